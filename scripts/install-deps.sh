@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tool and the tests need.
+# This is the one list of them; apt-get runs only when something is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ pkg-config ccache binutils
+  # Qt 5.15 and Qwt
+  qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev
+  qttools5-dev qttools5-dev-tools libqt5serialport5-dev qttranslations5-l10n
+  libqwt-qt5-dev
+  # device link
+  libcurl4-openssl-dev
+  # peers and tools the tests run
+  sqlite3 socat libmodbus-dev mbpoll libxml2-utils python3 python3-pyqt5
+  python3-crcmod xvfb xauth coreutils
+  # benchmarks
+  libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

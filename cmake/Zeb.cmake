@@ -10,10 +10,13 @@
 #
 # Without SOURCES a target takes every .cpp/.h/.ui/.qrc of its folder (and of
 # the SUBDIRS given), so adding a class is adding its two files. A library
-# whose folder has tests/CMakeLists.txt gets that folder added.
+# whose folder has tests/CMakeLists.txt gets that folder added. Without TS,
+# the .ts files of the folder are the target's English catalogue.
 
 find_package(Qt5 5.15 REQUIRED COMPONENTS
   Core Gui Widgets Network Sql Xml Svg Test SerialPort PrintSupport Concurrent LinguistTools)
+
+find_package(Threads REQUIRED)
 
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTOUIC ON)
@@ -89,6 +92,9 @@ function(_zeb_setup_target name)
   if(ARG_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   endif()
+  if(NOT ARG_TS)
+    file(GLOB ARG_TS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.ts)
+  endif()
   if(ARG_TS)
     if(NOT ARG_TS_PREFIX)
       set(ARG_TS_PREFIX /${name}/data/res)
@@ -117,6 +123,10 @@ endfunction()
 function(zeb_add_library name)
   cmake_parse_arguments(ARG "${_zeb_flags}" "${_zeb_values}" "${_zeb_lists}" ${ARGN})
   _zeb_sources(sources ${ARGN})
+  if(NOT sources)
+    message(STATUS "${name}: no sources yet, not built")
+    return()
+  endif()
   if(ARG_STATIC)
     add_library(${name} STATIC ${sources})
     set_target_properties(${name} PROPERTIES ZEB_STATIC TRUE POSITION_INDEPENDENT_CODE ON)
@@ -174,21 +184,28 @@ function(zeb_add_test name)
     LABELS "${ARG_LABELS}")
 endfunction()
 
-# English catalogues: every .ts becomes a .qm (lrelease) compiled into the
-# target as a resource under PREFIX.
+# English catalogues: the .ts files become .qm files (lrelease) compiled into
+# the target as resources under PREFIX. Files that share the name before the
+# first dot ("QoxGui_en.ts", "QoxGui_en.items.ts") make one catalogue.
 function(zeb_add_translations target)
   cmake_parse_arguments(ARG "" "PREFIX" "TS" ${ARGN})
   set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_translations)
   file(MAKE_DIRECTORY ${outdir})
+  set(bases)
+  foreach(ts ${ARG_TS})
+    get_filename_component(base ${ts} NAME_WE)
+    get_filename_component(ts_abs ${ts} ABSOLUTE)
+    list(APPEND bases ${base})
+    list(APPEND _ts_of_${base} ${ts_abs})
+  endforeach()
+  list(REMOVE_DUPLICATES bases)
   set(qms)
   set(entries)
-  foreach(ts ${ARG_TS})
-    get_filename_component(ts_abs ${ts} ABSOLUTE)
-    get_filename_component(base ${ts} NAME_WE)
+  foreach(base ${bases})
     set(qm ${outdir}/${base}.qm)
     add_custom_command(OUTPUT ${qm}
-      COMMAND Qt5::lrelease -silent ${ts_abs} -qm ${qm}
-      DEPENDS ${ts_abs} VERBATIM)
+      COMMAND Qt5::lrelease -silent ${_ts_of_${base}} -qm ${qm}
+      DEPENDS ${_ts_of_${base}} VERBATIM)
     list(APPEND qms ${qm})
     string(APPEND entries "    <file alias=\"${base}.qm\">${qm}</file>\n")
   endforeach()

@@ -5,6 +5,7 @@
 #include "graphmodelblock.h"
 #include "graphmodelvariable.h"
 #include "infomodel.h"
+#include "qoxtranslator.h"
 #include "qtfdocument.h"
 #include "simulation.h"
 
@@ -12,7 +13,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
-#include <QTranslator>
 
 namespace {
 
@@ -56,19 +56,8 @@ ProjectModel::~ProjectModel()
 
 bool ProjectModel::installTranslator(const QString &language)
 {
-    static QTranslator *translator = nullptr;
     g_language = language;
-    if (translator) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-        translator = nullptr;
-    }
-    if (language == QLatin1String("en")) {
-        translator = new QTranslator;
-        if (translator->load(QStringLiteral(":/ProjectModel/data/res/ProjectModel_en.qm")))
-            QCoreApplication::installTranslator(translator);
-    }
-    return true;
+    return QoxTranslator::install(QStringLiteral("ProjectModel"), language);
 }
 
 QString ProjectModel::language() const

@@ -655,11 +655,14 @@ QVariant QoxSqlOperations::readValue(const QSqlDatabase &database, const QString
 {
     if (!database.isOpen())
         return QVariant();
+    // Column references carry the table: SQLite reads a lone double-quoted
+    // name that matches no column as a text literal.
+    const QString from = quotedName(table);
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    if (!query.prepare(QLatin1String("SELECT ") + quotedName(column) + QLatin1String(" FROM ")
-                       + quotedName(table) + QLatin1String(" WHERE ") + quotedName(keyColumn)
-                       + QLatin1String(" = ?")))
+    if (!query.prepare(QLatin1String("SELECT ") + from + QLatin1Char('.') + quotedName(column)
+                       + QLatin1String(" FROM ") + from + QLatin1String(" WHERE ") + from
+                       + QLatin1Char('.') + quotedName(keyColumn) + QLatin1String(" = ?")))
         return QVariant();
     query.addBindValue(key);
     if (!query.exec() || !query.next())

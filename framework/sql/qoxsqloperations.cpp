@@ -75,10 +75,12 @@ QString sqlLiteral(QString text)
 // cell can ever be read back as SQL; blobs keep their bytes as X'..'.
 QString sqlValue(const QVariant &value, bool textColumn)
 {
-    if (value.isNull())
-        return QStringLiteral("NULL");
+    // The driver gives NULL as a null text and an empty blob as a null byte
+    // array, so the type is asked first.
     if (value.userType() == QMetaType::QByteArray)
         return QLatin1String("X'") + QString::fromLatin1(value.toByteArray().toHex()) + QLatin1Char('\'');
+    if (value.isNull())
+        return QStringLiteral("NULL");
     if (!textColumn && isNumber(value)) {
         const QString text = numberText(value);
         return text.isNull() ? QStringLiteral("NULL") : text;

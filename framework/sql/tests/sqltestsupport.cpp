@@ -22,10 +22,10 @@ QString SqlTest::contents(const QSqlDatabase &database)
             QStringList values;
             for (int i = 0; i < rows.record().count(); ++i) {
                 const QVariant v = rows.value(i);
-                if (v.isNull())
-                    values << QStringLiteral("null");
-                else if (v.userType() == QMetaType::QByteArray)
+                if (v.userType() == QMetaType::QByteArray)
                     values << QStringLiteral("blob:") + QString::fromLatin1(v.toByteArray().toHex());
+                else if (v.isNull())
+                    values << QStringLiteral("null");
                 else if (v.userType() == QMetaType::Double)
                     values << QStringLiteral("real:") + QString::number(v.toDouble(), 'g', 17);
                 else if (v.userType() == QMetaType::LongLong || v.userType() == QMetaType::Int)

@@ -3,6 +3,8 @@
 #include "descriptionentry.h"
 #include "qox_map.h"
 
+#include "qoxrecord.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -13,6 +15,9 @@
 // The block catalogs of a project: one per description library, read from
 // the compressed map that the library hands out. Block types 951 to 955
 // (debug blocks) have no catalog; they are described here.
+class QoxSqlDatabase;
+class QTemporaryDir;
+
 class Description : public QObject
 {
     Q_OBJECT
@@ -51,6 +56,16 @@ public:
     QString databaseFileName(int library) const;
     QByteArray databaseBytes(int library) const;
 
+    // The catalog database of the type's library, or null (debug blocks).
+    QoxSqlDatabase *databaseFromType(int type) const;
+    // The catalog row of a pin identifier from identList(); its value
+    // "Name" is the pin's name. Missing fields read as invalid variants.
+    QoxRecord infoRecord(QoxSqlDatabase *database, const QString &ident) const;
+    // A value of any catalog; table and column names are matched without
+    // regard to case against the catalog's own names, the key is bound.
+    QVariant infoValue(const QString &table, const QString &column, const QString &keyColumn,
+                       const QVariant &key) const;
+
     // Parameters of a type (headers included) with their defaults, in the
     // catalog's order.
     Qox_Map<Entry> defaultParameter(int type) const;
@@ -81,7 +96,11 @@ private:
         QStringList texts[2];
         QHash<int, QString> titles[2];
         QHash<int, int> counts;
+        QString connection;
+        QoxSqlDatabase *sql = nullptr;
     };
+    bool openDatabase(Library &library);
+    void closeDatabase(Library &library);
 
     const Block *block(int type) const;
     QString text(const Library &library, int id) const;
@@ -91,6 +110,7 @@ private:
     static Block debugBlock(int type);
 
     QVector<Library> m_libraries;
+    QTemporaryDir *m_folder = nullptr; // private copies of the catalog databases
     QHash<int, Block> m_blocks;
     int m_sequence = 0;
 };

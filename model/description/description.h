@@ -12,9 +12,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 // The block catalogs of a project: one per description library, read from
 // the compressed map that the library hands out. Block types 951 to 955
 // (debug blocks) have no catalog; they are described here.
+class GraphModelBlock;
 class QoxSqlDatabase;
 class QTemporaryDir;
 
@@ -72,6 +75,14 @@ public:
     // Signals (runtime values) of a type.
     Qox_Map<Entry> defaultSignal(int type) const;
 
+    // User blocks are types of the project: the diagram model tells which
+    // definition stands behind a type above 10000.
+    void setUserBlockLookup(std::function<GraphModelBlock *(int)> lookup) { m_userBlockLookup = std::move(lookup); }
+    GraphModelBlock *userBlockDefinition(int type) const
+    {
+        return m_userBlockLookup ? m_userBlockLookup(type) : nullptr;
+    }
+
     // Above 0 while the sequence display runs.
     int sequence() const { return m_sequence; }
     void setSequence(int value) { m_sequence = value; }
@@ -113,4 +124,5 @@ private:
     QTemporaryDir *m_folder = nullptr; // private copies of the catalog databases
     QHash<int, Block> m_blocks;
     int m_sequence = 0;
+    std::function<GraphModelBlock *(int)> m_userBlockLookup;
 };

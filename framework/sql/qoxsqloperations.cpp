@@ -767,10 +767,13 @@ bool QoxSqlOperations::readSql(const QSqlDatabase &database, QTextStream &stream
     return true;
 }
 
+// The readers open files without text mode: Qt's text mode drops every
+// carriage return, also those inside quoted values; the readers handle line
+// ends themselves.
 bool QoxSqlOperations::readSqlFile(const QSqlDatabase &database, const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     QTextStream stream(&file);
     return readSql(database, stream);
@@ -837,7 +840,7 @@ bool QoxSqlOperations::readCsvFile(const QSqlDatabase &database, const QString &
                                    const QString &table)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     QTextStream stream(&file);
     const bool ok = readCsv(database, stream, table);

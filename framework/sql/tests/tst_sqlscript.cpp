@@ -45,7 +45,7 @@ private:
             "c CHAR(2), i INTEGER, u, b BLOB)",
             "INSERT INTO \"we\"\"ird t\" VALUES(1, NULL, 'it''s', '007', 'ab', 'abc', 'x''); DROP TABLE t; --', X'00FF10')",
             "INSERT INTO \"we\"\"ird t\" VALUES(2, 0.5, '', 'a;b', NULL, -7, 2.0, NULL)",
-            "INSERT INTO \"we\"\"ird t\" VALUES(3, 0.1, 'line1' || char(10) || 'line2', '-- x', 'ü', 9223372036854775807, 1e300, '')",
+            "INSERT INTO \"we\"\"ird t\" VALUES(3, 0.1, 'line1' || char(13) || char(10) || 'line2', '-- x', 'ü', 9223372036854775807, 1e300, '')",
             "INSERT INTO \"we\"\"ird t\" VALUES(4, 2.0, 'Grüße ✓ \"q\"', '', ' ', 0, 'NULL', X'')",
             "CREATE TABLE t(a INTEGER, b REAL, c TEXT)",
             "INSERT INTO t VALUES(1, NULL, 'it''s')",
@@ -188,6 +188,25 @@ private slots:
         QoxSqlDatabase handle(*db.database());
         QVERIFY(!handle.readSql(path("no-such.sql")));
         QVERIFY(!handle.writeSql(m_dir.path()));
+    }
+
+    void roundTripThroughAFile()
+    {
+        QoxSqlDatabase2 source;
+        QVERIFY(source.create(path("trip.db"), "s_trip"));
+        QVERIFY(SqlTest::exec(*source.database(), nastyDatabase()));
+        QVERIFY(source.writeSql(path("trip.sql")));
+        QSqlDatabase handle = QSqlDatabase::addDatabase("QSQLITE", "s_trip_copy");
+        handle.setDatabaseName(":memory:");
+        QVERIFY(handle.open());
+        {
+            QoxSqlDatabase copy(handle);
+            QVERIFY(copy.readSql(path("trip.sql")));
+            QCOMPARE(SqlTest::contents(copy).split('\n'), SqlTest::contents(*source.database()).split('\n'));
+        }
+        handle.close();
+        handle = QSqlDatabase();
+        QSqlDatabase::removeDatabase("s_trip_copy");
     }
 
     // Our script loads into the sqlite3 program, and its dump of the result

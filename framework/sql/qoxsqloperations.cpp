@@ -68,6 +68,9 @@ QString numberText(const QVariant &value)
 QString sqlLiteral(QString text)
 {
     text.replace(QLatin1Char('\''), QLatin1String("''"));
+    // A carriage return goes as char(13): line-based script readers (the
+    // sqlite3 program among them) drop it before a line feed.
+    text.replace(QLatin1Char('\r'), QLatin1String("'||char(13)||'"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 

@@ -87,6 +87,7 @@ private slots:
         QTest::newRow("SQL in a column without type") << "" << "'1); DROP TABLE v; --'" << "'1); DROP TABLE v; --'";
         QTest::newRow("NVARCHAR is no text column but stays text") << "NVARCHAR(4)" << "'007'" << "'007'";
         QTest::newRow("blob") << "BLOB" << "X'00ff27'" << "X'00ff27'";
+        QTest::newRow("carriage return") << "TEXT" << "'a'||char(13)||char(10)||'b'" << "'a'||char(13)||'\nb'";
     }
 
     void valueForms()

@@ -437,6 +437,7 @@ public:
 private:
     void createTables();
     void insertRow();
+    void reportFailedRow(const QSqlQuery &query);
 
     QSqlDatabase m_database;
     QVector<XmlTable> m_definitions;
@@ -568,7 +569,10 @@ void XmlImport::insertRow()
     auto it = m_inserts.find(statement);
     if (it == m_inserts.end()) {
         QSqlQuery query(m_database);
-        query.prepare(statement);
+        if (!query.prepare(statement)) {
+            reportFailedRow(query);
+            return;
+        }
         it = m_inserts.insert(statement, query);
     }
     QSqlQuery &query = it.value();
@@ -581,12 +585,18 @@ void XmlImport::insertRow()
         else
             query.bindValue(i, text);
     }
-    if (!query.exec() && !m_failedTables.contains(m_rowTable)) {
-        // One report per table: a table that was not created fails every row.
-        m_failedTables.insert(m_rowTable);
-        qWarning("QoxSql: XML import: row of \"%s\" not stored: %s", qPrintable(m_rowTable),
-                 qPrintable(query.lastError().text()));
-    }
+    if (!query.exec())
+        reportFailedRow(query);
+}
+
+void XmlImport::reportFailedRow(const QSqlQuery &query)
+{
+    // One report per table: a table that was not created fails every row.
+    if (m_failedTables.contains(m_rowTable))
+        return;
+    m_failedTables.insert(m_rowTable);
+    qWarning("QoxSql: XML import: row of \"%s\" not stored: %s", qPrintable(m_rowTable),
+             qPrintable(query.lastError().text()));
 }
 
 // Connection settings that the XML import changes for speed and puts back.

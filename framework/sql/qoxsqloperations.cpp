@@ -428,6 +428,17 @@ QString schemaTypeOf(QVariant::Type type)
     }
 }
 
+// Table and column names become element names; one that XML can't hold
+// would make the document unreadable.
+bool isXmlName(const QString &name)
+{
+    QXmlStreamReader probe(QLatin1Char('<') + name + QLatin1String("/>"));
+    probe.setNamespaceProcessing(false);
+    while (!probe.atEnd())
+        probe.readNext();
+    return !probe.hasError() && !name.isEmpty();
+}
+
 class XmlImport
 {
 public:
@@ -928,11 +939,24 @@ bool QoxSqlOperations::readXml(const QSqlDatabase &database, const QString &file
 
 bool QoxSqlOperations::writeXml(const QSqlDatabase &database, const QString &fileName)
 {
+    const QStringList tables = dumpTables(database);
+    for (const QString &table : tables) {
+        QStringList names{table};
+        const QSqlRecord record = database.record(table);
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        for (const QString &name : qAsConst(names)) {
+            if (!isXmlName(name)) {
+                qWarning("QoxSql: \"%s\" is no XML name, table \"%s\" can't be written as XML",
+                         qPrintable(name), qPrintable(table));
+                return false;
+            }
+        }
+    }
+
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-
-    const QStringList tables = dumpTables(database);
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(2);

@@ -225,6 +225,12 @@ private slots:
         QoxSqlDatabase handle(*db.database());
         QVERIFY(!handle.readXml(path("missing.xml")));
         QVERIFY(!handle.writeXml(m_dir.path()));
+
+        // A name that can't be an element name gives no broken document.
+        QVERIFY(SqlTest::exec(*db.database(), {"CREATE TABLE \"my table\"(id INTEGER PRIMARY KEY)"}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"my table\" is no XML name"));
+        QVERIFY(!db.writeXml(path("names.xml")));
+        QVERIFY(!QFile::exists(path("names.xml")));
     }
 };
 

@@ -766,11 +766,19 @@ bool QoxSqlOperations::readSql(const QSqlDatabase &database, QTextStream &stream
             // transaction statements have nothing left to do.
             const bool skip = body.isEmpty() || keyword == QLatin1String("BEGIN")
                               || keyword == QLatin1String("COMMIT") || keyword == QLatin1String("END");
+            // A plain ROLLBACK would also end a transaction of the caller's:
+            // it stops the import, which then stores nothing, as asked.
+            static const QRegularExpression rollback(QStringLiteral("^ROLLBACK(\\s+TRANSACTION)?\\s*$"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+            const int line = lineAt(text, statementStartPos + statement.size() - body.size());
+            if (rollback.match(body).hasMatch()) {
+                qWarning("QoxSql: SQL import stopped, statement at line %d failed: the script rolls back", line);
+                return false;
+            }
             if (!skip) {
                 QSqlQuery query(database);
                 if (!query.exec(statement)) {
-                    qWarning("QoxSql: SQL import stopped, statement at line %d failed: %s",
-                             lineAt(text, statementStartPos + statement.size() - body.size()),
+                    qWarning("QoxSql: SQL import stopped, statement at line %d failed: %s", line,
                              qPrintable(query.lastError().text()));
                     return false;
                 }

@@ -151,6 +151,7 @@ private slots:
         QTest::newRow("syntax error")
             << "INSERT INTO t VALUES(3,'c');\nDELETE FROM t WHERE a=1;\nINSERT INTO t VALUS(4,'d');\nINSERT INTO t VALUES(5,'e');";
         QTest::newRow("missing table") << "DROP TABLE t;\nINSERT INTO nosuch VALUES(1);";
+        QTest::newRow("script rolls back") << "INSERT INTO t VALUES(3,'c');\nrollback transaction;\nINSERT INTO t VALUES(4,'d');";
         QTest::newRow("constraint") << "INSERT INTO t VALUES(9,'x');\nINSERT INTO t VALUES(1,'dup');";
         QTest::newRow("script of a full dump onto existing tables")
             << "BEGIN TRANSACTION;\nCREATE TABLE u(x);\nCREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT);\nCOMMIT;";
@@ -178,6 +179,26 @@ private slots:
         handle.close();
         handle = QSqlDatabase();
         QSqlDatabase::removeDatabase("s_bad");
+    }
+
+    // An import inside a transaction of the caller's undoes only itself.
+    void importInsideTheCallersTransaction()
+    {
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("outer.db"), "s_outer"));
+        QSqlDatabase &handle = *db.database();
+        QVERIFY(SqlTest::exec(handle, {"CREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT)"}));
+        QVERIFY(handle.transaction());
+        QVERIFY(SqlTest::exec(handle, {"INSERT INTO t VALUES(1,'caller')"}));
+        QString good = "BEGIN TRANSACTION;\nINSERT INTO t VALUES(2,'script');\nCOMMIT;\n";
+        QString bad = "INSERT INTO t VALUES(3,'undone');\nINSERT INTO t VALUES(1,'dup');\n";
+        QTextStream goodStream(&good);
+        QTextStream badStream(&bad);
+        QVERIFY(db.readSql(goodStream));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SQL import stopped"));
+        QVERIFY(!db.readSql(badStream));
+        QVERIFY(handle.commit());
+        QCOMPARE(rows(handle, "SELECT a, b FROM t ORDER BY a"), QString("1|caller\n2|script"));
     }
 
     void files()

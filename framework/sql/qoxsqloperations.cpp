@@ -68,6 +68,9 @@ QString numberText(const QVariant &value)
 QString sqlLiteral(QString text)
 {
     text.replace(QLatin1Char('\''), QLatin1String("''"));
+    // A carriage return goes as char(13): line-based script readers (the
+    // sqlite3 program among them) drop it before a line feed.
+    text.replace(QLatin1Char('\r'), QLatin1String("'||char(13)||'"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
@@ -425,6 +428,17 @@ QString schemaTypeOf(QVariant::Type type)
     }
 }
 
+// Table and column names become element names; one that XML can't hold
+// would make the document unreadable.
+bool isXmlName(const QString &name)
+{
+    QXmlStreamReader probe(QLatin1Char('<') + name + QLatin1String("/>"));
+    probe.setNamespaceProcessing(false);
+    while (!probe.atEnd())
+        probe.readNext();
+    return !probe.hasError() && !name.isEmpty();
+}
+
 class XmlImport
 {
 public:
@@ -434,6 +448,7 @@ public:
 private:
     void createTables();
     void insertRow();
+    void reportFailedRow(const QSqlQuery &query);
 
     QSqlDatabase m_database;
     QVector<XmlTable> m_definitions;
@@ -565,7 +580,10 @@ void XmlImport::insertRow()
     auto it = m_inserts.find(statement);
     if (it == m_inserts.end()) {
         QSqlQuery query(m_database);
-        query.prepare(statement);
+        if (!query.prepare(statement)) {
+            reportFailedRow(query);
+            return;
+        }
         it = m_inserts.insert(statement, query);
     }
     QSqlQuery &query = it.value();
@@ -578,12 +596,18 @@ void XmlImport::insertRow()
         else
             query.bindValue(i, text);
     }
-    if (!query.exec() && !m_failedTables.contains(m_rowTable)) {
-        // One report per table: a table that was not created fails every row.
-        m_failedTables.insert(m_rowTable);
-        qWarning("QoxSql: XML import: row of \"%s\" not stored: %s", qPrintable(m_rowTable),
-                 qPrintable(query.lastError().text()));
-    }
+    if (!query.exec())
+        reportFailedRow(query);
+}
+
+void XmlImport::reportFailedRow(const QSqlQuery &query)
+{
+    // One report per table: a table that was not created fails every row.
+    if (m_failedTables.contains(m_rowTable))
+        return;
+    m_failedTables.insert(m_rowTable);
+    qWarning("QoxSql: XML import: row of \"%s\" not stored: %s", qPrintable(m_rowTable),
+             qPrintable(query.lastError().text()));
 }
 
 // Connection settings that the XML import changes for speed and puts back.
@@ -742,11 +766,19 @@ bool QoxSqlOperations::readSql(const QSqlDatabase &database, QTextStream &stream
             // transaction statements have nothing left to do.
             const bool skip = body.isEmpty() || keyword == QLatin1String("BEGIN")
                               || keyword == QLatin1String("COMMIT") || keyword == QLatin1String("END");
+            // A plain ROLLBACK would also end a transaction of the caller's:
+            // it stops the import, which then stores nothing, as asked.
+            static const QRegularExpression rollback(QStringLiteral("^ROLLBACK(\\s+TRANSACTION)?\\s*$"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+            const int line = lineAt(text, statementStartPos + statement.size() - body.size());
+            if (rollback.match(body).hasMatch()) {
+                qWarning("QoxSql: SQL import stopped, statement at line %d failed: the script rolls back", line);
+                return false;
+            }
             if (!skip) {
                 QSqlQuery query(database);
                 if (!query.exec(statement)) {
-                    qWarning("QoxSql: SQL import stopped, statement at line %d failed: %s",
-                             lineAt(text, statementStartPos + statement.size() - body.size()),
+                    qWarning("QoxSql: SQL import stopped, statement at line %d failed: %s", line,
                              qPrintable(query.lastError().text()));
                     return false;
                 }
@@ -767,10 +799,13 @@ bool QoxSqlOperations::readSql(const QSqlDatabase &database, QTextStream &stream
     return true;
 }
 
+// The readers open files without text mode: Qt's text mode drops every
+// carriage return, also those inside quoted values; the readers handle line
+// ends themselves.
 bool QoxSqlOperations::readSqlFile(const QSqlDatabase &database, const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     QTextStream stream(&file);
     return readSql(database, stream);
@@ -837,7 +872,7 @@ bool QoxSqlOperations::readCsvFile(const QSqlDatabase &database, const QString &
                                    const QString &table)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     QTextStream stream(&file);
     const bool ok = readCsv(database, stream, table);
@@ -912,11 +947,24 @@ bool QoxSqlOperations::readXml(const QSqlDatabase &database, const QString &file
 
 bool QoxSqlOperations::writeXml(const QSqlDatabase &database, const QString &fileName)
 {
+    const QStringList tables = dumpTables(database);
+    for (const QString &table : tables) {
+        QStringList names{table};
+        const QSqlRecord record = database.record(table);
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        for (const QString &name : qAsConst(names)) {
+            if (!isXmlName(name)) {
+                qWarning("QoxSql: \"%s\" is no XML name, table \"%s\" can't be written as XML",
+                         qPrintable(name), qPrintable(table));
+                return false;
+            }
+        }
+    }
+
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-
-    const QStringList tables = dumpTables(database);
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(2);

@@ -6,6 +6,33 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+QString SqlTest::rows(const QSqlDatabase &database, const QString &table)
+{
+    QString out;
+    QSqlQuery rows(database);
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    rows.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(quoted));
+    while (rows.next()) {
+        QStringList values;
+        for (int i = 0; i < rows.record().count(); ++i) {
+            const QVariant v = rows.value(i);
+            if (v.userType() == QMetaType::QByteArray)
+                values << QStringLiteral("blob:") + QString::fromLatin1(v.toByteArray().toHex());
+            else if (v.isNull())
+                values << QStringLiteral("null");
+            else if (v.userType() == QMetaType::Double)
+                values << QStringLiteral("real:") + QString::number(v.toDouble(), 'g', 17);
+            else if (v.userType() == QMetaType::LongLong || v.userType() == QMetaType::Int)
+                values << QStringLiteral("int:") + v.toString();
+            else
+                values << QStringLiteral("text:'") + v.toString() + QLatin1Char('\'');
+        }
+        out += values.join(QLatin1String(" | ")) + QLatin1Char('\n');
+    }
+    return out;
+}
+
 QString SqlTest::contents(const QSqlDatabase &database)
 {
     QString out;
@@ -13,28 +40,7 @@ QString SqlTest::contents(const QSqlDatabase &database)
     tables.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     while (tables.next()) {
         const QString name = tables.value(0).toString();
-        out += QStringLiteral("%1: %2\n").arg(name, tables.value(1).toString());
-        QSqlQuery rows(database);
-        QString quoted = name;
-        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        rows.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(quoted));
-        while (rows.next()) {
-            QStringList values;
-            for (int i = 0; i < rows.record().count(); ++i) {
-                const QVariant v = rows.value(i);
-                if (v.userType() == QMetaType::QByteArray)
-                    values << QStringLiteral("blob:") + QString::fromLatin1(v.toByteArray().toHex());
-                else if (v.isNull())
-                    values << QStringLiteral("null");
-                else if (v.userType() == QMetaType::Double)
-                    values << QStringLiteral("real:") + QString::number(v.toDouble(), 'g', 17);
-                else if (v.userType() == QMetaType::LongLong || v.userType() == QMetaType::Int)
-                    values << QStringLiteral("int:") + v.toString();
-                else
-                    values << QStringLiteral("text:'") + v.toString() + QLatin1Char('\'');
-            }
-            out += QLatin1String("  ") + values.join(QLatin1String(" | ")) + QLatin1Char('\n');
-        }
+        out += QStringLiteral("%1: %2\n").arg(name, tables.value(1).toString()) + rows(database, name);
     }
     return out;
 }

@@ -12,6 +12,9 @@ namespace SqlTest {
 // type or a value changes this text.
 QString contents(const QSqlDatabase &database);
 
+// The rows of one table in the same form, one line per row.
+QString rows(const QSqlDatabase &database, const QString &table);
+
 // Runs each statement; false (with a test warning) at the first failure.
 bool exec(const QSqlDatabase &database, const QStringList &statements);
 

@@ -45,7 +45,7 @@ private:
             "c CHAR(2), i INTEGER, u, b BLOB)",
             "INSERT INTO \"we\"\"ird t\" VALUES(1, NULL, 'it''s', '007', 'ab', 'abc', 'x''); DROP TABLE t; --', X'00FF10')",
             "INSERT INTO \"we\"\"ird t\" VALUES(2, 0.5, '', 'a;b', NULL, -7, 2.0, NULL)",
-            "INSERT INTO \"we\"\"ird t\" VALUES(3, 0.1, 'line1' || char(10) || 'line2', '-- x', 'ü', 9223372036854775807, 1e300, '')",
+            "INSERT INTO \"we\"\"ird t\" VALUES(3, 0.1, 'line1' || char(13) || char(10) || 'line2', '-- x', 'ü', 9223372036854775807, 1e300, '')",
             "INSERT INTO \"we\"\"ird t\" VALUES(4, 2.0, 'Grüße ✓ \"q\"', '', ' ', 0, 'NULL', X'')",
             "CREATE TABLE t(a INTEGER, b REAL, c TEXT)",
             "INSERT INTO t VALUES(1, NULL, 'it''s')",
@@ -87,6 +87,7 @@ private slots:
         QTest::newRow("SQL in a column without type") << "" << "'1); DROP TABLE v; --'" << "'1); DROP TABLE v; --'";
         QTest::newRow("NVARCHAR is no text column but stays text") << "NVARCHAR(4)" << "'007'" << "'007'";
         QTest::newRow("blob") << "BLOB" << "X'00ff27'" << "X'00ff27'";
+        QTest::newRow("carriage return") << "TEXT" << "'a'||char(13)||char(10)||'b'" << "'a'||char(13)||'\nb'";
     }
 
     void valueForms()
@@ -150,6 +151,7 @@ private slots:
         QTest::newRow("syntax error")
             << "INSERT INTO t VALUES(3,'c');\nDELETE FROM t WHERE a=1;\nINSERT INTO t VALUS(4,'d');\nINSERT INTO t VALUES(5,'e');";
         QTest::newRow("missing table") << "DROP TABLE t;\nINSERT INTO nosuch VALUES(1);";
+        QTest::newRow("script rolls back") << "INSERT INTO t VALUES(3,'c');\nrollback transaction;\nINSERT INTO t VALUES(4,'d');";
         QTest::newRow("constraint") << "INSERT INTO t VALUES(9,'x');\nINSERT INTO t VALUES(1,'dup');";
         QTest::newRow("script of a full dump onto existing tables")
             << "BEGIN TRANSACTION;\nCREATE TABLE u(x);\nCREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT);\nCOMMIT;";
@@ -179,6 +181,26 @@ private slots:
         QSqlDatabase::removeDatabase("s_bad");
     }
 
+    // An import inside a transaction of the caller's undoes only itself.
+    void importInsideTheCallersTransaction()
+    {
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("outer.db"), "s_outer"));
+        QSqlDatabase &handle = *db.database();
+        QVERIFY(SqlTest::exec(handle, {"CREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT)"}));
+        QVERIFY(handle.transaction());
+        QVERIFY(SqlTest::exec(handle, {"INSERT INTO t VALUES(1,'caller')"}));
+        QString good = "BEGIN TRANSACTION;\nINSERT INTO t VALUES(2,'script');\nCOMMIT;\n";
+        QString bad = "INSERT INTO t VALUES(3,'undone');\nINSERT INTO t VALUES(1,'dup');\n";
+        QTextStream goodStream(&good);
+        QTextStream badStream(&bad);
+        QVERIFY(db.readSql(goodStream));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SQL import stopped"));
+        QVERIFY(!db.readSql(badStream));
+        QVERIFY(handle.commit());
+        QCOMPARE(rows(handle, "SELECT a, b FROM t ORDER BY a"), QString("1|caller\n2|script"));
+    }
+
     void files()
     {
         QoxSqlDatabase2 db;
@@ -188,6 +210,25 @@ private slots:
         QoxSqlDatabase handle(*db.database());
         QVERIFY(!handle.readSql(path("no-such.sql")));
         QVERIFY(!handle.writeSql(m_dir.path()));
+    }
+
+    void roundTripThroughAFile()
+    {
+        QoxSqlDatabase2 source;
+        QVERIFY(source.create(path("trip.db"), "s_trip"));
+        QVERIFY(SqlTest::exec(*source.database(), nastyDatabase()));
+        QVERIFY(source.writeSql(path("trip.sql")));
+        QSqlDatabase handle = QSqlDatabase::addDatabase("QSQLITE", "s_trip_copy");
+        handle.setDatabaseName(":memory:");
+        QVERIFY(handle.open());
+        {
+            QoxSqlDatabase copy(handle);
+            QVERIFY(copy.readSql(path("trip.sql")));
+            QCOMPARE(SqlTest::contents(copy).split('\n'), SqlTest::contents(*source.database()).split('\n'));
+        }
+        handle.close();
+        handle = QSqlDatabase();
+        QSqlDatabase::removeDatabase("s_trip_copy");
     }
 
     // Our script loads into the sqlite3 program, and its dump of the result

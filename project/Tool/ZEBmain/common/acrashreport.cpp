@@ -297,6 +297,22 @@ bool moduleOf(uintptr_t address, char *module, uintptr_t *fileAddress)
     return false;
 }
 
+// vfork rather than fork: fork would take the allocator's locks, which a
+// crash inside the allocator may hold. The child only redirects and execs.
+__attribute__((noinline)) pid_t startProgram(char *const *argv, int output)
+{
+    const pid_t pid = ::vfork();
+    if (pid == 0) {
+        ::dup2(output, STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        ::execve(argv[0], argv, environ);
+        ::_exit(127);
+    }
+    return pid;
+}
+
 // One line of addr2line for one address; empty when it gives nothing
 // within 5 s. Started with an argument list: no shell sees the paths.
 void resolve(uintptr_t address, char *line)
@@ -304,8 +320,14 @@ void resolve(uintptr_t address, char *line)
     line[0] = 0;
     static char module[pathSize];
     uintptr_t fileAddress = 0;
-    if (!data.addr2line[0] || !moduleOf(address, module, &fileAddress))
+    if (!data.addr2line[0])
         return;
+    // Code outside any file (a jump to a wild address): unknown, but the
+    // frames below it can still be resolved.
+    if (!moduleOf(address, module, &fileAddress)) {
+        std::memcpy(line, "??", 3);
+        return;
+    }
 
     Text hexAddress;
     hexAddress.hex(fileAddress, 2 * int(sizeof(uintptr_t)));
@@ -315,23 +337,14 @@ void resolve(uintptr_t address, char *line)
                           const_cast<char *>(hexAddress.str()), nullptr};
 
     int fds[2];
-    if (::pipe(fds) != 0)
+    if (::pipe2(fds, O_CLOEXEC) != 0)
         return;
-    const pid_t pid = ::vfork();
+    const pid_t pid = startProgram(argv, fds[1]);
+    ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
-        ::close(fds[1]);
         return;
     }
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0)
-            ::dup2(null, STDERR_FILENO);
-        ::execve(argv[0], argv, environ);
-        ::_exit(127);
-    }
-    ::close(fds[1]);
 
     timespec begin;
     ::clock_gettime(CLOCK_MONOTONIC, &begin);
@@ -367,9 +380,6 @@ void resolve(uintptr_t address, char *line)
             break;
         }
     }
-    // "?? ??:0" is addr2line's way of saying it knows nothing.
-    if (line[0] == '?' && line[1] == '?')
-        line[0] = 0;
 }
 
 void collectStack(void *context)

@@ -2,10 +2,12 @@
 
 #include "filtertreeview.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStringListModel>
+#include <QTranslator>
 #include <QTreeView>
 
 namespace {
@@ -139,6 +141,15 @@ private slots:
         QTest::keyClicks(filter.findChild<QLineEdit *>(), QStringLiteral("sub"));
         QVERIFY(filter.treeView()->isRowHidden(0, filter.treeView()->model()->index(0, 0)));
         QVERIFY(!filter.treeView()->isRowHidden(1, filter.treeView()->model()->index(0, 0)));
+    }
+
+    void englishLabel()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/ZebCommonLib/data/res/ZebCommonLib_en.qm")));
+        QCOMPARE(english.translate("FilterTreeView", "Filter:"), QStringLiteral("Filter:"));
+        FilterTreeView filter;
+        QCOMPARE(filter.findChild<QLabel *>()->text(), QStringLiteral(" Filter:"));
     }
 
     void otherModelsAreLeftAlone()

@@ -35,7 +35,9 @@ Modbus2TcpClient::~Modbus2TcpClient() = default;
 
 bool Modbus2TcpClient::isValid()
 {
-    return d->socket->isValid() && d->socket->isOpen();
+    // A connection the device closed is no transport any more.
+    return d->socket->isValid() && d->socket->isOpen()
+        && d->socket->state() == QAbstractSocket::ConnectedState;
 }
 
 bool Modbus2TcpClient::connectToDevice(const QString &address, int timeout)

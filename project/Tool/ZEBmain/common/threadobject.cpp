@@ -67,5 +67,8 @@ void ThreadObject::run()
 
 void ThreadObject::slotFinished()
 {
-    deleteLater();
+    if (d)
+        d->scheduleDelete(this);
+    else
+        deleteLater();
 }

@@ -87,5 +87,8 @@ void ThreadObject2::init()
 
 void ThreadObject2::slotFinished()
 {
-    deleteLater();
+    if (d)
+        d->scheduleDelete(this);
+    else
+        deleteLater();
 }

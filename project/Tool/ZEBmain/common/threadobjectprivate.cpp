@@ -34,3 +34,14 @@ int ThreadObjectPrivate::waitConfirm(int ms)
     confirmed.release(); // stays confirmed for later waits
     return 0;
 }
+
+// The worker may emit finished() from inside its own event loop (its run()
+// still on the stack): it is deleted only once its thread has finished.
+void ThreadObjectPrivate::scheduleDelete(QObject *worker)
+{
+    if (thread && thread->isRunning())
+        QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater,
+                         Qt::UniqueConnection);
+    else
+        worker->deleteLater();
+}

@@ -17,4 +17,5 @@ struct ThreadObjectPrivate
     void requestConfirm();
     void confirm();
     int waitConfirm(int ms);
+    void scheduleDelete(QObject *worker);
 };

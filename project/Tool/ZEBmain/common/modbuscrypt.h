@@ -1,0 +1,18 @@
+#pragma once
+
+#include "simplecrypt.h"
+
+// The cipher of the file-service login and of the device's enciphered files.
+// It is the same cipher as QoxCore's SimpleCrypt and refuses cipher texts
+// shorter than 3 bytes before looking at them.
+class ModbusCrypt : public SimpleCrypt
+{
+public:
+    ModbusCrypt();
+    explicit ModbusCrypt(quint64 key);
+
+    // The built-in key: the configured "Security"/"CipherKey" of the tool
+    // configuration, or its default. Every default-made cipher of the tool,
+    // the simulated device and its display uses it.
+    static quint64 builtInKey();
+};

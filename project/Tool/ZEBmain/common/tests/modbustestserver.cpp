@@ -1,0 +1,97 @@
+#include "modbustestserver.h"
+
+#include <QString>
+
+#include <modbus/modbus.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+ModbusTestServer::ModbusTestServer(quint16 port, Handler handler)
+    : m_handler(std::move(handler))
+{
+    m_mapping = modbus_mapping_new(200, 200, 200, 200);
+    m_ctx = modbus_new_tcp("127.0.0.1", port);
+    if (!m_ctx)
+        return;
+    m_listenFd = modbus_tcp_listen(m_ctx, 1);
+    if (m_listenFd < 0)
+        return;
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (::getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        m_port = ntohs(addr.sin_port);
+    m_thread = std::thread([this] { serve(); });
+}
+
+ModbusTestServer::~ModbusTestServer()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
+    if (m_ctx) {
+        modbus_close(m_ctx);
+        modbus_free(m_ctx);
+    }
+    modbus_mapping_free(m_mapping);
+}
+
+QString ModbusTestServer::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+QByteArray ModbusTestServer::answerFrame(const QByteArray &request, const QByteArray &pdu)
+{
+    QByteArray frame = request.left(4);
+    const int length = pdu.size() + 1;
+    frame.append(char(length >> 8));
+    frame.append(char(length & 0xFF));
+    frame.append(request.size() > 6 ? request.at(6) : '\1');
+    frame.append(pdu);
+    return frame;
+}
+
+void ModbusTestServer::serve()
+{
+    // Wake up now and then to see whether the test is done.
+    modbus_set_indication_timeout(m_ctx, 0, 50000);
+    uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+    while (!m_stop) {
+        pollfd listening{m_listenFd, POLLIN, 0};
+        if (::poll(&listening, 1, 50) <= 0)
+            continue;
+        int listenFd = m_listenFd;
+        if (modbus_tcp_accept(m_ctx, &listenFd) < 0)
+            continue;
+        const int client = modbus_get_socket(m_ctx);
+        while (!m_stop) {
+            const int rc = modbus_receive(m_ctx, query);
+            if (rc == -1 && errno == ETIMEDOUT)
+                continue;
+            if (rc <= 0)
+                break;
+            ++m_requests;
+            if (!m_handler) {
+                modbus_reply(m_ctx, query, rc, m_mapping);
+                continue;
+            }
+            const QList<QByteArray> chunks =
+                m_handler(QByteArray(reinterpret_cast<const char *>(query), rc));
+            for (int i = 0; i < chunks.size(); ++i) {
+                if (i > 0) // let the client see the first part on its own
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ::send(client, chunks.at(i).constData(), size_t(chunks.at(i).size()), MSG_NOSIGNAL);
+            }
+        }
+        ::close(client);
+        modbus_set_socket(m_ctx, -1);
+    }
+}

@@ -1,0 +1,6 @@
+#include "threadx.h"
+
+ThreadX::ThreadX(QObject *parent)
+    : QThread(parent)
+{
+}

@@ -1,0 +1,3 @@
+#include "qoxcore.h"
+
+QoxCore::QoxCore() = default;

@@ -1,12 +1,10 @@
 #include "qoxtablewidget.h"
 
+#include "qoxsettings.h"
 #include "qoxtablewidgetitem.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QSettings>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -94,20 +92,14 @@ QString QoxTableWidget::settingsKey() const
 
 void QoxTableWidget::saveState()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                       QCoreApplication::organizationName() + QLatin1Char('/')
-                           + QCoreApplication::applicationName(),
-                       QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QoxSettings settings;
     settings.beginGroup(QStringLiteral("WindowSettings"));
     settings.setValue(settingsKey(), horizontalHeader()->saveState());
 }
 
 void QoxTableWidget::restoreState()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                       QCoreApplication::organizationName() + QLatin1Char('/')
-                           + QCoreApplication::applicationName(),
-                       QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QoxSettings settings;
     settings.beginGroup(QStringLiteral("WindowSettings"));
     const QByteArray state = settings.value(settingsKey()).toByteArray();
     if (!state.isEmpty())

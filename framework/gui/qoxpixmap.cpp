@@ -47,7 +47,7 @@ QRegion QoxPixmap::createMaskRegionFromColor(QColor color) const
 {
     if (isNull())
         return QRegion();
-    return QRegion(createMaskFromColor(color, Qt::MaskInColor));
+    return QRegion(createMaskFromColor(color, Qt::MaskOutColor));
 }
 
 QPixmap QoxPixmap::createPixmapFromMaskRegion(QRegion &region) const

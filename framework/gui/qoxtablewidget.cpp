@@ -61,6 +61,10 @@ void QoxTableWidget::setRowCount(int rows)
 {
     const int old = rowCount();
     QTableWidget::setRowCount(rows);
+    // Qt 5 clamps row heights to a font-based minimum (25 px here), which
+    // would override the default height.
+    if (verticalHeader()->minimumSectionSize() > m_rowHeightDefault)
+        verticalHeader()->setMinimumSectionSize(m_rowHeightDefault);
     for (int r = old; r < rows; ++r)
         setRowHeight(r, m_rowHeightDefault);
 }

@@ -205,9 +205,6 @@ void QoxPropertyItemList::slotItemChanged(QStandardItem *cell)
     QVariant value = cell->data(Qt::EditRole);
     if (value.type() == QVariant::Bool)
         value = QVariant(cell->data(Qt::CheckStateRole).toInt() == Qt::Checked);
-    else if (value.type() == QVariant::String
-             && cell->data(QoxTableViewItemDelegate::ColorCellRole) == QVariant(true))
-        value = colorFromText(value.toString()); // the cell shows colours as text
     property->setValue(value);
     if (view && (value.type() == QVariant::Color || value.type() == QVariant::Font))
         view->edit(cell->index());

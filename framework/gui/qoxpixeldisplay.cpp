@@ -39,6 +39,7 @@ void QoxPixelDisplay::setForeColor(unsigned color)
     m_foreColor = color;
     if (m_image && m_image->colorCount() == 2)
         m_image->setColor(1, color);
+    m_drawImageDirty = true;
     update();
 }
 
@@ -47,6 +48,7 @@ void QoxPixelDisplay::setBackColor(unsigned color)
     m_backColor = color;
     if (m_image && m_image->colorCount() == 2)
         m_image->setColor(0, color);
+    m_drawImageDirty = true;
     update();
 }
 
@@ -70,6 +72,7 @@ void QoxPixelDisplay::createBitmap()
 {
     m_image.reset();
     m_buffer.clear();
+    m_drawImageDirty = true;
     const int width = qMax(0, m_countX);
     const int height = qMax(0, m_countY);
     if (m_monochrome) {
@@ -92,11 +95,13 @@ void QoxPixelDisplay::setData(const unsigned char *bits)
         return;
     if (!bits) {
         std::memset(m_buffer.data(), 0, size_t(m_bufferSize));
+        m_drawImageDirty = true;
         return;
     }
     if (std::memcmp(m_buffer.constData(), bits, size_t(m_bufferSize)) == 0)
         return;
     std::memcpy(m_buffer.data(), bits, size_t(m_bufferSize));
+    m_drawImageDirty = true;
     update();
 }
 
@@ -110,6 +115,7 @@ void QoxPixelDisplay::setData(const QImage &picture)
     } else {
         m_image.reset(new QImage(picture));
     }
+    m_drawImageDirty = true;
     update();
 }
 
@@ -119,8 +125,15 @@ void QoxPixelDisplay::paintEvent(QPaintEvent *)
     if (m_smooth)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect area = rect();
-    if (m_image)
+    if (m_image && m_monochrome) {
+        if (m_drawImageDirty) {
+            m_drawImage = m_image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            m_drawImageDirty = false;
+        }
+        painter.drawImage(area, m_drawImage);
+    } else if (m_image) {
         painter.drawImage(area, *m_image);
+    }
     if (m_grid && m_countX > 0 && m_countY > 0) {
         painter.setPen(QColor::fromRgba(m_gridColor));
         const int w = area.width();

@@ -65,6 +65,10 @@ private:
     unsigned m_gridColor = 0xff666600;
     std::unique_ptr<QImage> m_image;
     QByteArray m_buffer;
+    // The one-bit picture converted for drawing; scaling from it is several
+    // times faster than from the one-bit image.
+    QImage m_drawImage;
+    bool m_drawImageDirty = true;
     bool m_smooth = true;
     bool m_grid = false;
     bool m_mouseDown = false;

@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(rendered(display).pixel(42, 17), fore);
         QCOMPARE(rendered(display).pixel(43, 17), back);
         // A picture smaller than the matrix fills only its own bytes.
-        QImage small(8, 1, QImage::Format_Mono);
+        QImage small(32, 1, QImage::Format_Mono);
         small.fill(1);
         display.setData(small);
         QCOMPARE(rendered(display).pixel(0, 0), fore);

@@ -3,6 +3,7 @@
 #include "qoxpropertyitemlist.h"
 #include "qoxtableviewitemdelegate.h"
 
+#include <QAbstractItemModelTester>
 #include <QDomDocument>
 #include <QFont>
 #include <QPushButton>
@@ -56,6 +57,7 @@ private slots:
     void appendAndLookups()
     {
         QoxPropertyItemList list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(list.append("align", "Ausrichtung", 2, "1=linksbündig;2=zentriert;3=rechtsbündig"), 0);
         QCOMPARE(list.append(QStringLiteral("align"), QStringLiteral("Noch einmal"), 1, QString()), -1);
         QCOMPARE(list.rowCount(), 1);
@@ -191,6 +193,7 @@ private slots:
     void groupHeadersAndVisibility()
     {
         QoxPropertyItemList list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.append("group", "Allgemein", QVariant(), "");
         list.append("a", "A", 1, "");
         list.append("b", "B", 2, "");
@@ -243,6 +246,7 @@ private slots:
         QVERIFY(xml.contains(QStringLiteral("<count auxValue=\"7\">42</count>")));
 
         QoxPropertyItemList target;
+        QAbstractItemModelTester tester(&target, QAbstractItemModelTester::FailureReportingMode::QtTest);
         target.append("on", "Ein", false, "");
         target.append("count", "Anzahl", 0, "");
         target.append("factor", "Faktor", 0.0, "");

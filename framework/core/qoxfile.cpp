@@ -106,6 +106,8 @@ QString QoxFile::readAllText()
 
 QString QoxFile::readAllText(const QString &fileName)
 {
+    if (fileName.isEmpty())
+        return QString();
     QoxFile file;
     file.setFileName(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -119,6 +121,8 @@ bool QoxFile::updateFile(const QString &fileName, const QString &text)
     // that encoding with the file's bytes (up to the first zero byte): read as
     // Latin-1, a text with other than ASCII characters would never match and
     // the file would be rewritten every time.
+    if (fileName.isEmpty())
+        return false;
     QTextCodec *codec = QTextCodec::codecForLocale();
     if (QFileInfo::exists(fileName)) {
         QFile current(fileName);

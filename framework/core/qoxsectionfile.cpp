@@ -61,7 +61,7 @@ int QoxSectionFile::read(QTextStream &stream)
 int QoxSectionFile::read(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
     QTextStream stream(&file);
     return read(stream);
@@ -79,7 +79,7 @@ bool QoxSectionFile::write(QTextStream &stream) const
 bool QoxSectionFile::write(const QString &fileName) const
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
     QTextStream stream(&file);
     const bool written = write(stream);

@@ -1,0 +1,262 @@
+#include "qoxfile.h"
+#include "qoxfile_p.h"
+#include "zebtest.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sets the file's modification time into the past, so that a rewrite shows
+// without waiting for the clock.
+bool ageFile(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+QDateTime modified(const QString &path)
+{
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+}
+
+void expectNotFound(const QString &path)
+{
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("### file not found \"%1\"").arg(path)));
+}
+
+} // namespace
+
+class TestQoxFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readAllText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("afterFirstByte");
+        QTest::newRow("stops at zero byte") << QByteArray("A\0B", 3) << "A" << "";
+        QTest::newRow("leading zero byte") << QByteArray("\0AB", 3) << "" << "AB";
+        QTest::newRow("no zero byte") << QByteArray("ABC\r\nD") << "ABC\r\nD" << "BC\r\nD";
+        QTest::newRow("latin-1") << QByteArray("Gr\xF6\xDF" "e") << "Größe" << "röße";
+        QTest::newRow("empty file") << QByteArray() << "" << "";
+    }
+
+    void readAllText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, afterFirstByte);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("text.bin"));
+        QVERIFY(writeBytes(path, bytes));
+        QCOMPARE(QoxFile::readAllText(path), text);
+
+        // The member form reads what is left of a file the caller opened.
+        QoxFile file;
+        file.setFileName(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        file.getChar(nullptr);
+        QCOMPARE(file.readAllText(), afterFirstByte);
+        QCOMPARE(file.readAllText(), QString());
+    }
+
+    void readAllTextFailures()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QCOMPARE(QoxFile::readAllText(dir.filePath(QStringLiteral("missing"))), QString());
+        QCOMPARE(QoxFile::readAllText(dir.path()), QString());
+        QCOMPARE(QoxFile::readAllText(QString()), QString());
+
+        QoxFile unopened;
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::read (QFile, \"\"): device not open");
+        QCOMPARE(unopened.readAllText(), QString());
+    }
+
+    void updateFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QStringLiteral("[A]\nx=1\n");
+        QTest::newRow("umlauts") << QStringLiteral("Größe=1\n");
+        QTest::newRow("empty") << QString();
+    }
+
+    void updateFile()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("conf.txt"));
+
+        QCOMPARE(QoxFile::updateFile(path, text), false);
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(QString::fromLocal8Bit(readBytes(path)), text);
+
+        // The same text again: the file is not touched.
+        const QDateTime past = QDateTime::currentDateTime().addDays(-2);
+        QVERIFY(ageFile(path, past));
+        const QDateTime before = modified(path);
+        QCOMPARE(QoxFile::updateFile(path, text), false);
+        QCOMPARE(modified(path), before);
+
+        // Another text replaces the whole content.
+        QCOMPARE(QoxFile::updateFile(path, QStringLiteral("x")), false);
+        QVERIFY(modified(path) > before);
+        QCOMPARE(readBytes(path), QByteArray("x"));
+    }
+
+    void updateFileFailures()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString inMissingFolder = dir.filePath(QStringLiteral("missing/conf.txt"));
+        QCOMPARE(QoxFile::updateFile(inMissingFolder, QStringLiteral("x")), false);
+        QVERIFY(!QFileInfo::exists(inMissingFolder));
+        QCOMPARE(QoxFile::updateFile(dir.path(), QStringLiteral("x")), false);
+        QVERIFY(QFileInfo(dir.path()).isDir());
+        QCOMPARE(QoxFile::updateFile(QString(), QStringLiteral("x")), false);
+    }
+
+    void confFilePath_data()
+    {
+        QTest::addColumn<QString>("programDir");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("beside the program")
+            << "/bin" << "" << QStringList{"/bin/ZEB.conf", "/project/ZEB.conf"} << "/bin/ZEB.conf";
+        QTest::newRow("missing, not a build tree")
+            << "/bin" << "" << QStringList() << "/bin/ZEB.conf";
+        QTest::newRow("named file")
+            << "/bin" << "HMI.conf" << QStringList{"/bin/HMI.conf"} << "/bin/HMI.conf";
+        QTest::newRow("build tree")
+            << "/work/build-App-Kit-Release/release" << ""
+            << QStringList{"/work/project/ZEB.conf"} << "/work/project/ZEB.conf";
+        QTest::newRow("build tree, missing")
+            << "/work/build-App-Kit-Release/release" << "X.conf" << QStringList()
+            << "/work/project/X.conf";
+        QTest::newRow("build tree, found beside the program")
+            << "/work/build-App/release" << ""
+            << QStringList{"/work/build-App/release/ZEB.conf", "/work/project/ZEB.conf"}
+            << "/work/build-App/release/ZEB.conf";
+        QTest::newRow("build- inside a folder name is no build tree")
+            << "/work/my-build-x/bin" << "" << QStringList{"/work/my/project/ZEB.conf"}
+            << "/work/my-build-x/bin/ZEB.conf";
+    }
+
+    // The paths of the table are taken below a temporary folder.
+    void confFilePath()
+    {
+        QFETCH(QString, programDir);
+        QFETCH(QString, name);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.path();
+        for (const QString &file : existing)
+            QVERIFY(writeBytes(root + file, "x"));
+        if (!existing.contains(expected))
+            expectNotFound(root + expected);
+        QCOMPARE(QoxFilePrivate::confFilePath(root + programDir, name), root + expected);
+    }
+
+    void confFilePathOfThisProgram()
+    {
+        const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/ZEB.conf");
+        QVERIFY(!expected.contains(QLatin1Char('\\')));
+        if (!QFileInfo::exists(expected))
+            expectNotFound(expected);
+        QCOMPARE(QoxFile::confFilePath(QString()), expected);
+    }
+
+    void libraryFilePath_data()
+    {
+        QTest::addColumn<QString>("programDir");
+        QTest::addColumn<QString>("projectName");
+        QTest::addColumn<QString>("projectPath");
+        QTest::addColumn<QString>("libraryName");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("named library, missing")
+            << "/bin" << "" << "" << "Core" << QStringList() << "/bin/libCore.so";
+        QTest::newRow("named library, present")
+            << "/bin" << "Lib" << "lib/core" << "Core" << QStringList{"/bin/libCore.so"}
+            << "/bin/libCore.so";
+        QTest::newRow("name from the project path")
+            << "/bin" << "" << "framework/core" << "" << QStringList() << "/bin/libcore.so";
+        QTest::newRow("backslashes in the project path")
+            << "/bin" << "" << "framework\\core" << "" << QStringList() << "/bin/libcore.so";
+        QTest::newRow("build tree, other project")
+            << "/w/build-App-Kit-Release/release" << "Lib" << "framework/core" << ""
+            << QStringList{"/w/build-Lib-Kit-Release/framework/core/release/libcore.so"}
+            << "/w/build-Lib-Kit-Release/framework/core/release/libcore.so";
+        QTest::newRow("build tree, same project")
+            << "/w/build-App-Kit-Release/release" << "" << "framework\\core" << "Core"
+            << QStringList() << "/w/build-App-Kit-Release/framework/core/release/libCore.so";
+        QTest::newRow("build tree, deeper program folder")
+            << "/w/build-App-Kit-Debug/out/debug" << "Lib" << "sub" << "X" << QStringList()
+            << "/w/build-Lib-Kit-Debug/sub/debug/libX.so";
+        QTest::newRow("build folder without parts")
+            << "/w/build-/release" << "Lib" << "p" << "X" << QStringList()
+            << "/w/build-Lib/p/release/libX.so";
+        QTest::newRow("build- inside a folder name is no build tree")
+            << "/w/my-build-x/bin" << "Lib" << "p" << "X" << QStringList() << "/w/my-build-x/bin/libX.so";
+    }
+
+    void libraryFilePath()
+    {
+        QFETCH(QString, programDir);
+        QFETCH(QString, projectName);
+        QFETCH(QString, projectPath);
+        QFETCH(QString, libraryName);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.path();
+        for (const QString &file : existing)
+            QVERIFY(writeBytes(root + file, "x"));
+        if (!existing.contains(expected))
+            expectNotFound(root + expected);
+        const QString path =
+            QoxFilePrivate::libraryFilePath(root + programDir, projectName, projectPath, libraryName);
+        QCOMPARE(path, root + expected);
+        QVERIFY(!path.contains(QLatin1Char('\\')));
+    }
+
+    // The library of this very build is found beside the test program.
+    void libraryFilePathOfThisProgram()
+    {
+        const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/libQoxCore.so");
+        QVERIFY(QFileInfo::exists(expected));
+        QCOMPARE(QoxFile::libraryFilePath(QString(), QStringLiteral("framework/core"),
+                                          QStringLiteral("QoxCore")), expected);
+        QCOMPARE(QoxFilePrivate::programDirectory(), QCoreApplication::applicationDirPath());
+    }
+};
+
+ZEB_TEST_CLASS(TestQoxFile)
+#include "tst_qoxfile.moc"

@@ -20,8 +20,8 @@
         <translation>ZEB - Data Viewer</translation>
     </message>
     <message>
-        <source>Quelb</source>
-        <translation>Quelb</translation>
+        <source>Pimrode Zulvak electronics GmbH</source>
+        <translation>Pimrode Zulvak electronics GmbH</translation>
     </message>
     <message>
         <source>Version </source>

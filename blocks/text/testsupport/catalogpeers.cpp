@@ -3,6 +3,7 @@
 #include "descriptionplugin.h"
 #include "zebtest.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -269,6 +270,69 @@ void CatalogPeers::checkMap()
                                 .arg(i)
                                 .arg(QString::fromUtf8(QJsonDocument(mapList.at(i).toObject()).toJson()),
                                      QString::fromUtf8(QJsonDocument(list.at(i).toObject()).toJson()))));
+}
+
+void CatalogPeers::checkAll(DescriptionPlugin *plugin, const QSet<int> &untranslatedTexts,
+                            const QSet<QString> &untranslatedTitles)
+{
+    const QStringList german = texts(plugin, QStringLiteral("de"));
+    checkDatabase(german.size());
+    if (QTest::currentTestFailed())
+        return;
+    checkMap();
+    if (QTest::currentTestFailed())
+        return;
+    QStringList titles;
+    for (const QString &line : libraryList(plugin, QStringLiteral("de")))
+        if (line != QLatin1String("END") && !line.startsWith(QLatin1String("LIB|")))
+            titles << line.section(QLatin1Char('|'), -1);
+    checkCatalogue(german, untranslatedTexts, titles, untranslatedTitles);
+    if (QTest::currentTestFailed())
+        return;
+    // Texts without English read the same in both languages.
+    const QStringList english = texts(plugin, QStringLiteral("en"));
+    QCOMPARE(english.size(), german.size());
+    for (int id : untranslatedTexts)
+        QVERIFY2(english.value(id) == german.value(id), qPrintable(QString::number(id)));
+    plugin->init(QStringLiteral("de"));
+}
+
+QStringList CatalogPeers::texts(DescriptionPlugin *plugin, const QString &language)
+{
+    plugin->init(language);
+    QStringList texts;
+    QString text;
+    while (plugin->text(texts.size(), &text) == 0)
+        texts << text;
+    return texts;
+}
+
+QStringList CatalogPeers::libraryList(DescriptionPlugin *plugin, const QString &language)
+{
+    plugin->init(language);
+    QStringList list;
+    plugin->libraryList(&list);
+    return list;
+}
+
+QVariantMap CatalogPeers::map(DescriptionPlugin *plugin)
+{
+    QByteArray bytes;
+    plugin->database2(&bytes);
+    QDataStream stream(qUncompress(bytes));
+    stream.setVersion(QDataStream::Qt_4_8);
+    QVariantMap top;
+    stream >> top;
+    return top;
+}
+
+QVariantMap CatalogPeers::mapBlock(DescriptionPlugin *plugin, int type)
+{
+    const QVariantMap top = map(plugin);
+    const QVariantMap index = top.value(QStringLiteral("index")).toMap();
+    if (!index.contains(QString::number(type)))
+        return {};
+    return top.value(QStringLiteral("list")).toList().value(index.value(QString::number(type)).toInt()).toMap();
 }
 
 void CatalogPeers::checkCatalogue(const QStringList &germanTexts, const QSet<int> &untranslatedTexts,

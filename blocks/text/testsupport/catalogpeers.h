@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 class DescriptionPlugin;
 
@@ -34,6 +35,17 @@ public:
     // English entry but the untranslated ones.
     void checkCatalogue(const QStringList &germanTexts, const QSet<int> &untranslatedTexts,
                         const QStringList &titles, const QSet<QString> &untranslatedTitles);
+
+    // The three checks above in a row; the catalogue's titles are those of the library list.
+    void checkAll(DescriptionPlugin *plugin, const QSet<int> &untranslatedTexts,
+                  const QSet<QString> &untranslatedTitles);
+
+    // The plug-in's text table and library list in a language (it stays in that language).
+    static QStringList texts(DescriptionPlugin *plugin, const QString &language);
+    static QStringList libraryList(DescriptionPlugin *plugin, const QString &language);
+    // The map, expanded, and one block of it by type id.
+    static QVariantMap map(DescriptionPlugin *plugin);
+    static QVariantMap mapBlock(DescriptionPlugin *plugin, int type);
 
     // Rows of an SQL query as the sqlite3 program prints them ("a|b|c").
     QStringList sqlite(const QString &sql);

@@ -132,7 +132,10 @@ bool expandRange(const QString &item, QList<Member> *out, QString *error)
 {
     const int dash = item.indexOf(QLatin1Char('-'));
     if (dash < 0) {
-        out->append(qMakePair(item, -1));
+        // A single name is numbered by its last digits ("y02ErrValue" is 2).
+        static const QRegularExpression digits(QStringLiteral("(\\d+)\\D*$"));
+        const QRegularExpressionMatch m = digits.match(item);
+        out->append(qMakePair(item, m.hasMatch() ? m.captured(1).toInt() : -1));
         return true;
     }
     const QString first = item.left(dash);

@@ -307,6 +307,24 @@ QStringList CatalogPeers::texts(DescriptionPlugin *plugin, const QString &langua
     return texts;
 }
 
+void CatalogPeers::checkText(DescriptionPlugin *plugin, const QString &language, int id, int result,
+                             const QString &text)
+{
+    plugin->init(language);
+    QString out = QStringLiteral("stale");
+    QCOMPARE(plugin->text(id, &out), result);
+    QCOMPARE(out, text);
+    QCOMPARE(out.isNull(), text.isNull());
+}
+
+void CatalogPeers::addTextColumns()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+}
+
 QStringList CatalogPeers::libraryList(DescriptionPlugin *plugin, const QString &language)
 {
     plugin->init(language);

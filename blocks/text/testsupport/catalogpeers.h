@@ -43,6 +43,11 @@ public:
     // The plug-in's text table and library list in a language (it stays in that language).
     static QStringList texts(DescriptionPlugin *plugin, const QString &language);
     static QStringList libraryList(DescriptionPlugin *plugin, const QString &language);
+    // text(id) in a language: its result, its text, and a null text on failure.
+    static void checkText(DescriptionPlugin *plugin, const QString &language, int id, int result,
+                          const QString &text);
+    // The columns of a text-table case table: language, id, result, text.
+    static void addTextColumns();
     // The map, expanded, and one block of it by type id.
     static QVariantMap map(DescriptionPlugin *plugin);
     static QVariantMap mapBlock(DescriptionPlugin *plugin, int type);

@@ -86,6 +86,14 @@ QStringList CatalogPeers::sqlite(const QString &sql)
     return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QStringList CatalogPeers::rowsPerBlock()
+{
+    return sqlite(QStringLiteral(
+        "SELECT f.Type, sum(m.DataClass = 'parameter'), sum(m.DataClass = 'signal'), sum(m.DataClass = 'input'),"
+        " sum(m.DataClass = 'output') FROM TableFunctionblock f JOIN TableMain m ON m.Functionblock = f.Name"
+        " GROUP BY f.Type ORDER BY f.Type"));
+}
+
 QJsonArray CatalogPeers::sqliteJson(const QString &sql)
 {
     bool ok = false;

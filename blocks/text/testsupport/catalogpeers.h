@@ -52,6 +52,9 @@ public:
     static QVariantMap map(DescriptionPlugin *plugin);
     static QVariantMap mapBlock(DescriptionPlugin *plugin, int type);
 
+    // "type|parameters|signals|inputs|outputs" of every block with rows, by type.
+    QStringList rowsPerBlock();
+
     // Rows of an SQL query as the sqlite3 program prints them ("a|b|c").
     QStringList sqlite(const QString &sql);
     QJsonArray sqliteJson(const QString &sql);

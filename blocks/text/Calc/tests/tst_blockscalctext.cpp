@@ -70,6 +70,13 @@ private slots:
         QVERIFY(CatalogPeers::mapBlock(&m_plugin, 12).value("Parameter").toMap().value("list").toList().isEmpty());
     }
 
+    void rowsPerBlock()
+    {
+        QCOMPARE(m_peers.rowsPerBlock(),
+                 (QStringList{"1|2|0|1|1", "3|5|0|4|1", "5|6|0|3|1", "8|3|0|1|1", "9|3|0|1|1", "10|0|0|1|1", "11|0|0|1|1",
+                              "12|0|0|1|1", "13|0|0|1|1", "306|5|0|2|1"}));
+    }
+
     void catalogFigures_data()
     {
         QTest::addColumn<QString>("sql");

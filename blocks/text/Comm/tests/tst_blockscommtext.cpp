@@ -173,6 +173,15 @@ private slots:
         QTest::newRow("rows per class")
             << "SELECT DataClass, count(*) FROM TableMain GROUP BY DataClass ORDER BY DataClass"
             << QStringList{"input|119", "output|102", "parameter|506", "signal|9"};
+        QTest::newRow("rows per block and class")
+            << "SELECT f.Type, sum(m.DataClass = 'parameter'), sum(m.DataClass = 'signal'), sum(m.DataClass = 'input'),"
+               " sum(m.DataClass = 'output') FROM TableFunctionblock f JOIN TableMain m ON m.Functionblock = f.Name"
+               " GROUP BY f.Type ORDER BY f.Type"
+            << QStringList{"181|1|0|0|1",   "182|7|0|0|2",   "183|4|0|1|2",   "184|6|0|0|2",   "185|6|0|0|2",
+                           "186|2|0|1|1",   "187|5|0|2|2",   "188|8|0|1|2",   "191|0|0|9|1",   "192|8|0|9|1",
+                           "193|0|0|17|1",  "195|10|0|1|9",  "196|20|0|1|9",  "197|18|0|1|17", "201|50|1|1|10",
+                           "202|58|1|1|10", "203|84|1|1|18", "205|24|1|9|2",  "206|32|1|9|2",  "207|51|1|17|2",
+                           "208|26|1|10|2", "209|34|1|10|2", "210|52|1|18|2"};
         QTest::newRow("header rows") << "SELECT count(*) FROM TableMain WHERE DataType = 'header'"
                                      << QStringList{"101"};
         QTest::newRow("unused enumerations")

@@ -64,6 +64,12 @@ private slots:
         QCOMPARE(spfn.value("EnumMap").toList().at(1).toMap().value("Value").toLongLong(), 8);
     }
 
+    void rowsPerBlock()
+    {
+        QCOMPARE(m_peers.rowsPerBlock(),
+                 (QStringList{"92|25|10|7|6", "302|8|0|3|1"}));
+    }
+
     void catalogFigures_data()
     {
         QTest::addColumn<QString>("sql");

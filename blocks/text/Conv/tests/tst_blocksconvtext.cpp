@@ -77,6 +77,13 @@ private slots:
         QCOMPARE(CatalogPeers::map(&m_plugin).value("index").toMap().value("2").toInt(), 0);
     }
 
+    void rowsPerBlock()
+    {
+        QCOMPARE(m_peers.rowsPerBlock(),
+                 (QStringList{"2|2|0|5|5", "71|1|0|9|9", "72|0|0|1|1", "73|3|0|1|1", "74|4|0|5|3", "75|3|0|4|2",
+                              "76|6|0|5|3"}));
+    }
+
     void catalogFigures_data()
     {
         QTest::addColumn<QString>("sql");

@@ -146,6 +146,12 @@ private slots:
         QTest::newRow("rows per class")
             << "SELECT DataClass, count(*) FROM TableMain GROUP BY DataClass ORDER BY DataClass"
             << QStringList{"input|109", "output|113", "parameter|231", "signal|16"};
+        QTest::newRow("blocks by rows per class")
+            << "SELECT sig, count(*) FROM (SELECT sum(DataClass = 'parameter') || '/' || sum(DataClass = 'signal')"
+               " || '/' || sum(DataClass = 'input') || '/' || sum(DataClass = 'output') sig FROM TableMain"
+               " GROUP BY Functionblock) GROUP BY sig ORDER BY sig"
+            << QStringList{"0/0/0/4|1",  "0/0/0/6|1",  "0/0/1/1|1", "0/0/2/0|1", "1/0/0/0|1",  "14/1/0/2|4",
+                           "3/0/5/2|10", "4/0/4/0|1",  "5/1/1/1|4", "6/0/6/6|2", "6/0/6/7|6",  "9/1/0/2|8"};
         QTest::newRow("short texts on 178 parameters")
             << "SELECT count(*), count(DISTINCT DataClass) FROM TableMain WHERE ShortText IS NOT NULL"
             << QStringList{"178|1"};

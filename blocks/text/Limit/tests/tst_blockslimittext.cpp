@@ -70,6 +70,12 @@ private slots:
         QVERIFY(alarm.value("Signal").toMap().value("index").toMap().contains("quit1"));
     }
 
+    void rowsPerBlock()
+    {
+        QCOMPARE(m_peers.rowsPerBlock(),
+                 (QStringList{"42|2|0|3|6", "44|17|0|1|8", "301|8|8|5|6"}));
+    }
+
     void catalogFigures_data()
     {
         QTest::addColumn<QString>("sql");

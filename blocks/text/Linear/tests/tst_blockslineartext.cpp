@@ -72,6 +72,12 @@ private slots:
         QCOMPARE(linear.value("PinCount").toMap(), (QVariantMap{{"InputFloat", 2}, {"OutputFloat", 1}}));
     }
 
+    void rowsPerBlock()
+    {
+        QCOMPARE(m_peers.rowsPerBlock(),
+                 (QStringList{"7|22|0|2|1", "20|2|0|1|1", "21|23|0|1|1"}));
+    }
+
     void catalogFigures_data()
     {
         QTest::addColumn<QString>("sql");

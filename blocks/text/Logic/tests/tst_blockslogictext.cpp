@@ -74,6 +74,13 @@ private slots:
                  (QVariantMap{{"InputBool", 13}, {"InputFloat", 1}, {"OutputBool", 1}, {"OutputFloat", 1}}));
     }
 
+    void rowsPerBlock()
+    {
+        QCOMPARE(m_peers.rowsPerBlock(),
+                 (QStringList{"60|0|0|4|2", "61|0|0|1|1", "62|0|0|4|2", "63|1|0|1|1", "64|0|0|2|2", "65|0|0|3|2",
+                              "66|4|0|4|4", "68|0|0|14|2", "69|3|0|3|2"}));
+    }
+
     void catalogFigures_data()
     {
         QTest::addColumn<QString>("sql");

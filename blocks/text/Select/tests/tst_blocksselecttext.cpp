@@ -85,6 +85,13 @@ private slots:
         QCOMPARE(recipe.value("index").toMap().value("Set5_4").toInt(), 24);
     }
 
+    void rowsPerBlock()
+    {
+        QCOMPARE(m_peers.rowsPerBlock(),
+                 (QStringList{"6|0|0|7|2", "30|0|0|3|6", "31|0|0|3|2", "32|0|0|2|1", "33|8|0|1|4", "34|3|0|3|1",
+                              "35|0|0|6|1", "36|0|0|3|4", "37|25|0|7|5", "38|1|0|10|4", "39|0|0|5|2"}));
+    }
+
     void catalogFigures_data()
     {
         QTest::addColumn<QString>("sql");

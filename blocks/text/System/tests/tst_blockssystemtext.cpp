@@ -66,6 +66,12 @@ private slots:
                  (QVariantMap{{"InputFloat", 1}, {"OutputBool", 1}, {"OutputFloat", 4}}));
     }
 
+    void rowsPerBlock()
+    {
+        QCOMPARE(m_peers.rowsPerBlock(),
+                 (QStringList{"9994|0|0|0|2", "9995|1|0|0|0", "9996|5|0|0|1", "9997|5|0|0|1", "9998|5|0|0|0", "9999|0|0|1|5"}));
+    }
+
     void catalogFigures_data()
     {
         QTest::addColumn<QString>("sql");

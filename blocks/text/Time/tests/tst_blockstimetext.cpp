@@ -69,6 +69,13 @@ private slots:
         QCOMPARE(CatalogPeers::map(&m_plugin).value("index").toMap().value("70").toInt(), 7);
     }
 
+    void rowsPerBlock()
+    {
+        QCOMPARE(m_peers.rowsPerBlock(),
+                 (QStringList{"50|4|0|2|1", "51|6|0|5|3", "52|1|0|2|1", "53|1|0|5|1", "54|1|0|4|1", "55|2|0|2|1",
+                              "67|9|0|1|2", "70|6|0|3|3"}));
+    }
+
     void catalogFigures_data()
     {
         QTest::addColumn<QString>("sql");

@@ -3,6 +3,7 @@
 #include "descriptionplugin.h"
 #include "zebtest.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -83,6 +84,14 @@ QStringList CatalogPeers::sqlite(const QString &sql)
     if (!ok)
         return {QStringLiteral("<sqlite3 failed>")};
     return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList CatalogPeers::rowsPerBlock()
+{
+    return sqlite(QStringLiteral(
+        "SELECT f.Type, sum(m.DataClass = 'parameter'), sum(m.DataClass = 'signal'), sum(m.DataClass = 'input'),"
+        " sum(m.DataClass = 'output') FROM TableFunctionblock f JOIN TableMain m ON m.Functionblock = f.Name"
+        " GROUP BY f.Type ORDER BY f.Type"));
 }
 
 QJsonArray CatalogPeers::sqliteJson(const QString &sql)
@@ -269,6 +278,87 @@ void CatalogPeers::checkMap()
                                 .arg(i)
                                 .arg(QString::fromUtf8(QJsonDocument(mapList.at(i).toObject()).toJson()),
                                      QString::fromUtf8(QJsonDocument(list.at(i).toObject()).toJson()))));
+}
+
+void CatalogPeers::checkAll(DescriptionPlugin *plugin, const QSet<int> &untranslatedTexts,
+                            const QSet<QString> &untranslatedTitles)
+{
+    const QStringList german = texts(plugin, QStringLiteral("de"));
+    checkDatabase(german.size());
+    if (QTest::currentTestFailed())
+        return;
+    checkMap();
+    if (QTest::currentTestFailed())
+        return;
+    QStringList titles;
+    for (const QString &line : libraryList(plugin, QStringLiteral("de")))
+        if (line != QLatin1String("END") && !line.startsWith(QLatin1String("LIB|")))
+            titles << line.section(QLatin1Char('|'), -1);
+    checkCatalogue(german, untranslatedTexts, titles, untranslatedTitles);
+    if (QTest::currentTestFailed())
+        return;
+    // Texts without English read the same in both languages.
+    const QStringList english = texts(plugin, QStringLiteral("en"));
+    QCOMPARE(english.size(), german.size());
+    for (int id : untranslatedTexts)
+        QVERIFY2(english.value(id) == german.value(id), qPrintable(QString::number(id)));
+    plugin->init(QStringLiteral("de"));
+}
+
+QStringList CatalogPeers::texts(DescriptionPlugin *plugin, const QString &language)
+{
+    plugin->init(language);
+    QStringList texts;
+    QString text;
+    while (plugin->text(texts.size(), &text) == 0)
+        texts << text;
+    return texts;
+}
+
+void CatalogPeers::checkText(DescriptionPlugin *plugin, const QString &language, int id, int result,
+                             const QString &text)
+{
+    plugin->init(language);
+    QString out = QStringLiteral("stale");
+    QCOMPARE(plugin->text(id, &out), result);
+    QCOMPARE(out, text);
+    QCOMPARE(out.isNull(), text.isNull());
+}
+
+void CatalogPeers::addTextColumns()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+}
+
+QStringList CatalogPeers::libraryList(DescriptionPlugin *plugin, const QString &language)
+{
+    plugin->init(language);
+    QStringList list;
+    plugin->libraryList(&list);
+    return list;
+}
+
+QVariantMap CatalogPeers::map(DescriptionPlugin *plugin)
+{
+    QByteArray bytes;
+    plugin->database2(&bytes);
+    QDataStream stream(qUncompress(bytes));
+    stream.setVersion(QDataStream::Qt_4_8);
+    QVariantMap top;
+    stream >> top;
+    return top;
+}
+
+QVariantMap CatalogPeers::mapBlock(DescriptionPlugin *plugin, int type)
+{
+    const QVariantMap top = map(plugin);
+    const QVariantMap index = top.value(QStringLiteral("index")).toMap();
+    if (!index.contains(QString::number(type)))
+        return {};
+    return top.value(QStringLiteral("list")).toList().value(index.value(QString::number(type)).toInt()).toMap();
 }
 
 void CatalogPeers::checkCatalogue(const QStringList &germanTexts, const QSet<int> &untranslatedTexts,

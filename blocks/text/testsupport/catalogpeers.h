@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 class DescriptionPlugin;
 
@@ -34,6 +35,25 @@ public:
     // English entry but the untranslated ones.
     void checkCatalogue(const QStringList &germanTexts, const QSet<int> &untranslatedTexts,
                         const QStringList &titles, const QSet<QString> &untranslatedTitles);
+
+    // The three checks above in a row; the catalogue's titles are those of the library list.
+    void checkAll(DescriptionPlugin *plugin, const QSet<int> &untranslatedTexts,
+                  const QSet<QString> &untranslatedTitles);
+
+    // The plug-in's text table and library list in a language (it stays in that language).
+    static QStringList texts(DescriptionPlugin *plugin, const QString &language);
+    static QStringList libraryList(DescriptionPlugin *plugin, const QString &language);
+    // text(id) in a language: its result, its text, and a null text on failure.
+    static void checkText(DescriptionPlugin *plugin, const QString &language, int id, int result,
+                          const QString &text);
+    // The columns of a text-table case table: language, id, result, text.
+    static void addTextColumns();
+    // The map, expanded, and one block of it by type id.
+    static QVariantMap map(DescriptionPlugin *plugin);
+    static QVariantMap mapBlock(DescriptionPlugin *plugin, int type);
+
+    // "type|parameters|signals|inputs|outputs" of every block with rows, by type.
+    QStringList rowsPerBlock();
 
     // Rows of an SQL query as the sqlite3 program prints them ("a|b|c").
     QStringList sqlite(const QString &sql);

@@ -132,7 +132,10 @@ bool expandRange(const QString &item, QList<Member> *out, QString *error)
 {
     const int dash = item.indexOf(QLatin1Char('-'));
     if (dash < 0) {
-        out->append(qMakePair(item, -1));
+        // A single name is numbered by its last digits ("y02ErrValue" is 2).
+        static const QRegularExpression digits(QStringLiteral("(\\d+)\\D*$"));
+        const QRegularExpressionMatch m = digits.match(item);
+        out->append(qMakePair(item, m.hasMatch() ? m.captured(1).toInt() : -1));
         return true;
     }
     const QString first = item.left(dash);
@@ -268,6 +271,7 @@ bool Catalog::read(const QString &fileName)
 
     QList<Family> families;
     QList<QPair<int, QStringList>> untranslated; // line, {class, block, names...}
+    QHash<QString, QStringList> blockSets;
 
     for (const Record &record : records) {
         const int at = record.first().number;
@@ -376,10 +380,25 @@ bool Catalog::read(const QString &fileName)
             if (!kClasses.contains(f.dataClass) || !kTypes.contains(f.dataType)
                 || (f.dataType == QLatin1String("enum")) == f.enumName.isEmpty())
                 return fail(at, QStringLiteral("bad class or type"));
-            for (int i = 5; i < positional.size(); ++i)
-                f.blocks.append(positional.at(i).text);
+            for (int i = 5; i < positional.size(); ++i) {
+                const QString name = positional.at(i).text;
+                if (name.startsWith(QLatin1Char('$'))) {
+                    if (!blockSets.contains(name.mid(1)))
+                        return fail(at, QStringLiteral("unknown set %1").arg(name));
+                    f.blocks += blockSets.value(name.mid(1));
+                } else {
+                    f.blocks.append(name);
+                }
+            }
             f.attributes = attributes;
             families.append(f);
+        } else if (keyword == QLatin1String("set")) {
+            if (positional.size() < 3)
+                return fail(at, QStringLiteral("set needs: name blocks"));
+            QStringList names;
+            for (int i = 2; i < positional.size(); ++i)
+                names.append(positional.at(i).text);
+            blockSets.insert(positional.at(1).text, names);
         } else if (keyword == QLatin1String("untranslated")) {
             if (positional.size() < 4)
                 return fail(at, QStringLiteral("untranslated needs: class block names"));

@@ -348,6 +348,37 @@ bool translationSource(const Catalog &catalog, const QList<TextEntry> &texts, QB
     }
     for (const QString &title : qAsConst(order))
         message(title, QString(), titles.value(title));
+
+    // lrelease stores the first entry of a source without its disambiguation
+    // unless the catalogue holds that source with an empty one; Qt's look-up
+    // would then translate every other row of the same text as well. A text
+    // that stays German somewhere therefore gets an empty entry of its own.
+    QSet<QString> keepGerman;
+    auto untranslated = [](const CatalogEnglish &e) { return !e.present || e.text.isEmpty(); };
+    for (int i = 1; i < texts.size(); ++i)
+        if (!texts.at(i).source.isEmpty() && untranslated(texts.at(i).english))
+            keepGerman.insert(texts.at(i).source);
+    for (const CatalogGroup &g : catalog.groups) {
+        if (untranslated(g.english))
+            keepGerman.insert(g.title);
+        for (const QString &name : g.blocks)
+            if (untranslated(catalog.block(name)->english))
+                keepGerman.insert(catalog.block(name)->title);
+    }
+    QStringList sorted(keepGerman.begin(), keepGerman.end());
+    sorted.sort();
+    for (const QString &source : qAsConst(sorted)) {
+        if (titles.contains(source)) {
+            if (!titles.value(source).text.isEmpty()) {
+                *error = QStringLiteral("\"%1\" stays German in one place but is a translated title").arg(source);
+                return false;
+            }
+            continue; // the title's own entry is empty already
+        }
+        if (source == QLatin1String("NULL"))
+            continue;
+        message(source, QString(), CatalogEnglish());
+    }
     ts << "</context>\n</TS>\n";
     ts.flush();
     *out = s.toUtf8();

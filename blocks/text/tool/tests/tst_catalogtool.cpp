@@ -235,8 +235,12 @@ private slots:
         QVERIFY(!ts.contains("parameter HIGH a02"));
         QVERIFY(ts.contains("parameter HIGH a03"));
         QVERIFY(!ts.contains("HIDDEN_ONE note"));
-        QVERIFY(!ts.contains("<source>Leer</source>"));
         QVERIFY(!ts.contains("<source>Versteckt</source>"));
+        // A text that stays German has an empty entry without disambiguation,
+        // so that lrelease keeps the disambiguations of its translated twins.
+        QVERIFY(ts.contains("<source>Faktor 2</source>\n        <translation type=\"unfinished\"></translation>"));
+        QVERIFY(ts.contains("<source>Leer</source>\n        <translation type=\"unfinished\"></translation>"));
+        QVERIFY(!ts.contains("<source>Faktor 3</source>\n        <translation type"));
         QVERIFY(ts.contains("<source>Zweite</source>\n        <translation type=\"unfinished\"></translation>"));
         QCOMPARE(ts.count("<source>Tief</source>"), 1);
     }

@@ -529,7 +529,7 @@ int JvnBusMasterExt::writeMultiple(int address, int start, const short *values, 
 
 int JvnBusMasterExt::writeMultiple(int address, int start, const float *values, int count)
 {
-    if (!d->linked() || !values || count < 1 || 2 * count > maxWriteRegisters)
+    if (!d->linked() || !values || count < 1 || count > maxWriteRegisters / 2)
         return -1;
     d->begin(address, 16);
     d->word(start);
@@ -589,8 +589,8 @@ int JvnBusMasterExt::readWriteMultiple(int address, int readStart, float *readVa
                                        int writeStart, const float *writeValues, int writeCount)
 {
     if (!d->linked() || !readValues || !writeValues || readCount < 1
-        || 2 * readCount > maxReadRegisters || writeCount < 1
-        || 2 * writeCount > maxReadWriteRegisters)
+        || readCount > maxReadRegisters / 2 || writeCount < 1
+        || writeCount > maxReadWriteRegisters / 2)
         return -1;
     d->begin(address, 23);
     d->word(readStart);

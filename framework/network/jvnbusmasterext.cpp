@@ -480,7 +480,8 @@ int JvnBusMasterExt::readMultiple(int address, int start, short *values, int cou
 
 int JvnBusMasterExt::readMultiple(int address, int start, float *values, int count)
 {
-    if (!values || count > maxReadRegisters / 2 || readMultiple(address, start, 2 * count) != 0
+    if (!values || count < 1 || count > maxReadRegisters / 2
+        || readMultiple(address, start, 2 * count) != 0
         || !d->replyCarries(3, 4 * count))
         return -1;
     for (int i = 0; i < count; ++i)

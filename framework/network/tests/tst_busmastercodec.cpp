@@ -205,6 +205,8 @@ private slots:
         QTest::newRow("write 2^30") << 1 << (1 << 30);
         QTest::newRow("read INT_MAX") << std::numeric_limits<int>::max() << 1;
         QTest::newRow("write INT_MAX") << 1 << std::numeric_limits<int>::max();
+        QTest::newRow("read INT_MIN") << std::numeric_limits<int>::min() << 1;
+        QTest::newRow("write INT_MIN") << 1 << std::numeric_limits<int>::min();
     }
 
     void floatCountLimits()
@@ -216,11 +218,11 @@ private slots:
         static float values[4];
         QCOMPARE(master.readWriteMultiple(1, 0, values, readCount, 0, values, writeCount), -1);
         QCOMPARE(master.index(), 0);
-        if (readCount > 62) {
+        if (readCount < 1 || readCount > 62) {
             QCOMPARE(master.readMultiple(1, 0, values, readCount), -1);
             QCOMPARE(master.index(), 0);
         }
-        if (writeCount > 61) {
+        if (writeCount < 1 || writeCount > 61) {
             QCOMPARE(master.writeMultiple(1, 0, values, writeCount), -1);
             QCOMPARE(master.index(), 0);
         }

@@ -480,7 +480,8 @@ int JvnBusMasterExt::readMultiple(int address, int start, short *values, int cou
 
 int JvnBusMasterExt::readMultiple(int address, int start, float *values, int count)
 {
-    if (!values || count > maxReadRegisters / 2 || readMultiple(address, start, 2 * count) != 0
+    if (!values || count < 1 || count > maxReadRegisters / 2
+        || readMultiple(address, start, 2 * count) != 0
         || !d->replyCarries(3, 4 * count))
         return -1;
     for (int i = 0; i < count; ++i)
@@ -529,7 +530,7 @@ int JvnBusMasterExt::writeMultiple(int address, int start, const short *values, 
 
 int JvnBusMasterExt::writeMultiple(int address, int start, const float *values, int count)
 {
-    if (!d->linked() || !values || count < 1 || 2 * count > maxWriteRegisters)
+    if (!d->linked() || !values || count < 1 || count > maxWriteRegisters / 2)
         return -1;
     d->begin(address, 16);
     d->word(start);
@@ -589,8 +590,8 @@ int JvnBusMasterExt::readWriteMultiple(int address, int readStart, float *readVa
                                        int writeStart, const float *writeValues, int writeCount)
 {
     if (!d->linked() || !readValues || !writeValues || readCount < 1
-        || 2 * readCount > maxReadRegisters || writeCount < 1
-        || 2 * writeCount > maxReadWriteRegisters)
+        || readCount > maxReadRegisters / 2 || writeCount < 1
+        || writeCount > maxReadWriteRegisters / 2)
         return -1;
     d->begin(address, 23);
     d->word(readStart);

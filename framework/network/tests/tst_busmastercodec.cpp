@@ -3,6 +3,7 @@
 #include "jvnbusmasterext.h"
 
 #include <cstring>
+#include <limits>
 
 class TestBusMasterCodec : public QObject
 {
@@ -189,6 +190,42 @@ private slots:
         QCOMPARE(master.writeMultiple(1, 0, values, 124), -1);
         QCOMPARE(master.writeMultiple(1, 0), 0);
         QCOMPARE(master.sendMessage(), -1); // no data appended
+        master.close();
+    }
+
+    // Float counts take two registers each; a count whose double overflows
+    // must still be refused before anything is built.
+    void floatCountLimits_data()
+    {
+        QTest::addColumn<int>("readCount");
+        QTest::addColumn<int>("writeCount");
+        QTest::newRow("read 63") << 63 << 1;
+        QTest::newRow("write 61") << 1 << 61;
+        QTest::newRow("read 2^30") << (1 << 30) << 1;
+        QTest::newRow("write 2^30") << 1 << (1 << 30);
+        QTest::newRow("read INT_MAX") << std::numeric_limits<int>::max() << 1;
+        QTest::newRow("write INT_MAX") << 1 << std::numeric_limits<int>::max();
+        QTest::newRow("read INT_MIN") << std::numeric_limits<int>::min() << 1;
+        QTest::newRow("write INT_MIN") << 1 << std::numeric_limits<int>::min();
+    }
+
+    void floatCountLimits()
+    {
+        QFETCH(int, readCount);
+        QFETCH(int, writeCount);
+        JvnBusMasterExt master;
+        master.open();
+        static float values[4];
+        QCOMPARE(master.readWriteMultiple(1, 0, values, readCount, 0, values, writeCount), -1);
+        QCOMPARE(master.index(), 0);
+        if (readCount < 1 || readCount > 62) {
+            QCOMPARE(master.readMultiple(1, 0, values, readCount), -1);
+            QCOMPARE(master.index(), 0);
+        }
+        if (writeCount < 1 || writeCount > 61) {
+            QCOMPARE(master.writeMultiple(1, 0, values, writeCount), -1);
+            QCOMPARE(master.index(), 0);
+        }
         master.close();
     }
 };

@@ -25,8 +25,10 @@ QoxPixmap::QoxPixmap(int width, int height)
 
 QPixmap QoxPixmap::changeBrightness(int red, int green, int blue) const
 {
+    // Scale the straight channels: scaling premultiplied ones of a translucent
+    // pixel above 100 % would push them past its alpha.
     QImage image = toImage();
-    if (image.depth() != 32)
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_ARGB32);
     const auto scaled = [](int channel, int percent) {
         const int value = channel * percent / 100;

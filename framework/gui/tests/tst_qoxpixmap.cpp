@@ -47,17 +47,36 @@ private slots:
         QCOMPARE(picture.toImage().convertToFormat(QImage::Format_ARGB32).pixel(0, 0), pixel);
     }
 
+    void brightnessKeepsAlpha_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QRgb>("expected");
+        QTest::newRow("half") << 50 << qRgba(100, 50, 20, 128);
+        QTest::newRow("double, red clamped") << 200 << qRgba(255, 200, 80, 128);
+        QTest::newRow("unchanged") << 100 << qRgba(200, 100, 40, 128);
+    }
+
     void brightnessKeepsAlpha()
     {
+        QFETCH(int, percent);
+        QFETCH(QRgb, expected);
         // A pixmap stores translucent pixels premultiplied: channels may move by
         // a unit there, alpha must not.
         QImage source(2, 2, QImage::Format_ARGB32);
         source.fill(qRgba(200, 100, 40, 128));
         const QoxPixmap picture(QPixmap::fromImage(source));
-        const QRgb p = picture.changeBrightness(50, 50, 50).toImage()
-                           .convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
+        const QImage result = picture.changeBrightness(percent, percent, percent).toImage();
+        const QRgb p = result.convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
         QCOMPARE(qAlpha(p), 128);
-        QVERIFY(qAbs(qRed(p) - 100) <= 2 && qAbs(qGreen(p) - 50) <= 2 && qAbs(qBlue(p) - 20) <= 2);
+        QVERIFY2(qAbs(qRed(p) - qRed(expected)) <= 2 && qAbs(qGreen(p) - qGreen(expected)) <= 2
+                     && qAbs(qBlue(p) - qBlue(expected)) <= 2,
+                 qPrintable(QString::number(p, 16)));
+        // Brightened, it must still be a valid premultiplied pixel (no channel
+        // above its alpha), or it blends wrongly when drawn.
+        const QRgb stored =
+            result.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(1, 1);
+        QVERIFY2(qRed(stored) <= 128 && qGreen(stored) <= 128 && qBlue(stored) <= 128,
+                 qPrintable(QString::number(stored, 16)));
     }
 
     void lShapedCutOut()

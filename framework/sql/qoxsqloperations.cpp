@@ -316,7 +316,12 @@ bool CsvImport::run(const QString &text, const QString &table)
     m_pos = 0;
     if (!table.isEmpty() && !prepare(table))
         return false;
+    // Blank lines before the first row are skipped like those after a row;
+    // spaces that start the first line belong to its first field.
     skipSpace();
+    if (!m_text.leftRef(m_pos).contains(QLatin1Char('\n'))
+        && !m_text.leftRef(m_pos).contains(QLatin1Char('\r')))
+        m_pos = 0;
 
     bool lineStart = true;
     bool inSection = false;

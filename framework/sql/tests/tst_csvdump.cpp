@@ -106,6 +106,10 @@ private slots:
             << "int:1 | text:'a,b'\nint:2 | text:'[x'\nint:3 | text:'say \"hi\"'\ntext:'[x' | text:'y'\n" << uKept;
         QTest::newRow("blank lines, CRLF, leading spaces")
             << "[t]\r\n\r\n  1, b \r\n\n2,c" << "" << "int:1 | text:' b '\nint:2 | text:'c'\n" << uKept;
+        QTest::newRow("spaces that start the first row stay")
+            << "  abc\n  def\n" << "u" << "int:99 | text:'old'\n" << "text:'  abc'\ntext:'def'\n";
+        QTest::newRow("blank lines before the first row")
+            << "\r\n \n  abc\n" << "u" << "int:99 | text:'old'\n" << "text:'abc'\n";
         QTest::newRow("line break inside quotes") << "[t]\n1,\"a\r\nb\"\n" << "" << "int:1 | text:'a\r\nb'\n" << uKept;
         QTest::newRow("fewer fields are NULL, not the last row's")
             << "[t]\n1,x\n2\n" << "" << "int:1 | text:'x'\nint:2 | null\n" << uKept;

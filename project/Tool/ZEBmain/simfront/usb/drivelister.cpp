@@ -1,0 +1,3 @@
+#include "drivelister.h"
+
+DriveLister::~DriveLister() = default;

@@ -1,0 +1,388 @@
+#include "description.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QUuid>
+
+namespace {
+
+QString g_language = QStringLiteral("de");
+
+const char *const kClassKeys[4] = {"Input", "Output", "Parameter", "Signal"};
+
+QVariantList classList(const QVariantMap &block, const char *key)
+{
+    return block.value(QLatin1String(key)).toMap().value(QStringLiteral("list")).toList();
+}
+
+int languageIndexOf(const QString &language)
+{
+    return language.startsWith(QLatin1String("en")) ? 1 : 0;
+}
+
+// Reads the block counts of a catalog database. SQLite opens files only, so
+// the bytes go to a private temporary folder that is removed at once.
+QHash<int, int> readCounts(const QByteArray &database)
+{
+    QHash<int, int> counts;
+    if (database.isEmpty())
+        return counts;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return counts;
+    const QString path = dir.filePath(QStringLiteral("catalog.sqlite"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(database) != database.size())
+        return counts;
+    file.close();
+    const QString connection = QStringLiteral("description-") + QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT Type, Count FROM TableFunctionblock"))) {
+                while (query.next()) {
+                    if (!query.value(1).isNull())
+                        counts.insert(query.value(0).toInt(), query.value(1).toInt());
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return counts;
+}
+
+} // namespace
+
+Description::Description(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Description::~Description() = default;
+
+// The catalog texts come in both languages from the description libraries;
+// the language only picks one of them.
+bool Description::installTranslator(const QString &language)
+{
+    g_language = language;
+    return true;
+}
+
+QString Description::language()
+{
+    return g_language;
+}
+
+void Description::clearCatalogs()
+{
+    m_libraries.clear();
+    m_blocks.clear();
+}
+
+int Description::addCatalog(const QString &libraryName, const QByteArray &compressedMap,
+                            const QByteArray &database, const QStringList &textsGerman,
+                            const QStringList &textsEnglish, const QStringList &listGerman,
+                            const QStringList &listEnglish)
+{
+    const QByteArray plain = qUncompress(compressedMap);
+    if (plain.isEmpty())
+        return -1;
+    QDataStream stream(plain);
+    stream.setVersion(QDataStream::Qt_4_8);
+    QVariantMap map;
+    stream >> map;
+    if (stream.status() != QDataStream::Ok || !map.contains(QStringLiteral("list")))
+        return -1;
+
+    Library library;
+    library.name = libraryName;
+    library.database = database;
+    library.texts[0] = textsGerman;
+    library.texts[1] = textsEnglish;
+    const QStringList *lists[2] = {&listGerman, &listEnglish};
+    for (int language = 0; language < 2; ++language) {
+        for (const QString &line : *lists[language]) {
+            const QStringList fields = line.split(QLatin1Char('|'));
+            bool isType = false;
+            const int type = fields.value(0).toInt(&isType);
+            if (isType && fields.size() >= 3)
+                library.titles[language].insert(type, fields.mid(2).join(QLatin1Char('|')));
+        }
+    }
+    library.counts = readCounts(database);
+
+    const int index = m_libraries.size();
+    const QVariantList blocks = map.value(QStringLiteral("list")).toList();
+    for (const QVariant &value : blocks) {
+        const QVariantMap source = value.toMap();
+        Block block;
+        block.type = source.value(QStringLiteral("Type")).toInt();
+        block.name = source.value(QStringLiteral("Name")).toString();
+        block.toolText = source.value(QStringLiteral("ToolText")).toString();
+        block.library = index;
+        block.pinCount = source.value(QStringLiteral("PinCount")).toMap();
+        block.input = classList(source, kClassKeys[0]);
+        block.output = classList(source, kClassKeys[1]);
+        block.parameter = classList(source, kClassKeys[2]);
+        block.signal = classList(source, kClassKeys[3]);
+        if (block.type > 0 && !m_blocks.contains(block.type))
+            m_blocks.insert(block.type, block);
+    }
+    m_libraries.append(library);
+    return index;
+}
+
+int Description::libraryCount() const
+{
+    return m_libraries.size();
+}
+
+Description::Block Description::debugBlock(int type)
+{
+    // The debug blocks have no catalog: probes read one input, forcing blocks
+    // pass one value (or eight bits) through.
+    auto row = [](const char *name, const char *dataType) {
+        QVariantMap map;
+        map.insert(QStringLiteral("Name"), QString::fromLatin1(name));
+        map.insert(QStringLiteral("DataType"), QString::fromLatin1(dataType));
+        return QVariant(map);
+    };
+    Block block;
+    block.type = type;
+    switch (type) {
+    case 951:
+        block.name = QStringLiteral("PROBEA");
+        block.input << row("x", "float");
+        block.signal << row("value", "float");
+        break;
+    case 952:
+        block.name = QStringLiteral("PROBED");
+        block.input << row("x", "bool");
+        block.signal << row("value", "short");
+        break;
+    case 953:
+        block.name = QStringLiteral("FORCEA");
+        block.input << row("x", "float");
+        block.output << row("y", "float");
+        block.signal << row("force", "short") << row("value", "float");
+        break;
+    case 954:
+        block.name = QStringLiteral("FORCE8");
+        for (int i = 0; i < 8; ++i)
+            block.input << row(qPrintable(QStringLiteral("d%1").arg(i)), "bool");
+        for (int i = 0; i < 8; ++i)
+            block.output << row(qPrintable(QStringLiteral("q%1").arg(i)), "bool");
+        block.signal << row("force", "short") << row("pattern", "short");
+        break;
+    case 955:
+        block.name = QStringLiteral("FORCE1");
+        block.input << row("x", "bool");
+        block.output << row("y", "bool");
+        block.signal << row("force", "short") << row("value", "short");
+        break;
+    default:
+        block.type = 0;
+        break;
+    }
+    block.toolText = block.name;
+    return block;
+}
+
+const Description::Block *Description::block(int type) const
+{
+    auto it = m_blocks.constFind(type);
+    if (it != m_blocks.constEnd())
+        return &it.value();
+    if (type >= 951 && type <= 955) {
+        static QHash<int, Block> debugBlocks;
+        if (!debugBlocks.contains(type))
+            debugBlocks.insert(type, debugBlock(type));
+        return &debugBlocks[type];
+    }
+    return nullptr;
+}
+
+bool Description::knowsType(int type) const
+{
+    return block(type) != nullptr;
+}
+
+QList<int> Description::types() const
+{
+    QList<int> list = m_blocks.keys();
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+QStringList Description::identList(int type, const QString &direction,
+                                   const QString &dataType) const
+{
+    QStringList idents;
+    const Block *b = block(type);
+    if (!b)
+        return idents;
+    const QVariantList *rows = nullptr;
+    if (direction == QLatin1String("input"))
+        rows = &b->input;
+    else if (direction == QLatin1String("output"))
+        rows = &b->output;
+    if (!rows)
+        return idents;
+    const bool wantBool = dataType == QLatin1String("bool");
+    for (const QVariant &value : *rows) {
+        const QVariantMap row = value.toMap();
+        const bool isBool = row.value(QStringLiteral("DataType")).toString() == QLatin1String("bool");
+        if (isBool == wantBool)
+            idents.append(row.value(QStringLiteral("Name")).toString());
+    }
+    return idents;
+}
+
+int Description::maxInstanceCount(int type) const
+{
+    const Block *b = block(type);
+    if (!b || b->library < 0)
+        return 0;
+    return m_libraries.at(b->library).counts.value(type, 0);
+}
+
+QString Description::typeName(int type) const
+{
+    const Block *b = block(type);
+    if (!b)
+        return QString();
+    if (b->library >= 0) {
+        const Library &library = m_libraries.at(b->library);
+        const QString title = library.titles[languageIndexOf(g_language)].value(type);
+        if (!title.isEmpty())
+            return title;
+    }
+    return b->toolText;
+}
+
+QString Description::typeNameShort(int type) const
+{
+    const Block *b = block(type);
+    return b ? b->name : QString();
+}
+
+int Description::libraryIndexFromType(int type) const
+{
+    const Block *b = block(type);
+    return b ? b->library : -1;
+}
+
+QString Description::libraryName(int library) const
+{
+    return library >= 0 && library < m_libraries.size() ? m_libraries.at(library).name : QString();
+}
+
+QString Description::databaseFileName(int library) const
+{
+    QString name = libraryName(library);
+    if (name.startsWith(QLatin1String("Blocks")))
+        name.remove(0, 6);
+    return name;
+}
+
+QByteArray Description::databaseBytes(int library) const
+{
+    return library >= 0 && library < m_libraries.size() ? m_libraries.at(library).database
+                                                        : QByteArray();
+}
+
+QString Description::text(const Library &library, int id) const
+{
+    const QStringList &texts = library.texts[languageIndexOf(g_language)];
+    if (id >= 0 && id < texts.size())
+        return texts.at(id);
+    return library.texts[0].value(id);
+}
+
+Description::Entry Description::entryFromRow(const Block &block, const QVariantMap &row,
+                                             bool isSignal, int targetIndex) const
+{
+    const Library *library = block.library >= 0 ? &m_libraries.at(block.library) : nullptr;
+    auto field = [&row](const char *key) { return row.value(QLatin1String(key)); };
+    Entry entry;
+    entry.ident = field("Name").toString();
+    entry.shortText = field("ShortText").toString();
+    entry.textIndex = field("TextIdent").isValid() ? field("TextIdent").toInt() : -1;
+    entry.toolText = library && entry.textIndex >= 0 ? text(*library, entry.textIndex)
+                                                     : field("ToolText").toString();
+    entry.name = entry.toolText;
+    entry.dataType = field("DataType").toString();
+    entry.decimals = field("Decimals").toInt();
+    entry.defaultValue = field("ValueDefault").toString();
+    entry.value = entry.defaultValue;
+    entry.enumIdent = field("EnumName").toString();
+    entry.isSignal = isSignal;
+    entry.canOff = field("ValueOff").toInt() == 1;
+    entry.signalVisible = field("Visible").toInt() == 1;
+    entry.visible = isSignal ? entry.signalVisible : true;
+    const bool readOnly = field("ReadOnly").toInt() == 1;
+    entry.editable = !readOnly && entry.dataType != QLatin1String("header");
+    entry.editableDebug = entry.editable;
+    entry.databaseAux = field("Aux").toString();
+    entry.libraryIndex = block.library;
+    entry.targetIndex = targetIndex;
+    if (entry.dataType == QLatin1String("enum")) {
+        QStringList range;
+        QStringList names;
+        const QVariantList values = field("EnumMap").toList();
+        for (const QVariant &value : values) {
+            const QVariantMap item = value.toMap();
+            const int textId = item.value(QStringLiteral("TextIdent")).toInt();
+            const QString valueText = item.value(QStringLiteral("Value")).toString();
+            if (entry.enumTextIndex < 0)
+                entry.enumTextIndex = textId;
+            range.append(valueText + QLatin1Char('=')
+                         + (library ? text(*library, textId)
+                                    : item.value(QStringLiteral("ToolText")).toString()));
+            names.append(valueText + QLatin1Char('=')
+                         + item.value(QStringLiteral("ValueName")).toString());
+        }
+        entry.range = range.join(QLatin1Char(';'));
+        entry.enumRange = names.join(QLatin1Char(';'));
+    } else if (field("ValueMin").isValid() || field("ValueMax").isValid()) {
+        entry.range = field("ValueMin").toString() + QLatin1Char(';') + field("ValueMax").toString();
+    }
+    return entry;
+}
+
+Qox_Map<Description::Entry> Description::entries(int type, bool signal) const
+{
+    Qox_Map<Entry> map;
+    const Block *b = block(type);
+    if (!b)
+        return map;
+    const QVariantList &rows = signal ? b->signal : b->parameter;
+    int target = 0;
+    for (const QVariant &value : rows) {
+        const QVariantMap row = value.toMap();
+        const bool header = row.value(QStringLiteral("DataType")).toString() == QLatin1String("header");
+        Entry entry = entryFromRow(*b, row, signal, header ? -1 : target);
+        if (!header)
+            ++target;
+        map.insert(entry.ident, entry);
+    }
+    return map;
+}
+
+Qox_Map<Description::Entry> Description::defaultParameter(int type) const
+{
+    return entries(type, false);
+}
+
+Qox_Map<Description::Entry> Description::defaultSignal(int type) const
+{
+    return entries(type, true);
+}

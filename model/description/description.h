@@ -1,0 +1,96 @@
+#pragma once
+
+#include "descriptionentry.h"
+#include "qox_map.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// The block catalogs of a project: one per description library, read from
+// the compressed map that the library hands out. Block types 951 to 955
+// (debug blocks) have no catalog; they are described here.
+class Description : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Entry = DescriptionEntry;
+
+    explicit Description(QObject *parent = nullptr);
+    ~Description() override;
+
+    static bool installTranslator(const QString &language);
+    static QString language();
+
+    // Catalogs ---------------------------------------------------------
+    void clearCatalogs();
+    // Adds one library's catalog; texts are its text tables in German and
+    // English, libraryLists its library lists in both languages. Returns the
+    // library index, or -1 when the map cannot be read.
+    int addCatalog(const QString &libraryName, const QByteArray &compressedMap,
+                   const QByteArray &database, const QStringList &textsGerman,
+                   const QStringList &textsEnglish, const QStringList &listGerman,
+                   const QStringList &listEnglish);
+    int libraryCount() const;
+
+    bool knowsType(int type) const;
+    QList<int> types() const;
+
+    // Pin identifiers of a type in pin order; direction "input"/"output",
+    // dataType "bool"/"float".
+    QStringList identList(int type, const QString &direction, const QString &dataType) const;
+    int maxInstanceCount(int type) const;
+    QString typeName(int type) const;
+    QString typeNameShort(int type) const;
+    int libraryIndexFromType(int type) const;
+    QString libraryName(int library) const;
+    QString databaseFileName(int library) const;
+    QByteArray databaseBytes(int library) const;
+
+    // Parameters of a type (headers included) with their defaults, in the
+    // catalog's order.
+    Qox_Map<Entry> defaultParameter(int type) const;
+    // Signals (runtime values) of a type.
+    Qox_Map<Entry> defaultSignal(int type) const;
+
+    // Above 0 while the sequence display runs.
+    int sequence() const { return m_sequence; }
+    void setSequence(int value) { m_sequence = value; }
+
+private:
+    struct Block
+    {
+        int type = 0;
+        QString name;
+        QString toolText;
+        int library = -1;
+        QVariantMap pinCount;
+        QVariantList input;
+        QVariantList output;
+        QVariantList parameter;
+        QVariantList signal;
+    };
+    struct Library
+    {
+        QString name;
+        QByteArray database;
+        QStringList texts[2];
+        QHash<int, QString> titles[2];
+        QHash<int, int> counts;
+    };
+
+    const Block *block(int type) const;
+    QString text(const Library &library, int id) const;
+    Entry entryFromRow(const Block &block, const QVariantMap &row, bool isSignal,
+                       int targetIndex) const;
+    Qox_Map<Entry> entries(int type, bool signal) const;
+    static Block debugBlock(int type);
+
+    QVector<Library> m_libraries;
+    QHash<int, Block> m_blocks;
+    int m_sequence = 0;
+};

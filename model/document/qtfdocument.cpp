@@ -1,0 +1,499 @@
+#include "qtfdocument.h"
+
+#include "description.h"
+#include "graphmodelblock.h"
+#include "graphmodelline.h"
+#include "infomodel.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const int kMaxDepth = 100;
+
+QString number(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString uuidText(const QUuid &id)
+{
+    return id.toString();
+}
+
+bool toDouble(const QStringRef &text, double &out)
+{
+    bool ok = false;
+    out = text.toDouble(&ok);
+    return ok;
+}
+
+QList<double> numbers(const QStringRef &text)
+{
+    QList<double> values;
+    const auto parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QStringRef &part : parts) {
+        bool ok = false;
+        const double value = part.toDouble(&ok);
+        if (!ok)
+            return {};
+        values.append(value);
+    }
+    return values;
+}
+
+bool isLibraryType(int type)
+{
+    return type > 0 && type < 10000;
+}
+
+} // namespace
+
+QtfDocument::QtfDocument(Description *description)
+    : m_description(description)
+{
+}
+
+bool QtfDocument::fail(const QString &message)
+{
+    if (m_error.isEmpty())
+        m_error = message;
+    return false;
+}
+
+void QtfDocument::markUnknownType(GraphModelBlock *block) const
+{
+    if (isLibraryType(block->type) && (!m_description || !m_description->knowsType(block->type)))
+        block->errorMessage = tr("Unbekannter Blocktyp %1.").arg(block->type);
+}
+
+// Writing ------------------------------------------------------------------
+
+void QtfDocument::writeLine(QXmlStreamWriter &xml, const GraphModelLine *line) const
+{
+    xml.writeEmptyElement(QStringLiteral("line"));
+    xml.writeAttribute(QStringLiteral("out"), uuidText(line->blockOutput->uuid));
+    xml.writeAttribute(QStringLiteral("outKind"), QString::number(line->typeOutput));
+    xml.writeAttribute(QStringLiteral("outIndex"), QString::number(line->indexOutput));
+    xml.writeAttribute(QStringLiteral("in"), uuidText(line->blockInput->uuid));
+    xml.writeAttribute(QStringLiteral("inKind"), QString::number(line->typeInput));
+    xml.writeAttribute(QStringLiteral("inIndex"), QString::number(line->indexInput));
+}
+
+void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block) const
+{
+    const bool resolved = m_resolvedTypes && m_resolvedTypes->contains(block->uuid);
+    xml.writeStartElement(QStringLiteral("block"));
+    xml.writeAttribute(QStringLiteral("type"),
+                       QString::number(resolved ? m_resolvedTypes->value(block->uuid) : block->type));
+    xml.writeAttribute(QStringLiteral("uuid"), uuidText(block->uuid));
+    xml.writeAttribute(QStringLiteral("text"), block->text);
+    xml.writeAttribute(QStringLiteral("typeText"), block->typeText);
+    xml.writeAttribute(QStringLiteral("sequence"), QString::number(block->sequence));
+    xml.writeAttribute(QStringLiteral("x"), number(block->posX));
+    xml.writeAttribute(QStringLiteral("y"), number(block->posY));
+    xml.writeAttribute(QStringLiteral("hidden"), block->hidden ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!block->uuidSource.isNull())
+        xml.writeAttribute(QStringLiteral("source"), uuidText(block->uuidSource));
+
+    const bool hasArea = block->workArea.width() > 0 && block->workArea.height() > 0;
+    if (hasArea || block->viewScale != 0 || !block->viewScrollPos.isNull()) {
+        xml.writeEmptyElement(QStringLiteral("view"));
+        if (hasArea) {
+            const QRectF &r = block->workArea;
+            xml.writeAttribute(QStringLiteral("workArea"),
+                               QStringList{number(r.x()), number(r.y()), number(r.width()),
+                                           number(r.height())}
+                                   .join(QLatin1Char(' ')));
+        }
+        xml.writeAttribute(QStringLiteral("scale"), number(block->viewScale));
+        xml.writeAttribute(QStringLiteral("scroll"), number(block->viewScrollPos.x())
+                                                         + QLatin1Char(' ')
+                                                         + number(block->viewScrollPos.y()));
+    }
+
+    for (int i = 0; i < block->parameter.count(); ++i) {
+        const DescriptionEntry &entry = block->parameter.valueList.at(i);
+        if (entry.dataType == QLatin1String("header"))
+            continue;
+        xml.writeStartElement(QStringLiteral("parameter"));
+        xml.writeAttribute(QStringLiteral("ident"), block->parameter.keyList.at(i));
+        if (entry.auxValue.isValid())
+            xml.writeAttribute(QStringLiteral("aux"), entry.auxValue.toString());
+        xml.writeCharacters(entry.value.toString());
+        xml.writeEndElement();
+    }
+
+    for (const GraphModelBlock::UserParameter *p : block->userParameterList) {
+        xml.writeStartElement(QStringLiteral("userParameter"));
+        xml.writeAttribute(QStringLiteral("id"), uuidText(p->id));
+        xml.writeAttribute(QStringLiteral("blockType"), QString::number(p->blockType));
+        xml.writeAttribute(QStringLiteral("blockId"), uuidText(p->blockId));
+        xml.writeAttribute(QStringLiteral("blockPath"), p->blockPath);
+        xml.writeAttribute(QStringLiteral("extra"), p->extra);
+        xml.writeAttribute(QStringLiteral("ident"), p->ident);
+        xml.writeAttribute(QStringLiteral("text"), p->text);
+        xml.writeAttribute(QStringLiteral("name"), p->name);
+        xml.writeCharacters(p->value.toString());
+        xml.writeEndElement();
+    }
+
+    if (resolved) {
+        xml.writeEndElement();
+        return;
+    }
+    for (const GraphModelBlock *child : block->children)
+        writeBlock(xml, child);
+    for (const GraphModelLine *line : block->pageLines) {
+        // Only lines whose ends both lie on this page are part of it.
+        if (line->blockOutput && line->blockInput && block->children.contains(line->blockOutput)
+            && block->children.contains(line->blockInput))
+            writeLine(xml, line);
+    }
+    xml.writeEndElement();
+}
+
+QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *info) const
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("qtf"));
+    xml.writeAttribute(QStringLiteral("version"), QString::number(FormatVersion));
+    if (info) {
+        xml.writeStartElement(QStringLiteral("info"));
+        xml.writeAttribute(QStringLiteral("name"), info->name);
+        xml.writeAttribute(QStringLiteral("version"), info->version);
+        xml.writeAttribute(QStringLiteral("created"), info->created.toString(Qt::ISODateWithMs));
+        xml.writeAttribute(QStringLiteral("modified"), info->modified.toString(Qt::ISODateWithMs));
+        if (!info->limitText.isEmpty())
+            xml.writeAttribute(QStringLiteral("limitText"), info->limitText);
+        xml.writeTextElement(QStringLiteral("description"), info->description);
+        xml.writeEndElement();
+    }
+    xml.writeStartElement(QStringLiteral("graph"));
+    if (project.root)
+        writeBlock(xml, project.root);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("library"));
+    xml.writeAttribute(QStringLiteral("enabled"), project.libraryEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+    if (project.library) {
+        for (const GraphModelBlock *definition : project.library->children)
+            writeBlock(xml, definition);
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return data;
+}
+
+QByteArray QtfDocument::writeFragment(const QList<GraphModelBlock *> &blocks,
+                                      const QList<GraphModelLine *> &lines,
+                                      const QList<GraphModelBlock *> &definitions) const
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("qtf"));
+    xml.writeAttribute(QStringLiteral("version"), QString::number(FormatVersion));
+    xml.writeStartElement(QStringLiteral("clipboard"));
+    if (!definitions.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("library"));
+        for (const GraphModelBlock *definition : definitions)
+            writeBlock(xml, definition);
+        xml.writeEndElement();
+    }
+    for (const GraphModelBlock *block : blocks)
+        writeBlock(xml, block);
+    for (const GraphModelLine *line : lines) {
+        if (line->blockOutput && line->blockInput && blocks.contains(line->blockOutput)
+            && blocks.contains(line->blockInput))
+            writeLine(xml, line);
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return data;
+}
+
+// Reading ------------------------------------------------------------------
+
+bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
+{
+    const QXmlStreamAttributes a = xml.attributes();
+    const QUuid out(a.value(QStringLiteral("out")).toString());
+    const QUuid in(a.value(QStringLiteral("in")).toString());
+    bool ok[4] = {false, false, false, false};
+    auto line = new GraphModelLine;
+    line->typeOutput = a.value(QStringLiteral("outKind")).toInt(&ok[0]);
+    line->indexOutput = a.value(QStringLiteral("outIndex")).toInt(&ok[1]);
+    line->typeInput = a.value(QStringLiteral("inKind")).toInt(&ok[2]);
+    line->indexInput = a.value(QStringLiteral("inIndex")).toInt(&ok[3]);
+    for (GraphModelBlock *child : qAsConst(page->children)) {
+        if (!out.isNull() && child->uuid == out)
+            line->blockOutput = child;
+        if (!in.isNull() && child->uuid == in)
+            line->blockInput = child;
+    }
+    xml.skipCurrentElement();
+    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || line->indexOutput < 0 || line->indexInput < 0) {
+        delete line;
+        return fail(tr("Ungültige Verbindung in Zeile %1.").arg(xml.lineNumber()));
+    }
+    if (!line->blockOutput || !line->blockInput) {
+        delete line;
+        return fail(tr("Verbindung zu einem fehlenden Block in Zeile %1.").arg(xml.lineNumber()));
+    }
+    page->pageLines.append(line);
+    if (!line->blockOutput->lines.contains(line))
+        line->blockOutput->lines.append(line);
+    if (!line->blockInput->lines.contains(line))
+        line->blockInput->lines.append(line);
+    return true;
+}
+
+GraphModelBlock *QtfDocument::readBlock(QXmlStreamReader &xml, GraphModelBlock *parent, int depth)
+{
+    if (depth > kMaxDepth) {
+        fail(tr("Die Blockstruktur ist zu tief verschachtelt."));
+        return nullptr;
+    }
+    const QXmlStreamAttributes a = xml.attributes();
+    bool ok = false;
+    const int type = a.value(QStringLiteral("type")).toInt(&ok);
+    if (!ok || type < 0) {
+        fail(tr("Ungültiger Blocktyp in Zeile %1.").arg(xml.lineNumber()));
+        return nullptr;
+    }
+    auto block = new GraphModelBlock;
+    block->type = type;
+    block->parent = parent;
+    block->description = m_description;
+    block->uuid = QUuid(a.value(QStringLiteral("uuid")).toString());
+    if (block->uuid.isNull())
+        block->uuid = QUuid::createUuid();
+    block->uuidSource = QUuid(a.value(QStringLiteral("source")).toString());
+    block->text = a.value(QStringLiteral("text")).toString();
+    block->typeText = a.value(QStringLiteral("typeText")).toString();
+    block->sequence = a.value(QStringLiteral("sequence")).toInt();
+    double x = 0, y = 0;
+    if (a.hasAttribute(QStringLiteral("x")) && !toDouble(a.value(QStringLiteral("x")), x))
+        x = 0;
+    if (a.hasAttribute(QStringLiteral("y")) && !toDouble(a.value(QStringLiteral("y")), y))
+        y = 0;
+    block->posX = x;
+    block->posY = y;
+    block->hidden = a.value(QStringLiteral("hidden")) == QLatin1String("1");
+    if (isLibraryType(type) && m_description)
+        block->parameter = m_description->defaultParameter(type);
+    markUnknownType(block);
+
+    if (!readChildren(xml, block, depth)) {
+        delete block;
+        return nullptr;
+    }
+    return block;
+}
+
+bool QtfDocument::readChildren(QXmlStreamReader &xml, GraphModelBlock *block, int depth)
+{
+    while (xml.readNextStartElement()) {
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("block")) {
+            GraphModelBlock *child = readBlock(xml, block, depth + 1);
+            if (!child)
+                return false;
+            block->children.append(child);
+        } else if (name == QLatin1String("line")) {
+            if (!readLine(xml, block))
+                return false;
+        } else if (name == QLatin1String("parameter")) {
+            const QString ident = xml.attributes().value(QStringLiteral("ident")).toString();
+            const bool hasAux = xml.attributes().hasAttribute(QStringLiteral("aux"));
+            const QString aux = xml.attributes().value(QStringLiteral("aux")).toString();
+            const QString value = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            if (ident.isEmpty())
+                continue;
+            if (!block->parameter.contains(ident)) {
+                DescriptionEntry entry;
+                entry.ident = ident;
+                block->parameter.insert(ident, entry);
+            }
+            DescriptionEntry &entry = block->parameter.value(ident);
+            entry.value = value;
+            if (hasAux)
+                entry.auxValue = aux;
+        } else if (name == QLatin1String("userParameter")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            auto p = new GraphModelBlock::UserParameter;
+            p->id = QUuid(a.value(QStringLiteral("id")).toString());
+            p->blockType = a.value(QStringLiteral("blockType")).toInt();
+            p->blockId = QUuid(a.value(QStringLiteral("blockId")).toString());
+            p->blockPath = a.value(QStringLiteral("blockPath")).toString();
+            p->extra = a.value(QStringLiteral("extra")).toString();
+            p->ident = a.value(QStringLiteral("ident")).toString();
+            p->text = a.value(QStringLiteral("text")).toString();
+            p->name = a.value(QStringLiteral("name")).toString();
+            p->value = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            block->userParameterList.append(p);
+        } else if (name == QLatin1String("view")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QList<double> area = numbers(a.value(QStringLiteral("workArea")));
+            if (area.size() == 4)
+                block->workArea = QRectF(area[0], area[1], area[2], area[3]);
+            double scale = 0;
+            if (toDouble(a.value(QStringLiteral("scale")), scale))
+                block->viewScale = scale;
+            const QList<double> scroll = numbers(a.value(QStringLiteral("scroll")));
+            if (scroll.size() == 2)
+                block->viewScrollPos = QPointF(scroll[0], scroll[1]);
+            xml.skipCurrentElement();
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return !xml.hasError();
+}
+
+bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoModel *info)
+{
+    m_error.clear();
+    project = Project();
+    QXmlStreamReader xml(data);
+    GraphModelBlock *root = nullptr;
+    auto library = new GraphModelBlock;
+    library->type = 10000;
+    library->description = m_description;
+    bool enabled = true;
+    QString name, version, description, limitText;
+    QDateTime created, modified;
+    bool good = true;
+
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("qtf")) {
+        good = fail(tr("Die Datei ist keine Projektdatei."));
+    } else if (xml.attributes().value(QStringLiteral("version")) != QString::number(FormatVersion)) {
+        good = fail(tr("Die Version %1 der Projektdatei wird nicht unterstützt.")
+                        .arg(xml.attributes().value(QStringLiteral("version")).toString()));
+    }
+    while (good && xml.readNextStartElement()) {
+        const QStringRef element = xml.name();
+        if (element == QLatin1String("info")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            name = a.value(QStringLiteral("name")).toString();
+            version = a.value(QStringLiteral("version")).toString();
+            created = QDateTime::fromString(a.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
+            modified = QDateTime::fromString(a.value(QStringLiteral("modified")).toString(), Qt::ISODateWithMs);
+            limitText = a.value(QStringLiteral("limitText")).toString();
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("description"))
+                    description = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                else
+                    xml.skipCurrentElement();
+            }
+        } else if (element == QLatin1String("graph")) {
+            while (good && xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("block") && !root) {
+                    root = readBlock(xml, nullptr, 0);
+                    good = root != nullptr;
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+        } else if (element == QLatin1String("library")) {
+            enabled = xml.attributes().value(QStringLiteral("enabled")) != QLatin1String("0");
+            good = readChildren(xml, library, 0);
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (good && xml.hasError())
+        good = fail(tr("Die Projektdatei ist fehlerhaft (Zeile %1): %2")
+                        .arg(xml.lineNumber())
+                        .arg(xml.errorString()));
+    if (good && !root)
+        good = fail(tr("Die Projektdatei enthält kein Programm."));
+    if (good) {
+        // Anything after the document element makes the file malformed too.
+        while (!xml.atEnd())
+            xml.readNext();
+        if (xml.hasError())
+            good = fail(tr("Die Projektdatei ist fehlerhaft (Zeile %1): %2")
+                            .arg(xml.lineNumber())
+                            .arg(xml.errorString()));
+    }
+    if (!good) {
+        delete root;
+        delete library;
+        return false;
+    }
+    project.root = root;
+    project.library = library;
+    project.libraryEnabled = enabled;
+    if (info) {
+        info->name = name;
+        info->version = version;
+        info->description = description;
+        info->created = created;
+        info->modified = modified;
+        info->limitText = limitText;
+    }
+    return true;
+}
+
+bool QtfDocument::readFragment(const QByteArray &data, Fragment &fragment)
+{
+    m_error.clear();
+    fragment = Fragment();
+    QXmlStreamReader xml(data);
+    // Blocks and lines of the clipboard are read into a scratch page, which
+    // gives up its children on success.
+    GraphModelBlock page;
+    GraphModelBlock library;
+    bool good = true;
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("qtf")
+        || xml.attributes().value(QStringLiteral("version")) != QString::number(FormatVersion)) {
+        return fail(tr("Der Text enthält keine Blöcke."));
+    }
+    while (good && xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("clipboard")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        while (good && xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("library"))
+                good = readChildren(xml, &library, 0);
+            else if (xml.name() == QLatin1String("block")) {
+                GraphModelBlock *block = readBlock(xml, &page, 1);
+                good = block != nullptr;
+                if (block)
+                    page.children.append(block);
+            } else if (xml.name() == QLatin1String("line"))
+                good = readLine(xml, &page);
+            else
+                xml.skipCurrentElement();
+        }
+    }
+    if (good && xml.hasError())
+        good = fail(tr("Der Text enthält keine Blöcke."));
+    if (!good)
+        return false;
+    for (GraphModelBlock *block : qAsConst(page.children))
+        block->parent = nullptr;
+    for (GraphModelBlock *block : qAsConst(library.children))
+        block->parent = nullptr;
+    fragment.blocks = page.children;
+    fragment.lines = page.pageLines;
+    fragment.definitions = library.children;
+    page.children.clear();
+    page.pageLines.clear();
+    library.children.clear();
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QUuid>
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+class Description;
+class GraphModelBlock;
+class GraphModelLine;
+class InfoModel;
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+// The project file (*.qtf) and the clipboard fragment: UTF-8 XML, numbers in
+// the C locale, uuids with braces. Reading is all or nothing.
+class QtfDocument
+{
+    Q_DECLARE_TR_FUNCTIONS(QtfDocument)
+
+public:
+    static const int FormatVersion = 1;
+
+    struct Project
+    {
+        GraphModelBlock *root = nullptr;      // the root page
+        GraphModelBlock *library = nullptr;   // its children are the user blocks
+        bool libraryEnabled = true;
+    };
+
+    struct Fragment
+    {
+        QList<GraphModelBlock *> blocks;      // owned by the caller after read
+        QList<GraphModelLine *> lines;        // between those blocks
+        QList<GraphModelBlock *> definitions; // user blocks the blocks use
+    };
+
+    explicit QtfDocument(Description *description = nullptr);
+
+    QByteArray writeProject(const Project &project, const InfoModel *info) const;
+    // On success the caller owns project.root and project.library.
+    bool readProject(const QByteArray &data, Project &project, InfoModel *info);
+
+    QByteArray writeFragment(const QList<GraphModelBlock *> &blocks,
+                             const QList<GraphModelLine *> &lines,
+                             const QList<GraphModelBlock *> &definitions) const;
+    bool readFragment(const QByteArray &data, Fragment &fragment);
+
+    QString errorString() const { return m_error; }
+
+    // Blocks listed here are written as the user-block instances they stand
+    // for (type, no content), whatever they show at the moment.
+    void setResolvedTypes(const QHash<QUuid, int> *types) { m_resolvedTypes = types; }
+
+    // Marks a block whose type has no description (kept, never dropped).
+    void markUnknownType(GraphModelBlock *block) const;
+
+private:
+    void writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block) const;
+    void writeLine(QXmlStreamWriter &xml, const GraphModelLine *line) const;
+    GraphModelBlock *readBlock(QXmlStreamReader &xml, GraphModelBlock *parent, int depth);
+    bool readLine(QXmlStreamReader &xml, GraphModelBlock *page);
+    bool readChildren(QXmlStreamReader &xml, GraphModelBlock *owner, int depth);
+    bool fail(const QString &message);
+
+    Description *m_description;
+    const QHash<QUuid, int> *m_resolvedTypes = nullptr;
+    QString m_error;
+};

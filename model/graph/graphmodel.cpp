@@ -1,0 +1,615 @@
+#include "graphmodel.h"
+
+#include "description.h"
+#include "graphmodelline.h"
+#include "graphmodelvariable.h"
+#include "qtfdocument.h"
+
+#include <QSet>
+#include <QStandardItem>
+#include <QStandardItemModel>
+
+#include <functional>
+
+#include <algorithm>
+
+namespace {
+
+const int kStructureType = 10000;
+const int kMaxResolveDepth = 16;
+
+GraphModelBlock *newPage()
+{
+    auto page = new GraphModelBlock;
+    page->type = kStructureType;
+    page->uuid = QUuid::createUuid();
+    return page;
+}
+
+void collectAll(GraphModelBlock *block, QList<GraphModelBlock *> &list)
+{
+    for (GraphModelBlock *child : qAsConst(block->children)) {
+        list.append(child);
+        collectAll(child, list);
+    }
+}
+
+} // namespace
+
+GraphModel::GraphModel(Description *description, GraphModelVariable *variables, QObject *parent)
+    : QObject(parent)
+    , m_description(description)
+    , m_variables(variables)
+{
+    clear();
+}
+
+GraphModel::~GraphModel()
+{
+    m_variables->clear();
+    delete m_root;
+    delete m_library;
+}
+
+void GraphModel::setContent(GraphModelBlock *root, GraphModelBlock *library, bool libraryEnabled)
+{
+    m_variables->clear();
+    delete m_root;
+    delete m_library;
+    m_root = root ? root : newPage();
+    m_library = library ? library : newPage();
+    m_root->parent = nullptr;
+    m_library->parent = nullptr;
+    m_libraryEnabled = libraryEnabled;
+    m_macrosResolved = false;
+    m_resolvedTypes.clear();
+    markMissingDefinitions(m_root);
+    markMissingDefinitions(m_library);
+    updateVariables(nullptr);
+}
+
+void GraphModel::clear()
+{
+    m_snapshot.clear();
+    m_lastMessage.clear();
+    setContent(nullptr, nullptr, true);
+}
+
+void GraphModel::createEmpty()
+{
+    clear();
+    m_root->text = tr("Programm");
+    m_root->typeText = QStringLiteral("STRUCT");
+    m_root->description = m_description;
+    m_library->description = m_description;
+}
+
+void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
+{
+    for (GraphModelBlock *child : qAsConst(block->children)) {
+        if (child->type > kStructureType && child->parent != m_library && !userBlock(child->type))
+            child->errorMessage = tr("Die Definition des Anwenderblocks %1 fehlt.").arg(child->type);
+        markMissingDefinitions(child);
+    }
+}
+
+QByteArray GraphModel::snapshot() const
+{
+    QtfDocument document(m_description);
+    document.setResolvedTypes(&m_resolvedTypes);
+    QtfDocument::Project project;
+    project.root = m_root;
+    project.library = m_library;
+    project.libraryEnabled = m_libraryEnabled;
+    return document.writeProject(project, nullptr);
+}
+
+// Clipboard ----------------------------------------------------------------
+
+void GraphModel::collectDefinitions(GraphModelBlock *block, QList<GraphModelBlock *> &definitions) const
+{
+    if (block->type > kStructureType) {
+        GraphModelBlock *definition = userBlock(block->type);
+        if (definition && !definitions.contains(definition)) {
+            definitions.append(definition);
+            collectDefinitions(definition, definitions);
+        }
+    }
+    for (GraphModelBlock *child : qAsConst(block->children))
+        collectDefinitions(child, definitions);
+}
+
+QString GraphModel::copy(GraphModelBlock *temp, GraphModelBlock *page, bool cut)
+{
+    Q_UNUSED(page)
+    Q_UNUSED(cut)
+    if (!temp)
+        return QString();
+    QList<GraphModelBlock *> definitions;
+    for (GraphModelBlock *block : qAsConst(temp->children))
+        collectDefinitions(block, definitions);
+    // Definitions referring to each other: keep them in library order.
+    std::sort(definitions.begin(), definitions.end(), [this](GraphModelBlock *a, GraphModelBlock *b) {
+        return m_library->children.indexOf(a) < m_library->children.indexOf(b);
+    });
+    QtfDocument document(m_description);
+    return QString::fromUtf8(document.writeFragment(temp->children, temp->pageLines, definitions));
+}
+
+void GraphModel::renewIds(GraphModelBlock *block, QHash<QUuid, QUuid> &map) const
+{
+    const QUuid fresh = QUuid::createUuid();
+    map.insert(block->uuid, fresh);
+    block->uuid = fresh;
+    for (GraphModelBlock *child : qAsConst(block->children))
+        renewIds(child, map);
+}
+
+void GraphModel::remapSources(GraphModelBlock *block, const QHash<QUuid, QUuid> &map) const
+{
+    if (!block->uuidSource.isNull() && map.contains(block->uuidSource))
+        block->uuidSource = map.value(block->uuidSource);
+    for (GraphModelBlock *child : qAsConst(block->children))
+        remapSources(child, map);
+}
+
+int GraphModel::paste(GraphModelBlock *page, const QString &text)
+{
+    m_lastMessage.clear();
+    if (!page)
+        return 0;
+    QtfDocument document(m_description);
+    QtfDocument::Fragment fragment;
+    if (!document.readFragment(text.toUtf8(), fragment) || fragment.blocks.isEmpty()) {
+        qDeleteAll(fragment.lines);
+        qDeleteAll(fragment.blocks);
+        qDeleteAll(fragment.definitions);
+        return 0;
+    }
+
+    // User blocks: reuse a definition the project already has, add the others
+    // under a type of this project.
+    QHash<int, int> typeMap;
+    QList<GraphModelBlock *> addedDefinitions;
+    for (GraphModelBlock *definition : qAsConst(fragment.definitions)) {
+        GraphModelBlock *existing = nullptr;
+        for (GraphModelBlock *known : qAsConst(m_library->children)) {
+            if (known->uuid == definition->uuid)
+                existing = known;
+        }
+        if (existing) {
+            typeMap.insert(definition->type, existing->type);
+            delete definition;
+            continue;
+        }
+        const int type = nextUserType() + addedDefinitions.size();
+        typeMap.insert(definition->type, type);
+        definition->type = type;
+        addedDefinitions.append(definition);
+    }
+    auto remapTypes = [&typeMap](GraphModelBlock *root) {
+        QList<GraphModelBlock *> all{root};
+        collectAll(root, all);
+        for (GraphModelBlock *b : qAsConst(all)) {
+            if (b->type > kStructureType && typeMap.contains(b->type))
+                b->type = typeMap.value(b->type);
+        }
+    };
+    for (GraphModelBlock *definition : qAsConst(addedDefinitions)) {
+        remapTypes(definition);
+        definition->parent = m_library;
+        m_library->addBlock(definition);
+    }
+
+    // Instance limits and the user-block rules decide which blocks may come in.
+    const bool intoUser = rootIsUser(page);
+    QHash<int, int> pastedCounts;
+    QList<GraphModelBlock *> accepted;
+    QStringList refused;
+    for (GraphModelBlock *block : qAsConst(fragment.blocks)) {
+        remapTypes(block);
+        QList<GraphModelBlock *> all{block};
+        collectAll(block, all);
+        QHash<int, int> counts;
+        bool ok = true;
+        for (GraphModelBlock *b : qAsConst(all)) {
+            if (intoUser && b->type > kStructureType)
+                ok = false;
+            const int max = m_description ? m_description->maxInstanceCount(b->type) : 0;
+            if (max > 0) {
+                if (intoUser)
+                    ok = false;
+                counts[b->type] += 1;
+                if (instanceCount(nullptr, b->type) + pastedCounts.value(b->type) + counts.value(b->type) > max)
+                    ok = false;
+            }
+        }
+        if (!ok) {
+            refused.append(block->text.isEmpty() ? block->typeText : block->text);
+            continue;
+        }
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+            pastedCounts[it.key()] += it.value();
+        accepted.append(block);
+    }
+
+    QHash<QUuid, QUuid> idMap;
+    for (GraphModelBlock *block : qAsConst(accepted))
+        renewIds(block, idMap);
+    for (GraphModelBlock *block : qAsConst(accepted))
+        remapSources(block, idMap);
+
+    // Named variables keep their names unless the project uses them already.
+    updateVariables(nullptr);
+    QSet<QString> used;
+    for (const QString &name : m_variables->existingNames())
+        used.insert(name.toLower());
+    int sequence = page->children.size();
+    for (GraphModelBlock *block : qAsConst(accepted)) {
+        QList<GraphModelBlock *> all{block};
+        collectAll(block, all);
+        for (GraphModelBlock *b : qAsConst(all)) {
+            b->description = m_description;
+            if (!GraphModelVariable::hasName(b->type))
+                continue;
+            if (used.contains(b->text.toLower())) {
+                b->text = (b->type == GraphModelVariable::AnalogSource || b->type == GraphModelVariable::DigitalSource)
+                    ? m_variables->newVarName()
+                    : m_variables->newHmiName();
+            }
+            used.insert(b->text.toLower());
+            m_variables->addBlock(b);
+        }
+        block->parent = page;
+        block->initSelect = true;
+        block->sequence = ++sequence;
+        page->addBlock(block);
+    }
+    for (GraphModelLine *line : qAsConst(fragment.lines)) {
+        if (accepted.contains(line->blockOutput) && accepted.contains(line->blockInput)) {
+            line->initSelect = true;
+            page->pageLines.append(line);
+            line->connect();
+        } else {
+            delete line;
+        }
+    }
+    for (GraphModelBlock *block : qAsConst(fragment.blocks)) {
+        if (!accepted.contains(block))
+            delete block;
+    }
+    updateVariables(nullptr);
+
+    if (!refused.isEmpty()) {
+        m_lastMessage = tr("Folgende Blöcke wurden nicht eingefügt, da ihre Anzahl begrenzt ist "
+                           "oder sie nicht in einen Anwenderblock eingefügt werden können: %1")
+                            .arg(refused.join(QStringLiteral(", ")));
+        emit message(m_lastMessage);
+    }
+    return accepted.size();
+}
+
+// Undo ---------------------------------------------------------------------
+
+void GraphModel::saveTemp()
+{
+    m_snapshot = snapshot();
+}
+
+bool GraphModel::loadTemp()
+{
+    if (m_snapshot.isEmpty())
+        return false;
+    QtfDocument document(m_description);
+    QtfDocument::Project project;
+    if (!document.readProject(m_snapshot, project, nullptr))
+        return false;
+    emit clearScene();
+    setContent(project.root, project.library, project.libraryEnabled);
+    m_snapshot.clear();
+    return true;
+}
+
+// Structure ----------------------------------------------------------------
+
+void GraphModel::updateSequence(GraphModelBlock *page)
+{
+    if (!page)
+        return;
+    QList<GraphModelBlock *> order = page->children;
+    std::stable_sort(order.begin(), order.end(), [](const GraphModelBlock *a, const GraphModelBlock *b) {
+        return a->sequence < b->sequence;
+    });
+    int sequence = 0;
+    for (GraphModelBlock *block : qAsConst(order)) {
+        block->sequence = ++sequence;
+        if (!block->children.isEmpty())
+            updateSequence(block);
+    }
+}
+
+void GraphModel::updateVariables(GraphModelBlock *root)
+{
+    m_variables->clear();
+    QList<GraphModelBlock *> all;
+    if (root) {
+        collectAll(root, all);
+    } else {
+        collectAll(m_root, all);
+        collectAll(m_library, all);
+    }
+    for (GraphModelBlock *block : qAsConst(all)) {
+        if (GraphModelVariable::isVariableType(block->type))
+            m_variables->addBlock(block);
+    }
+    m_variables->updateSinkVariables();
+}
+
+GraphModelBlock *GraphModel::userBlock(int type) const
+{
+    if (type <= kStructureType || !m_library)
+        return nullptr;
+    for (GraphModelBlock *definition : qAsConst(m_library->children)) {
+        if (definition->type == type)
+            return definition;
+    }
+    return nullptr;
+}
+
+void GraphModel::initParameter(Qox_Map<DescriptionEntry> &parameter, int type) const
+{
+    parameter.clear();
+    if (m_description && type > 0 && type < kStructureType)
+        parameter = m_description->defaultParameter(type);
+}
+
+GraphModelBlock *GraphModel::findBlock(GraphModelBlock *root, const QUuid &id) const
+{
+    if (id.isNull())
+        return nullptr;
+    if (root)
+        return root->uuid == id ? root : root->findChild(id);
+    if (GraphModelBlock *found = findBlock(m_root, id))
+        return found;
+    return m_library->findChild(id);
+}
+
+bool GraphModel::rootIsUser(GraphModelBlock *page) const
+{
+    for (GraphModelBlock *block = page; block; block = block->parent) {
+        if (block->type > kStructureType || block == m_library)
+            return true;
+    }
+    return false;
+}
+
+int GraphModel::instanceCount(GraphModelBlock *root, int type) const
+{
+    GraphModelBlock *from = root ? root : m_root;
+    return from ? from->countChildsByType(type) : 0;
+}
+
+int GraphModel::nextUserType() const
+{
+    int highest = kStructureType;
+    for (const GraphModelBlock *definition : qAsConst(m_library->children))
+        highest = std::max(highest, definition->type);
+    return highest + 1;
+}
+
+int GraphModel::addLibrary(GraphModelBlock *block)
+{
+    if (!block)
+        return -1;
+    const int type = nextUserType();
+    block->type = type;
+    block->parent = m_library;
+    block->description = m_description;
+    if (block->uuid.isNull())
+        block->uuid = QUuid::createUuid();
+    if (block->text.isEmpty())
+        block->text = tr("Anwenderblock %1").arg(type - kStructureType);
+    m_library->addBlock(block);
+    return type;
+}
+
+int GraphModel::addLibraryFromStructure(GraphModelBlock *page)
+{
+    if (!page)
+        return -1;
+    QtfDocument document(m_description);
+    QtfDocument::Fragment fragment;
+    const QByteArray text = document.writeFragment({page}, {}, {});
+    if (!document.readFragment(text, fragment) || fragment.blocks.size() != 1) {
+        qDeleteAll(fragment.blocks);
+        qDeleteAll(fragment.definitions);
+        return -1;
+    }
+    qDeleteAll(fragment.definitions);
+    GraphModelBlock *definition = fragment.blocks.first();
+    QHash<QUuid, QUuid> idMap;
+    renewIds(definition, idMap);
+    remapSources(definition, idMap);
+    definition->posX = definition->posY = 0;
+    const int type = addLibrary(definition);
+    updateVariables(nullptr);
+    return type;
+}
+
+void GraphModel::blockList(QList<GraphModelBlock *> &list, GraphModelBlock *root, int type) const
+{
+    QList<GraphModelBlock *> all;
+    collectAll(root ? root : m_root, all);
+    for (GraphModelBlock *block : qAsConst(all)) {
+        if (type == -1 || block->type == type)
+            list.append(block);
+    }
+}
+
+QList<int> GraphModel::allTargetTypes() const
+{
+    QList<GraphModelBlock *> all;
+    collectAll(m_root, all);
+    collectAll(m_library, all);
+    QSet<int> types;
+    for (const GraphModelBlock *block : qAsConst(all)) {
+        if (block->type > 0 && block->type < kStructureType)
+            types.insert(block->type);
+    }
+    QList<int> list = types.values();
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+int GraphModel::parameterIndex(int type, const QString &key) const
+{
+    QString ident = key;
+    if (ident.size() > 2 && ident.at(1) == QLatin1Char('#'))
+        ident = ident.mid(2);
+    if (type > kStructureType) {
+        const GraphModelBlock *definition = userBlock(type);
+        if (!definition)
+            return -1;
+        for (int i = 0; i < definition->userParameterList.size(); ++i) {
+            if (definition->userParameterList.at(i)->ident == ident)
+                return i;
+        }
+        return -1;
+    }
+    if (!m_description)
+        return -1;
+    return m_description->defaultParameter(type).indexOf(ident);
+}
+
+void GraphModel::buildBlockItemList(QStandardItemModel *model) const
+{
+    if (!model)
+        return;
+    model->clear();
+    std::function<void(const GraphModelBlock *, QStandardItem *)> add =
+        [&add](const GraphModelBlock *page, QStandardItem *parentItem) {
+            for (const GraphModelBlock *block : page->children) {
+                auto item = new QStandardItem(block->typeText.isEmpty()
+                                                  ? block->text
+                                                  : QStringLiteral("%1 (%2)").arg(block->text, block->typeText));
+                item->setEditable(false);
+                if (block->children.isEmpty())
+                    item->setData(block->uuid.toString(), Qt::UserRole + 1);
+                else
+                    add(block, item);
+                parentItem->appendRow(item);
+            }
+        };
+    add(m_root, model->invisibleRootItem());
+}
+
+void GraphModel::expandInstances(GraphModelBlock *page, int depth)
+{
+    for (GraphModelBlock *block : qAsConst(page->children)) {
+        if (block->type > kStructureType && depth < kMaxResolveDepth) {
+            GraphModelBlock *definition = userBlock(block->type);
+            if (definition) {
+                QtfDocument document(m_description);
+                QtfDocument::Fragment fragment;
+                if (document.readFragment(document.writeFragment(definition->children, definition->pageLines, {}),
+                                          fragment)) {
+                    m_resolvedTypes.insert(block->uuid, block->type);
+                    block->type = kStructureType;
+                    QHash<QUuid, QUuid> idMap;
+                    for (GraphModelBlock *child : qAsConst(fragment.blocks)) {
+                        renewIds(child, idMap);
+                        child->parent = block;
+                        block->children.append(child);
+                    }
+                    for (GraphModelLine *line : qAsConst(fragment.lines)) {
+                        block->pageLines.append(line);
+                        line->connect();
+                    }
+                    qDeleteAll(fragment.definitions);
+                }
+            }
+        }
+        expandInstances(block, depth + 1);
+    }
+}
+
+void GraphModel::collapseInstances(GraphModelBlock *page)
+{
+    for (GraphModelBlock *block : qAsConst(page->children)) {
+        const auto it = m_resolvedTypes.constFind(block->uuid);
+        if (it != m_resolvedTypes.constEnd()) {
+            block->type = it.value();
+            qDeleteAll(block->pageLines);
+            block->pageLines.clear();
+            qDeleteAll(block->children);
+            block->children.clear();
+            continue;
+        }
+        collapseInstances(block);
+    }
+}
+
+void GraphModel::resolveMacros(bool resolved)
+{
+    if (resolved == m_macrosResolved)
+        return;
+    emit clearScene();
+    if (resolved) {
+        expandInstances(m_root, 0);
+    } else {
+        collapseInstances(m_root);
+        m_resolvedTypes.clear();
+    }
+    m_macrosResolved = resolved;
+    updateVariables(nullptr);
+}
+
+// User-block parameters ------------------------------------------------------
+
+void GraphModel::updateUserParameter(GraphModelBlock *definition)
+{
+    if (!definition || definition->type <= kStructureType)
+        return;
+    QList<GraphModelBlock *> instances;
+    blockList(instances, m_root, definition->type);
+    for (GraphModelBlock *library : qAsConst(m_library->children))
+        blockList(instances, library, definition->type);
+    for (GraphModelBlock *instance : qAsConst(instances)) {
+        QHash<QUuid, QVariant> values;
+        for (const GraphModelBlock::UserParameter *p : qAsConst(instance->userParameterList))
+            values.insert(p->id, p->value);
+        instance->clearUserParameters();
+        for (const GraphModelBlock::UserParameter *p : qAsConst(definition->userParameterList)) {
+            auto copy = new GraphModelBlock::UserParameter(*p);
+            if (values.contains(p->id))
+                copy->value = values.value(p->id);
+            instance->userParameterList.append(copy);
+        }
+    }
+}
+
+GraphModelBlock::UserParameter *GraphModel::rootParameter(GraphModelBlock::UserParameter *parameter) const
+{
+    static GraphModelBlock::UserParameter empty;
+    if (!parameter) {
+        empty = GraphModelBlock::UserParameter();
+        return &empty;
+    }
+    GraphModelBlock::UserParameter *current = parameter;
+    for (int depth = 0; depth < kMaxResolveDepth && current->blockType > kStructureType; ++depth) {
+        const GraphModelBlock *definition = userBlock(current->blockType);
+        if (!definition)
+            break;
+        GraphModelBlock::UserParameter *next = nullptr;
+        for (GraphModelBlock::UserParameter *p : definition->userParameterList) {
+            if (p->ident == current->ident) {
+                next = p;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        current = next;
+    }
+    return current;
+}

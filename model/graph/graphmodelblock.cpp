@@ -1,0 +1,90 @@
+#include "graphmodelblock.h"
+
+#include "graphmodelline.h"
+
+GraphModelBlock::~GraphModelBlock()
+{
+    // Lines first: they point at the children.
+    for (GraphModelLine *line : qAsConst(pageLines))
+        delete line;
+    qDeleteAll(removedLines);
+    for (GraphModelBlock *child : qAsConst(children)) {
+        if (child->parent == this)
+            delete child;
+    }
+    for (GraphModelBlock *child : qAsConst(removedChildren)) {
+        if (child->parent == this)
+            delete child;
+    }
+    qDeleteAll(userParameterList);
+}
+
+void GraphModelBlock::addBlock(GraphModelBlock *block)
+{
+    if (block && !children.contains(block))
+        children.append(block);
+}
+
+void GraphModelBlock::removeBlock(GraphModelBlock *block)
+{
+    if (!block || !children.removeOne(block))
+        return;
+    if (!removedChildren.contains(block))
+        removedChildren.append(block);
+}
+
+void GraphModelBlock::removeLine(GraphModelLine *line)
+{
+    if (!line || !pageLines.removeOne(line))
+        return;
+    line->disconnect();
+    if (!removedLines.contains(line))
+        removedLines.append(line);
+}
+
+QStringList GraphModelBlock::blockNames(const QString &direction, const QString &dataType) const
+{
+    // The pins of a page are the block inputs and outputs placed on it.
+    int pinType = 0;
+    const bool isBool = dataType == QLatin1String("bool");
+    if (direction == QLatin1String("input"))
+        pinType = isBool ? 902 : 901;
+    else if (direction == QLatin1String("output"))
+        pinType = isBool ? 904 : 903;
+    QStringList names;
+    if (!pinType)
+        return names;
+    for (const GraphModelBlock *child : children) {
+        if (child->type == pinType)
+            names.append(child->text);
+    }
+    return names;
+}
+
+int GraphModelBlock::countChildsByType(int wanted) const
+{
+    int count = 0;
+    for (const GraphModelBlock *child : children) {
+        if (child->type == wanted)
+            ++count;
+        count += child->countChildsByType(wanted);
+    }
+    return count;
+}
+
+GraphModelBlock *GraphModelBlock::findChild(const QUuid &id) const
+{
+    for (GraphModelBlock *child : children) {
+        if (child->uuid == id)
+            return child;
+        if (GraphModelBlock *found = child->findChild(id))
+            return found;
+    }
+    return nullptr;
+}
+
+void GraphModelBlock::clearUserParameters()
+{
+    qDeleteAll(userParameterList);
+    userParameterList.clear();
+}

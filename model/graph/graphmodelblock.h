@@ -1,0 +1,91 @@
+#pragma once
+
+#include "descriptionentry.h"
+#include "qox_map.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+class Description;
+class GraphModelLine;
+class Simulation;
+
+// One block, page or user-block definition of a diagram. A page owns the
+// children whose parent it is and its pageLines; a block that merely lists
+// others (the clipboard's temporary block) owns none of them.
+class GraphModelBlock
+{
+public:
+    struct UserParameter
+    {
+        QUuid id;
+        int blockType = 0;
+        QUuid blockId;
+        QString blockPath;
+        QString extra;
+        QString ident;
+        QString text;
+        QString name;
+        QVariant value;
+    };
+
+    GraphModelBlock() = default;
+    ~GraphModelBlock();
+    GraphModelBlock(const GraphModelBlock &) = delete;
+    GraphModelBlock &operator=(const GraphModelBlock &) = delete;
+
+    int type = 0;
+    bool hidden = false;
+    QString text;
+    QString typeText;
+    int sequence = 0;
+    bool initSelect = false;
+    qreal posX = 0;
+    qreal posY = 0;
+    QUuid uuid;
+    QUuid uuidSource;
+    GraphModelBlock *parent = nullptr;
+    GraphModelBlock *source = nullptr;
+    QList<GraphModelBlock *> children;
+    QList<GraphModelLine *> lines;
+    QList<GraphModelLine *> pageLines;
+    Qox_Map<DescriptionEntry> parameter;
+    QList<UserParameter *> userParameterList;
+    Description *description = nullptr;
+    Simulation *simulation = nullptr;
+    QString errorMessage;
+    QRectF workArea;
+    double viewScale = 0;
+    QPointF viewScrollPos;
+
+    // Appends a block to children; the caller sets its parent first.
+    void addBlock(GraphModelBlock *block);
+    // Takes a child out of the page. It stays allocated (pointers held by
+    // views stay valid) until this page is destroyed.
+    void removeBlock(GraphModelBlock *block);
+    // Takes a line out of pageLines and detaches it from its blocks.
+    void removeLine(GraphModelLine *line);
+
+    // Pin names in pin order: for a page its 901..904 blocks inside, for a
+    // user-block definition its own. direction "input"/"output", dataType
+    // "bool"/"float".
+    QStringList blockNames(const QString &direction, const QString &dataType) const;
+    // Blocks of the type anywhere below this one.
+    int countChildsByType(int type) const;
+    // Any block below this one with the uuid, or null.
+    GraphModelBlock *findChild(const QUuid &id) const;
+
+    void clearUserParameters();
+
+private:
+    QList<GraphModelBlock *> removedChildren;
+    QList<GraphModelLine *> removedLines;
+};
+
+Q_DECLARE_METATYPE(GraphModelBlock *)

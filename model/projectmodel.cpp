@@ -1,0 +1,218 @@
+#include "projectmodel.h"
+
+#include "description.h"
+#include "graphmodel.h"
+#include "graphmodelblock.h"
+#include "graphmodelvariable.h"
+#include "infomodel.h"
+#include "qoxtranslator.h"
+#include "qtfdocument.h"
+#include "simulation.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QString g_language = QStringLiteral("de");
+
+} // namespace
+
+ProjectModel::ProjectModel(QObject *parent)
+    : QObject(parent)
+{
+    m_simulation = new Simulation(this);
+    m_simulation->loadConfiguredLibraries();
+    init();
+}
+
+ProjectModel::ProjectModel(Simulation *simulation, QObject *parent)
+    : QObject(parent)
+    , m_simulation(simulation)
+{
+    init();
+}
+
+void ProjectModel::init()
+{
+    qRegisterMetaType<GraphModelBlock *>("GraphModelBlock*");
+    qRegisterMetaType<QList<int>>("QList<int>");
+    m_description = new Description(this);
+    m_variables = new GraphModelVariable;
+    m_graph = new GraphModel(m_description, m_variables, this);
+    m_info = new InfoModel(this);
+    connect(m_graph, &GraphModel::clearScene, this, &ProjectModel::clearScene);
+    loadDescriptions();
+}
+
+ProjectModel::~ProjectModel()
+{
+    delete m_graph;
+    m_graph = nullptr;
+    delete m_variables;
+}
+
+bool ProjectModel::installTranslator(const QString &language)
+{
+    g_language = language;
+    return QoxTranslator::install(QStringLiteral("ProjectModel"), language);
+}
+
+QString ProjectModel::language() const
+{
+    return g_language;
+}
+
+int ProjectModel::languageIndex() const
+{
+    return g_language == QLatin1String("en") ? 1 : 0;
+}
+
+void ProjectModel::loadDescriptions()
+{
+    m_description->clearCatalogs();
+    if (!m_simulation)
+        return;
+    for (int i = 0; i < m_simulation->databaseCount(); ++i) {
+        m_description->addCatalog(m_simulation->libraryName(i), m_simulation->database2(i),
+                                  m_simulation->database(i), m_simulation->textList(i, 0),
+                                  m_simulation->textList(i, 1), m_simulation->getLibraryList(i, 0),
+                                  m_simulation->getLibraryList(i, 1));
+    }
+}
+
+int ProjectModel::clear()
+{
+    m_graph->clear();
+    m_info->clear();
+    m_description->setSequence(0);
+    m_error.clear();
+    m_valid = false;
+    setFileName(QString());
+    return 0;
+}
+
+int ProjectModel::create()
+{
+    m_graph->createEmpty();
+    m_info->clear();
+    m_info->name = tr("Neues Projekt");
+    m_info->created = QDateTime::currentDateTime();
+    m_info->modified = m_info->created;
+    m_error.clear();
+    m_valid = true;
+    return 0;
+}
+
+int ProjectModel::read(const QString &path)
+{
+    m_error.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = tr("Die Datei %1 kann nicht gelesen werden: %2").arg(path, file.errorString());
+        return 1;
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+
+    QtfDocument document(m_description);
+    QtfDocument::Project project;
+    InfoModel info;
+    if (!document.readProject(data, project, &info)) {
+        m_error = tr("Die Datei %1 kann nicht geöffnet werden: %2").arg(path, document.errorString());
+        return 2;
+    }
+    emit clearScene();
+    m_graph->setContent(project.root, project.library, project.libraryEnabled);
+    m_info->name = info.name;
+    m_info->version = info.version;
+    m_info->description = info.description;
+    m_info->created = info.created;
+    m_info->modified = info.modified;
+    m_info->limitText = info.limitText;
+    m_valid = true;
+    return 0;
+}
+
+int ProjectModel::write(const QString &path)
+{
+    m_error.clear();
+    m_info->modified = QDateTime::currentDateTime();
+    if (!m_info->created.isValid())
+        m_info->created = m_info->modified;
+    QtfDocument document(m_description);
+    document.setResolvedTypes(&m_graph->resolvedTypes());
+    QtfDocument::Project project;
+    project.root = m_graph->rootBlock();
+    project.library = m_graph->libraryBlock();
+    project.libraryEnabled = m_graph->libraryEnabled();
+    const QByteArray data = document.writeProject(project, m_info);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        m_error = tr("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString());
+        return 1;
+    }
+    return 0;
+}
+
+void ProjectModel::setFileName(const QString &fileName)
+{
+    if (m_fileName == fileName)
+        return;
+    m_fileName = fileName;
+    emit setDocumentFileName(fileName);
+}
+
+QString ProjectModel::projectName() const
+{
+    return m_info->name;
+}
+
+QString ProjectModel::projectVersion() const
+{
+    return m_info->version;
+}
+
+GraphModelBlock *ProjectModel::rootBlock() const
+{
+    return m_graph->rootBlock();
+}
+
+GraphModelBlock *ProjectModel::libraryRootBlock() const
+{
+    return m_graph->libraryBlock();
+}
+
+int ProjectModel::sequence() const
+{
+    return m_description->sequence();
+}
+
+void ProjectModel::setSequence(int value)
+{
+    m_description->setSequence(value);
+}
+
+bool ProjectModel::userBlocksResolved() const
+{
+    return m_graph->macrosResolved();
+}
+
+bool ProjectModel::userLibraryEnabled() const
+{
+    return m_graph->libraryEnabled();
+}
+
+void ProjectModel::setUserLibraryEnabled(bool enabled)
+{
+    m_graph->setLibraryEnabled(enabled);
+}
+
+void ProjectModel::slotBlockClicked(GraphModelBlock *block)
+{
+    // While the sequence display runs, a click steps it on by one block.
+    if (block && m_description->sequence() > 0)
+        m_description->setSequence(m_description->sequence() + 1);
+}

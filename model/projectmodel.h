@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Description;
+class GraphModel;
+class GraphModelBlock;
+class GraphModelVariable;
+class InfoModel;
+class Simulation;
+
+// The project of one run: document, diagrams, variable registry, catalogs
+// and the simulation host. Made once, without parent; every sub-model lives
+// as long as it. Results: 0 is success.
+class ProjectModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectModel(QObject *parent = nullptr);
+    // For tests and tools: a model on a simulation host made elsewhere.
+    explicit ProjectModel(Simulation *simulation, QObject *parent = nullptr);
+    ~ProjectModel() override;
+
+    static bool installTranslator(const QString &language);
+
+    int clear();
+    int create();
+    int read(const QString &path);
+    int write(const QString &path);
+    QString errorString() const { return m_error; }
+
+    void setFileName(const QString &fileName);
+    QString fileName() const { return m_fileName; }
+
+    bool isValid() const { return m_valid; }
+    bool isDownloadActive() const { return false; }
+    QString language() const;
+    int languageIndex() const;
+
+    QString projectName() const;
+    QString projectVersion() const;
+
+    GraphModelBlock *rootBlock() const;
+    GraphModelBlock *libraryRootBlock() const;
+    int sequence() const;
+    void setSequence(int value);
+    bool userBlocksResolved() const;
+    bool userLibraryEnabled() const;
+    void setUserLibraryEnabled(bool enabled);
+
+    Simulation *simulation() const { return m_simulation; }
+    GraphModel *graphModel() const { return m_graph; }
+    GraphModelVariable *variableModel() const { return m_variables; }
+    Description *description() const { return m_description; }
+    InfoModel *infoModel() const { return m_info; }
+
+    // Reloads the block catalogs from the simulation host.
+    void loadDescriptions();
+
+signals:
+    void setDocumentFileName(const QString &fileName);
+    void clearScene();
+    void uploadDone();
+
+public slots:
+    void slotBlockClicked(GraphModelBlock *block);
+
+private:
+    void init();
+
+    Simulation *m_simulation = nullptr;
+    bool m_ownsSimulation = false;
+    Description *m_description = nullptr;
+    GraphModelVariable *m_variables = nullptr;
+    GraphModel *m_graph = nullptr;
+    InfoModel *m_info = nullptr;
+    QString m_fileName;
+    QString m_error;
+    bool m_valid = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "description.h"
+#include "graphmodel.h"
+#include "graphmodelblock.h"
+#include "graphmodelline.h"
+#include "projectmodel.h"
+
+#include <QString>
+
+// Builds diagrams in code the way the editor does.
+inline GraphModelBlock *addTestBlock(ProjectModel &model, GraphModelBlock *page, int type,
+                                     const QString &text, double x = 0, double y = 0)
+{
+    auto block = new GraphModelBlock;
+    block->uuid = QUuid::createUuid();
+    block->type = type;
+    block->parent = page;
+    block->sequence = page->children.size() + 1;
+    block->text = text;
+    block->typeText = model.description()->typeNameShort(type);
+    block->posX = x;
+    block->posY = y;
+    block->description = model.description();
+    model.graphModel()->initParameter(block->parameter, type);
+    page->addBlock(block);
+    return block;
+}
+
+inline GraphModelLine *addTestLine(GraphModelBlock *out, int outKind, int outIndex,
+                                   GraphModelBlock *in, int inKind, int inIndex)
+{
+    auto line = new GraphModelLine;
+    line->blockOutput = out;
+    line->typeOutput = outKind;
+    line->indexOutput = outIndex;
+    line->blockInput = in;
+    line->typeInput = inKind;
+    line->indexInput = inIndex;
+    line->connect();
+    return line;
+}

@@ -1,0 +1,43 @@
+#include "download.h"
+
+
+namespace {
+
+// Kept in memory only, for the transfers of one run.
+QString &rememberedPassword()
+{
+    static QString password;
+    return password;
+}
+
+} // namespace
+
+Download::Download(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool Download::installTranslator(const QString &language)
+{
+    // No texts of its own yet, so there is no catalogue to install.
+    Q_UNUSED(language)
+    return true;
+}
+
+void Download::resetLastPassword()
+{
+    // Overwrite before clearing so the text does not linger in the buffer.
+    QString &password = rememberedPassword();
+    password.fill(QLatin1Char(' '));
+    password.clear();
+}
+
+QString Download::lastPassword()
+{
+    return rememberedPassword();
+}
+
+void Download::setLastPassword(const QString &password)
+{
+    rememberedPassword() = password;
+}

@@ -1,0 +1,3 @@
+#include "jvnnetwork.h"
+
+JvnNetwork::JvnNetwork() = default;

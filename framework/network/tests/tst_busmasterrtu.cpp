@@ -1,0 +1,233 @@
+#include "zebtest.h"
+
+#include "jvnbusmasterext.h"
+#include "modbuspeers.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result.append(char(v));
+    return result;
+}
+
+// A well-formed reply to the master's requests: registers read as 0x0100 + i.
+QByteArray goodReply(const QByteArray &request)
+{
+    const QByteArray frame = request.left(request.size() - 2);
+    const int function = uint8_t(frame.at(1));
+    QByteArray reply = frame.left(2);
+    if (function == 3 || function == 23) {
+        const int count = (uint8_t(frame.at(4)) << 8) | uint8_t(frame.at(5));
+        reply.append(char(2 * count));
+        for (int i = 0; i < count; ++i)
+            reply.append(char(0x01)).append(char(i));
+    } else {
+        reply = frame.left(6);
+    }
+    return withCrc(reply);
+}
+
+enum Operation { ReadTen, WriteSingle, WriteShorts, WriteOddBytes, WriteByCursor, ReadWrite, WriteFloat };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TestBusMasterRtu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requestOnTheWire_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("read 10 registers") << ReadTen << bytes({1, 3, 0x01, 0x02, 0, 10});
+        QTest::newRow("write single") << WriteSingle << bytes({2, 6, 0, 5, 0xff, 0xfe});
+        QTest::newRow("write words") << WriteShorts << bytes({1, 16, 0, 16, 0, 2, 4, 0, 1, 0x80, 0});
+        QTest::newRow("write odd bytes") << WriteOddBytes << bytes({1, 16, 0, 0, 0, 2, 4, 'a', 'b', 'c', 0});
+        QTest::newRow("cursor: 3 words") << WriteByCursor << bytes({1, 16, 0, 7, 0, 3, 6, 0, 1, 0, 2, 0, 3});
+        QTest::newRow("read/write") << ReadWrite << bytes({1, 23, 0, 0, 0, 2, 0, 10, 0, 1, 2, 0, 5});
+        QTest::newRow("write float") << WriteFloat << bytes({1, 16, 0, 0, 0, 2, 4, 0x3f, 0x80, 0, 0});
+    }
+
+    // The bytes on the wire, CRC low byte first, and what the reply stores.
+    void requestOnTheWire()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, frame);
+        ScriptedPty pty(goodReply);
+        JvnBusMasterExt master;
+        QCOMPARE(master.open(pty.device().constData(), 19200, 2, 8, 1), 0);
+        short words[2] = {0x1234, -32768};
+        short read[2] = {0, 0};
+        const float one = 1.0f;
+        int result = -1;
+        switch (operation) {
+        case ReadTen: result = master.readMultiple(1, 0x0102, 10); break;
+        case WriteSingle: result = master.writeSingle(2, 5, -2); break;
+        case WriteShorts: words[0] = 1; result = master.writeMultiple(1, 16, words, 2); break;
+        case WriteOddBytes:
+            result = master.writeMultiple(1, 0, reinterpret_cast<const unsigned char *>("abc"), 3);
+            break;
+        case WriteByCursor:
+            QCOMPARE(master.writeMultiple(1, 7), 0);
+            QCOMPARE(pty.lastRequest(), QByteArray());
+            master.setWord(1);
+            master.setWord(2);
+            master.setWord(3);
+            result = master.sendMessage();
+            break;
+        case ReadWrite:
+            words[0] = 5;
+            result = master.readWriteMultiple(1, 0, read, 2, 10, words, 1);
+            QCOMPARE(read[0], short(0x0100));
+            QCOMPARE(read[1], short(0x0101));
+            break;
+        case WriteFloat: result = master.writeMultiple(1, 0, &one, 1); break;
+        }
+        QCOMPARE(result, 0);
+        QCOMPARE(pty.lastRequest().toHex(' '), withCrc(frame).toHex(' '));
+        if (operation == ReadTen) {
+            QCOMPARE(master.index(), 3);
+            QCOMPARE(master.length(), 23);
+            QCOMPARE(master.getShort(), 0x0100);
+            QCOMPARE(master.getShort(), 0x0101);
+        }
+        QCOMPARE(master.close(), 0);
+        QCOMPARE(master.close(), -1);
+    }
+
+    void badReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("cursorRead");
+        const QByteArray good = bytes({1, 3, 4, 0, 1, 0, 2});
+        QByteArray badCrc = withCrc(good);
+        badCrc[badCrc.size() - 1] = char(badCrc.at(badCrc.size() - 1) ^ 0x01);
+        QTest::newRow("bad CRC") << badCrc << -1;
+        QTest::newRow("exception") << withCrc(bytes({1, 0x83, 2})) << 0;
+        QTest::newRow("wrong function") << withCrc(bytes({1, 4, 4, 0, 1, 0, 2})) << 0;
+        QTest::newRow("count larger than data") << withCrc(bytes({1, 3, 8, 0, 1, 0, 2})) << 0;
+        QTest::newRow("short data") << withCrc(bytes({1, 3, 4, 0, 1})) << 0;
+        QTest::newRow("short frame") << bytes({1, 3, 4}) << -1;
+        QTest::newRow("two bytes") << bytes({0xff, 0xff}) << -1;
+        QTest::newRow("longer than the buffer") << withCrc(QByteArray(300, '\x01')) << -1;
+    }
+
+    // Hostile replies give -1 and leave the caller's values as they were.
+    void badReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, cursorRead);
+        ScriptedPty pty([reply](const QByteArray &) { return reply; });
+        JvnBusMasterExt master;
+        QCOMPARE(master.open(pty.device().constData(), 9600, 0, 8, 1), 0);
+        short values[2] = {0x5555, 0x5555};
+        QCOMPARE(master.readMultiple(1, 0, values, 2), -1);
+        QCOMPARE(values[0], short(0x5555));
+        QCOMPARE(values[1], short(0x5555));
+        float floats[1] = {7.0f};
+        QCOMPARE(master.readMultiple(1, 0, floats, 1), -1);
+        QCOMPARE(floats[0], 7.0f);
+        // The cursor form leaves exception replies to the caller.
+        QCOMPARE(master.readMultiple(1, 0, 2), cursorRead);
+        master.close();
+    }
+
+    void silentSlaveTimesOut()
+    {
+        ScriptedPty pty([](const QByteArray &) { return QByteArray(); });
+        JvnBusMasterExt master;
+        QCOMPARE(master.open(pty.device().constData(), 9600, 0, 8, 1), 0);
+        QElapsedTimer timer;
+        timer.start();
+        short value = 9;
+        QCOMPARE(master.readMultiple(1, 0, &value, 1), -1);
+        QVERIFY(timer.elapsed() >= 990);
+        QCOMPARE(value, short(9));
+        QCOMPARE(master.length(), 0);
+        master.close();
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QByteArray>("device");
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("parity");
+        QTest::addColumn<int>("dataBits");
+        QTest::newRow("missing device") << QByteArray("/dev/nonexistent-tty") << 9600 << 0 << 8;
+        QTest::newRow("not a tty") << QByteArray("/dev/null") << 9600 << 0 << 8;
+        QTest::newRow("odd baud rate") << QByteArray() << 12345 << 0 << 8;
+        QTest::newRow("parity code 5") << QByteArray() << 9600 << 5 << 8;
+        QTest::newRow("data bits 9") << QByteArray() << 9600 << 0 << 9;
+    }
+
+    void openFailures()
+    {
+        QFETCH(QByteArray, device);
+        QFETCH(int, baud);
+        QFETCH(int, parity);
+        QFETCH(int, dataBits);
+        ScriptedPty pty(goodReply);
+        if (device.isEmpty())
+            device = pty.device();
+        JvnBusMasterExt master;
+        QCOMPARE(master.open(device.constData(), baud, parity, dataBits, 1), -1);
+        QCOMPARE(master.close(), -1);
+        QCOMPARE(master.open(0, 9600, 0, 8, 1), -1);
+    }
+
+    // libmodbus RTU server on one end of a socat pseudo-terminal pair.
+    void libmodbusRtu()
+    {
+        SocatPair pair;
+        QVERIFY(pair.start());
+        std::unique_ptr<LibModbusServer> server(LibModbusServer::rtu(pair.b(), 7));
+        QVERIFY(server->isRunning());
+        JvnBusMasterExt master;
+        QCOMPARE(master.open(pair.a().toLocal8Bit().constData(), 19200, 0, 8, 1), 0);
+
+        short values[10] = {};
+        QCOMPARE(master.readMultiple(7, 0, values, 10), 0);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(values[i], short(1000 + i));
+
+        const short written[3] = {-1, 2, 300};
+        QCOMPARE(master.writeMultiple(7, 20, written, 3), 0);
+        QCOMPARE(server->registerValue(20), 0xffff);
+        QCOMPARE(server->registerValue(22), 300);
+        QCOMPARE(master.writeSingle(7, 30, 4321), 0);
+        QCOMPARE(server->registerValue(30), 4321);
+
+        const float floats[2] = {1.5f, -2.25f};
+        float back[2] = {};
+        QCOMPARE(master.writeMultiple(7, 40, floats, 2), 0);
+        QCOMPARE(master.readMultiple(7, 40, back, 2), 0);
+        QCOMPARE(back[0], 1.5f);
+        QCOMPARE(back[1], -2.25f);
+
+        short readBack[2] = {};
+        const short five = 5;
+        QCOMPARE(master.readWriteMultiple(7, 20, readBack, 2, 50, &five, 1), 0);
+        QCOMPARE(readBack[0], short(-1));
+        QCOMPARE(server->registerValue(50), 5);
+
+        // Beyond the server's 100 registers: an exception reply, no values.
+        short untouched = 77;
+        QCOMPARE(master.readMultiple(7, 99, &untouched, 2), -1);
+        QCOMPARE(untouched, short(77));
+        QCOMPARE(master.buffer()[1], 0x83);
+        master.close();
+    }
+};
+
+ZEB_TEST_CLASS(TestBusMasterRtu)
+#include "tst_busmasterrtu.moc"

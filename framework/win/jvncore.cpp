@@ -1,0 +1,3 @@
+#include "jvncore.h"
+
+JvnCore::JvnCore() = default;

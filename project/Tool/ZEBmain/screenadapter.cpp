@@ -1,0 +1,57 @@
+#include "screenadapter.h"
+
+#include "qoxwidget.h"
+
+#include <QDockWidget>
+#include <QMainWindow>
+
+ScreenAdapter::ScreenAdapter(const QString &windowStateKey, QWidget *parent)
+    : QWidget(parent)
+    , _key(windowStateKey)
+{
+}
+
+void ScreenAdapter::startCreate(QMainWindow *window, QMenu *menu)
+{
+    _isActive = false;
+    mainWindow = window;
+    viewMenu = menu;
+}
+
+QDockWidget *ScreenAdapter::addDock(const QString &title, const QString &objectName,
+                                    Qt::DockWidgetArea area, QWidget *content, bool placed)
+{
+    auto *dock = new QDockWidget(title, mainWindow);
+    dock->setObjectName(objectName);
+    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea
+                          | Qt::BottomDockWidgetArea);
+    if (content)
+        dock->setWidget(content);
+    if (placed && mainWindow)
+        mainWindow->addDockWidget(area, dock);
+    dock->hide();
+    _docks.append(dock);
+    return dock;
+}
+
+void ScreenAdapter::show()
+{
+    if (_isActive)
+        return;
+    _isActive = true;
+    for (QDockWidget *dock : qAsConst(_docks))
+        dock->show();
+    if (mainWindow)
+        QoxWidget::restoreWindowSettings(mainWindow, _key, true);
+}
+
+void ScreenAdapter::hide()
+{
+    if (!_isActive)
+        return;
+    _isActive = false;
+    if (mainWindow)
+        QoxWidget::saveWindowSettings(mainWindow, _key, true);
+    for (QDockWidget *dock : qAsConst(_docks))
+        dock->hide();
+}

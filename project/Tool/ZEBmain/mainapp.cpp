@@ -114,6 +114,7 @@ MainApp::MainApp(int &argc, char **argv)
 {
     if (argc > 1)
         argFileName = QString::fromLocal8Bit(argv[1]);
+    qRegisterMetaType<ProjectModel *>("ProjectModel*");
     // Sources are UTF-8 and tr() reads them so: no codec to set.
     QTimer::singleShot(100, this, &MainApp::onInitApp);
 }
@@ -507,8 +508,7 @@ bool MainApp::isWritableFile(const QString &path)
         return true;
     // A file without any write permission is write-protected for everyone,
     // as a read-only file is, whatever the user's own rights.
-    const QFile::Permissions anyWrite =
-        QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return info.isWritable() && (info.permissions() & anyWrite);
 }
 

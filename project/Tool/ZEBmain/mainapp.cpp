@@ -343,9 +343,9 @@ void MainApp::setLanguage(const QString &language)
         return;
     if (QMainWindow *frame = QoxWidget::mainFrame())
         frame->close();
-    QStringList arguments = QCoreApplication::arguments();
-    const QString program = arguments.isEmpty() ? applicationFilePath() : arguments.takeFirst();
-    QProcess::startDetached(program, arguments);
+    // The running program file itself: the command line's first word may be
+    // a relative path or a link.
+    QProcess::startDetached(applicationFilePath(), arguments().mid(1));
 }
 
 void MainApp::slotActionGerman_triggered()

@@ -431,10 +431,9 @@ void MainWindowUI::on_actionReset_triggered()
     settings.setValue(QStringLiteral("Reset"), 1);
     settings.endGroup();
     settings.sync();
-    QStringList arguments = QCoreApplication::arguments();
-    const QString program = arguments.isEmpty() ? QCoreApplication::applicationFilePath()
-                                                : arguments.takeFirst();
-    QProcess::startDetached(program, arguments);
+    // The running program file itself, as for the language switch.
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            QCoreApplication::arguments().mid(1));
 }
 
 void MainWindowUI::on_actionUndoDelete_triggered()

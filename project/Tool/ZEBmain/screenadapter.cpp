@@ -18,22 +18,6 @@ void ScreenAdapter::startCreate(QMainWindow *window, QMenu *menu)
     viewMenu = menu;
 }
 
-QDockWidget *ScreenAdapter::addDock(const QString &title, const QString &objectName,
-                                    Qt::DockWidgetArea area, QWidget *content, bool placed)
-{
-    auto *dock = new QDockWidget(title, mainWindow);
-    dock->setObjectName(objectName);
-    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea
-                          | Qt::BottomDockWidgetArea);
-    if (content)
-        dock->setWidget(content);
-    if (placed && mainWindow)
-        mainWindow->addDockWidget(area, dock);
-    dock->hide();
-    _docks.append(dock);
-    return dock;
-}
-
 void ScreenAdapter::show()
 {
     if (_isActive)

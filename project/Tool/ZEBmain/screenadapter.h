@@ -23,15 +23,12 @@ public:
     bool isActive() const { return _isActive; }
     QWidget *mainView() const { return _mainView; }
     QString windowStateKey() const { return _key; }
-    QList<QDockWidget *> docks() const { return _docks; }
 
 protected:
     void startCreate(QMainWindow *mainWindow, QMenu *viewMenu);
     void setMainView(QWidget *view) { _mainView = view; }
-    // A dock of the main window for one panel; added to the window's area
-    // only when placed is true, hidden in either case.
-    QDockWidget *addDock(const QString &title, const QString &objectName, Qt::DockWidgetArea area,
-                         QWidget *content, bool placed = true);
+    // Docks that show and hide with the screen.
+    void addScreenDock(QDockWidget *dock) { _docks.append(dock); }
 
     bool _isActive = false;
     QMainWindow *mainWindow = nullptr;

@@ -163,6 +163,8 @@ private slots:
     {
         QVERIFY(m_config.isValid() && m_files.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+        // Qt's file dialog keeps its history in the native settings.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
         m_organisation = QCoreApplication::organizationName();
         QCoreApplication::setOrganizationName(QStringLiteral("ZebMenuOrg"));
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

@@ -5,6 +5,7 @@
 #include "qoxsettings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -65,6 +66,9 @@ private slots:
 
         // The next start finds this log among the old ones and still keeps 7.
         log.append(QStringLiteral("first"));
+        // A start within the same millisecond would choose (and delete) the same name.
+        const QString stamp = QFileInfo(log.fileName()).completeBaseName().mid(8);
+        QTRY_VERIFY(QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm-ss-zzz") != stamp);
         LogFile next;
         next.create();
         QCOMPARE(dir.entryList(QStringList{"ZEB-log.*.txt"}, QDir::Files).size(), 7);

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include "qoxsqldatabase.h"
+
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QFile>
-#include <QUuid>
 
 namespace {
 
@@ -24,41 +26,6 @@ int languageIndexOf(const QString &language)
     return language.startsWith(QLatin1String("en")) ? 1 : 0;
 }
 
-// Reads the block counts of a catalog database. SQLite opens files only, so
-// the bytes go to a private temporary folder that is removed at once.
-QHash<int, int> readCounts(const QByteArray &database)
-{
-    QHash<int, int> counts;
-    if (database.isEmpty())
-        return counts;
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return counts;
-    const QString path = dir.filePath(QStringLiteral("catalog.sqlite"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(database) != database.size())
-        return counts;
-    file.close();
-    const QString connection = QStringLiteral("description-") + QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT Type, Count FROM TableFunctionblock"))) {
-                while (query.next()) {
-                    if (!query.value(1).isNull())
-                        counts.insert(query.value(0).toInt(), query.value(1).toInt());
-                }
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return counts;
-}
-
 } // namespace
 
 Description::Description(QObject *parent)
@@ -66,7 +33,11 @@ Description::Description(QObject *parent)
 {
 }
 
-Description::~Description() = default;
+Description::~Description()
+{
+    clearCatalogs();
+    delete m_folder;
+}
 
 // The catalog texts come in both languages from the description libraries;
 // the language only picks one of them.
@@ -83,6 +54,8 @@ QString Description::language()
 
 void Description::clearCatalogs()
 {
+    for (Library &library : m_libraries)
+        closeDatabase(library);
     m_libraries.clear();
     m_blocks.clear();
 }
@@ -117,9 +90,18 @@ int Description::addCatalog(const QString &libraryName, const QByteArray &compre
                 library.titles[language].insert(type, fields.mid(2).join(QLatin1Char('|')));
         }
     }
-    library.counts = readCounts(database);
-
     const int index = m_libraries.size();
+    library.connection = QStringLiteral("description-%1-%2").arg(quintptr(this)).arg(index);
+    if (openDatabase(library)) {
+        QSqlQuery query(*library.sql);
+        if (query.exec(QStringLiteral("SELECT Type, Count FROM TableFunctionblock"))) {
+            while (query.next()) {
+                if (!query.value(1).isNull())
+                    library.counts.insert(query.value(0).toInt(), query.value(1).toInt());
+            }
+        }
+    }
+
     const QVariantList blocks = map.value(QStringLiteral("list")).toList();
     for (const QVariant &value : blocks) {
         const QVariantMap source = value.toMap();
@@ -240,8 +222,12 @@ QStringList Description::identList(int type, const QString &direction,
     for (const QVariant &value : *rows) {
         const QVariantMap row = value.toMap();
         const bool isBool = row.value(QStringLiteral("DataType")).toString() == QLatin1String("bool");
-        if (isBool == wantBool)
-            idents.append(row.value(QStringLiteral("Name")).toString());
+        if (isBool != wantBool)
+            continue;
+        // Catalog rows are named by their row id, which infoRecord() reads.
+        const QVariant id = row.value(QStringLiteral("ID"));
+        idents.append(id.isValid() && b->library >= 0 ? id.toString()
+                                                      : row.value(QStringLiteral("Name")).toString());
     }
     return idents;
 }
@@ -385,4 +371,103 @@ Qox_Map<Description::Entry> Description::defaultParameter(int type) const
 Qox_Map<Description::Entry> Description::defaultSignal(int type) const
 {
     return entries(type, true);
+}
+
+// SQLite opens files only: each catalog gets a copy in a private temporary
+// folder of this object, removed with it.
+bool Description::openDatabase(Library &library)
+{
+    if (library.database.isEmpty())
+        return false;
+    if (!m_folder)
+        m_folder = new QTemporaryDir;
+    if (!m_folder->isValid())
+        return false;
+    const QString path = m_folder->filePath(library.connection + QStringLiteral(".sqlite"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(library.database) != library.database.size())
+        return false;
+    file.close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), library.connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(library.connection);
+        return false;
+    }
+    library.sql = new QoxSqlDatabase(db);
+    return true;
+}
+
+void Description::closeDatabase(Library &library)
+{
+    if (!library.sql)
+        return;
+    library.sql->close();
+    delete library.sql;
+    library.sql = nullptr;
+    QSqlDatabase::removeDatabase(library.connection);
+}
+
+QoxSqlDatabase *Description::databaseFromType(int type) const
+{
+    const Block *b = block(type);
+    if (!b || b->library < 0)
+        return nullptr;
+    return m_libraries.at(b->library).sql;
+}
+
+QoxRecord Description::infoRecord(QoxSqlDatabase *database, const QString &ident) const
+{
+    QoxRecord record;
+    if (!database) {
+        // Blocks without a catalog name their pins by identifier.
+        if (!ident.isEmpty())
+            record.appendValue(QStringLiteral("Name"), ident);
+        return record;
+    }
+    bool isId = false;
+    const qlonglong id = ident.toLongLong(&isId);
+    if (!isId)
+        return record;
+    QSqlQuery query(*database);
+    query.prepare(QStringLiteral("SELECT * FROM TableMain WHERE ID = ?"));
+    query.addBindValue(id);
+    if (!query.exec() || !query.next())
+        return record;
+    const QSqlRecord row = query.record();
+    for (int i = 0; i < row.count(); ++i)
+        record.appendValue(row.fieldName(i), query.value(i));
+    return record;
+}
+
+QVariant Description::infoValue(const QString &table, const QString &column,
+                                const QString &keyColumn, const QVariant &key) const
+{
+    for (const Library &library : m_libraries) {
+        if (!library.sql)
+            continue;
+        QString realTable;
+        for (const QString &name : library.sql->tables()) {
+            if (name.compare(table, Qt::CaseInsensitive) == 0)
+                realTable = name;
+        }
+        if (realTable.isEmpty())
+            continue;
+        const QSqlRecord fields = library.sql->record(realTable);
+        QString realColumn, realKey;
+        for (int i = 0; i < fields.count(); ++i) {
+            if (fields.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+                realColumn = fields.fieldName(i);
+            if (fields.fieldName(i).compare(keyColumn, Qt::CaseInsensitive) == 0)
+                realKey = fields.fieldName(i);
+        }
+        if (realColumn.isEmpty() || realKey.isEmpty())
+            continue;
+        const QVariant value = library.sql->readValue(realTable, realColumn, realKey, key);
+        if (value.isValid())
+            return value;
+    }
+    return QVariant();
 }

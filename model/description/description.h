@@ -3,6 +3,8 @@
 #include "descriptionentry.h"
 #include "qox_map.h"
 
+#include "qoxrecord.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -10,9 +12,15 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 // The block catalogs of a project: one per description library, read from
 // the compressed map that the library hands out. Block types 951 to 955
 // (debug blocks) have no catalog; they are described here.
+class GraphModelBlock;
+class QoxSqlDatabase;
+class QTemporaryDir;
+
 class Description : public QObject
 {
     Q_OBJECT
@@ -51,11 +59,29 @@ public:
     QString databaseFileName(int library) const;
     QByteArray databaseBytes(int library) const;
 
+    // The catalog database of the type's library, or null (debug blocks).
+    QoxSqlDatabase *databaseFromType(int type) const;
+    // The catalog row of a pin identifier from identList(); its value
+    // "Name" is the pin's name. Missing fields read as invalid variants.
+    QoxRecord infoRecord(QoxSqlDatabase *database, const QString &ident) const;
+    // A value of any catalog; table and column names are matched without
+    // regard to case against the catalog's own names, the key is bound.
+    QVariant infoValue(const QString &table, const QString &column, const QString &keyColumn,
+                       const QVariant &key) const;
+
     // Parameters of a type (headers included) with their defaults, in the
     // catalog's order.
     Qox_Map<Entry> defaultParameter(int type) const;
     // Signals (runtime values) of a type.
     Qox_Map<Entry> defaultSignal(int type) const;
+
+    // User blocks are types of the project: the diagram model tells which
+    // definition stands behind a type above 10000.
+    void setUserBlockLookup(std::function<GraphModelBlock *(int)> lookup) { m_userBlockLookup = std::move(lookup); }
+    GraphModelBlock *userBlockDefinition(int type) const
+    {
+        return m_userBlockLookup ? m_userBlockLookup(type) : nullptr;
+    }
 
     // Above 0 while the sequence display runs.
     int sequence() const { return m_sequence; }
@@ -81,7 +107,11 @@ private:
         QStringList texts[2];
         QHash<int, QString> titles[2];
         QHash<int, int> counts;
+        QString connection;
+        QoxSqlDatabase *sql = nullptr;
     };
+    bool openDatabase(Library &library);
+    void closeDatabase(Library &library);
 
     const Block *block(int type) const;
     QString text(const Library &library, int id) const;
@@ -91,6 +121,8 @@ private:
     static Block debugBlock(int type);
 
     QVector<Library> m_libraries;
+    QTemporaryDir *m_folder = nullptr; // private copies of the catalog databases
     QHash<int, Block> m_blocks;
     int m_sequence = 0;
+    std::function<GraphModelBlock *(int)> m_userBlockLookup;
 };

@@ -41,11 +41,15 @@ GraphModel::GraphModel(Description *description, GraphModelVariable *variables, 
     , m_description(description)
     , m_variables(variables)
 {
+    if (m_description)
+        m_description->setUserBlockLookup([this](int type) { return userBlock(type); });
     clear();
 }
 
 GraphModel::~GraphModel()
 {
+    if (m_description)
+        m_description->setUserBlockLookup(nullptr);
     m_variables->clear();
     delete m_root;
     delete m_library;

@@ -1,5 +1,6 @@
 #include "graphmodelblock.h"
 
+#include "description.h"
 #include "graphmodelline.h"
 
 GraphModelBlock::~GraphModelBlock()
@@ -87,4 +88,42 @@ void GraphModelBlock::clearUserParameters()
 {
     qDeleteAll(userParameterList);
     userParameterList.clear();
+}
+
+namespace {
+
+// Pins of one kind (1 bool in, 2 bool out, 3 float in, 4 float out).
+int pinCount(const GraphModelBlock *definition, int kind)
+{
+    switch (kind) {
+    case 1: return definition->blockNames(QStringLiteral("input"), QStringLiteral("bool")).size();
+    case 2: return definition->blockNames(QStringLiteral("output"), QStringLiteral("bool")).size();
+    case 3: return definition->blockNames(QStringLiteral("input"), QStringLiteral("float")).size();
+    case 4: return definition->blockNames(QStringLiteral("output"), QStringLiteral("float")).size();
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void GraphModelBlock::updateUserBlockConnections()
+{
+    if (!description)
+        return;
+    const QList<GraphModelLine *> all = pageLines;
+    for (GraphModelLine *line : all) {
+        bool valid = true;
+        const GraphModelBlock *ends[2] = {line->blockOutput, line->blockInput};
+        const int kinds[2] = {line->typeOutput, line->typeInput};
+        const int indexes[2] = {line->indexOutput, line->indexInput};
+        for (int i = 0; i < 2; ++i) {
+            if (!ends[i] || ends[i]->type <= 10000)
+                continue;
+            const GraphModelBlock *definition = description->userBlockDefinition(ends[i]->type);
+            if (!definition || indexes[i] >= pinCount(definition, kinds[i]))
+                valid = false;
+        }
+        if (!valid)
+            removeLine(line);
+    }
 }

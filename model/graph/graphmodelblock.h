@@ -83,6 +83,10 @@ public:
 
     void clearUserParameters();
 
+    // Drops the lines of this page that end at a pin which a user-block
+    // instance no longer has (its definition was edited meanwhile).
+    void updateUserBlockConnections();
+
 private:
     QList<GraphModelBlock *> removedChildren;
     QList<GraphModelLine *> removedLines;

@@ -25,6 +25,12 @@ QVariantMap row(const QString &name, const QString &cls, const QString &type, in
     return map;
 }
 
+QVariantMap withId(QVariantMap row, int id)
+{
+    row.insert(QStringLiteral("ID"), qlonglong(id));
+    return row;
+}
+
 QVariantMap rowClass(const QList<QVariantMap> &rows)
 {
     QVariantList list;
@@ -81,7 +87,8 @@ TestCatalog TestCatalog::make()
     QVariantList blocks{
         block(135, "ACONST", {}, {y}, {row("head", "parameter", "header", 3), value, mode}),
         block(136, "DCONST", {}, {yBool}, {}),
-        block(200, "ADD", {x, row("x2", "input", "float", 6), xBool}, {y}, {}),
+        block(200, "ADD", {withId(x, 1), withId(row("x2", "input", "float", 6), 2), withId(xBool, 3)},
+              {withId(y, 4)}, {}),
         block(901, "AINPB", {}, {y}, {}),
         block(902, "DINPB", {}, {yBool}, {}),
         block(903, "AOUTB", {x}, {}, {}),
@@ -113,7 +120,12 @@ TestCatalog TestCatalog::make()
         q.exec("CREATE TABLE TableFunctionblock (ID INTEGER PRIMARY KEY, Type INTEGER, Name TEXT, "
                "ToolText TEXT, Count INTEGER)");
         q.exec("INSERT INTO TableFunctionblock (Type, Name, ToolText, Count) VALUES "
-               "(135, 'ACONST', 'aconst', NULL), (136, 'DCONST', 'dconst', 1)");
+               "(135, 'ACONST', 'aconst', NULL), (136, 'DCONST', 'dconst', 1), (200, 'ADD', 'add', NULL)");
+        q.exec("CREATE TABLE TableMain (ID INTEGER PRIMARY KEY, Functionblock TEXT, Name TEXT, "
+               "DataClass TEXT, DataType TEXT, ToolText TEXT)");
+        q.exec("INSERT INTO TableMain VALUES (1, 'ADD', 'x', 'input', 'float', 'Eingang x'), "
+               "(2, 'ADD', 'x2', 'input', 'float', 'Eingang x'), (3, 'ADD', 'x', 'input', 'bool', 'Eingang x'), "
+               "(4, 'ADD', 'y', 'output', 'float', 'Ausgang y')");
         db.close();
     }
     QSqlDatabase::removeDatabase("testcatalog");

@@ -347,6 +347,27 @@ private slots:
         QCOMPARE(p.graph()->snapshot(), before);
     }
 
+    void linesToVanishedUserBlockPins()
+    {
+        Project p;
+        auto definition = new GraphModelBlock;
+        const int type = p.graph()->addLibrary(definition);
+        addTestBlock(p.model, definition, 901, "a");
+        GraphModelBlock *second = addTestBlock(p.model, definition, 901, "b");
+        GraphModelBlock *instance = addTestBlock(p.model, p.model.rootBlock(), type, "u");
+        GraphModelLine *first = addTestLine(p.c1, 4, 0, instance, 3, 0);
+        addTestLine(p.c1, 4, 0, instance, 3, 1);
+        addTestLine(p.add, 4, 0, instance, 1, 0); // no bool input at all
+        p.model.rootBlock()->updateUserBlockConnections();
+        QCOMPARE(p.model.rootBlock()->pageLines.size(), 3); // c1->add, both float inputs
+
+        definition->removeBlock(second);
+        p.model.rootBlock()->updateUserBlockConnections();
+        QCOMPARE(p.model.rootBlock()->pageLines.size(), 2);
+        QVERIFY(p.model.rootBlock()->pageLines.contains(first));
+        QCOMPARE(instance->lines, QList<GraphModelLine *>{first});
+    }
+
     void blockItemList()
     {
         Project p;

@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <QVector>
 
-class QLibrary;
-
 // Host of the simulated device. Until the device runtime exists it serves
 // the block catalogs: it loads the description libraries named in the tool
 // configuration and hands out their library lists, texts and catalogs.

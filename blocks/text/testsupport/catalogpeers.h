@@ -1,0 +1,45 @@
+#pragma once
+// Checks of a description plug-in's products by outside programs, shared by
+// the tests of every catalog. Each check fails the running test function
+// through QtTest; callers return when QTest::currentTestFailed().
+
+#include <QJsonArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class DescriptionPlugin;
+
+class CatalogPeers
+{
+public:
+    // Writes the plug-in's database, map and English catalogue into a temporary folder.
+    explicit CatalogPeers(const QString &pluginName);
+    bool load(DescriptionPlugin *plugin);
+
+    QString databaseFile() const { return m_dir.filePath(QStringLiteral("catalog.sqlite")); }
+    QString mapFile() const { return m_dir.filePath(QStringLiteral("catalog.dat")); }
+    QString catalogueFile() const { return m_dir.filePath(QStringLiteral("catalogue.qm")); }
+
+    // sqlite3: the five tables with their columns and declared types, storage
+    // classes, text identifiers 1..textCount-1 in text-table order, and the
+    // catalog's invariants.
+    void checkDatabase(int textCount);
+
+    // PyQt5 reads the map and finds the blocks, rows and indexes of the database.
+    void checkMap();
+
+    // lconvert lists the catalogue: every German text and title has an
+    // English entry but the untranslated ones.
+    void checkCatalogue(const QStringList &germanTexts, const QSet<int> &untranslatedTexts,
+                        const QStringList &titles, const QSet<QString> &untranslatedTitles);
+
+    // Rows of an SQL query as the sqlite3 program prints them ("a|b|c").
+    QStringList sqlite(const QString &sql);
+    QJsonArray sqliteJson(const QString &sql);
+
+private:
+    QString m_pluginName;
+    QTemporaryDir m_dir;
+};

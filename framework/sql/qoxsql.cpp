@@ -1,0 +1,3 @@
+#include "qoxsql.h"
+
+QoxSql::QoxSql() = default;

@@ -1,0 +1,267 @@
+#include "zebtest.h"
+
+#include "qoxsqldatabase.h"
+#include "qoxsqldatabase2.h"
+#include "sqltestsupport.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+// The SQL script form: writeSql, writeQuerySql and readSql, checked against
+// the sqlite3 program.
+class TestSqlScript : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    static QString readFile(const QString &fileName)
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    static QString rows(const QSqlDatabase &db, const QString &select)
+    {
+        QStringList out;
+        QSqlQuery query(db);
+        query.exec(select);
+        while (query.next())
+            out << query.value(0).toString() + "|" + query.value(1).toString();
+        return out.join("\n");
+    }
+
+    // Values that break a careless dump, in a table whose name needs quotes.
+    static QStringList nastyDatabase()
+    {
+        return {
+            "CREATE TABLE \"we\"\"ird t\"(id INTEGER PRIMARY KEY, r REAL, s TEXT, n NVARCHAR(4), "
+            "c CHAR(2), i INTEGER, u, b BLOB)",
+            "INSERT INTO \"we\"\"ird t\" VALUES(1, NULL, 'it''s', '007', 'ab', 'abc', 'x''); DROP TABLE t; --', X'00FF10')",
+            "INSERT INTO \"we\"\"ird t\" VALUES(2, 0.5, '', 'a;b', NULL, -7, 2.0, NULL)",
+            "INSERT INTO \"we\"\"ird t\" VALUES(3, 0.1, 'line1' || char(10) || 'line2', '-- x', 'ü', 9223372036854775807, 1e300, '')",
+            "INSERT INTO \"we\"\"ird t\" VALUES(4, 2.0, 'Grüße ✓ \"q\"', '', ' ', 0, 'NULL', X'')",
+            "CREATE TABLE t(a INTEGER, b REAL, c TEXT)",
+            "INSERT INTO t VALUES(1, NULL, 'it''s')",
+            "INSERT INTO t VALUES(2, 0.5, '')",
+        };
+    }
+
+private slots:
+    void scriptOfTheTwoRows()
+    {
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("two.db"), "s_two"));
+        QVERIFY(SqlTest::exec(*db.database(), {"CREATE TABLE t(a INTEGER, b REAL, c TEXT)",
+                                               "INSERT INTO t VALUES(1, NULL, 'it''s')",
+                                               "INSERT INTO t VALUES(2, 0.5, '')"}));
+        QVERIFY(db.writeSql(path("two.sql")));
+        QCOMPARE(readFile(path("two.sql")),
+                 QString("BEGIN TRANSACTION;\n"
+                         "CREATE TABLE t(a INTEGER, b REAL, c TEXT);\n"
+                         "INSERT INTO \"t\" VALUES(1,NULL,'it''s');\n"
+                         "INSERT INTO \"t\" VALUES(2,0.5,'');\n"
+                         "COMMIT;\n"));
+    }
+
+    void valueForms_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("null") << "TEXT" << "NULL" << "NULL";
+        QTest::newRow("text with apostrophe") << "TEXT" << "'it''s'" << "'it''s'";
+        QTest::newRow("integer") << "INTEGER" << "-7" << "-7";
+        QTest::newRow("real") << "REAL" << "0.1" << "0.1";
+        QTest::newRow("whole real keeps its point") << "" << "2.0" << "2.0";
+        QTest::newRow("large real") << "REAL" << "1e300" << "1e+300";
+        QTest::newRow("infinite real") << "REAL" << "1e999" << "1e999";
+        QTest::newRow("largest integer") << "INTEGER" << "9223372036854775807" << "9223372036854775807";
+        QTest::newRow("text in an integer column") << "INTEGER" << "'abc'" << "'abc'";
+        QTest::newRow("SQL in a column without type") << "" << "'1); DROP TABLE v; --'" << "'1); DROP TABLE v; --'";
+        QTest::newRow("NVARCHAR is no text column but stays text") << "NVARCHAR(4)" << "'007'" << "'007'";
+        QTest::newRow("blob") << "BLOB" << "X'00ff27'" << "X'00ff27'";
+    }
+
+    void valueForms()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, literal);
+        QFETCH(QString, written);
+        QoxSqlDatabase2 source;
+        QVERIFY(source.create(path("forms.db"), "s_forms"));
+        QVERIFY(SqlTest::exec(*source.database(), {QString("CREATE TABLE v(x %1)").arg(type),
+                                                   QString("INSERT INTO v VALUES(%1)").arg(literal)}));
+        QString line;
+        QTextStream stream(&line);
+        QSqlQuery query = source.query();
+        QVERIFY(query.exec("SELECT * FROM v"));
+        QVERIFY(source.writeQuerySql("v", query, stream));
+        stream.flush();
+        QCOMPARE(line, QString("INSERT INTO \"v\" VALUES(%1);\n").arg(written));
+
+        QVERIFY(source.writeSql(path("forms.sql")));
+        QoxSqlDatabase2 copy;
+        QVERIFY(copy.create(path("forms-copy.db"), "s_forms_copy"));
+        QVERIFY(copy.readSql(path("forms.sql")));
+        QCOMPARE(SqlTest::contents(*copy.database()), SqlTest::contents(*source.database()));
+    }
+
+    void readScript_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("semicolon inside a literal") << "INSERT INTO t VALUES(1,'a;b');" << "1|a;b";
+        QTest::newRow("doubled quote") << "INSERT INTO t VALUES(1,'it''s;');" << "1|it's;";
+        QTest::newRow("literal right before the semicolon")
+            << "INSERT INTO t VALUES(1,'a');UPDATE t SET b='x';INSERT INTO t VALUES(2,'y');" << "1|x\n2|y";
+        QTest::newRow("last statement without semicolon is not run")
+            << "INSERT INTO t VALUES(1,'a');\nINSERT INTO t VALUES(2,'b')" << "1|a";
+        QTest::newRow("own transaction statements")
+            << "BEGIN TRANSACTION;\nINSERT INTO t VALUES(1,'a');\nCOMMIT;\n" << "1|a";
+        QTest::newRow("comments, blank statements, CRLF")
+            << "-- note\r\nINSERT INTO t VALUES(1,'--');\r\n;;/* c */;\r\nEND TRANSACTION;" << "1|--";
+        QTest::newRow("line break inside a literal") << "INSERT INTO t VALUES(1,'a\nb');" << "1|a\nb";
+    }
+
+    void readScript()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, expected);
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("read.db"), "s_read"));
+        QVERIFY(SqlTest::exec(*db.database(), {"CREATE TABLE t(a INTEGER, b TEXT)"}));
+        if (QTest::currentDataTag() == QLatin1String("last statement without semicolon is not run"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not run"));
+        QTextStream stream(&script);
+        QVERIFY(db.readSql(stream));
+        QCOMPARE(rows(*db.database(), "SELECT a, b FROM t ORDER BY a"), expected);
+    }
+
+    void badScriptLeavesTheDatabaseAsItWas_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("syntax error")
+            << "INSERT INTO t VALUES(3,'c');\nDELETE FROM t WHERE a=1;\nINSERT INTO t VALUS(4,'d');\nINSERT INTO t VALUES(5,'e');";
+        QTest::newRow("missing table") << "DROP TABLE t;\nINSERT INTO nosuch VALUES(1);";
+        QTest::newRow("constraint") << "INSERT INTO t VALUES(9,'x');\nINSERT INTO t VALUES(1,'dup');";
+        QTest::newRow("script of a full dump onto existing tables")
+            << "BEGIN TRANSACTION;\nCREATE TABLE u(x);\nCREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT);\nCOMMIT;";
+    }
+
+    void badScriptLeavesTheDatabaseAsItWas()
+    {
+        QFETCH(QString, script);
+        QSqlDatabase handle = QSqlDatabase::addDatabase("QSQLITE", "s_bad");
+        handle.setDatabaseName(path("bad.db"));
+        QVERIFY(handle.open());
+        {
+            QoxSqlDatabase db(handle);
+            QVERIFY(SqlTest::exec(db, {"DROP TABLE IF EXISTS t", "DROP TABLE IF EXISTS u",
+                                       "CREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT)",
+                                       "INSERT INTO t VALUES(1,'a')", "INSERT INTO t VALUES(2,'b')"}));
+            const QString before = SqlTest::contents(db);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SQL import stopped, statement at line \\d+ failed"));
+            QTextStream stream(&script);
+            QVERIFY(!db.readSql(stream));
+            QCOMPARE(SqlTest::contents(db), before);
+            // The connection is usable afterwards: nothing was left open.
+            QVERIFY(SqlTest::exec(db, {"BEGIN", "COMMIT"}));
+        }
+        handle.close();
+        handle = QSqlDatabase();
+        QSqlDatabase::removeDatabase("s_bad");
+    }
+
+    void files()
+    {
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("files.db"), "s_files"));
+        QVERIFY(!db.readSql(path("no-such.sql")));
+        QVERIFY(!db.writeSql(m_dir.path()));
+        QoxSqlDatabase handle(*db.database());
+        QVERIFY(!handle.readSql(path("no-such.sql")));
+        QVERIFY(!handle.writeSql(m_dir.path()));
+    }
+
+    // Our script loads into the sqlite3 program, and its dump of the result
+    // is the dump of the source.
+    void sqlite3LoadsOurScript()
+    {
+        const QString sqlite3 = ZebTest::requireProgram("sqlite3");
+        QVERIFY(!sqlite3.isEmpty());
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("src.db"), "s_src"));
+        QVERIFY(SqlTest::exec(*db.database(), nastyDatabase()));
+        QVERIFY(db.writeSql(path("src.sql")));
+        db.close();
+
+        QFile::remove(path("loaded.db"));
+        const auto load = SqlTest::run(sqlite3, {"-bail", path("loaded.db"), ".read " + path("src.sql")});
+        QVERIFY2(load.exitCode == 0, load.err.constData());
+        const auto sourceDump = SqlTest::run(sqlite3, {path("src.db"), ".dump"});
+        const auto loadedDump = SqlTest::run(sqlite3, {path("loaded.db"), ".dump"});
+        QCOMPARE(sourceDump.exitCode, 0);
+        QVERIFY(sourceDump.out.contains("INSERT INTO t VALUES(1,NULL,'it''s');"));
+        QCOMPARE(QString::fromUtf8(loadedDump.out).split('\n'), QString::fromUtf8(sourceDump.out).split('\n'));
+        // No row text ran as SQL.
+        QVERIFY(!loadedDump.out.contains("DROP TABLE t;\n"));
+    }
+
+    // A dump of the sqlite3 program reads back through our reader.
+    void ourReaderLoadsTheDumpOfSqlite3()
+    {
+        const QString sqlite3 = ZebTest::requireProgram("sqlite3");
+        QVERIFY(!sqlite3.isEmpty());
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("peer.db"), "s_peer"));
+        QVERIFY(SqlTest::exec(*db.database(), nastyDatabase()));
+        const QString expected = SqlTest::contents(*db.database());
+        db.close();
+        const auto dump = SqlTest::run(sqlite3, {path("peer.db"), ".dump"});
+        QCOMPARE(dump.exitCode, 0);
+
+        QoxSqlDatabase2 copy;
+        QVERIFY(copy.create(path("peer-copy.db"), "s_peer_copy"));
+        QTextStream stream(dump.out);
+        QVERIFY(copy.readSql(stream));
+        QCOMPARE(SqlTest::contents(*copy.database()), expected);
+    }
+
+    // A database that the sqlite3 program built reads through our helper.
+    void databaseOfSqlite3()
+    {
+        const QString sqlite3 = ZebTest::requireProgram("sqlite3");
+        QVERIFY(!sqlite3.isEmpty());
+        QFile::remove(path("made.db"));
+        const auto made = SqlTest::run(sqlite3, {path("made.db")},
+            "CREATE TABLE parts(ID INTEGER PRIMARY KEY, Name TEXT NOT NULL, Code varchar(8), "
+            "C CHAR(2), N NVARCHAR(4), D REAL);\n"
+            "INSERT INTO parts VALUES(1, 'A''B', 'k1', 'xy', '007', 0.25);\n"
+            "INSERT INTO parts VALUES(2, 'plain', 'k2', NULL, 'abc', NULL);\n");
+        QVERIFY2(made.exitCode == 0, made.err.constData());
+
+        QoxSqlDatabase2 db;
+        QVERIFY(db.open(path("made.db"), "s_made"));
+        QCOMPARE(db.stringInfo("parts"), (QVector<bool>{false, true, true, true, false, false}));
+        QCOMPARE(db.readValue("parts", "D", "Name", "A'B").toDouble(), 0.25);
+        QCOMPARE(db.readValue("parts", "N", "ID", 2).toString(), QString("abc"));
+
+        // Its script dump restores the same rows, N keeping its leading zeros.
+        QVERIFY(db.writeSql(path("made.sql")));
+        QVERIFY(readFile(path("made.sql")).contains("'007'"));
+        QoxSqlDatabase2 copy;
+        QVERIFY(copy.create(path("made-copy.db"), "s_made_copy"));
+        QVERIFY(copy.readSql(path("made.sql")));
+        QCOMPARE(SqlTest::contents(*copy.database()), SqlTest::contents(*db.database()));
+    }
+};
+
+ZEB_TEST_CLASS(TestSqlScript)
+#include "tst_sqlscript.moc"

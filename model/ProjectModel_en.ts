@@ -1,0 +1,85 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>GraphModel</name>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Die Definition des Anwenderblocks %1 fehlt.</source>
+        <translation>The definition of user block %1 is missing.</translation>
+    </message>
+    <message>
+        <source>Folgende Blöcke wurden nicht eingefügt, da ihre Anzahl begrenzt ist oder sie nicht in einen Anwenderblock eingefügt werden können: %1</source>
+        <translation>The following blocks were not pasted because their number is limited or they cannot be inserted into a user block: %1</translation>
+    </message>
+    <message>
+        <source>Anwenderblock %1</source>
+        <translation>User block %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectModel</name>
+    <message>
+        <source>Neues Projekt</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht gelesen werden: %2</source>
+        <translation>The file %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht geöffnet werden: %2</source>
+        <translation>The file %1 cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht geschrieben werden: %2</source>
+        <translation>The file %1 cannot be written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QtfDocument</name>
+    <message>
+        <source>Unbekannter Blocktyp %1.</source>
+        <translation>Unknown block type %1.</translation>
+    </message>
+    <message>
+        <source>Ungültige Verbindung in Zeile %1.</source>
+        <translation>Invalid connection in line %1.</translation>
+    </message>
+    <message>
+        <source>Verbindung zu einem fehlenden Block in Zeile %1.</source>
+        <translation>Connection to a missing block in line %1.</translation>
+    </message>
+    <message>
+        <source>Die Blockstruktur ist zu tief verschachtelt.</source>
+        <translation>The block structure is nested too deeply.</translation>
+    </message>
+    <message>
+        <source>Ungültiger Blocktyp in Zeile %1.</source>
+        <translation>Invalid block type in line %1.</translation>
+    </message>
+    <message>
+        <source>Die Datei ist keine Projektdatei.</source>
+        <translation>The file is not a project file.</translation>
+    </message>
+    <message>
+        <source>Die Version %1 der Projektdatei wird nicht unterstützt.</source>
+        <translation>Version %1 of the project file is not supported.</translation>
+    </message>
+    <message>
+        <source>Die Projektdatei ist fehlerhaft (Zeile %1): %2</source>
+        <translation>The project file is damaged (line %1): %2</translation>
+    </message>
+    <message>
+        <source>Die Projektdatei enthält kein Programm.</source>
+        <translation>The project file holds no program.</translation>
+    </message>
+    <message>
+        <source>Der Text enthält keine Blöcke.</source>
+        <translation>The text holds no blocks.</translation>
+    </message>
+</context>
+</TS>

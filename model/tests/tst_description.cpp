@@ -1,0 +1,132 @@
+#include "zebtest.h"
+
+#include "description.h"
+#include "projectmodel.h"
+#include "testcatalog.h"
+
+class TestDescription : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Description::installTranslator("de"); }
+
+    void namesAndLimits()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        Description *d = model.description();
+        QCOMPARE(d->libraryCount(), 1);
+        QCOMPARE(d->typeNameShort(135), QString("ACONST"));
+        QCOMPARE(d->typeName(135), QString("Analogkonstante"));
+        Description::installTranslator("en");
+        QCOMPARE(d->typeName(135), QString("Analog constant"));
+        QCOMPARE(d->defaultParameter(135).value("value").name, QString("Value"));
+        QCOMPARE(d->typeName(136), QString("dconst")); // no tree node: catalogue title
+        QCOMPARE(d->maxInstanceCount(136), 1);
+        QCOMPARE(d->maxInstanceCount(135), 0);
+        QCOMPARE(d->maxInstanceCount(4711), 0);
+        QCOMPARE(d->libraryIndexFromType(200), 0);
+        QCOMPARE(d->libraryIndexFromType(4711), -1);
+        QCOMPARE(d->libraryName(0), QString("BlocksTest"));
+        QCOMPARE(d->databaseFileName(0), QString("Test"));
+        QCOMPARE(d->libraryName(1), QString());
+        QVERIFY(d->knowsType(953));
+        QVERIFY(!d->knowsType(956));
+    }
+
+    void pinsThroughRecords()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        Description *d = model.description();
+        const QStringList idents = d->identList(200, "input", "float");
+        QCOMPARE(idents, (QStringList{"1", "2"}));
+        QoxSqlDatabase *db = d->databaseFromType(200);
+        QVERIFY(db);
+        QStringList names;
+        for (const QString &ident : idents)
+            names.append(d->infoRecord(db, ident).value("Name").toString());
+        QCOMPARE(names, (QStringList{"x", "x2"}));
+        QCOMPARE(d->identList(200, "input", "bool"), QStringList{"3"});
+        QCOMPARE(d->identList(200, "output", "float"), QStringList{"4"});
+        QVERIFY(d->identList(200, "output", "bool").isEmpty());
+        QVERIFY(!d->infoRecord(db, "999").value("Name").isValid());
+        QVERIFY(!d->infoRecord(db, "x; DROP TABLE TableMain").value("Name").isValid());
+        QCOMPARE(d->infoRecord(db, "1").value("DataType").toString(), QString("float"));
+
+        // Debug blocks have no catalog and name their pins themselves.
+        QCOMPARE(d->databaseFromType(954), nullptr);
+        const QStringList bits = d->identList(954, "input", "bool");
+        QCOMPARE(bits.size(), 8);
+        QCOMPARE(d->infoRecord(nullptr, bits.first()).value("Name").toString(), QString("d0"));
+        QCOMPARE(d->identList(953, "output", "float"), QStringList{"y"});
+        QCOMPARE(d->typeNameShort(951), QString("PROBEA"));
+    }
+
+    void infoValue_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("keyColumn");
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("as the view asks") << "TableFunctionBlock" << "Name" << "Type" << QVariant(135) << QVariant("ACONST");
+        QTest::newRow("lower case") << "tablefunctionblock" << "name" << "type" << QVariant(136) << QVariant("DCONST");
+        QTest::newRow("count") << "TableFunctionblock" << "Count" << "Type" << QVariant(136) << QVariant(1);
+        QTest::newRow("missing key") << "TableFunctionblock" << "Name" << "Type" << QVariant(4711) << QVariant();
+        QTest::newRow("unknown table") << "Nothing" << "Name" << "Type" << QVariant(135) << QVariant();
+        QTest::newRow("unknown column") << "TableFunctionblock" << "Secret" << "Type" << QVariant(135) << QVariant();
+        QTest::newRow("table with sql") << "TableFunctionblock; DROP TABLE TableMain" << "Name" << "Type"
+                                        << QVariant(135) << QVariant();
+        QTest::newRow("key with sql") << "TableFunctionblock" << "Name" << "Type" << QVariant("135 OR 1=1")
+                                      << QVariant();
+    }
+
+    void infoValue()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, keyColumn);
+        QFETCH(QVariant, key);
+        QFETCH(QVariant, expected);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        const QVariant value = model.description()->infoValue(table, column, keyColumn, key);
+        QCOMPARE(value.isValid(), expected.isValid());
+        if (expected.isValid())
+            QCOMPARE(value.toString(), expected.toString());
+        // The catalog is still whole afterwards.
+        QCOMPARE(model.description()->infoRecord(model.description()->databaseFromType(200), "1")
+                     .value("Name").toString(),
+                 QString("x"));
+    }
+
+    void brokenCatalogIsRefused()
+    {
+        Description d;
+        QCOMPARE(d.addCatalog("X", QByteArray("not compressed"), QByteArray(), {}, {}, {}, {}), -1);
+        QCOMPARE(d.addCatalog("X", qCompress(QByteArray("garbage")), QByteArray(), {}, {}, {}, {}), -1);
+        QCOMPARE(d.libraryCount(), 0);
+        QVERIFY(d.typeName(135).isEmpty());
+        QVERIFY(d.defaultParameter(135).isEmpty());
+    }
+
+    void sequenceCounter()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        QCOMPARE(model.sequence(), 0);
+        model.setSequence(3);
+        QCOMPARE(model.description()->sequence(), 3);
+        model.slotBlockClicked(nullptr);
+        QCOMPARE(model.sequence(), 3);
+        model.create();
+        model.slotBlockClicked(model.rootBlock());
+        QCOMPARE(model.sequence(), 4);
+        model.clear();
+        QCOMPARE(model.sequence(), 0);
+    }
+};
+
+ZEB_TEST_CLASS(TestDescription)
+#include "tst_description.moc"

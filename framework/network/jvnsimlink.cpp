@@ -354,8 +354,12 @@ int sislGetRequest(void *handle, unsigned char *buffer, int *address, int *lengt
         char text[JvnSimLink::BlockSize];
         std::memcpy(text, s.requestView, sizeof text);
         s.requestView[0] = '\0';
+        // A block filled without its terminator is more than a frame: dropped.
+        const int count = JvnSimLink::decodeFrame(text, sizeof text, buffer, JvnSimLink::MaxFrame);
+        if (count < 0)
+            continue;
         list->channel = 0;
-        *length = JvnSimLink::decodeFrame(text, sizeof text, buffer, JvnSimLink::MaxFrame);
+        *length = count;
         *address = slot < 256 ? slot : 511 - slot;
         list->lastSlot = slot;
         list->startSlot = slot;

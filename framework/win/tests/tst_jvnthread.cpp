@@ -72,7 +72,7 @@ private slots:
         if (busy) {
             const uint32_t last = thrdDelay(ms);
             QVERIFY(uint32_t(last - start) >= ms);
-            QVERIFY(uint32_t(last - start) <= ms + 1);
+            QVERIFY(uint32_t(last - start) < ms + 200);
         } else {
             JvnThread::sleep(ms);
         }

@@ -1,0 +1,79 @@
+#include "jvnmailboxpath.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+bool privateFolder(const std::string &path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+        if (mkdir(path.c_str(), 0700) != 0 || lstat(path.c_str(), &info) != 0)
+            return false;
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+        return false;
+    if ((info.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+std::string runtimeFolder()
+{
+    const char *xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && *xdg && privateFolder(xdg))
+        return xdg;
+    std::string user;
+    if (const passwd *entry = getpwuid(geteuid()))
+        user = entry->pw_name;
+    else
+        user = std::to_string(geteuid());
+    const std::string fallback = "/tmp/runtime-" + user;
+    return privateFolder(fallback) ? fallback : std::string();
+}
+
+} // namespace
+
+std::string JvnMailboxPath::utf8(const std::wstring &text)
+{
+    std::string out;
+    for (const wchar_t wc : text) {
+        unsigned long c = static_cast<unsigned long>(wc);
+        if (c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+            c = 0xfffd;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xc0 | (c >> 6));
+            out += char(0x80 | (c & 0x3f));
+        } else if (c < 0x10000) {
+            out += char(0xe0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        } else {
+            out += char(0xf0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3f));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        }
+    }
+    return out;
+}
+
+std::string JvnMailboxPath::socketPath(const std::wstring &mailboxName)
+{
+    const std::string name = utf8(mailboxName);
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        return std::string();
+    const std::string folder = runtimeFolder();
+    if (folder.empty())
+        return std::string();
+    const std::string path = folder + "/" + name;
+    if (path.size() >= sizeof(sockaddr_un{}.sun_path))
+        return std::string();
+    return path;
+}

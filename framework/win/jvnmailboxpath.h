@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Where a mailbox lives: a Unix domain socket "MailboxServer::<name>" in the
+// user's runtime folder ($XDG_RUNTIME_DIR, else /tmp/runtime-<user>, mode 0700).
+class JvnMailboxPath
+{
+public:
+    // Socket path of a full mailbox name; empty when there is no safe runtime
+    // folder, the name holds a "/" or a zero, or the path is too long for a
+    // socket address.
+    static std::string socketPath(const std::wstring &mailboxName);
+    static std::string utf8(const std::wstring &text);
+};

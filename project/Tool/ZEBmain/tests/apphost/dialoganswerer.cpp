@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 
 DialogAnswerer::DialogAnswerer()
 {
@@ -38,7 +39,12 @@ void DialogAnswerer::poll()
         if (m_files.isEmpty()) {
             QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
         } else {
-            dialog->selectFile(m_files.takeFirst());
+            // selectFile leaves a focused name field alone, so the name is
+            // typed into the field itself.
+            const QString path = m_files.takeFirst();
+            dialog->selectFile(path);
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(path);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         }
         m_answered = dialog;

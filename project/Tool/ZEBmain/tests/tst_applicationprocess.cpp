@@ -41,6 +41,8 @@ void TestApplicationProcess::run()
         QFile settings(settingsFolder + QLatin1String("/tst_ZEBmainApp.ini"));
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write("[Settings]\nLanguage=" + language.toUtf8() + "\n");
+        // A reset asked for at the last run, over a saved layout.
+        settings.write("[WindowSettings]\nReset=1\nMainWindowUI.WindowGeometry=@ByteArray(x)\n");
     }
     QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("runtime"))));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),

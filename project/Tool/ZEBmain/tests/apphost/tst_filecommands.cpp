@@ -34,6 +34,7 @@ private slots:
     void failingWriteKeepsFileAndBackup();
     void failingWriteKeepsTheProjectModified();
     void readOnlyFolder();
+    void closingAModifiedProjectCanBeCancelled();
 
 private:
     void trigger(const char *actionName);
@@ -315,6 +316,17 @@ void TestFileCommands::readOnlyFolder()
              QStringList{"Speicher|Fehler beim speichern kann nicht behoben werden."});
     QCOMPARE(read(path), QStringLiteral("old"));
     QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"anlage.qtf"});
+}
+
+void TestFileCommands::closingAModifiedProjectCanBeCancelled()
+{
+    newProject();
+    window->fileMenu()->setModified(true);
+    answerer->queueButton(QMessageBox::Cancel);
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(answerer->boxes().size(), 1);
+    window->fileMenu()->setModified(false);
 }
 
 APP_TEST_CLASS(TestFileCommands)

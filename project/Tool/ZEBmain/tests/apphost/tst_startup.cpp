@@ -166,6 +166,12 @@ void TestStartup::windowStartsOnTheWelcomeScreen()
     QCOMPARE(action("actionEnglish")->isChecked(), english);
     QCOMPARE(action("actionGerman")->isChecked(), !english);
     QCOMPARE(window->windowTitle(), QStringLiteral("Nimbra Vrx"));
+    // The reset of the last run dropped the saved layouts and itself.
+    QoxSettings settings;
+    settings.beginGroup(QStringLiteral("WindowSettings"));
+    QVERIFY(!settings.contains(QStringLiteral("Reset")));
+    QVERIFY(!settings.contains(QStringLiteral("MainWindowUI.WindowGeometry")));
+    settings.endGroup();
     // No manual beside the program.
     QVERIFY(!action("actionManual")->isEnabled());
 }

@@ -4,6 +4,7 @@
 
 #include "apptest.h"
 #include "mainapp.h"
+#include "mainwindowui.h"
 
 #include <QCoreApplication>
 #include <QtTest>
@@ -79,6 +80,14 @@ int main(int argc, char **argv)
     }
     std::printf("%d test classes failed\n", failed);
     std::fflush(stdout);
-    // Leave without tearing the tool down through its last-window path.
+    // The tool's own way out: closing its window cleans the temporary folder.
+    auto *mainApp = qobject_cast<MainApp *>(app);
+    if (MainWindowUI *window = mainApp->mainWindowUI()) {
+        window->fileMenu()->setModified(false);
+        window->close();
+        // Outside its event loop Qt does not announce the last window.
+        QMetaObject::invokeMethod(mainApp, "onLastWindowClosed");
+        QCoreApplication::processEvents();
+    }
     std::_Exit(failed ? 1 : 0);
 }

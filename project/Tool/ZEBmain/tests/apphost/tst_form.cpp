@@ -1,10 +1,14 @@
 #include "apptest.h"
 #include "mainapp.h"
+#include "about.h"
 #include "mainwindowui.h"
 #include "qoxsettings.h"
 #include "ui_mainwindowui.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -23,6 +27,7 @@ private slots:
     void menus();
     void toolBars();
     void initialStates();
+    void aboutBox();
 
 private:
     static bool english();
@@ -261,6 +266,28 @@ void TestForm::initialStates()
     }
     QCOMPARE(form.size(), QSize(800, 600));
     QVERIFY(form.findChild<QMenu *>(QStringLiteral("menuOpenRecent"))->actions().isEmpty());
+}
+
+void TestForm::aboutBox()
+{
+    qApp->setProperty("oemInfoText", QStringLiteral("<b>A rather long edition name for the box</b>"));
+    About about(window);
+    auto label = [&about](const char *name) {
+        return about.findChild<QLabel *>(QLatin1String(name));
+    };
+    QCOMPARE(about.windowTitle(), QStringLiteral("Info"));
+    QCOMPARE(label("labelVersion")->text(), QStringLiteral("Version x.x.xxx"));
+    QCOMPARE(label("labelToolName")->text(), qApp->property("oemInfoText").toString());
+    QVERIFY(!label("labelIcon")->pixmap(Qt::ReturnByValue).isNull());
+    about.setVersion(QStringLiteral("2.0.0"));
+    QCOMPARE(label("labelVersion")->text(), QStringLiteral("Version 2.0.0"));
+    QCOMPARE(about.minimumSize(), QSize(450, 190));
+    QCOMPARE(about.maximumSize(), QSize(450, 190));
+    QVERIFY(!(about.windowFlags() & Qt::WindowContextHelpButtonHint));
+    auto *buttons = about.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok);
+    QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click);
+    QCOMPARE(about.exec(), int(QDialog::Accepted));
 }
 
 APP_TEST_CLASS(TestForm)

@@ -1,0 +1,539 @@
+#include "mainwindowui.h"
+
+#include "about.h"
+#include "graphmodel.h"
+#include "projectmodel.h"
+#include "qoxsettings.h"
+#include "qoxwidget.h"
+#include "ui_mainwindowui.h"
+#include "zebcommonlib.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+
+MainWindowUI::MainWindowUI(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui_MainWindowUI)
+    , fileMenuHandler(this)
+{
+    ui->setupUi(this);
+    setWindowTitle(QCoreApplication::applicationName());
+    ui->mainToolBar->setWindowTitle(tr("Symbolleiste"));
+    ui->selectToolBar->setWindowTitle(tr("Hauptmenü"));
+    qRegisterMetaType<QList<int>>("QList<int>");
+    QTimer::singleShot(100, this, &MainWindowUI::slotStartTimer);
+}
+
+MainWindowUI::~MainWindowUI()
+{
+    delete ui;
+    delete debugTimer;
+    delete onlineTimer;
+}
+
+void MainWindowUI::setVersion(const QString &text)
+{
+    version = text;
+    screenWelcome.setVersion(text);
+}
+
+void MainWindowUI::setLanguage(const QString &language)
+{
+    const bool english = language.toLower().startsWith(QLatin1String("en"));
+    ui->actionEnglish->setChecked(english);
+    ui->actionGerman->setChecked(!english);
+}
+
+QMenu *MainWindowUI::menuExtras() const
+{
+    return ui->menuExtras;
+}
+
+void MainWindowUI::slotStartTimer()
+{
+    QObject *app = QCoreApplication::instance();
+    connect(app, SIGNAL(setModel(ProjectModel *)), this, SLOT(slotSetModel(ProjectModel *)));
+    connect(app, SIGNAL(dataChanged(QObject *)), this, SLOT(slotDataChanged(QObject *)));
+    model = nullptr;
+
+    {
+        QoxSettings settings;
+        settings.beginGroup(QStringLiteral("CommunicationSettings"));
+        commIndex = settings.value(QStringLiteral("Index"), 0).toInt();
+        commTarget = settings.value(QStringLiteral("Target"), 1).toInt();
+        commAddress = settings.value(QStringLiteral("Address"), QStringLiteral("127.0.0.1")).toString();
+        commPort = 502;
+        settings.endGroup();
+
+        // A reset asked for at the last run drops every saved layout.
+        settings.beginGroup(QStringLiteral("WindowSettings"));
+        if (settings.value(QStringLiteral("Reset"), 0).toInt() != 0)
+            settings.remove(QString());
+        settings.endGroup();
+    }
+
+    const bool pnx = ZebCommonLib::isPnx();
+    const bool q5 = ZebCommonLib::isQ5();
+    ui->actionInterface->setVisible(
+        ZebCommonLib::hasFunctionality(QStringLiteral("EnableInterface"), q5));
+    ui->actionResolveMacros->setVisible(
+        ZebCommonLib::hasFunctionality(QStringLiteral("EnableResolveMacros"), false));
+    ui->actionExportDeviceDescription->setVisible(q5);
+    ui->actionImportDeviceDescription->setVisible(q5);
+    ui->actionDataFromDevice->setVisible(!q5);
+    ui->actionParameterFromDevice->setVisible(!pnx);
+    ui->actionPrint->setVisible(
+        pnx && ZebCommonLib::hasFunctionality(QStringLiteral("EnablePrint"), false));
+    ui->actionExportManual->setVisible(
+        ZebCommonLib::hasFunctionality(QStringLiteral("EnableExportManual"), false));
+    ui->actionReset->setVisible(
+        ZebCommonLib::hasFunctionality(QStringLiteral("EnableReset"), false));
+    ui->actionPrograms->setVisible(
+        ZebCommonLib::hasFunctionality(QStringLiteral("EnableProfiler"), true));
+    ui->actionEnumTable->setVisible(false);
+    ui->actionCurveDesigner->setVisible(!curveDesignerPath().isEmpty());
+
+    QoxWidget::restoreWindowSettings(this, QString(), false);
+
+    screenGraphics.create(this, nullptr);
+    screenHmi.create(this, nullptr);
+    screenMenu.create(this, nullptr);
+    screenInterface.create(this, nullptr);
+    screenOnline.create(this, nullptr);
+    screenParameter.create(this, nullptr);
+    screenProfile.create(this, nullptr);
+    screenSimulation.create(this, nullptr);
+    screenWelcome.create(this, nullptr);
+    screenInfo.create(this, nullptr);
+
+    fileMenuHandler.setFileMenu(ui->menuFile);
+    fileMenuHandler.setFileFilter(tr("Projektdateien (*.qtf);;Alle Dateien (*.*)"));
+
+    auto *uiTimer = new QTimer(this);
+    connect(uiTimer, &QTimer::timeout, this, &MainWindowUI::slotTimer);
+    uiTimer->start(200);
+
+    connect(ui->actionGerman, SIGNAL(triggered()), app, SLOT(slotActionGerman_triggered()));
+    connect(ui->actionEnglish, SIGNAL(triggered()), app, SLOT(slotActionEnglish_triggered()));
+    connect(&screenGraphics, &ScreenGraphics::setRootBlock, &screenParameter,
+            &ScreenParameter::slotSetRootBlock);
+    connect(this, SIGNAL(updateAllViews()), app, SLOT(slotUpdateAllViews()));
+    connect(app, SIGNAL(infoNameEdited(QString)), this, SLOT(slotInfoNameEdited(QString)));
+
+    if (pnx) {
+        for (QAction *action : {ui->actionCurveDesigner, ui->actionPrograms, ui->actionMenu,
+                                ui->actionScreen, ui->actionSimulation,
+                                ui->actionParameterFromDevice, ui->actionPasswordSet,
+                                ui->actionDeviceLanguage, ui->actionViewValueRecorder,
+                                ui->actionExportDownloaderFile, ui->actionExportUSB})
+            action->setVisible(false);
+    } else {
+        for (QAction *action :
+             {ui->actionInfoFromDevice, ui->actionInfoScreen, ui->actionDeviceParameter})
+            action->setVisible(false);
+    }
+
+    for (QAction *action : {ui->actionGraphics, ui->actionInfoScreen, ui->actionPrograms,
+                            ui->actionSimulation, ui->actionMenu, ui->actionScreen,
+                            ui->actionInterface, ui->actionOnline, ui->actionOnlineMode,
+                            ui->actionRecord})
+        action->setEnabled(false);
+
+    ui->actionManual->setEnabled(QFileInfo::exists(manualFilePath()));
+
+    on_actionProjects_triggered();
+
+    debugTimer = new QTimer;
+    onlineTimer = new QTimer;
+    connect(this, SIGNAL(debugCycle(bool)), app, SLOT(slotDebugCycle(bool)));
+    connect(this, SIGNAL(onlineCycle(bool)), app, SLOT(slotOnlineCycle(bool)));
+
+    started = true;
+    if (!argFileName.isEmpty())
+        slotFileOpen(argFileName);
+}
+
+void MainWindowUI::slotTimer()
+{
+    const bool valid = model && model->isValid();
+    const QWidget *shown = ui->centralwidget->widget();
+
+    ui->actionProjects->setChecked(screenWelcome.isActive());
+    ui->actionInfoScreen->setChecked(screenInfo.isActive());
+    ui->actionGraphics->setChecked(screenGraphics.isActive());
+    ui->actionScreen->setChecked(screenHmi.isActive());
+    ui->actionInterface->setChecked(screenInterface.isActive());
+    ui->actionOnline->setChecked(screenOnline.isActive());
+    ui->actionMenu->setChecked(screenMenu.isActive());
+    ui->actionPrograms->setChecked(screenProfile.isActive());
+    ui->actionSimulation->setChecked(screenSimulation.isActive());
+
+    for (QAction *action : {ui->actionProjects, ui->actionNew, ui->actionOpen,
+                            ui->menuOpenRecent->menuAction(), ui->menuFirmware->menuAction(),
+                            ui->actionUpdate, ui->actionRestart, ui->actionDataFromDevice,
+                            ui->actionInfoFromDevice})
+        action->setEnabled(true);
+
+    for (QAction *action :
+         {ui->actionInfoScreen, ui->actionGraphics, ui->actionScreen, ui->actionInterface,
+          ui->actionOnline, ui->actionMenu, ui->actionPrograms, ui->actionSimulation,
+          ui->actionSave, ui->actionSaveAs, ui->actionPrint, ui->actionCut, ui->actionCopy,
+          ui->actionPaste, ui->actionSequence, ui->actionResolveMacros, ui->actionBlockSearch,
+          ui->actionCrossReference, ui->actionProjectAnalysis, ui->actionExportDownloaderFile,
+          ui->actionExportUSB, ui->actionExportText, ui->actionExportDeviceDescription,
+          ui->actionImportDeviceDescription, ui->actionEnumTable, ui->actionDeviceLanguage})
+        action->setEnabled(valid);
+
+    const bool graphicsShown = valid && shown && shown == screenGraphics.mainView();
+    ui->menuWorkArea->menuAction()->setEnabled(graphicsShown);
+    ui->menuZoom->menuAction()->setEnabled(graphicsShown);
+
+    if (model) {
+        ui->actionGerman->setChecked(model->language() == QLatin1String("de"));
+        ui->actionEnglish->setChecked(model->language() == QLatin1String("en"));
+    }
+
+    const bool idle = valid && !model->isDownloadActive();
+    for (QAction *action : {ui->actionDebug, ui->actionOnlineMode, ui->actionRecord,
+                            ui->actionDataToDevice, ui->actionParameterFromDevice,
+                            ui->actionPasswordSet})
+        action->setEnabled(idle);
+    // The zoom of the online trend plot comes with the online views.
+    ui->actionZoomBack->setEnabled(false);
+
+    ui->actionDeviceLanguage->setVisible(
+        ZebCommonLib::hasFunctionality(QStringLiteral("EnableLanguageMenu"), true)
+        && !ZebCommonLib::isPnx());
+}
+
+void MainWindowUI::slotCloseWindows()
+{
+    // The search dialogs come with the diagram editor; none is open before.
+}
+
+void MainWindowUI::slotSetModel(ProjectModel *newModel)
+{
+    on_actionProjects_triggered();
+    startDebug(false);
+    startOnline(false);
+    ui->actionDebug->setChecked(false);
+
+    model = newModel;
+    emit updateView(this);
+
+    if (model) {
+        if (model->fileName().isEmpty() && ZebCommonLib::isPnx())
+            on_actionInfoScreen_triggered();
+        else
+            on_actionGraphics_triggered();
+    }
+    ui->actionUndoDelete->setEnabled(false);
+
+    if (model)
+        connect(model, &ProjectModel::setDocumentFileName, this,
+                &MainWindowUI::slotSetDocumentFileName, Qt::UniqueConnection);
+}
+
+void MainWindowUI::slotDataChanged(QObject *)
+{
+    fileMenuHandler.setModified(true);
+    ui->actionUndoDelete->setEnabled(false);
+}
+
+void MainWindowUI::slotFileOpen(const QString &fileName)
+{
+    startSequence(false);
+    fileMenuHandler.openFile(fileName);
+}
+
+void MainWindowUI::slotFileNew()
+{
+    fileMenuHandler.clearCurrentFile();
+}
+
+// The application object does the document work of these three.
+void MainWindowUI::slotFileNew(int &)
+{
+}
+
+void MainWindowUI::slotFileOpen(const QString &, int &)
+{
+}
+
+void MainWindowUI::slotFileSave(const QString &, int &)
+{
+}
+
+void MainWindowUI::slotSetDocumentFileName(const QString &fileName)
+{
+    fileMenuHandler.setFileName(fileName);
+}
+
+void MainWindowUI::slotInfoNameEdited(const QString &text)
+{
+    fileMenuHandler.setDefaultFileName(text + QLatin1String(".qtf"));
+}
+
+void MainWindowUI::slotEnableUndoDelete(QObject *sender)
+{
+    undoDeleteSender = sender;
+    ui->actionUndoDelete->setEnabled(true);
+}
+
+void MainWindowUI::slotSelectGraphBlock(GraphModelBlock *block)
+{
+    on_actionGraphics_triggered();
+    screenGraphics.slotSelectBlock(block);
+}
+
+void MainWindowUI::slotSetRootBlock(GraphModelBlock *block)
+{
+    emit setRootBlock(block);
+}
+
+void MainWindowUI::hideAllScreens()
+{
+    screenInfo.hide();
+    screenGraphics.hide();
+    screenHmi.hide();
+    screenInterface.hide();
+    screenMenu.hide();
+    screenOnline.hide();
+    screenParameter.hide();
+    screenProfile.hide();
+    screenSimulation.hide();
+    screenWelcome.hide();
+}
+
+template <class Screen> void MainWindowUI::switchTo(Screen &screen)
+{
+    hideAllScreens();
+    screen.show();
+    ui->centralwidget->setWidget(screen.mainView());
+}
+
+void MainWindowUI::on_actionProjects_triggered()
+{
+    switchTo(screenWelcome);
+}
+
+void MainWindowUI::on_actionInfoScreen_triggered()
+{
+    switchTo(screenInfo);
+}
+
+void MainWindowUI::on_actionGraphics_triggered()
+{
+    if (screenGraphics.isActive())
+        return;
+    switchTo(screenGraphics);
+}
+
+void MainWindowUI::on_actionPrograms_triggered()
+{
+    switchTo(screenProfile);
+}
+
+void MainWindowUI::on_actionMenu_triggered()
+{
+    switchTo(screenMenu);
+}
+
+void MainWindowUI::on_actionInterface_triggered()
+{
+    switchTo(screenInterface);
+}
+
+void MainWindowUI::on_actionScreen_triggered()
+{
+    if (screenHmi.isActive())
+        return;
+    // Variables renamed or removed in the diagram must not stay bound on the
+    // device screens.
+    if (model && model->graphModel())
+        model->graphModel()->updateVariables(nullptr);
+    switchTo(screenHmi);
+}
+
+void MainWindowUI::on_actionOnline_triggered()
+{
+    switchTo(screenOnline);
+}
+
+void MainWindowUI::on_actionSimulation_triggered()
+{
+    switchTo(screenSimulation);
+}
+
+void MainWindowUI::on_actionInfo_triggered()
+{
+    About about(this);
+    about.setVersion(version);
+    about.exec();
+}
+
+QString MainWindowUI::manualFilePath() const
+{
+    const bool english = ui->actionEnglish->isChecked();
+    QString name = QCoreApplication::instance()
+                       ->property(english ? "oemHelpManualFileEnglish" : "oemHelpManualFile")
+                       .toString();
+    if (name.isEmpty())
+        name = english ? QStringLiteral("ba-ma-zeb_e V1.00-03.pdf")
+                       : QStringLiteral("ba-ma-zeb_d V1.00-03.pdf");
+    if (QFileInfo(name).isRelative())
+        name = QStringLiteral("%1/%2").arg(QCoreApplication::applicationDirPath(), name);
+    return name;
+}
+
+void MainWindowUI::on_actionManual_triggered()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(manualFilePath()));
+}
+
+QString MainWindowUI::curveDesignerPath()
+{
+    // Where the installer registered the profile editor; absent means it is
+    // not installed.
+    const QString folder = ZebCommonLib::confString(QStringLiteral("CurveDesigner"),
+                                                    QStringLiteral("InstallPath"), QString(), true);
+    if (folder.isEmpty())
+        return QString();
+    const QString path = QDir(QDir::fromNativeSeparators(folder))
+                             .filePath(QStringLiteral("ZEB-CurveDesigner"));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+void MainWindowUI::on_actionCurveDesigner_triggered()
+{
+    const QString path = curveDesignerPath();
+    if (!path.isEmpty())
+        QProcess::startDetached(path, {QString()});
+}
+
+void MainWindowUI::on_actionReset_triggered()
+{
+    if (QMessageBox::question(this, tr("Rücksetzen"), tr("Alle Einstellungen zurücksetzen?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    if (QMainWindow *frame = QoxWidget::mainFrame())
+        frame->close();
+    QoxSettings settings;
+    settings.beginGroup(QStringLiteral("WindowSettings"));
+    settings.setValue(QStringLiteral("Reset"), 1);
+    settings.endGroup();
+    settings.sync();
+    // The running program file itself, as for the language switch.
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            QCoreApplication::arguments().mid(1));
+}
+
+void MainWindowUI::on_actionUndoDelete_triggered()
+{
+    if (model && undoDeleteSender && undoDeleteSender == model->graphModel())
+        model->graphModel()->loadTemp();
+    emit updateAllViews();
+    ui->actionUndoDelete->setEnabled(false);
+}
+
+void MainWindowUI::on_actionCut_triggered()
+{
+    emit actionCut_triggered();
+}
+
+void MainWindowUI::on_actionCopy_triggered()
+{
+    emit actionCopy_triggered();
+}
+
+void MainWindowUI::on_actionPaste_triggered()
+{
+    emit actionPaste_triggered();
+}
+
+void MainWindowUI::on_actionSequence_triggered()
+{
+    startSequence(ui->actionSequence->isChecked());
+}
+
+void MainWindowUI::invokeGraphView(const char *slot)
+{
+    // The diagram view is reached by name: its library is not linked for it.
+    if (QWidget *view = screenGraphics.mainView())
+        QMetaObject::invokeMethod(view, slot);
+}
+
+void MainWindowUI::on_actionZoom100_triggered()
+{
+    invokeGraphView("slotZoom100");
+}
+
+void MainWindowUI::on_actionZoomIn_triggered()
+{
+    invokeGraphView("slotZoomIn");
+}
+
+void MainWindowUI::on_actionZoomOut_triggered()
+{
+    invokeGraphView("slotZoomOut");
+}
+
+// Starting debugging and online display needs the device link; until it
+// exists only the way out is here, so that new and opened projects always
+// leave both modes off.
+void MainWindowUI::startDebug(bool on)
+{
+    if (on || !model)
+        return;
+    ui->actionDebug->setChecked(false);
+    if (debugTimer)
+        debugTimer->stop();
+    emit debugCycle(false);
+}
+
+void MainWindowUI::startOnline(bool on)
+{
+    if (on || !model)
+        return;
+    ui->actionOnlineMode->setChecked(false);
+    ui->actionRecord->setChecked(false);
+    if (onlineTimer)
+        onlineTimer->stop();
+    emit onlineCycle(false);
+    QColor normal(255, 255, 203);
+    emit setGraphicsBackgroundColor(normal);
+}
+
+void MainWindowUI::startSequence(bool on)
+{
+    if (!model)
+        return;
+    if (on) {
+        model->setSequence(1);
+        model->graphModel()->updateSequence(model->rootBlock());
+        model->graphModel()->updateSequence(model->libraryRootBlock());
+    }
+    ui->actionSequence->setChecked(on);
+    emit setSequence(on);
+}
+
+void MainWindowUI::closeEvent(QCloseEvent *event)
+{
+    if (!fileMenuHandler.canClose()) {
+        event->ignore();
+        return;
+    }
+    slotCloseWindows();
+    startDebug(false);
+    startOnline(false);
+    event->accept();
+    QoxWidget::saveWindowSettings(this, QString(), false);
+}

@@ -1,0 +1,41 @@
+#include "screenadapter.h"
+
+#include "qoxwidget.h"
+
+#include <QDockWidget>
+#include <QMainWindow>
+
+ScreenAdapter::ScreenAdapter(const QString &windowStateKey, QWidget *parent)
+    : QWidget(parent)
+    , _key(windowStateKey)
+{
+}
+
+void ScreenAdapter::startCreate(QMainWindow *window, QMenu *menu)
+{
+    _isActive = false;
+    mainWindow = window;
+    viewMenu = menu;
+}
+
+void ScreenAdapter::show()
+{
+    if (_isActive)
+        return;
+    _isActive = true;
+    for (QDockWidget *dock : qAsConst(_docks))
+        dock->show();
+    if (mainWindow)
+        QoxWidget::restoreWindowSettings(mainWindow, _key, true);
+}
+
+void ScreenAdapter::hide()
+{
+    if (!_isActive)
+        return;
+    _isActive = false;
+    if (mainWindow)
+        QoxWidget::saveWindowSettings(mainWindow, _key, true);
+    for (QDockWidget *dock : qAsConst(_docks))
+        dock->hide();
+}

@@ -1,0 +1,333 @@
+#include "apptest.h"
+#include "dialoganswerer.h"
+#include "infomodel.h"
+#include "mainapp.h"
+#include "mainwindowui.h"
+#include "projectmodel.h"
+#include "qoxsettings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+// The file menu of the running tool against the real project model: new,
+// save, open through the handler, and the safe save's ways to fail.
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void createSaveCloseAndOpenAgain();
+    void openThroughTheApplicationsRequest();
+    void openFailureBroadcastsTheEmptyModel();
+    void saveNewFileLeavesOnlyTheFile();
+    void saveOverExistingFileDropsTheBackup();
+    void writeProtectedFileAnsweredNo();
+    void writeProtectedFileAnsweredYes();
+    void failingWriteKeepsFileAndBackup();
+    void failingWriteKeepsTheProjectModified();
+    void readOnlyFolder();
+    void closingAModifiedProjectCanBeCancelled();
+
+private:
+    void trigger(const char *actionName);
+    static QString read(const QString &path);
+    static void write(const QString &path, const QByteArray &data);
+    void newProject();
+
+    MainApp *app = nullptr;
+    MainWindowUI *window = nullptr;
+    DialogAnswerer *answerer = nullptr;
+    QTemporaryDir *dir = nullptr;
+};
+
+namespace {
+
+class Recorder : public QObject
+{
+public:
+    explicit Recorder(MainApp *app)
+    {
+        connect(app, &MainApp::clearScene, this, [this]() { events << QStringLiteral("clearScene"); });
+        connect(app, &MainApp::setModel, this, [this, app](ProjectModel *model) {
+            events << (model == nullptr ? QStringLiteral("setModel(null)")
+                       : model == app->projectModel() ? QStringLiteral("setModel(model)")
+                                                      : QStringLiteral("setModel(other)"));
+        });
+        connect(app, &MainApp::updateView, this, [this](QObject *) { events << QStringLiteral("updateView"); });
+    }
+    QStringList events;
+};
+
+} // namespace
+
+void TestFileCommands::initTestCase()
+{
+    app = qobject_cast<MainApp *>(qApp);
+    QTRY_VERIFY(app->mainWindowUI() && app->mainWindowUI()->isStarted());
+    window = app->mainWindowUI();
+    answerer = new DialogAnswerer;
+    answerer->setParent(this);
+}
+
+void TestFileCommands::init()
+{
+    answerer->clear();
+    delete dir;
+    dir = new QTemporaryDir(AppTest::homeFolder() + QLatin1String("/projects-XXXXXX"));
+    QVERIFY(dir->isValid());
+}
+
+void TestFileCommands::trigger(const char *actionName)
+{
+    auto *action = window->findChild<QAction *>(QLatin1String(actionName));
+    QVERIFY(action);
+    action->trigger();
+}
+
+QString TestFileCommands::read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void TestFileCommands::write(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+void TestFileCommands::newProject()
+{
+    window->fileMenu()->setModified(false);
+    trigger("actionNew");
+    QVERIFY(app->projectModel()->isValid());
+}
+
+void TestFileCommands::createSaveCloseAndOpenAgain()
+{
+    const QString path = dir->filePath(QStringLiteral("kessel.qtf"));
+
+    Recorder created(app);
+    trigger("actionNew");
+    QCOMPARE(created.events, (QStringList{"clearScene", "setModel(model)", "updateView"}));
+    ProjectModel *model = app->projectModel();
+    QVERIFY(model->isValid());
+    QTRY_VERIFY(window->findChild<QAction *>(QStringLiteral("actionSave"))->isEnabled());
+
+    model->infoModel()->name = QStringLiteral("Kessel 3");
+    model->infoModel()->version = QStringLiteral("1.4");
+    app->slotDataChanged(nullptr);
+    QVERIFY(window->fileMenu()->isModified());
+    QVERIFY(window->windowTitle().endsWith(QLatin1String(" *")));
+
+    answerer->queueFile(path);
+    trigger("actionSave");
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"kessel.qtf"});
+    QVERIFY(!window->fileMenu()->isModified());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Nimbra Vrx - kessel.qtf"));
+    QCOMPARE(QoxSettings().value(QStringLiteral("recentFileList")).toStringList().value(0), path);
+
+    // Closing the project: a new one replaces it.
+    trigger("actionNew");
+    QVERIFY(model->infoModel()->name != QLatin1String("Kessel 3"));
+    QVERIFY(model->fileName().isEmpty());
+
+    Recorder opened(app);
+    window->slotFileOpen(path);
+    QCOMPARE(opened.events,
+             (QStringList{"clearScene", "setModel(null)", "setModel(model)", "updateView"}));
+    QCOMPARE(model->fileName(), path);
+    QCOMPARE(model->infoModel()->name, QStringLiteral("Kessel 3"));
+    QCOMPARE(model->infoModel()->version, QStringLiteral("1.4"));
+    QVERIFY(!window->fileMenu()->isModified());
+    QVERIFY(answerer->boxes().isEmpty());
+    // A model broadcast leaves the welcome page for the diagram screen.
+    QTRY_VERIFY(window->findChild<QAction *>(QStringLiteral("actionGraphics"))->isChecked());
+}
+
+void TestFileCommands::openThroughTheApplicationsRequest()
+{
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("pumpe.qtf"));
+    app->projectModel()->infoModel()->name = QStringLiteral("Pumpe");
+    int result = -1;
+    app->slotFileSave(path, result);
+    QCOMPARE(result, 0);
+    newProject();
+
+    // The welcome page's "open" goes through the handler's own dialog.
+    answerer->queueFile(path);
+    Recorder recorder(app);
+    result = -1;
+    app->slotFileOpen(result);
+    QCOMPARE(result, 0);
+    QCOMPARE(recorder.events.first(), QStringLiteral("clearScene"));
+    QCOMPARE(app->projectModel()->fileName(), path);
+    QCOMPARE(app->projectModel()->infoModel()->name, QStringLiteral("Pumpe"));
+
+    // The welcome page's recent entry 0 is the file just opened.
+    newProject();
+    result = -1;
+    app->slotFileOpenRecent(0, result);
+    QCOMPARE(result, 0);
+    QCOMPARE(app->projectModel()->fileName(), path);
+}
+
+void TestFileCommands::openFailureBroadcastsTheEmptyModel()
+{
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("kaputt.qtf"));
+    write(path, "this is no project");
+    Recorder recorder(app);
+    window->slotFileOpen(path);
+    QVERIFY(recorder.events.size() >= 4);
+    QCOMPARE(recorder.events.mid(0, 4),
+             (QStringList{"clearScene", "setModel(null)", "setModel(model)", "updateView"}));
+    // The handler reports the failure and asks for a new project.
+    QVERIFY2(answerer->boxes().size() == 1
+                 && answerer->boxes().first().startsWith(QStringLiteral("Öffnen|")),
+             qPrintable(answerer->boxes().join(QLatin1String("; "))));
+    QVERIFY(app->projectModel()->isValid());
+    QVERIFY(app->projectModel()->fileName().isEmpty());
+}
+
+void TestFileCommands::saveNewFileLeavesOnlyTheFile()
+{
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("anlage"));
+    int result = -1;
+    app->slotFileSave(path, result);
+    QCOMPARE(result, 0);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"anlage"});
+    QVERIFY(answerer->boxes().isEmpty());
+}
+
+void TestFileCommands::saveOverExistingFileDropsTheBackup()
+{
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("anlage.qtf"));
+    write(path, "old");
+    write(dir->filePath(QStringLiteral("anlage.bak.qtf")), "older");
+    int result = -1;
+    app->slotFileSave(path, result);
+    QCOMPARE(result, 0);
+    QVERIFY(read(path) != QLatin1String("old"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"anlage.qtf"});
+}
+
+void TestFileCommands::writeProtectedFileAnsweredNo()
+{
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("fest.qtf"));
+    write(path, "old");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    answerer->queueButton(QMessageBox::No);
+    int result = 0;
+    app->slotFileSave(path, result);
+    QVERIFY(result != 0);
+    QCOMPARE(answerer->boxes(),
+             QStringList{"Speicher|Bestehende Datei ist schreibgeschützt. Trotzdem überschreiben?"});
+    QCOMPARE(read(path), QStringLiteral("old"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"fest.qtf"});
+}
+
+void TestFileCommands::writeProtectedFileAnsweredYes()
+{
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("fest.qtf"));
+    write(path, "old");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    answerer->queueButton(QMessageBox::Yes);
+    int result = -1;
+    app->slotFileSave(path, result);
+    QCOMPARE(result, 0);
+    QCOMPARE(answerer->boxes().size(), 1);
+    QVERIFY(read(path) != QLatin1String("old"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"fest.qtf"});
+    // The replaced file lost its protection.
+    QVERIFY(QFileInfo(path).permissions() & QFile::WriteOwner);
+}
+
+void TestFileCommands::failingWriteKeepsFileAndBackup()
+{
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("anlage.qtf"));
+    write(path, "old");
+    write(dir->filePath(QStringLiteral("anlage.bak.qtf")), "older");
+    // The project cannot be written where the new file must go.
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("anlage.new.qtf")));
+    int result = 0;
+    app->slotFileSave(path, result);
+    QVERIFY(result != 0);
+    QCOMPARE(answerer->boxes(),
+             QStringList{"Speicher|Fehler beim speichern kann nicht behoben werden."});
+    QCOMPARE(read(path), QStringLiteral("old"));
+    QCOMPARE(read(dir->filePath(QStringLiteral("anlage.bak.qtf"))), QStringLiteral("older"));
+}
+
+void TestFileCommands::failingWriteKeepsTheProjectModified()
+{
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("anlage.qtf"));
+    write(path, "old");
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("anlage.new.qtf")));
+    QoxFileMenuHandler *handler = window->fileMenu();
+    handler->setCurrentFile(path);
+    handler->setModified(true);
+    if (handler->nextSaveAs()) {
+        // The handler asks for the name again: the same file, replaced.
+        answerer->queueFile(path);
+        answerer->queueButton(QMessageBox::Yes);
+    }
+    trigger("actionSave");
+    QVERIFY2(!answerer->boxes().isEmpty()
+                 && answerer->boxes().last()
+                        == QLatin1String("Speicher|Fehler beim speichern kann nicht behoben werden."),
+             qPrintable(answerer->boxes().join(QLatin1String("; "))));
+    QVERIFY(handler->isModified());
+    QCOMPARE(read(path), QStringLiteral("old"));
+}
+
+void TestFileCommands::readOnlyFolder()
+{
+    if (::geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    newProject();
+    const QString sub = dir->filePath(QStringLiteral("fest"));
+    QVERIFY(QDir().mkdir(sub));
+    const QString path = sub + QLatin1String("/anlage.qtf");
+    write(path, "old");
+    QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
+    int result = 0;
+    app->slotFileSave(path, result);
+    QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(result != 0);
+    QCOMPARE(answerer->boxes(),
+             QStringList{"Speicher|Fehler beim speichern kann nicht behoben werden."});
+    QCOMPARE(read(path), QStringLiteral("old"));
+    QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"anlage.qtf"});
+}
+
+void TestFileCommands::closingAModifiedProjectCanBeCancelled()
+{
+    newProject();
+    window->fileMenu()->setModified(true);
+    answerer->queueButton(QMessageBox::Cancel);
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(answerer->boxes().size(), 1);
+    window->fileMenu()->setModified(false);
+}
+
+APP_TEST_CLASS(TestFileCommands)
+#include "tst_filecommands.moc"

@@ -1,0 +1,152 @@
+#include "apptest.h"
+#include "mainapp.h"
+#include "mainwindowui.h"
+#include "projectmodel.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// Records the order of the bus signals that announce a model change.
+class BusRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BusRecorder(MainApp *app)
+    {
+        connect(app, &MainApp::clearScene, this, [this]() { events << QStringLiteral("clearScene"); });
+        connect(app, &MainApp::setModel, this, [this, app](ProjectModel *model) {
+            events << (model == nullptr ? QStringLiteral("setModel(null)")
+                       : model == app->projectModel() ? QStringLiteral("setModel(model)")
+                                                      : QStringLiteral("setModel(other)"));
+        });
+        connect(app, &MainApp::updateView, this, [this, app](QObject *sender) {
+            events << (sender == app ? QStringLiteral("updateView(app)")
+                                     : QStringLiteral("updateView(other)"));
+        });
+    }
+    QStringList events;
+};
+
+class TestSignalBus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void slotReEmitsItsSignal_data();
+    void slotReEmitsItsSignal();
+    void viewsAreReachedDirectly();
+    void updateAllViewsRebroadcastsTheModel();
+    void windowSignalsReachTheBus();
+
+private:
+    static MainApp *app() { return qobject_cast<MainApp *>(qApp); }
+};
+
+void TestSignalBus::slotReEmitsItsSignal_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QVariantList>("arguments");
+
+    QObject *sender = this;
+    const QVariant senderArg = QVariant::fromValue(sender);
+    QTest::newRow("updateView") << "slotUpdateView(QObject*)" << "updateView(QObject*)"
+                                << QVariantList{senderArg};
+    QTest::newRow("dataChanged") << "slotDataChanged(QObject*)" << "dataChanged(QObject*)"
+                                 << QVariantList{senderArg};
+    QTest::newRow("updateRecentFileNames")
+        << "slotUpdateRecentFileNames(QStringList)" << "updateRecentFileNames(QStringList)"
+        << QVariantList{QStringList{"/a/one.qtf", "/b/two.qtf"}};
+    QTest::newRow("notify") << "slotNotify(QObject*,QString,QVariantList)"
+                            << "notify(QObject*,QString,QVariantList)"
+                            << QVariantList{senderArg, QStringLiteral("select"),
+                                            QVariantList{1, QStringLiteral("x")}};
+    QTest::newRow("debugCycle") << "slotDebugCycle(bool)" << "debugCycle(bool)"
+                                << QVariantList{true};
+    QTest::newRow("onlineCycle") << "slotOnlineCycle(bool)" << "onlineCycle(bool)"
+                                 << QVariantList{false};
+    QTest::newRow("onlineStart") << "slotOnlineStart(double)" << "onlineStart(double)"
+                                 << QVariantList{12345.5};
+    QTest::newRow("appendLogFile") << "slotAppendLogFile(QString)" << "appendLogFile(QString)"
+                                   << QVariantList{QStringLiteral("a line")};
+    QTest::newRow("infoNameEdited") << "slotInfoNameEdited(QString)" << "infoNameEdited(QString)"
+                                    << QVariantList{QStringLiteral("Kessel 3")};
+    QTest::newRow("dataFromDevice") << "slotDataFromDevice()" << "actionDataFromDevice_triggered()"
+                                    << QVariantList{};
+}
+
+void TestSignalBus::slotReEmitsItsSignal()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, signal);
+    QFETCH(QVariantList, arguments);
+
+    const QMetaObject *meta = app()->metaObject();
+    const int slotIndex = meta->indexOfSlot(QMetaObject::normalizedSignature(qPrintable(slot)));
+    const int signalIndex =
+        meta->indexOfSignal(QMetaObject::normalizedSignature(qPrintable(signal)));
+    QVERIFY2(slotIndex >= 0, qPrintable(slot));
+    QVERIFY2(signalIndex >= 0, qPrintable(signal));
+
+    QSignalSpy spy(app(), meta->method(signalIndex));
+    const QMetaMethod method = meta->method(slotIndex);
+    QVector<QGenericArgument> args(10);
+    QVector<QVariant> values = arguments.toVector();
+    for (int i = 0; i < values.size(); ++i) {
+        QVariant &value = values[i];
+        QVERIFY(value.convert(method.parameterType(i)));
+        args[i] = QGenericArgument(method.parameterTypes().at(i).constData(), value.constData());
+    }
+    QVERIFY(method.invoke(app(), Qt::DirectConnection, args[0], args[1], args[2], args[3]));
+
+    QCOMPARE(spy.count(), 1);
+    const QList<QVariant> emitted = spy.first();
+    QCOMPARE(emitted.size(), arguments.size());
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i).canConvert<QObject *>() && !arguments.at(i).canConvert<QString>())
+            QCOMPARE(emitted.at(i).value<QObject *>(), arguments.at(i).value<QObject *>());
+        else
+            QCOMPARE(emitted.at(i), values.at(i));
+    }
+}
+
+void TestSignalBus::viewsAreReachedDirectly()
+{
+    // A receiver has run when the emission returns: no queued hop.
+    bool received = false;
+    QMetaObject::Connection c =
+        connect(app(), &MainApp::dataChanged, this, [&received](QObject *) { received = true; });
+    app()->slotDataChanged(this);
+    QVERIFY(received);
+    disconnect(c);
+}
+
+void TestSignalBus::updateAllViewsRebroadcastsTheModel()
+{
+    BusRecorder recorder(app());
+    app()->slotUpdateAllViews();
+    QCOMPARE(recorder.events, (QStringList{"clearScene", "setModel(null)", "setModel(model)",
+                                           "updateView(app)"}));
+    recorder.events.clear();
+    // The argument of slotSetModel is not used: the application's model goes out.
+    app()->slotSetModel(nullptr);
+    QCOMPARE(recorder.events, (QStringList{"clearScene", "setModel(null)", "setModel(model)",
+                                           "updateView(app)"}));
+}
+
+void TestSignalBus::windowSignalsReachTheBus()
+{
+    MainWindowUI *window = app()->mainWindowUI();
+    QTRY_VERIFY(window->isStarted());
+    QSignalSpy debug(app(), &MainApp::debugCycle);
+    QSignalSpy online(app(), &MainApp::onlineCycle);
+    emit window->debugCycle(true);
+    emit window->onlineCycle(true);
+    QCOMPARE(debug.count(), 1);
+    QCOMPARE(online.count(), 1);
+    QCOMPARE(debug.first().first().toBool(), true);
+}
+
+APP_TEST_CLASS(TestSignalBus)
+#include "tst_signalbus.moc"

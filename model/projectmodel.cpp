@@ -157,12 +157,11 @@ int ProjectModel::write(const QString &path)
     return 0;
 }
 
+// The caller knows the name it sets; setDocumentFileName announces only the
+// names the model gives itself (a project read from a device).
 void ProjectModel::setFileName(const QString &fileName)
 {
-    if (m_fileName == fileName)
-        return;
     m_fileName = fileName;
-    emit setDocumentFileName(fileName);
 }
 
 QString ProjectModel::projectName() const

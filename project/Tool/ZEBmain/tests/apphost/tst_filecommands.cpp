@@ -137,6 +137,16 @@ void TestFileCommands::createSaveCloseAndOpenAgain()
     QCOMPARE(window->windowTitle(), QStringLiteral("Nimbra Vrx - kessel.qtf"));
     QCOMPARE(QoxSettings().value(QStringLiteral("recentFileList")).toStringList().value(0), path);
 
+    // Saving again keeps the name: no file dialog comes up (none is queued).
+    model->infoModel()->version = QStringLiteral("1.5");
+    app->slotDataChanged(nullptr);
+    trigger("actionSave");
+    QVERIFY(!window->fileMenu()->isModified());
+    model->infoModel()->version = QStringLiteral("1.4");
+    app->slotDataChanged(nullptr);
+    trigger("actionSave");
+    QVERIFY(!window->fileMenu()->isModified());
+
     // Closing the project: a new one replaces it.
     trigger("actionNew");
     QVERIFY(model->infoModel()->name != QLatin1String("Kessel 3"));
@@ -151,6 +161,11 @@ void TestFileCommands::createSaveCloseAndOpenAgain()
     QCOMPARE(model->infoModel()->version, QStringLiteral("1.4"));
     QVERIFY(!window->fileMenu()->isModified());
     QVERIFY(answerer->boxes().isEmpty());
+    // An opened project saves under its own name: no file dialog comes up.
+    app->slotDataChanged(nullptr);
+    trigger("actionSave");
+    QVERIFY(!window->fileMenu()->isModified());
+    QCOMPARE(model->fileName(), path);
     // A model broadcast leaves the welcome page for the diagram screen.
     QTRY_VERIFY(window->findChild<QAction *>(QStringLiteral("actionGraphics"))->isChecked());
 }

@@ -62,11 +62,29 @@ private slots:
             temp.pageLines.append(p.line);
             const QString text = p.graph()->copy(&temp, p.model.rootBlock(), true);
             QVERIFY(text.contains("c1"));
-            temp.children.clear();
-            temp.pageLines.clear();
+            // Discarded as the scene leaves it: still listing blocks and lines.
         }
         QCOMPARE(p.c1->parent, p.model.rootBlock());
         QCOMPARE(p.model.rootBlock()->children.first(), p.c1);
+        QCOMPARE(p.model.rootBlock()->pageLines, QList<GraphModelLine *>{p.line});
+        QCOMPARE(p.line->blockOutput, p.c1);
+        QCOMPARE(p.c1->lines, QList<GraphModelLine *>{p.line});
+        QVERIFY(p.graph()->snapshot().contains(p.add->uuid.toString().toUtf8()));
+    }
+
+    void blocksAndLinesPutBackAreOwnedOnce()
+    {
+        // Taken out and put back on the same page: one owner, one delete.
+        Project p;
+        GraphModelBlock *root = p.model.rootBlock();
+        root->removeLine(p.line);
+        root->removeBlock(p.c1);
+        root->addBlock(p.c1);
+        p.line->connect();
+        QCOMPARE(root->children.last(), p.c1);
+        QCOMPARE(root->pageLines, QList<GraphModelLine *>{p.line});
+        p.model.clear(); // frees the old diagram
+        QVERIFY(p.model.rootBlock()->children.isEmpty());
     }
 
     void pasteIntoAnotherPage()

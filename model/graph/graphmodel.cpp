@@ -200,7 +200,9 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
         }
     };
     for (GraphModelBlock *definition : qAsConst(addedDefinitions)) {
-        remapTypes(definition);
+        // Its own type is new already: only the instances inside follow the map.
+        for (GraphModelBlock *child : qAsConst(definition->children))
+            remapTypes(child);
         definition->parent = m_library;
         m_library->addBlock(definition);
     }
@@ -275,6 +277,7 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
             page->pageLines.append(line);
             line->connect();
         } else {
+            line->disconnect();
             delete line;
         }
     }

@@ -139,6 +139,50 @@ private slots:
         QCOMPARE(target.model.libraryRootBlock()->children.size(), 2);
     }
 
+    void pasteAcrossProjectsKeepsEveryUserBlockApart()
+    {
+        // Two user blocks into a project whose own user block takes the first
+        // type: each instance must still find its own definition.
+        Project source;
+        QList<GraphModelBlock *> instances;
+        for (const QString &pin : {QStringLiteral("a_in"), QStringLiteral("b_in")}) {
+            auto definition = new GraphModelBlock;
+            definition->uuid = QUuid::createUuid();
+            const int type = source.graph()->addLibrary(definition);
+            addTestBlock(source.model, definition, 901, pin);
+            instances.append(addTestBlock(source.model, source.model.rootBlock(), type, pin));
+        }
+        const QString text = copyOf(source.graph(), source.model.rootBlock(), instances, {});
+
+        Project target;
+        target.graph()->addLibrary(new GraphModelBlock);
+        QCOMPARE(target.graph()->paste(target.model.rootBlock(), text), 2);
+        const QList<GraphModelBlock *> definitions = target.model.libraryRootBlock()->children;
+        QCOMPARE(definitions.size(), 3);
+        QCOMPARE(definitions.at(1)->type != definitions.at(2)->type, true);
+        const auto children = target.model.rootBlock()->children;
+        for (int i = 0; i < 2; ++i) {
+            GraphModelBlock *pasted = children.at(children.size() - 2 + i);
+            GraphModelBlock *definition = target.graph()->userBlock(pasted->type);
+            QVERIFY(definition);
+            QCOMPARE(definition->uuid, source.model.libraryRootBlock()->children.at(i)->uuid);
+            QCOMPARE(definition->blockNames("input", "float"), QStringList{instances.at(i)->text});
+        }
+    }
+
+    void pasteLeavesNoLineToABlockLeftOut()
+    {
+        Project p;
+        GraphModelBlock *d = addTestBlock(p.model, p.model.rootBlock(), 136, "d");
+        GraphModelLine *line = addTestLine(d, 2, 0, p.add, 1, 0);
+        const QString text = copyOf(p.graph(), p.model.rootBlock(), {d, p.add}, {line});
+        QCOMPARE(p.graph()->paste(p.page, text), 1); // DCONST may exist once
+        GraphModelBlock *add = p.page->children.last();
+        QCOMPARE(add->typeText, p.add->typeText);
+        QVERIFY(add->lines.isEmpty());
+        QCOMPARE(p.page->pageLines.size(), 0);
+    }
+
     void pasteRespectsLimitsAndUserBlockRules()
     {
         Project p;

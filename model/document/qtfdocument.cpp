@@ -51,6 +51,44 @@ bool isLibraryType(int type)
     return type > 0 && type < 10000;
 }
 
+// Text without the characters XML cannot carry (control characters, lone
+// surrogates, U+FFFE, U+FFFF): the writer would drop them silently or end
+// the document in the middle, and the file could not be read again.
+QString xmlSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+                out.append(c);
+                out.append(text.at(++i));
+            }
+        } else if (c.isLowSurrogate()) {
+            continue;
+        } else if (c.unicode() >= 0x20 ? c.unicode() < 0xfffe
+                                       : c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            out.append(c);
+        }
+    }
+    return out.size() == text.size() ? text : out;
+}
+
+// Element text keeps its carriage returns: a reader turns a bare one into a
+// line feed, so each is written as a character reference.
+void writeText(QXmlStreamWriter &xml, const QString &text)
+{
+    const QStringList parts = xmlSafe(text).split(QLatin1Char('\r'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!parts.at(i).isEmpty())
+            xml.writeCharacters(parts.at(i));
+    }
+}
+
 } // namespace
 
 QtfDocument::QtfDocument(Description *description)
@@ -91,8 +129,8 @@ void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block
     xml.writeAttribute(QStringLiteral("type"),
                        QString::number(resolved ? m_resolvedTypes->value(block->uuid) : block->type));
     xml.writeAttribute(QStringLiteral("uuid"), uuidText(block->uuid));
-    xml.writeAttribute(QStringLiteral("text"), block->text);
-    xml.writeAttribute(QStringLiteral("typeText"), block->typeText);
+    xml.writeAttribute(QStringLiteral("text"), xmlSafe(block->text));
+    xml.writeAttribute(QStringLiteral("typeText"), xmlSafe(block->typeText));
     xml.writeAttribute(QStringLiteral("sequence"), QString::number(block->sequence));
     xml.writeAttribute(QStringLiteral("x"), number(block->posX));
     xml.writeAttribute(QStringLiteral("y"), number(block->posY));
@@ -121,10 +159,10 @@ void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block
         if (entry.dataType == QLatin1String("header"))
             continue;
         xml.writeStartElement(QStringLiteral("parameter"));
-        xml.writeAttribute(QStringLiteral("ident"), block->parameter.keyList.at(i));
+        xml.writeAttribute(QStringLiteral("ident"), xmlSafe(block->parameter.keyList.at(i)));
         if (entry.auxValue.isValid())
-            xml.writeAttribute(QStringLiteral("aux"), entry.auxValue.toString());
-        xml.writeCharacters(entry.value.toString());
+            xml.writeAttribute(QStringLiteral("aux"), xmlSafe(entry.auxValue.toString()));
+        writeText(xml, entry.value.toString());
         xml.writeEndElement();
     }
 
@@ -133,12 +171,12 @@ void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block
         xml.writeAttribute(QStringLiteral("id"), uuidText(p->id));
         xml.writeAttribute(QStringLiteral("blockType"), QString::number(p->blockType));
         xml.writeAttribute(QStringLiteral("blockId"), uuidText(p->blockId));
-        xml.writeAttribute(QStringLiteral("blockPath"), p->blockPath);
-        xml.writeAttribute(QStringLiteral("extra"), p->extra);
-        xml.writeAttribute(QStringLiteral("ident"), p->ident);
-        xml.writeAttribute(QStringLiteral("text"), p->text);
-        xml.writeAttribute(QStringLiteral("name"), p->name);
-        xml.writeCharacters(p->value.toString());
+        xml.writeAttribute(QStringLiteral("blockPath"), xmlSafe(p->blockPath));
+        xml.writeAttribute(QStringLiteral("extra"), xmlSafe(p->extra));
+        xml.writeAttribute(QStringLiteral("ident"), xmlSafe(p->ident));
+        xml.writeAttribute(QStringLiteral("text"), xmlSafe(p->text));
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(p->name));
+        writeText(xml, p->value.toString());
         xml.writeEndElement();
     }
 
@@ -168,13 +206,15 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
     xml.writeAttribute(QStringLiteral("version"), QString::number(FormatVersion));
     if (info) {
         xml.writeStartElement(QStringLiteral("info"));
-        xml.writeAttribute(QStringLiteral("name"), info->name);
-        xml.writeAttribute(QStringLiteral("version"), info->version);
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(info->name));
+        xml.writeAttribute(QStringLiteral("version"), xmlSafe(info->version));
         xml.writeAttribute(QStringLiteral("created"), info->created.toString(Qt::ISODateWithMs));
         xml.writeAttribute(QStringLiteral("modified"), info->modified.toString(Qt::ISODateWithMs));
         if (!info->limitText.isEmpty())
-            xml.writeAttribute(QStringLiteral("limitText"), info->limitText);
-        xml.writeTextElement(QStringLiteral("description"), info->description);
+            xml.writeAttribute(QStringLiteral("limitText"), xmlSafe(info->limitText));
+        xml.writeStartElement(QStringLiteral("description"));
+        writeText(xml, info->description);
+        xml.writeEndElement();
         xml.writeEndElement();
     }
     xml.writeStartElement(QStringLiteral("graph"));

@@ -194,6 +194,53 @@ private slots:
         QCOMPARE(withoutModified(fc.readAll()), withoutModified(fa.readAll()));
     }
 
+    void textsSurviveTheFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QString("Pumpe 1") << QString("Pumpe 1");
+        QTest::newRow("markup") << QString("<a href=\"x\">&amp;</a> ]]>") << QString("<a href=\"x\">&amp;</a> ]]>");
+        QTest::newRow("line ends") << QString("a\r\nb\rc\nd\te") << QString("a\r\nb\rc\nd\te");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("Wert \xF0\x9F\x98\x80") << QString::fromUtf8("Wert \xF0\x9F\x98\x80");
+        QTest::newRow("control characters")
+            << QString("a") + QChar(0x01) + "b" + QChar(0x1b) + "c" + QChar(0xfffe) << QString("abc");
+        QTest::newRow("lone surrogates")
+            << QString("a") + QChar(0xd800) + "b" + QChar(0xdc00) << QString("ab");
+    }
+
+    void textsSurviveTheFile()
+    {
+        // Whatever a user typed or pasted: the file stays readable and keeps
+        // every character XML can carry.
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        buildSample(model);
+        model.infoModel()->name = text;
+        model.infoModel()->description = text;
+        GraphModelBlock *comment = addTestBlock(model, model.rootBlock(), 991, text);
+        comment->parameter.value("text").value = text;
+        GraphModelBlock::UserParameter *p = model.libraryRootBlock()->children.first()->userParameterList.first();
+        p->name = text;
+        p->value = text;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.qtf");
+        QCOMPARE(model.write(path), 0);
+
+        ProjectModel other(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(other);
+        QCOMPARE(other.read(path), 0);
+        QCOMPARE(other.projectName(), expected);
+        QCOMPARE(other.infoModel()->description, expected);
+        const GraphModelBlock *back = other.rootBlock()->children.last();
+        QCOMPARE(back->text, expected);
+        QCOMPARE(back->parameter.value("text").value.toString(), expected);
+        const GraphModelBlock::UserParameter *q = other.libraryRootBlock()->children.first()->userParameterList.first();
+        QCOMPARE(q->name, expected);
+        QCOMPARE(q->value.toString(), expected);
+    }
+
     void hostileFiles_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -510,17 +510,20 @@ void GraphModel::buildBlockItemList(QStandardItemModel *model) const
     add(m_root, model->invisibleRootItem());
 }
 
-void GraphModel::expandInstances(GraphModelBlock *page, int depth)
+void GraphModel::expandInstances(GraphModelBlock *page, int depth, QList<int> &open)
 {
     for (GraphModelBlock *block : qAsConst(page->children)) {
-        if (block->type > kStructureType && depth < kMaxResolveDepth) {
-            GraphModelBlock *definition = userBlock(block->type);
+        const int type = block->type;
+        // A user block that (through others) holds itself is shown once.
+        bool expanded = false;
+        if (type > kStructureType && depth < kMaxResolveDepth && !open.contains(type)) {
+            GraphModelBlock *definition = userBlock(type);
             if (definition) {
                 QtfDocument document(m_description);
                 QtfDocument::Fragment fragment;
                 if (document.readFragment(document.writeFragment(definition->children, definition->pageLines, {}),
                                           fragment)) {
-                    m_resolvedTypes.insert(block->uuid, block->type);
+                    m_resolvedTypes.insert(block->uuid, type);
                     block->type = kStructureType;
                     QHash<QUuid, QUuid> idMap;
                     for (GraphModelBlock *child : qAsConst(fragment.blocks)) {
@@ -533,10 +536,15 @@ void GraphModel::expandInstances(GraphModelBlock *page, int depth)
                         line->connect();
                     }
                     qDeleteAll(fragment.definitions);
+                    expanded = true;
                 }
             }
         }
-        expandInstances(block, depth + 1);
+        if (expanded)
+            open.append(type);
+        expandInstances(block, depth + 1, open);
+        if (expanded)
+            open.removeLast();
     }
 }
 
@@ -562,7 +570,8 @@ void GraphModel::resolveMacros(bool resolved)
         return;
     emit clearScene();
     if (resolved) {
-        expandInstances(m_root, 0);
+        QList<int> open;
+        expandInstances(m_root, 0, open);
     } else {
         collapseInstances(m_root);
         m_resolvedTypes.clear();

@@ -409,6 +409,31 @@ private slots:
         QCOMPARE(p.graph()->snapshot(), before);
     }
 
+    void userBlockHoldingItselfResolvesOnce()
+    {
+        // Only a damaged or forged file holds such a user block; showing it
+        // resolved must end all the same.
+        Project p;
+        auto definition = new GraphModelBlock;
+        const int type = p.graph()->addLibrary(definition);
+        for (int i = 0; i < 10; ++i)
+            addTestBlock(p.model, definition, type, QString("self%1").arg(i));
+        GraphModelBlock *instance = addTestBlock(p.model, p.model.rootBlock(), type, "inst");
+        const QByteArray before = p.graph()->snapshot();
+
+        p.graph()->resolveMacros(true);
+        QCOMPARE(instance->type, 10000);
+        QCOMPARE(instance->children.size(), 10);
+        for (const GraphModelBlock *inner : qAsConst(instance->children)) {
+            QCOMPARE(inner->type, type);
+            QVERIFY(inner->children.isEmpty());
+        }
+        QCOMPARE(p.graph()->snapshot(), before);
+        p.graph()->resolveMacros(false);
+        QCOMPARE(instance->type, type);
+        QCOMPARE(p.graph()->snapshot(), before);
+    }
+
     void linesToVanishedUserBlockPins()
     {
         Project p;

@@ -14,6 +14,8 @@
 namespace {
 
 const int kMaxDepth = 100;
+// Far beyond the pins of any block; the views add pin offsets to it.
+const int kMaxPinIndex = 0xffff;
 
 QString number(double value)
 {
@@ -284,7 +286,11 @@ bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
             line->blockInput = child;
     }
     xml.skipCurrentElement();
-    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || line->indexOutput < 0 || line->indexInput < 0) {
+    const bool kinds = (line->typeOutput == 2 || line->typeOutput == 4)
+        && (line->typeInput == 1 || line->typeInput == 3);
+    const bool indexes = line->indexOutput >= 0 && line->indexOutput <= kMaxPinIndex
+        && line->indexInput >= 0 && line->indexInput <= kMaxPinIndex;
+    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || !kinds || !indexes) {
         delete line;
         return fail(tr("Ungültige Verbindung in Zeile %1.").arg(xml.lineNumber()));
     }

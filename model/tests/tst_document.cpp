@@ -269,6 +269,18 @@ private slots:
                         "in=\"{22222222-2222-2222-2222-222222222222}\" inKind=\"3\" inIndex=\"0\"/>")
                    .toUtf8()
             << false << 0;
+        const QString lineRow = QStringLiteral(
+            "<block type=\"135\" uuid=\"{22222222-2222-2222-2222-222222222222}\"/>"
+            "<block type=\"200\" uuid=\"{33333333-3333-3333-3333-333333333333}\"/>"
+            "<line out=\"{22222222-2222-2222-2222-222222222222}\" outKind=\"%1\" outIndex=\"%2\" "
+            "in=\"{33333333-3333-3333-3333-333333333333}\" inKind=\"%3\" inIndex=\"%4\"/>");
+        QTest::newRow("line") << good.arg(lineRow.arg("4", "0", "3", "1")).toUtf8() << true << 2;
+        QTest::newRow("line from an input pin") << good.arg(lineRow.arg("1", "0", "3", "0")).toUtf8() << false << 0;
+        QTest::newRow("line to an output pin") << good.arg(lineRow.arg("4", "0", "2", "0")).toUtf8() << false << 0;
+        QTest::newRow("line of pin kind 0") << good.arg(lineRow.arg("0", "0", "0", "0")).toUtf8() << false << 0;
+        QTest::newRow("line with a huge index")
+            << good.arg(lineRow.arg("4", "2147483647", "3", "0")).toUtf8() << false << 0;
+        QTest::newRow("line with a negative index") << good.arg(lineRow.arg("4", "0", "3", "-1")).toUtf8() << false << 0;
         QTest::newRow("bad block type") << good.arg("<block type=\"abc\"/>").toUtf8() << false << 0;
         QTest::newRow("unknown block type kept")
             << good.arg("<block type=\"4711\" uuid=\"{22222222-2222-2222-2222-222222222222}\"/>").toUtf8() << true << 1;

@@ -64,6 +64,10 @@ void GraphModel::setContent(GraphModelBlock *root, GraphModelBlock *library, boo
     m_library = library ? library : newPage();
     m_root->parent = nullptr;
     m_library->parent = nullptr;
+    // The block library tree names the user library after its root.
+    if (m_library->text.isEmpty())
+        m_library->text = tr("Anwenderbibliothek");
+    m_library->description = m_description;
     m_libraryEnabled = libraryEnabled;
     m_macrosResolved = false;
     m_resolvedTypes.clear();

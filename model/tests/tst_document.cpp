@@ -161,6 +161,20 @@ private slots:
         QCOMPARE(other.variableModel()->sinkList.first()->source, other.variableModel()->sourceList.first());
     }
 
+    void userLibraryRootIsNamed()
+    {
+        // The block library tree shows the user library under this name.
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        model.create();
+        QCOMPARE(model.libraryRootBlock()->text, QString("Anwenderbibliothek"));
+        QTemporaryDir dir;
+        QCOMPARE(model.write(dir.filePath("n.qtf")), 0);
+        model.clear();
+        QCOMPARE(model.read(dir.filePath("n.qtf")), 0);
+        QCOMPARE(model.libraryRootBlock()->text, QString("Anwenderbibliothek"));
+        QCOMPARE(model.libraryRootBlock()->description, model.description());
+    }
+
     void fileIsWellFormedAndStable()
     {
         ProjectModel model(static_cast<Simulation *>(nullptr));

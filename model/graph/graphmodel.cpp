@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -190,9 +191,11 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
             delete definition;
             continue;
         }
-        const int type = nextUserType() + addedDefinitions.size();
+        const int type = nextUserType();
         typeMap.insert(definition->type, type);
         definition->type = type;
+        definition->parent = m_library;
+        m_library->addBlock(definition);
         addedDefinitions.append(definition);
     }
     auto remapTypes = [&typeMap](GraphModelBlock *root) {
@@ -207,8 +210,6 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
         // Its own type is new already: only the instances inside follow the map.
         for (GraphModelBlock *child : qAsConst(definition->children))
             remapTypes(child);
-        definition->parent = m_library;
-        m_library->addBlock(definition);
     }
 
     // Instance limits and the user-block rules decide which blocks may come in.
@@ -289,6 +290,7 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
         if (!accepted.contains(block))
             delete block;
     }
+    markMissingDefinitions(page);
     updateVariables(nullptr);
 
     if (!refused.isEmpty()) {
@@ -405,7 +407,13 @@ int GraphModel::nextUserType() const
     int highest = kStructureType;
     for (const GraphModelBlock *definition : qAsConst(m_library->children))
         highest = std::max(highest, definition->type);
-    return highest + 1;
+    if (highest < std::numeric_limits<int>::max())
+        return highest + 1;
+    // A file may have taken the last type: use the first one free.
+    int type = kStructureType + 1;
+    while (userBlock(type))
+        ++type;
+    return type;
 }
 
 int GraphModel::addLibrary(GraphModelBlock *block)

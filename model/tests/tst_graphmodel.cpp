@@ -6,6 +6,8 @@
 
 #include <QStandardItemModel>
 
+#include <limits>
+
 namespace {
 
 struct Project
@@ -181,6 +183,41 @@ private slots:
         QCOMPARE(add->typeText, p.add->typeText);
         QVERIFY(add->lines.isEmpty());
         QCOMPARE(p.page->pageLines.size(), 0);
+    }
+
+    void pastedUserBlockWithoutDefinitionIsMarked()
+    {
+        Project p;
+        const QString text = QStringLiteral(
+            "<qtf version=\"1\"><clipboard><block type=\"20000\" text=\"fremd\"/></clipboard></qtf>");
+        QCOMPARE(p.graph()->paste(p.page, text), 1);
+        GraphModelBlock *pasted = p.page->children.last();
+        QCOMPARE(pasted->type, 20000);
+        QVERIFY(!pasted->errorMessage.isEmpty());
+        QVERIFY(!p.graph()->userBlock(20000));
+    }
+
+    void userTypesStayAboveTheStructureType()
+    {
+        // A file may hold a user block of the highest type there is.
+        Project p;
+        auto last = new GraphModelBlock;
+        p.graph()->addLibrary(last);
+        last->type = std::numeric_limits<int>::max();
+        QCOMPARE(p.graph()->addLibrary(new GraphModelBlock), 10001);
+        QCOMPARE(p.graph()->addLibrary(new GraphModelBlock), 10002);
+
+        Project source;
+        QList<GraphModelBlock *> instances;
+        for (int i = 0; i < 2; ++i) {
+            auto definition = new GraphModelBlock;
+            definition->uuid = QUuid::createUuid();
+            const int type = source.graph()->addLibrary(definition);
+            instances.append(addTestBlock(source.model, source.model.rootBlock(), type, "u"));
+        }
+        QCOMPARE(p.graph()->paste(p.page, copyOf(source.graph(), source.model.rootBlock(), instances, {})), 2);
+        QCOMPARE(p.page->children.at(2)->type, 10003);
+        QCOMPARE(p.page->children.at(3)->type, 10004);
     }
 
     void pasteRespectsLimitsAndUserBlockRules()

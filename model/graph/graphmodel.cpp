@@ -72,6 +72,8 @@ void GraphModel::setContent(GraphModelBlock *root, GraphModelBlock *library, boo
     m_libraryEnabled = libraryEnabled;
     m_macrosResolved = false;
     m_resolvedTypes.clear();
+    // The undo snapshot belongs to the diagrams it was taken of.
+    m_snapshot.clear();
     markMissingDefinitions(m_root);
     markMissingDefinitions(m_library);
     updateVariables(nullptr);
@@ -79,7 +81,6 @@ void GraphModel::setContent(GraphModelBlock *root, GraphModelBlock *library, boo
 
 void GraphModel::clear()
 {
-    m_snapshot.clear();
     m_lastMessage.clear();
     setContent(nullptr, nullptr, true);
 }
@@ -319,7 +320,6 @@ bool GraphModel::loadTemp()
         return false;
     emit clearScene();
     setContent(project.root, project.library, project.libraryEnabled);
-    m_snapshot.clear();
     return true;
 }
 

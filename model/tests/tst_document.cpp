@@ -175,6 +175,22 @@ private slots:
         QCOMPARE(model.libraryRootBlock()->description, model.description());
     }
 
+    void undoDoesNotReachBackIntoAnotherProject()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        buildSample(model);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.qtf");
+        QCOMPARE(model.write(path), 0);
+        model.create();
+        model.graphModel()->saveTemp(); // a delete in the new project
+        QCOMPARE(model.read(path), 0);
+        const int blocks = model.rootBlock()->children.size();
+        QVERIFY(!model.graphModel()->loadTemp());
+        QCOMPARE(model.rootBlock()->children.size(), blocks);
+    }
+
     void fileIsWellFormedAndStable()
     {
         ProjectModel model(static_cast<Simulation *>(nullptr));

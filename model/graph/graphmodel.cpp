@@ -245,6 +245,36 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
         accepted.append(block);
     }
 
+    // User blocks that came along only for blocks left out do not stay.
+    QSet<int> usedTypes;
+    for (GraphModelBlock *block : qAsConst(accepted)) {
+        QList<GraphModelBlock *> all{block};
+        collectAll(block, all);
+        for (const GraphModelBlock *b : qAsConst(all))
+            usedTypes.insert(b->type);
+    }
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (GraphModelBlock *definition : qAsConst(addedDefinitions)) {
+            if (!usedTypes.contains(definition->type))
+                continue;
+            QList<GraphModelBlock *> all;
+            collectAll(definition, all);
+            for (const GraphModelBlock *b : qAsConst(all)) {
+                if (b->type > kStructureType && !usedTypes.contains(b->type)) {
+                    usedTypes.insert(b->type);
+                    grown = true;
+                }
+            }
+        }
+    }
+    for (GraphModelBlock *definition : qAsConst(addedDefinitions)) {
+        if (!usedTypes.contains(definition->type)) {
+            m_library->children.removeOne(definition);
+            delete definition;
+        }
+    }
+
     QHash<QUuid, QUuid> idMap;
     for (GraphModelBlock *block : qAsConst(accepted))
         renewIds(block, idMap);

@@ -235,6 +235,19 @@ private slots:
         const QString userText = copyOf(p.graph(), p.model.rootBlock(), {instance, p.c1}, {});
         QCOMPARE(p.graph()->paste(definition, userText), 1); // no user block inside a user block
         QCOMPARE(definition->countChildsByType(type), 0);
+
+        // A user block of another project that came only with a block left
+        // out does not stay in the library.
+        Project source;
+        auto foreign = new GraphModelBlock;
+        foreign->uuid = QUuid::createUuid();
+        const int foreignType = source.graph()->addLibrary(foreign);
+        GraphModelBlock *foreignInstance = addTestBlock(source.model, source.model.rootBlock(), foreignType, "f");
+        const QString foreignText = copyOf(source.graph(), source.model.rootBlock(), {foreignInstance, source.c1}, {});
+        QCOMPARE(p.graph()->paste(definition, foreignText), 1);
+        QCOMPARE(p.model.libraryRootBlock()->children, QList<GraphModelBlock *>{definition});
+        QCOMPARE(p.graph()->paste(p.model.rootBlock(), foreignText), 2);
+        QCOMPARE(p.model.libraryRootBlock()->children.size(), 2);
     }
 
     void pasteForeignTextIsHarmless_data()

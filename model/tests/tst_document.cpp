@@ -326,6 +326,11 @@ private slots:
             deep += QStringLiteral("</block>");
         QTest::newRow("too deep") << good.arg(deep).toUtf8() << false << 0;
         QTest::newRow("junk after the document") << oneBlock + "<qtf/>" << false << 0;
+        QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE qtf [<!ENTITY e0 \"ha\">";
+        for (int i = 1; i < 10; ++i)
+            laughs += QStringLiteral("<!ENTITY e%1 \"%2\">").arg(i).arg(QString("&e%1;").arg(i - 1).repeated(10)).toUtf8();
+        laughs += "]>" + good.arg("<block type=\"135\" text=\"&e9;\"/>").toUtf8().mid(21);
+        QTest::newRow("entity expansion") << laughs << false << 0;
     }
 
     void hostileFiles()

@@ -78,6 +78,17 @@ QString xmlSafe(const QString &text)
     return out.size() == text.size() ? text : out;
 }
 
+// The user library is a list of definitions, not a page: a line between two
+// of them means nothing and is dropped.
+void dropLibraryLines(GraphModelBlock *library)
+{
+    for (GraphModelLine *line : qAsConst(library->pageLines)) {
+        line->disconnect();
+        delete line;
+    }
+    library->pageLines.clear();
+}
+
 // Element text keeps its carriage returns: a reader turns a bare one into a
 // line feed, so each is written as a character reference.
 void writeText(QXmlStreamWriter &xml, const QString &text)
@@ -480,6 +491,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         delete library;
         return false;
     }
+    dropLibraryLines(library);
     project.root = root;
     project.library = library;
     project.libraryEnabled = enabled;
@@ -531,6 +543,7 @@ bool QtfDocument::readFragment(const QByteArray &data, Fragment &fragment)
         good = fail(tr("Der Text enthält keine Blöcke."));
     if (!good)
         return false;
+    dropLibraryLines(&library);
     for (GraphModelBlock *block : qAsConst(page.children))
         block->parent = nullptr;
     for (GraphModelBlock *block : qAsConst(library.children))

@@ -197,6 +197,24 @@ private slots:
         QVERIFY(!p.graph()->userBlock(20000));
     }
 
+    void linesBetweenUserBlockDefinitionsAreDropped()
+    {
+        Project p;
+        const QString a = QUuid::createUuid().toString();
+        const QString b = QUuid::createUuid().toString();
+        const QString text = QStringLiteral(
+            "<qtf version=\"1\"><clipboard><library>"
+            "<block type=\"10001\" uuid=\"%1\"/><block type=\"10002\" uuid=\"%2\"/>"
+            "<line out=\"%1\" outKind=\"4\" outIndex=\"0\" in=\"%2\" inKind=\"3\" inIndex=\"0\"/>"
+            "</library><block type=\"10001\"/><block type=\"10002\"/></clipboard></qtf>").arg(a, b);
+        QCOMPARE(p.graph()->paste(p.model.rootBlock(), text), 2);
+        const QList<GraphModelBlock *> definitions = p.model.libraryRootBlock()->children;
+        QCOMPARE(definitions.size(), 2);
+        QVERIFY(definitions.at(0)->lines.isEmpty());
+        QVERIFY(definitions.at(1)->lines.isEmpty());
+        QVERIFY(p.model.libraryRootBlock()->pageLines.isEmpty());
+    }
+
     void userTypesStayAboveTheStructureType()
     {
         // A file may hold a user block of the highest type there is.

@@ -18,6 +18,8 @@ namespace {
 
 const int kStructureType = 10000;
 const int kMaxResolveDepth = 16;
+// Blocks that resolving user blocks may add: far beyond any real project.
+const int kMaxResolvedBlocks = 100000;
 
 GraphModelBlock *newPage()
 {
@@ -552,15 +554,19 @@ void GraphModel::buildBlockItemList(QStandardItemModel *model) const
     add(m_root, model->invisibleRootItem());
 }
 
-void GraphModel::expandInstances(GraphModelBlock *page, int depth, QList<int> &open)
+void GraphModel::expandInstances(GraphModelBlock *page, int depth, QList<int> &open, int &budget)
 {
     for (GraphModelBlock *block : qAsConst(page->children)) {
         const int type = block->type;
-        // A user block that (through others) holds itself is shown once.
+        // A user block that (through others) holds itself is shown once, and
+        // user blocks nested many times over stop at a size no project has.
         bool expanded = false;
-        if (type > kStructureType && depth < kMaxResolveDepth && !open.contains(type)) {
+        if (type > kStructureType && depth < kMaxResolveDepth && budget > 0 && !open.contains(type)) {
             GraphModelBlock *definition = userBlock(type);
             if (definition) {
+                QList<GraphModelBlock *> content;
+                collectAll(definition, content);
+                budget -= content.size();
                 QtfDocument document(m_description);
                 QtfDocument::Fragment fragment;
                 if (document.readFragment(document.writeFragment(definition->children, definition->pageLines, {}),
@@ -584,7 +590,7 @@ void GraphModel::expandInstances(GraphModelBlock *page, int depth, QList<int> &o
         }
         if (expanded)
             open.append(type);
-        expandInstances(block, depth + 1, open);
+        expandInstances(block, depth + 1, open, budget);
         if (expanded)
             open.removeLast();
     }
@@ -613,7 +619,8 @@ void GraphModel::resolveMacros(bool resolved)
     emit clearScene();
     if (resolved) {
         QList<int> open;
-        expandInstances(m_root, 0, open);
+        int budget = kMaxResolvedBlocks;
+        expandInstances(m_root, 0, open, budget);
     } else {
         collapseInstances(m_root);
         m_resolvedTypes.clear();

@@ -502,6 +502,31 @@ private slots:
         QCOMPARE(p.graph()->snapshot(), before);
     }
 
+    void userBlocksNestedManyTimesOverResolveInBounds()
+    {
+        // Eight user blocks, each holding ten of the next: resolved in full
+        // that would be 10^8 blocks. Showing them resolved must end.
+        Project p;
+        QList<GraphModelBlock *> definitions;
+        for (int i = 0; i < 8; ++i) {
+            auto definition = new GraphModelBlock;
+            p.graph()->addLibrary(definition);
+            definitions.append(definition);
+        }
+        for (int i = 0; i < 7; ++i) {
+            for (int k = 0; k < 10; ++k)
+                addTestBlock(p.model, definitions.at(i), definitions.at(i + 1)->type, "n");
+        }
+        addTestBlock(p.model, definitions.last(), 135, "c");
+        GraphModelBlock *instance = addTestBlock(p.model, p.model.rootBlock(), definitions.first()->type, "i");
+        const QByteArray before = p.graph()->snapshot();
+        p.graph()->resolveMacros(true);
+        QCOMPARE(instance->type, 10000);
+        QVERIFY(p.model.rootBlock()->countChildsByType(10000) < 150000);
+        p.graph()->resolveMacros(false);
+        QCOMPARE(p.graph()->snapshot(), before);
+    }
+
     void linesToVanishedUserBlockPins()
     {
         Project p;

@@ -19,6 +19,10 @@
         <source>Anwenderblock %1</source>
         <translation>User block %1</translation>
     </message>
+    <message>
+        <source>Anwenderbibliothek</source>
+        <translation>User library</translation>
+    </message>
 </context>
 <context>
     <name>ProjectModel</name>

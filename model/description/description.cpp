@@ -224,10 +224,12 @@ QStringList Description::identList(int type, const QString &direction,
         const bool isBool = row.value(QStringLiteral("DataType")).toString() == QLatin1String("bool");
         if (isBool != wantBool)
             continue;
-        // Catalog rows are named by their row id, which infoRecord() reads.
+        // Catalog rows are named by their row id, which infoRecord() reads;
+        // without the catalog's database the pins are named by themselves.
         const QVariant id = row.value(QStringLiteral("ID"));
-        idents.append(id.isValid() && b->library >= 0 ? id.toString()
-                                                      : row.value(QStringLiteral("Name")).toString());
+        const bool hasDatabase = b->library >= 0 && m_libraries.at(b->library).sql;
+        idents.append(id.isValid() && hasDatabase ? id.toString()
+                                                  : row.value(QStringLiteral("Name")).toString());
     }
     return idents;
 }

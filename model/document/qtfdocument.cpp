@@ -14,6 +14,8 @@
 namespace {
 
 const int kMaxDepth = 100;
+// Far beyond the pins of any block; the views add pin offsets to it.
+const int kMaxPinIndex = 0xffff;
 
 QString number(double value)
 {
@@ -49,6 +51,55 @@ QList<double> numbers(const QStringRef &text)
 bool isLibraryType(int type)
 {
     return type > 0 && type < 10000;
+}
+
+// Text without the characters XML cannot carry (control characters, lone
+// surrogates, U+FFFE, U+FFFF): the writer would drop them silently or end
+// the document in the middle, and the file could not be read again.
+QString xmlSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+                out.append(c);
+                out.append(text.at(++i));
+            }
+        } else if (c.isLowSurrogate()) {
+            continue;
+        } else if (c.unicode() >= 0x20 ? c.unicode() < 0xfffe
+                                       : c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            out.append(c);
+        }
+    }
+    return out.size() == text.size() ? text : out;
+}
+
+// The user library is a list of definitions, not a page: a line between two
+// of them means nothing and is dropped.
+void dropLibraryLines(GraphModelBlock *library)
+{
+    for (GraphModelLine *line : qAsConst(library->pageLines)) {
+        line->disconnect();
+        delete line;
+    }
+    library->pageLines.clear();
+}
+
+// Element text keeps its carriage returns: a reader turns a bare one into a
+// line feed, so each is written as a character reference.
+void writeText(QXmlStreamWriter &xml, const QString &text)
+{
+    const QStringList parts = xmlSafe(text).split(QLatin1Char('\r'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!parts.at(i).isEmpty())
+            xml.writeCharacters(parts.at(i));
+    }
 }
 
 } // namespace
@@ -91,8 +142,8 @@ void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block
     xml.writeAttribute(QStringLiteral("type"),
                        QString::number(resolved ? m_resolvedTypes->value(block->uuid) : block->type));
     xml.writeAttribute(QStringLiteral("uuid"), uuidText(block->uuid));
-    xml.writeAttribute(QStringLiteral("text"), block->text);
-    xml.writeAttribute(QStringLiteral("typeText"), block->typeText);
+    xml.writeAttribute(QStringLiteral("text"), xmlSafe(block->text));
+    xml.writeAttribute(QStringLiteral("typeText"), xmlSafe(block->typeText));
     xml.writeAttribute(QStringLiteral("sequence"), QString::number(block->sequence));
     xml.writeAttribute(QStringLiteral("x"), number(block->posX));
     xml.writeAttribute(QStringLiteral("y"), number(block->posY));
@@ -121,10 +172,10 @@ void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block
         if (entry.dataType == QLatin1String("header"))
             continue;
         xml.writeStartElement(QStringLiteral("parameter"));
-        xml.writeAttribute(QStringLiteral("ident"), block->parameter.keyList.at(i));
+        xml.writeAttribute(QStringLiteral("ident"), xmlSafe(block->parameter.keyList.at(i)));
         if (entry.auxValue.isValid())
-            xml.writeAttribute(QStringLiteral("aux"), entry.auxValue.toString());
-        xml.writeCharacters(entry.value.toString());
+            xml.writeAttribute(QStringLiteral("aux"), xmlSafe(entry.auxValue.toString()));
+        writeText(xml, entry.value.toString());
         xml.writeEndElement();
     }
 
@@ -133,12 +184,12 @@ void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block
         xml.writeAttribute(QStringLiteral("id"), uuidText(p->id));
         xml.writeAttribute(QStringLiteral("blockType"), QString::number(p->blockType));
         xml.writeAttribute(QStringLiteral("blockId"), uuidText(p->blockId));
-        xml.writeAttribute(QStringLiteral("blockPath"), p->blockPath);
-        xml.writeAttribute(QStringLiteral("extra"), p->extra);
-        xml.writeAttribute(QStringLiteral("ident"), p->ident);
-        xml.writeAttribute(QStringLiteral("text"), p->text);
-        xml.writeAttribute(QStringLiteral("name"), p->name);
-        xml.writeCharacters(p->value.toString());
+        xml.writeAttribute(QStringLiteral("blockPath"), xmlSafe(p->blockPath));
+        xml.writeAttribute(QStringLiteral("extra"), xmlSafe(p->extra));
+        xml.writeAttribute(QStringLiteral("ident"), xmlSafe(p->ident));
+        xml.writeAttribute(QStringLiteral("text"), xmlSafe(p->text));
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(p->name));
+        writeText(xml, p->value.toString());
         xml.writeEndElement();
     }
 
@@ -168,13 +219,15 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
     xml.writeAttribute(QStringLiteral("version"), QString::number(FormatVersion));
     if (info) {
         xml.writeStartElement(QStringLiteral("info"));
-        xml.writeAttribute(QStringLiteral("name"), info->name);
-        xml.writeAttribute(QStringLiteral("version"), info->version);
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(info->name));
+        xml.writeAttribute(QStringLiteral("version"), xmlSafe(info->version));
         xml.writeAttribute(QStringLiteral("created"), info->created.toString(Qt::ISODateWithMs));
         xml.writeAttribute(QStringLiteral("modified"), info->modified.toString(Qt::ISODateWithMs));
         if (!info->limitText.isEmpty())
-            xml.writeAttribute(QStringLiteral("limitText"), info->limitText);
-        xml.writeTextElement(QStringLiteral("description"), info->description);
+            xml.writeAttribute(QStringLiteral("limitText"), xmlSafe(info->limitText));
+        xml.writeStartElement(QStringLiteral("description"));
+        writeText(xml, info->description);
+        xml.writeEndElement();
         xml.writeEndElement();
     }
     xml.writeStartElement(QStringLiteral("graph"));
@@ -244,7 +297,11 @@ bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
             line->blockInput = child;
     }
     xml.skipCurrentElement();
-    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || line->indexOutput < 0 || line->indexInput < 0) {
+    const bool kinds = (line->typeOutput == 2 || line->typeOutput == 4)
+        && (line->typeInput == 1 || line->typeInput == 3);
+    const bool indexes = line->indexOutput >= 0 && line->indexOutput <= kMaxPinIndex
+        && line->indexInput >= 0 && line->indexInput <= kMaxPinIndex;
+    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || !kinds || !indexes) {
         delete line;
         return fail(tr("Ungültige Verbindung in Zeile %1.").arg(xml.lineNumber()));
     }
@@ -434,6 +491,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         delete library;
         return false;
     }
+    dropLibraryLines(library);
     project.root = root;
     project.library = library;
     project.libraryEnabled = enabled;
@@ -485,6 +543,7 @@ bool QtfDocument::readFragment(const QByteArray &data, Fragment &fragment)
         good = fail(tr("Der Text enthält keine Blöcke."));
     if (!good)
         return false;
+    dropLibraryLines(&library);
     for (GraphModelBlock *block : qAsConst(page.children))
         block->parent = nullptr;
     for (GraphModelBlock *block : qAsConst(library.children))

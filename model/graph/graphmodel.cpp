@@ -12,11 +12,14 @@
 #include <functional>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 const int kStructureType = 10000;
 const int kMaxResolveDepth = 16;
+// Blocks that resolving user blocks may add: far beyond any real project.
+const int kMaxResolvedBlocks = 100000;
 
 GraphModelBlock *newPage()
 {
@@ -64,9 +67,15 @@ void GraphModel::setContent(GraphModelBlock *root, GraphModelBlock *library, boo
     m_library = library ? library : newPage();
     m_root->parent = nullptr;
     m_library->parent = nullptr;
+    // The block library tree names the user library after its root.
+    if (m_library->text.isEmpty())
+        m_library->text = tr("Anwenderbibliothek");
+    m_library->description = m_description;
     m_libraryEnabled = libraryEnabled;
     m_macrosResolved = false;
     m_resolvedTypes.clear();
+    // The undo snapshot belongs to the diagrams it was taken of.
+    m_snapshot.clear();
     markMissingDefinitions(m_root);
     markMissingDefinitions(m_library);
     updateVariables(nullptr);
@@ -74,7 +83,6 @@ void GraphModel::setContent(GraphModelBlock *root, GraphModelBlock *library, boo
 
 void GraphModel::clear()
 {
-    m_snapshot.clear();
     m_lastMessage.clear();
     setContent(nullptr, nullptr, true);
 }
@@ -186,9 +194,11 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
             delete definition;
             continue;
         }
-        const int type = nextUserType() + addedDefinitions.size();
+        const int type = nextUserType();
         typeMap.insert(definition->type, type);
         definition->type = type;
+        definition->parent = m_library;
+        m_library->addBlock(definition);
         addedDefinitions.append(definition);
     }
     auto remapTypes = [&typeMap](GraphModelBlock *root) {
@@ -200,9 +210,9 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
         }
     };
     for (GraphModelBlock *definition : qAsConst(addedDefinitions)) {
-        remapTypes(definition);
-        definition->parent = m_library;
-        m_library->addBlock(definition);
+        // Its own type is new already: only the instances inside follow the map.
+        for (GraphModelBlock *child : qAsConst(definition->children))
+            remapTypes(child);
     }
 
     // Instance limits and the user-block rules decide which blocks may come in.
@@ -235,6 +245,36 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
         for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
             pastedCounts[it.key()] += it.value();
         accepted.append(block);
+    }
+
+    // User blocks that came along only for blocks left out do not stay.
+    QSet<int> usedTypes;
+    for (GraphModelBlock *block : qAsConst(accepted)) {
+        QList<GraphModelBlock *> all{block};
+        collectAll(block, all);
+        for (const GraphModelBlock *b : qAsConst(all))
+            usedTypes.insert(b->type);
+    }
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (GraphModelBlock *definition : qAsConst(addedDefinitions)) {
+            if (!usedTypes.contains(definition->type))
+                continue;
+            QList<GraphModelBlock *> all;
+            collectAll(definition, all);
+            for (const GraphModelBlock *b : qAsConst(all)) {
+                if (b->type > kStructureType && !usedTypes.contains(b->type)) {
+                    usedTypes.insert(b->type);
+                    grown = true;
+                }
+            }
+        }
+    }
+    for (GraphModelBlock *definition : qAsConst(addedDefinitions)) {
+        if (!usedTypes.contains(definition->type)) {
+            m_library->children.removeOne(definition);
+            delete definition;
+        }
     }
 
     QHash<QUuid, QUuid> idMap;
@@ -275,6 +315,7 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
             page->pageLines.append(line);
             line->connect();
         } else {
+            line->disconnect();
             delete line;
         }
     }
@@ -282,6 +323,7 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
         if (!accepted.contains(block))
             delete block;
     }
+    markMissingDefinitions(page);
     updateVariables(nullptr);
 
     if (!refused.isEmpty()) {
@@ -310,7 +352,6 @@ bool GraphModel::loadTemp()
         return false;
     emit clearScene();
     setContent(project.root, project.library, project.libraryEnabled);
-    m_snapshot.clear();
     return true;
 }
 
@@ -398,7 +439,13 @@ int GraphModel::nextUserType() const
     int highest = kStructureType;
     for (const GraphModelBlock *definition : qAsConst(m_library->children))
         highest = std::max(highest, definition->type);
-    return highest + 1;
+    if (highest < std::numeric_limits<int>::max())
+        return highest + 1;
+    // A file may have taken the last type: use the first one free.
+    int type = kStructureType + 1;
+    while (userBlock(type))
+        ++type;
+    return type;
 }
 
 int GraphModel::addLibrary(GraphModelBlock *block)
@@ -507,17 +554,24 @@ void GraphModel::buildBlockItemList(QStandardItemModel *model) const
     add(m_root, model->invisibleRootItem());
 }
 
-void GraphModel::expandInstances(GraphModelBlock *page, int depth)
+void GraphModel::expandInstances(GraphModelBlock *page, int depth, QList<int> &open, int &budget)
 {
     for (GraphModelBlock *block : qAsConst(page->children)) {
-        if (block->type > kStructureType && depth < kMaxResolveDepth) {
-            GraphModelBlock *definition = userBlock(block->type);
+        const int type = block->type;
+        // A user block that (through others) holds itself is shown once, and
+        // user blocks nested many times over stop at a size no project has.
+        bool expanded = false;
+        if (type > kStructureType && depth < kMaxResolveDepth && budget > 0 && !open.contains(type)) {
+            GraphModelBlock *definition = userBlock(type);
             if (definition) {
+                QList<GraphModelBlock *> content;
+                collectAll(definition, content);
+                budget -= content.size();
                 QtfDocument document(m_description);
                 QtfDocument::Fragment fragment;
                 if (document.readFragment(document.writeFragment(definition->children, definition->pageLines, {}),
                                           fragment)) {
-                    m_resolvedTypes.insert(block->uuid, block->type);
+                    m_resolvedTypes.insert(block->uuid, type);
                     block->type = kStructureType;
                     QHash<QUuid, QUuid> idMap;
                     for (GraphModelBlock *child : qAsConst(fragment.blocks)) {
@@ -530,10 +584,15 @@ void GraphModel::expandInstances(GraphModelBlock *page, int depth)
                         line->connect();
                     }
                     qDeleteAll(fragment.definitions);
+                    expanded = true;
                 }
             }
         }
-        expandInstances(block, depth + 1);
+        if (expanded)
+            open.append(type);
+        expandInstances(block, depth + 1, open, budget);
+        if (expanded)
+            open.removeLast();
     }
 }
 
@@ -559,7 +618,9 @@ void GraphModel::resolveMacros(bool resolved)
         return;
     emit clearScene();
     if (resolved) {
-        expandInstances(m_root, 0);
+        QList<int> open;
+        int budget = kMaxResolvedBlocks;
+        expandInstances(m_root, 0, open, budget);
     } else {
         collapseInstances(m_root);
         m_resolvedTypes.clear();

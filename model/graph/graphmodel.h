@@ -85,7 +85,7 @@ private:
     void remapSources(GraphModelBlock *block, const QHash<QUuid, QUuid> &map) const;
     void collectDefinitions(GraphModelBlock *block, QList<GraphModelBlock *> &definitions) const;
     void markMissingDefinitions(GraphModelBlock *block) const;
-    void expandInstances(GraphModelBlock *page, int depth);
+    void expandInstances(GraphModelBlock *page, int depth, QList<int> &open, int &budget);
     void collapseInstances(GraphModelBlock *page);
 
     Description *m_description;

@@ -5,10 +5,16 @@
 
 GraphModelBlock::~GraphModelBlock()
 {
-    // Lines first: they point at the children.
-    for (GraphModelLine *line : qAsConst(pageLines))
-        delete line;
-    qDeleteAll(removedLines);
+    // Lines first: they point at the children. A block that only lists lines
+    // of another page (the clipboard's) leaves them to that page.
+    for (GraphModelLine *line : qAsConst(pageLines)) {
+        if (line->page() == this)
+            delete line;
+    }
+    for (GraphModelLine *line : qAsConst(removedLines)) {
+        if (!pageLines.contains(line))
+            delete line;
+    }
     for (GraphModelBlock *child : qAsConst(children)) {
         if (child->parent == this)
             delete child;
@@ -22,8 +28,10 @@ GraphModelBlock::~GraphModelBlock()
 
 void GraphModelBlock::addBlock(GraphModelBlock *block)
 {
-    if (block && !children.contains(block))
+    if (block && !children.contains(block)) {
         children.append(block);
+        removedChildren.removeOne(block);
+    }
 }
 
 void GraphModelBlock::removeBlock(GraphModelBlock *block)

@@ -64,6 +64,21 @@ private slots:
         QCOMPARE(d->typeNameShort(951), QString("PROBEA"));
     }
 
+    void pinsWithoutTheCatalogDatabase()
+    {
+        // A library that hands out its map but no database still names its pins.
+        const TestCatalog c = TestCatalog::make();
+        Description d;
+        QCOMPARE(d.addCatalog("BlocksTest", c.map, QByteArray(), c.textsGerman, c.textsEnglish,
+                              c.listGerman, c.listEnglish),
+                 0);
+        QCOMPARE(d.databaseFromType(200), nullptr);
+        QStringList names;
+        for (const QString &ident : d.identList(200, "input", "float"))
+            names.append(d.infoRecord(d.databaseFromType(200), ident).value("Name").toString());
+        QCOMPARE(names, (QStringList{"x", "x2"}));
+    }
+
     void infoValue_data()
     {
         QTest::addColumn<QString>("table");

@@ -161,6 +161,36 @@ private slots:
         QCOMPARE(other.variableModel()->sinkList.first()->source, other.variableModel()->sourceList.first());
     }
 
+    void userLibraryRootIsNamed()
+    {
+        // The block library tree shows the user library under this name.
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        model.create();
+        QCOMPARE(model.libraryRootBlock()->text, QString("Anwenderbibliothek"));
+        QTemporaryDir dir;
+        QCOMPARE(model.write(dir.filePath("n.qtf")), 0);
+        model.clear();
+        QCOMPARE(model.read(dir.filePath("n.qtf")), 0);
+        QCOMPARE(model.libraryRootBlock()->text, QString("Anwenderbibliothek"));
+        QCOMPARE(model.libraryRootBlock()->description, model.description());
+    }
+
+    void undoDoesNotReachBackIntoAnotherProject()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        buildSample(model);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.qtf");
+        QCOMPARE(model.write(path), 0);
+        model.create();
+        model.graphModel()->saveTemp(); // a delete in the new project
+        QCOMPARE(model.read(path), 0);
+        const int blocks = model.rootBlock()->children.size();
+        QVERIFY(!model.graphModel()->loadTemp());
+        QCOMPARE(model.rootBlock()->children.size(), blocks);
+    }
+
     void fileIsWellFormedAndStable()
     {
         ProjectModel model(static_cast<Simulation *>(nullptr));
@@ -194,6 +224,53 @@ private slots:
         QCOMPARE(withoutModified(fc.readAll()), withoutModified(fa.readAll()));
     }
 
+    void textsSurviveTheFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QString("Pumpe 1") << QString("Pumpe 1");
+        QTest::newRow("markup") << QString("<a href=\"x\">&amp;</a> ]]>") << QString("<a href=\"x\">&amp;</a> ]]>");
+        QTest::newRow("line ends") << QString("a\r\nb\rc\nd\te") << QString("a\r\nb\rc\nd\te");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("Wert \xF0\x9F\x98\x80") << QString::fromUtf8("Wert \xF0\x9F\x98\x80");
+        QTest::newRow("control characters")
+            << QString("a") + QChar(0x01) + "b" + QChar(0x1b) + "c" + QChar(0xfffe) << QString("abc");
+        QTest::newRow("lone surrogates")
+            << QString("a") + QChar(0xd800) + "b" + QChar(0xdc00) << QString("ab");
+    }
+
+    void textsSurviveTheFile()
+    {
+        // Whatever a user typed or pasted: the file stays readable and keeps
+        // every character XML can carry.
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        buildSample(model);
+        model.infoModel()->name = text;
+        model.infoModel()->description = text;
+        GraphModelBlock *comment = addTestBlock(model, model.rootBlock(), 991, text);
+        comment->parameter.value("text").value = text;
+        GraphModelBlock::UserParameter *p = model.libraryRootBlock()->children.first()->userParameterList.first();
+        p->name = text;
+        p->value = text;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.qtf");
+        QCOMPARE(model.write(path), 0);
+
+        ProjectModel other(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(other);
+        QCOMPARE(other.read(path), 0);
+        QCOMPARE(other.projectName(), expected);
+        QCOMPARE(other.infoModel()->description, expected);
+        const GraphModelBlock *back = other.rootBlock()->children.last();
+        QCOMPARE(back->text, expected);
+        QCOMPARE(back->parameter.value("text").value.toString(), expected);
+        const GraphModelBlock::UserParameter *q = other.libraryRootBlock()->children.first()->userParameterList.first();
+        QCOMPARE(q->name, expected);
+        QCOMPARE(q->value.toString(), expected);
+    }
+
     void hostileFiles_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -222,6 +299,18 @@ private slots:
                         "in=\"{22222222-2222-2222-2222-222222222222}\" inKind=\"3\" inIndex=\"0\"/>")
                    .toUtf8()
             << false << 0;
+        const QString lineRow = QStringLiteral(
+            "<block type=\"135\" uuid=\"{22222222-2222-2222-2222-222222222222}\"/>"
+            "<block type=\"200\" uuid=\"{33333333-3333-3333-3333-333333333333}\"/>"
+            "<line out=\"{22222222-2222-2222-2222-222222222222}\" outKind=\"%1\" outIndex=\"%2\" "
+            "in=\"{33333333-3333-3333-3333-333333333333}\" inKind=\"%3\" inIndex=\"%4\"/>");
+        QTest::newRow("line") << good.arg(lineRow.arg("4", "0", "3", "1")).toUtf8() << true << 2;
+        QTest::newRow("line from an input pin") << good.arg(lineRow.arg("1", "0", "3", "0")).toUtf8() << false << 0;
+        QTest::newRow("line to an output pin") << good.arg(lineRow.arg("4", "0", "2", "0")).toUtf8() << false << 0;
+        QTest::newRow("line of pin kind 0") << good.arg(lineRow.arg("0", "0", "0", "0")).toUtf8() << false << 0;
+        QTest::newRow("line with a huge index")
+            << good.arg(lineRow.arg("4", "2147483647", "3", "0")).toUtf8() << false << 0;
+        QTest::newRow("line with a negative index") << good.arg(lineRow.arg("4", "0", "3", "-1")).toUtf8() << false << 0;
         QTest::newRow("bad block type") << good.arg("<block type=\"abc\"/>").toUtf8() << false << 0;
         QTest::newRow("unknown block type kept")
             << good.arg("<block type=\"4711\" uuid=\"{22222222-2222-2222-2222-222222222222}\"/>").toUtf8() << true << 1;
@@ -237,6 +326,11 @@ private slots:
             deep += QStringLiteral("</block>");
         QTest::newRow("too deep") << good.arg(deep).toUtf8() << false << 0;
         QTest::newRow("junk after the document") << oneBlock + "<qtf/>" << false << 0;
+        QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE qtf [<!ENTITY e0 \"ha\">";
+        for (int i = 1; i < 10; ++i)
+            laughs += QStringLiteral("<!ENTITY e%1 \"%2\">").arg(i).arg(QString("&e%1;").arg(i - 1).repeated(10)).toUtf8();
+        laughs += "]>" + good.arg("<block type=\"135\" text=\"&e9;\"/>").toUtf8().mid(21);
+        QTest::newRow("entity expansion") << laughs << false << 0;
     }
 
     void hostileFiles()

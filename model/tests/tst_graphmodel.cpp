@@ -6,6 +6,8 @@
 
 #include <QStandardItemModel>
 
+#include <limits>
+
 namespace {
 
 struct Project
@@ -62,11 +64,29 @@ private slots:
             temp.pageLines.append(p.line);
             const QString text = p.graph()->copy(&temp, p.model.rootBlock(), true);
             QVERIFY(text.contains("c1"));
-            temp.children.clear();
-            temp.pageLines.clear();
+            // Discarded as the scene leaves it: still listing blocks and lines.
         }
         QCOMPARE(p.c1->parent, p.model.rootBlock());
         QCOMPARE(p.model.rootBlock()->children.first(), p.c1);
+        QCOMPARE(p.model.rootBlock()->pageLines, QList<GraphModelLine *>{p.line});
+        QCOMPARE(p.line->blockOutput, p.c1);
+        QCOMPARE(p.c1->lines, QList<GraphModelLine *>{p.line});
+        QVERIFY(p.graph()->snapshot().contains(p.add->uuid.toString().toUtf8()));
+    }
+
+    void blocksAndLinesPutBackAreOwnedOnce()
+    {
+        // Taken out and put back on the same page: one owner, one delete.
+        Project p;
+        GraphModelBlock *root = p.model.rootBlock();
+        root->removeLine(p.line);
+        root->removeBlock(p.c1);
+        root->addBlock(p.c1);
+        p.line->connect();
+        QCOMPARE(root->children.last(), p.c1);
+        QCOMPARE(root->pageLines, QList<GraphModelLine *>{p.line});
+        p.model.clear(); // frees the old diagram
+        QVERIFY(p.model.rootBlock()->children.isEmpty());
     }
 
     void pasteIntoAnotherPage()
@@ -121,6 +141,103 @@ private slots:
         QCOMPARE(target.model.libraryRootBlock()->children.size(), 2);
     }
 
+    void pasteAcrossProjectsKeepsEveryUserBlockApart()
+    {
+        // Two user blocks into a project whose own user block takes the first
+        // type: each instance must still find its own definition.
+        Project source;
+        QList<GraphModelBlock *> instances;
+        for (const QString &pin : {QStringLiteral("a_in"), QStringLiteral("b_in")}) {
+            auto definition = new GraphModelBlock;
+            definition->uuid = QUuid::createUuid();
+            const int type = source.graph()->addLibrary(definition);
+            addTestBlock(source.model, definition, 901, pin);
+            instances.append(addTestBlock(source.model, source.model.rootBlock(), type, pin));
+        }
+        const QString text = copyOf(source.graph(), source.model.rootBlock(), instances, {});
+
+        Project target;
+        target.graph()->addLibrary(new GraphModelBlock);
+        QCOMPARE(target.graph()->paste(target.model.rootBlock(), text), 2);
+        const QList<GraphModelBlock *> definitions = target.model.libraryRootBlock()->children;
+        QCOMPARE(definitions.size(), 3);
+        QCOMPARE(definitions.at(1)->type != definitions.at(2)->type, true);
+        const auto children = target.model.rootBlock()->children;
+        for (int i = 0; i < 2; ++i) {
+            GraphModelBlock *pasted = children.at(children.size() - 2 + i);
+            GraphModelBlock *definition = target.graph()->userBlock(pasted->type);
+            QVERIFY(definition);
+            QCOMPARE(definition->uuid, source.model.libraryRootBlock()->children.at(i)->uuid);
+            QCOMPARE(definition->blockNames("input", "float"), QStringList{instances.at(i)->text});
+        }
+    }
+
+    void pasteLeavesNoLineToABlockLeftOut()
+    {
+        Project p;
+        GraphModelBlock *d = addTestBlock(p.model, p.model.rootBlock(), 136, "d");
+        GraphModelLine *line = addTestLine(d, 2, 0, p.add, 1, 0);
+        const QString text = copyOf(p.graph(), p.model.rootBlock(), {d, p.add}, {line});
+        QCOMPARE(p.graph()->paste(p.page, text), 1); // DCONST may exist once
+        GraphModelBlock *add = p.page->children.last();
+        QCOMPARE(add->typeText, p.add->typeText);
+        QVERIFY(add->lines.isEmpty());
+        QCOMPARE(p.page->pageLines.size(), 0);
+    }
+
+    void pastedUserBlockWithoutDefinitionIsMarked()
+    {
+        Project p;
+        const QString text = QStringLiteral(
+            "<qtf version=\"1\"><clipboard><block type=\"20000\" text=\"fremd\"/></clipboard></qtf>");
+        QCOMPARE(p.graph()->paste(p.page, text), 1);
+        GraphModelBlock *pasted = p.page->children.last();
+        QCOMPARE(pasted->type, 20000);
+        QVERIFY(!pasted->errorMessage.isEmpty());
+        QVERIFY(!p.graph()->userBlock(20000));
+    }
+
+    void linesBetweenUserBlockDefinitionsAreDropped()
+    {
+        Project p;
+        const QString a = QUuid::createUuid().toString();
+        const QString b = QUuid::createUuid().toString();
+        const QString text = QStringLiteral(
+            "<qtf version=\"1\"><clipboard><library>"
+            "<block type=\"10001\" uuid=\"%1\"/><block type=\"10002\" uuid=\"%2\"/>"
+            "<line out=\"%1\" outKind=\"4\" outIndex=\"0\" in=\"%2\" inKind=\"3\" inIndex=\"0\"/>"
+            "</library><block type=\"10001\"/><block type=\"10002\"/></clipboard></qtf>").arg(a, b);
+        QCOMPARE(p.graph()->paste(p.model.rootBlock(), text), 2);
+        const QList<GraphModelBlock *> definitions = p.model.libraryRootBlock()->children;
+        QCOMPARE(definitions.size(), 2);
+        QVERIFY(definitions.at(0)->lines.isEmpty());
+        QVERIFY(definitions.at(1)->lines.isEmpty());
+        QVERIFY(p.model.libraryRootBlock()->pageLines.isEmpty());
+    }
+
+    void userTypesStayAboveTheStructureType()
+    {
+        // A file may hold a user block of the highest type there is.
+        Project p;
+        auto last = new GraphModelBlock;
+        p.graph()->addLibrary(last);
+        last->type = std::numeric_limits<int>::max();
+        QCOMPARE(p.graph()->addLibrary(new GraphModelBlock), 10001);
+        QCOMPARE(p.graph()->addLibrary(new GraphModelBlock), 10002);
+
+        Project source;
+        QList<GraphModelBlock *> instances;
+        for (int i = 0; i < 2; ++i) {
+            auto definition = new GraphModelBlock;
+            definition->uuid = QUuid::createUuid();
+            const int type = source.graph()->addLibrary(definition);
+            instances.append(addTestBlock(source.model, source.model.rootBlock(), type, "u"));
+        }
+        QCOMPARE(p.graph()->paste(p.page, copyOf(source.graph(), source.model.rootBlock(), instances, {})), 2);
+        QCOMPARE(p.page->children.at(2)->type, 10003);
+        QCOMPARE(p.page->children.at(3)->type, 10004);
+    }
+
     void pasteRespectsLimitsAndUserBlockRules()
     {
         Project p;
@@ -136,6 +253,19 @@ private slots:
         const QString userText = copyOf(p.graph(), p.model.rootBlock(), {instance, p.c1}, {});
         QCOMPARE(p.graph()->paste(definition, userText), 1); // no user block inside a user block
         QCOMPARE(definition->countChildsByType(type), 0);
+
+        // A user block of another project that came only with a block left
+        // out does not stay in the library.
+        Project source;
+        auto foreign = new GraphModelBlock;
+        foreign->uuid = QUuid::createUuid();
+        const int foreignType = source.graph()->addLibrary(foreign);
+        GraphModelBlock *foreignInstance = addTestBlock(source.model, source.model.rootBlock(), foreignType, "f");
+        const QString foreignText = copyOf(source.graph(), source.model.rootBlock(), {foreignInstance, source.c1}, {});
+        QCOMPARE(p.graph()->paste(definition, foreignText), 1);
+        QCOMPARE(p.model.libraryRootBlock()->children, QList<GraphModelBlock *>{definition});
+        QCOMPARE(p.graph()->paste(p.model.rootBlock(), foreignText), 2);
+        QCOMPARE(p.model.libraryRootBlock()->children.size(), 2);
     }
 
     void pasteForeignTextIsHarmless_data()
@@ -344,6 +474,56 @@ private slots:
         QVERIFY(!p.model.userBlocksResolved());
         QCOMPARE(instance->type, type);
         QVERIFY(instance->children.isEmpty());
+        QCOMPARE(p.graph()->snapshot(), before);
+    }
+
+    void userBlockHoldingItselfResolvesOnce()
+    {
+        // Only a damaged or forged file holds such a user block; showing it
+        // resolved must end all the same.
+        Project p;
+        auto definition = new GraphModelBlock;
+        const int type = p.graph()->addLibrary(definition);
+        for (int i = 0; i < 10; ++i)
+            addTestBlock(p.model, definition, type, QString("self%1").arg(i));
+        GraphModelBlock *instance = addTestBlock(p.model, p.model.rootBlock(), type, "inst");
+        const QByteArray before = p.graph()->snapshot();
+
+        p.graph()->resolveMacros(true);
+        QCOMPARE(instance->type, 10000);
+        QCOMPARE(instance->children.size(), 10);
+        for (const GraphModelBlock *inner : qAsConst(instance->children)) {
+            QCOMPARE(inner->type, type);
+            QVERIFY(inner->children.isEmpty());
+        }
+        QCOMPARE(p.graph()->snapshot(), before);
+        p.graph()->resolveMacros(false);
+        QCOMPARE(instance->type, type);
+        QCOMPARE(p.graph()->snapshot(), before);
+    }
+
+    void userBlocksNestedManyTimesOverResolveInBounds()
+    {
+        // Eight user blocks, each holding ten of the next: resolved in full
+        // that would be 10^8 blocks. Showing them resolved must end.
+        Project p;
+        QList<GraphModelBlock *> definitions;
+        for (int i = 0; i < 8; ++i) {
+            auto definition = new GraphModelBlock;
+            p.graph()->addLibrary(definition);
+            definitions.append(definition);
+        }
+        for (int i = 0; i < 7; ++i) {
+            for (int k = 0; k < 10; ++k)
+                addTestBlock(p.model, definitions.at(i), definitions.at(i + 1)->type, "n");
+        }
+        addTestBlock(p.model, definitions.last(), 135, "c");
+        GraphModelBlock *instance = addTestBlock(p.model, p.model.rootBlock(), definitions.first()->type, "i");
+        const QByteArray before = p.graph()->snapshot();
+        p.graph()->resolveMacros(true);
+        QCOMPARE(instance->type, 10000);
+        QVERIFY(p.model.rootBlock()->countChildsByType(10000) < 150000);
+        p.graph()->resolveMacros(false);
         QCOMPARE(p.graph()->snapshot(), before);
     }
 

@@ -3,6 +3,7 @@
 #include "about.h"
 #include "mainwindowui.h"
 #include "qoxsettings.h"
+#include "ui_about.h"
 #include "ui_mainwindowui.h"
 
 #include <QAction>
@@ -288,6 +289,16 @@ void TestForm::aboutBox()
     QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok);
     QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click);
     QCOMPARE(about.exec(), int(QDialog::Accepted));
+
+    // The form's own texts are the same in both languages.
+    QDialog bare;
+    Ui_About form;
+    form.setupUi(&bare);
+    QCOMPARE(bare.windowTitle(), QStringLiteral("Info"));
+    QCOMPARE(form.labelToolName->text(), QStringLiteral("ZEB Engineering-Werkzeug"));
+    QCOMPARE(form.labelVersion->text(), QStringLiteral("Version x.x.xxx"));
+    QCOMPARE(form.labelCopyright->text(), QStringLiteral("Copyright © 2026"));
+    QCOMPARE(form.labelCopyright_2->text(), QStringLiteral("Pimrode Zulvak electronics GmbH"));
 }
 
 APP_TEST_CLASS(TestForm)

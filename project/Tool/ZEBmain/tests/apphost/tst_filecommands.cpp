@@ -196,6 +196,15 @@ void TestFileCommands::openThroughTheApplicationsRequest()
     app->slotFileOpenRecent(0, result);
     QCOMPARE(result, 0);
     QCOMPARE(app->projectModel()->fileName(), path);
+
+    // The welcome page's "new" goes through the handler to the model.
+    Recorder created(app);
+    app->slotFileNew();
+    QCOMPARE(created.events, (QStringList{"clearScene", "setModel(model)", "updateView"}));
+    QVERIFY(app->projectModel()->isValid());
+    QVERIFY(app->projectModel()->fileName().isEmpty());
+    QVERIFY(app->projectModel()->infoModel()->name != QLatin1String("Pumpe"));
+    QVERIFY(!window->fileMenu()->isModified());
 }
 
 void TestFileCommands::openFailureBroadcastsTheEmptyModel()

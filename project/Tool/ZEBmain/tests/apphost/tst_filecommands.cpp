@@ -350,6 +350,12 @@ void TestFileCommands::closingAModifiedProjectCanBeCancelled()
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
     QCOMPARE(answerer->boxes().size(), 1);
+    // "Beenden" asks the window to close, which may refuse just the same.
+    answerer->queueButton(QMessageBox::Cancel);
+    trigger("actionExit");
+    QTRY_COMPARE(answerer->boxes().size(), 2);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->fileMenu()->isModified());
     window->fileMenu()->setModified(false);
 }
 

@@ -28,6 +28,7 @@ private slots:
     void menus();
     void toolBars();
     void initialStates();
+    void icons();
     void aboutBox();
 
 private:
@@ -267,6 +268,23 @@ void TestForm::initialStates()
     }
     QCOMPARE(form.size(), QSize(800, 600));
     QVERIFY(form.findChild<QMenu *>(QStringLiteral("menuOpenRecent"))->actions().isEmpty());
+}
+
+void TestForm::icons()
+{
+    // The entries of the tool bars and the file, device and language menus
+    // carry pictures; the screen entries are text buttons.
+    const QStringList withIcon{
+        "actionExit", "actionOpen", "actionNew", "actionSave", "actionGerman", "actionEnglish",
+        "actionCut", "actionCopy", "actionPaste", "actionDataToDevice", "actionDebug",
+        "actionDataFromDevice", "actionRecord", "actionZoomBack", "actionInfoFromDevice"};
+    for (QAction *a : window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = a->objectName();
+        if (!name.startsWith(QLatin1String("action")))
+            continue;
+        const bool drawn = !a->icon().pixmap(QSize(24, 24)).isNull();
+        QVERIFY2(drawn == withIcon.contains(name), qPrintable(name));
+    }
 }
 
 void TestForm::aboutBox()

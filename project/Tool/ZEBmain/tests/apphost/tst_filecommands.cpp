@@ -35,6 +35,7 @@ private slots:
     void failingWriteKeepsTheProjectModified();
     void readOnlyFolder();
     void closingAModifiedProjectCanBeCancelled();
+    void choosingTheShownDiagramChangesNothing();
 
 private:
     void trigger(const char *actionName);
@@ -357,6 +358,26 @@ void TestFileCommands::closingAModifiedProjectCanBeCancelled()
     QVERIFY(window->isVisible());
     QVERIFY(window->fileMenu()->isModified());
     window->fileMenu()->setModified(false);
+}
+
+void TestFileCommands::choosingTheShownDiagramChangesNothing()
+{
+    newProject();
+    auto *graphics = window->findChild<QAction *>(QStringLiteral("actionGraphics"));
+    QTRY_VERIFY(graphics->isChecked());
+    // A real switch would store the diagram screen's arrangement on leaving it.
+    const QString key = QStringLiteral("WindowSettings/MainWindowUI.graphicsView.WindowState");
+    QoxSettings().remove(key);
+    graphics->trigger();
+    QVERIFY(!QoxSettings().contains(key));
+    QTRY_VERIFY(graphics->isChecked());
+
+    // Any other screen is a switch.
+    trigger("actionProjects");
+    QVERIFY(QoxSettings().contains(key));
+    // The UI timer moves the check mark.
+    QTRY_VERIFY(!graphics->isChecked());
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("actionProjects"))->isChecked());
 }
 
 APP_TEST_CLASS(TestFileCommands)

@@ -234,6 +234,11 @@ void TestForm::toolBars()
     QCOMPARE(main->iconSize(), QSize(24, 24));
     QCOMPARE(main->toolButtonStyle(), Qt::ToolButtonIconOnly);
     QCOMPARE(select->iconSize(), QSize(48, 24));
+    QCOMPARE(select->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QVERIFY(select->isMovable());
+    QVERIFY(select->isFloatable());
+    QCOMPARE(select->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    QCOMPARE(select->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
     QCOMPARE(window->toolBarArea(main), Qt::TopToolBarArea);
     QCOMPARE(window->toolBarArea(select), Qt::TopToolBarArea);
     QVERIFY(window->toolBarBreak(select));

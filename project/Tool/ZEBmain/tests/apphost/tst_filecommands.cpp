@@ -34,6 +34,8 @@ private slots:
     void failingWriteKeepsFileAndBackup();
     void failingWriteKeepsTheProjectModified();
     void readOnlyFolder();
+    void backupAndReplaceFailures_data();
+    void backupAndReplaceFailures();
     void closingAModifiedProjectCanBeCancelled();
     void choosingTheShownDiagramChangesNothing();
 
@@ -341,6 +343,52 @@ void TestFileCommands::readOnlyFolder()
              QStringList{"Speicher|Fehler beim speichern kann nicht behoben werden."});
     QCOMPARE(read(path), QStringLiteral("old"));
     QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"anlage.qtf"});
+}
+
+void TestFileCommands::backupAndReplaceFailures_data()
+{
+    // Folders stand where a file must be removed: no removal can succeed,
+    // whoever runs the tool.
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("old backup cannot go")
+        << "anlage.bak.qtf"
+        << QStringList{"Speicher|Fehler beim erzeugen der Sicherheitskopie.",
+                       "Speicher|Fehler beim löschen der Sicherheitskopie."}
+        << true;
+    QTest::newRow("old file cannot go")
+        << "anlage.qtf"
+        << QStringList{"Speicher|Fehler beim erzeugen der Sicherheitskopie.",
+                       "Speicher|Fehler beim erzeugen der neuen Datei."}
+        << false;
+}
+
+void TestFileCommands::backupAndReplaceFailures()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, saved);
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("anlage.qtf"));
+    const QString newPath = dir->filePath(QStringLiteral("anlage.new.qtf"));
+    if (blocked != QLatin1String("anlage.qtf"))
+        write(path, "old");
+    QVERIFY(QDir(dir->path()).mkpath(blocked + QLatin1String("/inside")));
+
+    int result = saved ? -1 : 0;
+    app->slotFileSave(path, result);
+    // Each failure is shown, and the save goes on as far as it can.
+    QCOMPARE(answerer->boxes(), boxes);
+    QCOMPARE(result == 0, saved);
+    if (saved) {
+        QVERIFY(read(path) != QLatin1String("old"));
+        QVERIFY(!QFileInfo::exists(newPath));
+    } else {
+        // The written project stays beside the file it could not replace.
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QFileInfo(newPath).isFile());
+    }
 }
 
 void TestFileCommands::closingAModifiedProjectCanBeCancelled()

@@ -13,7 +13,7 @@
   </message>
   <message>
    <source>ZEB Engineering-Werkzeug</source>
-   <translation>ZEB engineering tool</translation>
+   <translation>ZEB Engineering-Werkzeug</translation>
   </message>
   <message>
    <source>Version x.x.xxx</source>

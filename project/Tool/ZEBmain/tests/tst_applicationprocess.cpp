@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -60,6 +61,7 @@ void TestApplicationProcess::run()
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral(ZEB_BIN_DIR "/tst_ZEBmainApp"), classes);
     QVERIFY(child.waitForStarted());
+    const qint64 pid = child.processId();
     const bool finished = child.waitForFinished(240000);
     const QByteArray output = child.readAll();
     if (!finished)
@@ -69,6 +71,17 @@ void TestApplicationProcess::run()
     QVERIFY(finished);
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
+
+    // The tool left through its own exit: logged, and its temporary folder gone.
+    const QStringList logs =
+        QDir(settingsFolder).entryList({QStringLiteral("ZEB-log.*.txt")}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    QFile log(QDir(settingsFolder).filePath(logs.first()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    QVERIFY(lines.contains("ZEB init"));
+    QVERIFY(lines.indexOf("ZEB exit") > lines.indexOf("ZEB init"));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("%1/Quelb-ZEB-%2").arg(QDir::tempPath()).arg(pid)));
 }
 
 ZEB_TEST_CLASS(TestApplicationProcess)

@@ -1,7 +1,13 @@
+#include "screengraphics.h"
+#include "screenhmi.h"
+#include "screeninfo.h"
 #include "screeninterface.h"
 #include "screenmenu.h"
 #include "screenonline.h"
 #include "screenparameter.h"
+#include "screenprofile.h"
+#include "screensimulation.h"
+#include "screenwelcome.h"
 #include "qoxsettings.h"
 #include "zebtest.h"
 
@@ -10,7 +16,12 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <functional>
+#include <memory>
+
 // Each screen keeps the main window's arrangement under a key of its own.
+Q_DECLARE_METATYPE(std::function<ScreenAdapter *(QMainWindow *)>)
+
 class TestScreenAdapter : public QObject
 {
     Q_OBJECT
@@ -22,6 +33,8 @@ private slots:
     void hideOfAnInactiveScreenSavesNothing();
     void secondShowRestoresNothing();
     void eachScreenKeepsItsOwnArrangement();
+    void windowStateKeys_data();
+    void windowStateKeys();
     void screensWithoutPage();
 
 private:
@@ -103,6 +116,47 @@ void TestScreenAdapter::eachScreenKeepsItsOwnArrangement()
     QCOMPARE(online.windowStateKey(), QStringLiteral("onlineView"));
 }
 
+namespace {
+
+template <class Screen> ScreenAdapter *createdScreen(QMainWindow *window)
+{
+    auto *screen = new Screen;
+    screen->create(window, nullptr);
+    return screen;
+}
+
+} // namespace
+
+void TestScreenAdapter::windowStateKeys_data()
+{
+    using Factory = std::function<ScreenAdapter *(QMainWindow *)>;
+    QTest::addColumn<Factory>("factory");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("graphics") << Factory(createdScreen<ScreenGraphics>) << "graphicsView";
+    QTest::newRow("hmi") << Factory(createdScreen<ScreenHmi>) << "hmiView";
+    QTest::newRow("menu") << Factory(createdScreen<ScreenMenu>) << "menuView";
+    QTest::newRow("online") << Factory(createdScreen<ScreenOnline>) << "onlineView";
+    QTest::newRow("profile") << Factory(createdScreen<ScreenProfile>) << "profileView";
+    QTest::newRow("simulation") << Factory(createdScreen<ScreenSimulation>) << "simulationView";
+    QTest::newRow("welcome") << Factory(createdScreen<ScreenWelcome>) << "welcomeView";
+    QTest::newRow("info") << Factory(createdScreen<ScreenInfo>) << "infoView";
+}
+
+void TestScreenAdapter::windowStateKeys()
+{
+    using Factory = std::function<ScreenAdapter *(QMainWindow *)>;
+    QFETCH(Factory, factory);
+    QFETCH(QString, key);
+    std::unique_ptr<ScreenAdapter> screen(factory(window));
+    screen->show();
+    screen->hide();
+    // Only the arrangement of docks and tool bars: the window's geometry
+    // belongs to the window, not to a screen.
+    QoxSettings settings;
+    settings.beginGroup(QStringLiteral("WindowSettings"));
+    QCOMPARE(settings.childKeys(), QStringList{QStringLiteral("MainWindowUI.%1.WindowState").arg(key)});
+}
+
 void TestScreenAdapter::screensWithoutPage()
 {
     ScreenParameter parameter;
@@ -118,6 +172,14 @@ void TestScreenAdapter::screensWithoutPage()
     QVERIFY(!interface.exists());
     interface.show();
     QVERIFY(!interface.isActive());
+    QCOMPARE(interface.windowStateKey(), QStringLiteral("interfaceView"));
+
+    // Neither of them keeps an arrangement.
+    parameter.hide();
+    interface.hide();
+    QoxSettings settings;
+    settings.beginGroup(QStringLiteral("WindowSettings"));
+    QVERIFY(settings.childKeys().isEmpty());
 }
 
 ZEB_TEST_CLASS(TestScreenAdapter)

@@ -34,7 +34,10 @@ private slots:
     void failingWriteKeepsFileAndBackup();
     void failingWriteKeepsTheProjectModified();
     void readOnlyFolder();
+    void backupAndReplaceFailures_data();
+    void backupAndReplaceFailures();
     void closingAModifiedProjectCanBeCancelled();
+    void choosingTheShownDiagramChangesNothing();
 
 private:
     void trigger(const char *actionName);
@@ -196,6 +199,15 @@ void TestFileCommands::openThroughTheApplicationsRequest()
     app->slotFileOpenRecent(0, result);
     QCOMPARE(result, 0);
     QCOMPARE(app->projectModel()->fileName(), path);
+
+    // The welcome page's "new" goes through the handler to the model.
+    Recorder created(app);
+    app->slotFileNew();
+    QCOMPARE(created.events, (QStringList{"clearScene", "setModel(model)", "updateView"}));
+    QVERIFY(app->projectModel()->isValid());
+    QVERIFY(app->projectModel()->fileName().isEmpty());
+    QVERIFY(app->projectModel()->infoModel()->name != QLatin1String("Pumpe"));
+    QVERIFY(!window->fileMenu()->isModified());
 }
 
 void TestFileCommands::openFailureBroadcastsTheEmptyModel()
@@ -333,6 +345,52 @@ void TestFileCommands::readOnlyFolder()
     QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"anlage.qtf"});
 }
 
+void TestFileCommands::backupAndReplaceFailures_data()
+{
+    // Folders stand where a file must be removed: no removal can succeed,
+    // whoever runs the tool.
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("old backup cannot go")
+        << "anlage.bak.qtf"
+        << QStringList{"Speicher|Fehler beim erzeugen der Sicherheitskopie.",
+                       "Speicher|Fehler beim löschen der Sicherheitskopie."}
+        << true;
+    QTest::newRow("old file cannot go")
+        << "anlage.qtf"
+        << QStringList{"Speicher|Fehler beim erzeugen der Sicherheitskopie.",
+                       "Speicher|Fehler beim erzeugen der neuen Datei."}
+        << false;
+}
+
+void TestFileCommands::backupAndReplaceFailures()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, saved);
+    newProject();
+    const QString path = dir->filePath(QStringLiteral("anlage.qtf"));
+    const QString newPath = dir->filePath(QStringLiteral("anlage.new.qtf"));
+    if (blocked != QLatin1String("anlage.qtf"))
+        write(path, "old");
+    QVERIFY(QDir(dir->path()).mkpath(blocked + QLatin1String("/inside")));
+
+    int result = saved ? -1 : 0;
+    app->slotFileSave(path, result);
+    // Each failure is shown, and the save goes on as far as it can.
+    QCOMPARE(answerer->boxes(), boxes);
+    QCOMPARE(result == 0, saved);
+    if (saved) {
+        QVERIFY(read(path) != QLatin1String("old"));
+        QVERIFY(!QFileInfo::exists(newPath));
+    } else {
+        // The written project stays beside the file it could not replace.
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QFileInfo(newPath).isFile());
+    }
+}
+
 void TestFileCommands::closingAModifiedProjectCanBeCancelled()
 {
     newProject();
@@ -341,7 +399,33 @@ void TestFileCommands::closingAModifiedProjectCanBeCancelled()
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
     QCOMPARE(answerer->boxes().size(), 1);
+    // "Beenden" asks the window to close, which may refuse just the same.
+    answerer->queueButton(QMessageBox::Cancel);
+    trigger("actionExit");
+    QTRY_COMPARE(answerer->boxes().size(), 2);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->fileMenu()->isModified());
     window->fileMenu()->setModified(false);
+}
+
+void TestFileCommands::choosingTheShownDiagramChangesNothing()
+{
+    newProject();
+    auto *graphics = window->findChild<QAction *>(QStringLiteral("actionGraphics"));
+    QTRY_VERIFY(graphics->isChecked());
+    // A real switch would store the diagram screen's arrangement on leaving it.
+    const QString key = QStringLiteral("WindowSettings/MainWindowUI.graphicsView.WindowState");
+    QoxSettings().remove(key);
+    graphics->trigger();
+    QVERIFY(!QoxSettings().contains(key));
+    QTRY_VERIFY(graphics->isChecked());
+
+    // Any other screen is a switch.
+    trigger("actionProjects");
+    QVERIFY(QoxSettings().contains(key));
+    // The UI timer moves the check mark.
+    QTRY_VERIFY(!graphics->isChecked());
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("actionProjects"))->isChecked());
 }
 
 APP_TEST_CLASS(TestFileCommands)

@@ -3,6 +3,7 @@
 #include "about.h"
 #include "mainwindowui.h"
 #include "qoxsettings.h"
+#include "ui_about.h"
 #include "ui_mainwindowui.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ private slots:
     void menus();
     void toolBars();
     void initialStates();
+    void icons();
     void aboutBox();
 
 private:
@@ -232,6 +234,11 @@ void TestForm::toolBars()
     QCOMPARE(main->iconSize(), QSize(24, 24));
     QCOMPARE(main->toolButtonStyle(), Qt::ToolButtonIconOnly);
     QCOMPARE(select->iconSize(), QSize(48, 24));
+    QCOMPARE(select->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QVERIFY(select->isMovable());
+    QVERIFY(select->isFloatable());
+    QCOMPARE(select->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    QCOMPARE(select->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
     QCOMPARE(window->toolBarArea(main), Qt::TopToolBarArea);
     QCOMPARE(window->toolBarArea(select), Qt::TopToolBarArea);
     QVERIFY(window->toolBarBreak(select));
@@ -268,6 +275,23 @@ void TestForm::initialStates()
     QVERIFY(form.findChild<QMenu *>(QStringLiteral("menuOpenRecent"))->actions().isEmpty());
 }
 
+void TestForm::icons()
+{
+    // The entries of the tool bars and the file, device and language menus
+    // carry pictures; the screen entries are text buttons.
+    const QStringList withIcon{
+        "actionExit", "actionOpen", "actionNew", "actionSave", "actionGerman", "actionEnglish",
+        "actionCut", "actionCopy", "actionPaste", "actionDataToDevice", "actionDebug",
+        "actionDataFromDevice", "actionRecord", "actionZoomBack", "actionInfoFromDevice"};
+    for (QAction *a : window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = a->objectName();
+        if (!name.startsWith(QLatin1String("action")))
+            continue;
+        const bool drawn = !a->icon().pixmap(QSize(24, 24)).isNull();
+        QVERIFY2(drawn == withIcon.contains(name), qPrintable(name));
+    }
+}
+
 void TestForm::aboutBox()
 {
     qApp->setProperty("oemInfoText", QStringLiteral("<b>A rather long edition name for the box</b>"));
@@ -288,6 +312,16 @@ void TestForm::aboutBox()
     QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok);
     QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click);
     QCOMPARE(about.exec(), int(QDialog::Accepted));
+
+    // The form's own texts are the same in both languages.
+    QDialog bare;
+    Ui_About form;
+    form.setupUi(&bare);
+    QCOMPARE(bare.windowTitle(), QStringLiteral("Info"));
+    QCOMPARE(form.labelToolName->text(), QStringLiteral("ZEB Engineering-Werkzeug"));
+    QCOMPARE(form.labelVersion->text(), QStringLiteral("Version x.x.xxx"));
+    QCOMPARE(form.labelCopyright->text(), QStringLiteral("Copyright © 2026"));
+    QCOMPARE(form.labelCopyright_2->text(), QStringLiteral("Pimrode Zulvak electronics GmbH"));
 }
 
 APP_TEST_CLASS(TestForm)

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QSplashScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestStartup : public QObject
@@ -21,6 +23,8 @@ class TestStartup : public QObject
 private slots:
     void startsInTwoSteps();
     void frontPanelFileFromTheEditionPictures();
+    void frontPanelFileWithoutTheLedColours();
+    void noFrontPanelFileWithoutItsPictures();
     void windowStartsOnTheWelcomeScreen();
     void propertyFilePath_data();
     void propertyFilePath();
@@ -101,6 +105,10 @@ void TestStartup::startsInTwoSteps()
         logFolder.entryList({QStringLiteral("ZEB-log.*.txt")}, QDir::Files, QDir::Time);
     QVERIFY(!logs.isEmpty());
     QVERIFY(readAll(logFolder.filePath(logs.first())).contains(QLatin1String("ZEB init")));
+    // Lines that the views send over the bus land in the same log.
+    app()->slotAppendLogFile(QStringLiteral("probe line from a view"));
+    QVERIFY(readAll(logFolder.filePath(logs.first()))
+                .contains(QLatin1String("probe line from a view")));
 
     // No branding pictures given: the built-in ones and the default text.
     QVERIFY(!app()->property("oemWelcomeLogoPixmap").value<QPixmap>().isNull());
@@ -146,6 +154,104 @@ void TestStartup::frontPanelFileFromTheEditionPictures()
         if (e.modifier)
             QCOMPARE(front.regionModifier(row), QLatin1String(e.modifier));
     }
+}
+
+namespace {
+
+QString frontPanelFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+           + QLatin1String("/SimFrontend.smf");
+}
+
+// Builds the front-panel file from the given pictures, then again from the
+// edition's, so that the later tests find the tool's own file.
+class FrontPictures
+{
+public:
+    FrontPictures(MainApp *app, const QString &front, const QString &mask)
+        : m_app(app)
+        , m_front(app->property("oemSimFrontFile"))
+        , m_mask(app->property("oemSimFrontMaskFile"))
+    {
+        app->setProperty("oemSimFrontFile", front);
+        app->setProperty("oemSimFrontMaskFile", mask);
+    }
+    ~FrontPictures()
+    {
+        m_app->setProperty("oemSimFrontFile", m_front);
+        m_app->setProperty("oemSimFrontMaskFile", m_mask);
+        m_app->buildFrontend();
+    }
+
+private:
+    MainApp *m_app;
+    QVariant m_front;
+    QVariant m_mask;
+};
+
+} // namespace
+
+void TestStartup::frontPanelFileWithoutTheLedColours()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage front(40, 40, QImage::Format_ARGB32);
+    front.fill(Qt::gray);
+    QImage mask(40, 40, QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    // Display and the four keys, no LEDs.
+    const int reds[] = {64, 80, 96, 112, 128};
+    for (int i = 0; i < 5; ++i) {
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x)
+                mask.setPixelColor(i * 8 + x, 10 + y, QColor(reds[i], 0, 0, 255));
+        }
+    }
+    const QString frontPath = dir.filePath(QStringLiteral("front.png"));
+    const QString maskPath = dir.filePath(QStringLiteral("mask.png"));
+    QVERIFY(front.save(frontPath));
+    QVERIFY(mask.save(maskPath));
+
+    FrontPictures pictures(app(), frontPath, maskPath);
+    app()->buildFrontend();
+    SimFrontModel model;
+    QVERIFY(model.load(frontPanelFile()));
+    QCOMPARE(model.regionCount(), 5);
+    for (const char *name : {"Display", "KeyLeft", "KeyUp", "KeyDown", "KeyRight"})
+        QVERIFY2(model.regionIndex(QLatin1String(name)) >= 0, name);
+    QCOMPARE(model.regionIndex(QStringLiteral("LedRed")), -1);
+    QCOMPARE(model.regionIndex(QStringLiteral("LedGreen")), -1);
+    QCOMPARE(model.regionKey(model.regionIndex(QStringLiteral("KeyDown"))), int(Qt::Key_Down));
+}
+
+void TestStartup::noFrontPanelFileWithoutItsPictures()
+{
+    const QString front = QStringLiteral(ZEB_SOURCE_DIR "/launcher/resources/Frnt.png");
+    const QString mask = QStringLiteral(ZEB_SOURCE_DIR "/launcher/resources/Frnt.mask.png");
+    struct Case
+    {
+        const char *what;
+        QString front;
+        QString mask;
+    };
+    const Case cases[] = {
+        {"no mask named", front, QString()},
+        {"no picture named", QString(), mask},
+        {"mask missing", front, QStringLiteral("/nonexistent/Frnt.mask.png")},
+        {"picture not an image", QStringLiteral(ZEB_SOURCE_DIR "/launcher/main.cpp"), mask},
+    };
+    {
+        FrontPictures pictures(app(), QString(), QString());
+        for (const Case &c : cases) {
+            QFile::remove(frontPanelFile());
+            app()->setProperty("oemSimFrontFile", c.front);
+            app()->setProperty("oemSimFrontMaskFile", c.mask);
+            app()->buildFrontend();
+            QVERIFY2(!QFileInfo::exists(frontPanelFile()), c.what);
+        }
+    }
+    QVERIFY(QFileInfo::exists(frontPanelFile()));
 }
 
 void TestStartup::windowStartsOnTheWelcomeScreen()

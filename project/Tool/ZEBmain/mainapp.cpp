@@ -339,13 +339,24 @@ void MainApp::setLanguage(const QString &language)
         settings.beginGroup(QStringLiteral("Settings"));
         settings.setValue(QStringLiteral("Language"), language);
     }
-    if (answer != QMessageBox::Yes)
-        return;
-    if (QMainWindow *frame = QoxWidget::mainFrame())
-        frame->close();
+    // A close cancelled at the save prompt keeps this copy running, so no
+    // second one is started.
+    if (answer == QMessageBox::Yes && closeMainFrame())
+        restartProgram();
+}
+
+bool MainApp::closeMainFrame()
+{
+    QMainWindow *frame = QoxWidget::mainFrame();
+    return !frame || frame->close();
+}
+
+bool MainApp::restartProgram()
+{
     // The running program file itself: the command line's first word may be
     // a relative path or a link.
-    QProcess::startDetached(applicationFilePath(), arguments().mid(1));
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                   QCoreApplication::arguments().mid(1));
 }
 
 void MainApp::slotActionGerman_triggered()

@@ -32,6 +32,11 @@ public:
 
     // The version text of the running tool.
     static QString toolVersion();
+    // Closes the main frame; false when the user kept it open at the save
+    // prompt, in which case nothing may restart.
+    static bool closeMainFrame();
+    // Starts the running program file again with this run's arguments.
+    static bool restartProgram();
 
     // Temporary names of the safe save, formed on the file-name part only.
     static QString newFileName(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "graphmodel.h"
+#include "mainapp.h"
 #include "projectmodel.h"
 #include "qoxsettings.h"
 #include "qoxwidget.h"
@@ -424,16 +425,15 @@ void MainWindowUI::on_actionReset_triggered()
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    if (QMainWindow *frame = QoxWidget::mainFrame())
-        frame->close();
+    // A close cancelled at the save prompt resets and restarts nothing.
+    if (!MainApp::closeMainFrame())
+        return;
     QoxSettings settings;
     settings.beginGroup(QStringLiteral("WindowSettings"));
     settings.setValue(QStringLiteral("Reset"), 1);
     settings.endGroup();
     settings.sync();
-    // The running program file itself, as for the language switch.
-    QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                            QCoreApplication::arguments().mid(1));
+    MainApp::restartProgram();
 }
 
 void MainWindowUI::on_actionUndoDelete_triggered()

@@ -405,6 +405,16 @@ void TestFileCommands::closingAModifiedProjectCanBeCancelled()
     QTRY_COMPARE(answerer->boxes().size(), 2);
     QVERIFY(window->isVisible());
     QVERIFY(window->fileMenu()->isModified());
+
+    // Reset and the language switch close the window before they start the
+    // tool again: kept open at the save prompt, nothing is reset or restarted.
+    QoxSettings().remove(QStringLiteral("WindowSettings/Reset"));
+    answerer->queueButton(QMessageBox::Yes);
+    answerer->queueButton(QMessageBox::Cancel);
+    trigger("actionReset");
+    QTRY_COMPARE(answerer->boxes().size(), 4);
+    QVERIFY(window->isVisible());
+    QVERIFY(!QoxSettings().contains(QStringLiteral("WindowSettings/Reset")));
     window->fileMenu()->setModified(false);
 }
 

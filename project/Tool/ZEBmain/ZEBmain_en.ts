@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
  <context>
+    <name>DialogSelectUSB</name>
+    <message>
+        <source>USB auswählen</source>
+        <translation>Select USB</translation>
+    </message>
+</context>
+<context>
   <name>About</name>
   <message>
    <source>Info</source>

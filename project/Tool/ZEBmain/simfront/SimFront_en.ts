@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
-    <name>DialogSelectUSB</name>
-    <message>
-        <source>USB auswählen</source>
-        <translation>Select USB</translation>
-    </message>
-</context>
-<context>
     <name>SimFrontModel</name>
     <message>
         <source>Rechteck</source>

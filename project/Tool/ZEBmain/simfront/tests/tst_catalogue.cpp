@@ -18,8 +18,6 @@ void TestSimFrontCatalogue::english_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("english");
 
-    QTest::newRow("dialog title") << "DialogSelectUSB" << QString::fromUtf8("USB auswählen")
-                                  << "Select USB";
     QTest::newRow("rectangle") << "SimFrontModel" << "Rechteck" << "Rectangle";
     QTest::newRow("colour") << "SimFrontModel" << "Farbe" << "Colour";
     QTest::newRow("type") << "SimFrontModel" << "Typ" << "Type";

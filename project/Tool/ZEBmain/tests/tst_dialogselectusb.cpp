@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTranslator>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -155,6 +156,11 @@ void TestDialogSelectUSB::form()
     QCOMPARE(box->orientation(), Qt::Horizontal);
     QVERIFY(!fixture.ok->isEnabled());
     QVERIFY(dialog.selectedDrive.isEmpty());
+
+    // The title's English text comes with the application's catalogue.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/app/data/res/ZEBmain_en.qm")));
+    QCOMPARE(english.translate("DialogSelectUSB", "USB auswählen"), QStringLiteral("Select USB"));
 }
 
 void TestDialogSelectUSB::entries_data()

@@ -23,10 +23,7 @@ private slots:
 
     void text_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("id");
-        QTest::addColumn<int>("result");
-        QTest::addColumn<QString>("text");
+        CatalogPeers::addTextColumns();
         QTest::newRow("NULL") << "de" << 0 << 0 << "NULL";
         QTest::newRow("NULL en") << "en" << 0 << 0 << "NULL";
         QTest::newRow("first enum value") << "de" << 1 << 0 << "keine Korrektur";
@@ -45,11 +42,7 @@ private slots:
         QFETCH(int, id);
         QFETCH(int, result);
         QFETCH(QString, text);
-        m_plugin.init(language);
-        QString out;
-        QCOMPARE(m_plugin.text(id, &out), result);
-        QCOMPARE(out, text);
-        QCOMPARE(out.isNull(), text.isNull());
+        CatalogPeers::checkText(&m_plugin, language, id, result, text);
     }
 
     void englishExamples_data()

@@ -15,6 +15,9 @@ QString contents(const QSqlDatabase &database);
 // The rows of one table in the same form, one line per row.
 QString rows(const QSqlDatabase &database, const QString &table);
 
+// The whole file as UTF-8 text; empty when it cannot be read.
+QString readFile(const QString &fileName);
+
 // Runs each statement; false (with a test warning) at the first failure.
 bool exec(const QSqlDatabase &database, const QStringList &statements);
 

@@ -19,13 +19,7 @@ private:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    static QString readFile(const QString &fileName)
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        return QString::fromUtf8(file.readAll());
-    }
+    static QString readFile(const QString &fileName) { return SqlTest::readFile(fileName); }
 
     static QString rows(const QSqlDatabase &db, const QString &select)
     {

@@ -74,15 +74,11 @@ public:
     void begin(int address, int function)
     {
         index = 0;
-        request[index++] = static_cast<unsigned char>(address);
-        request[index++] = static_cast<unsigned char>(function);
+        setByte(request, index, address);
+        setByte(request, index, function);
     }
 
-    void word(int value)
-    {
-        request[index++] = static_cast<unsigned char>(value >> 8);
-        request[index++] = static_cast<unsigned char>(value);
-    }
+    void word(int value) { setWord(request, index, value); }
 
     // A read reply that carries exactly the expected data: function code,
     // byte count and length agree; an exception reply is an error here.

@@ -23,17 +23,10 @@ LibModbusServer *LibModbusServer::rtu(const QString &device, int slave)
     server->m_ctx = modbus_new_rtu(QFile::encodeName(device).constData(), 19200, 'N', 8, 1);
     server->m_map = modbus_mapping_new(0, 0, 100, 0);
     if (!server->m_ctx || modbus_set_slave(server->m_ctx, slave) != 0
-        || modbus_connect(server->m_ctx) != 0) {
-        qWarning("libmodbus RTU server: %s", modbus_strerror(errno));
-        if (server->m_ctx)
-            modbus_free(server->m_ctx);
-        server->m_ctx = nullptr;
-        return server;
-    }
-    for (int i = 0; i < 100; ++i)
-        server->m_map->tab_registers[i] = uint16_t(1000 + i);
-    modbus_set_indication_timeout(server->m_ctx, 0, 100000);
-    server->m_thread = std::thread([server] { server->serveRtu(); });
+        || modbus_connect(server->m_ctx) != 0)
+        server->dropContext("RTU");
+    else
+        server->startServing(&LibModbusServer::serveRtu);
     return server;
 }
 
@@ -43,18 +36,27 @@ LibModbusServer *LibModbusServer::tcp(int port)
     server->m_ctx = modbus_new_tcp("127.0.0.1", port);
     server->m_map = modbus_mapping_new(0, 0, 100, 0);
     server->m_listener = server->m_ctx ? modbus_tcp_listen(server->m_ctx, 1) : -1;
-    if (server->m_listener < 0) {
-        qWarning("libmodbus TCP server: %s", modbus_strerror(errno));
-        if (server->m_ctx)
-            modbus_free(server->m_ctx);
-        server->m_ctx = nullptr;
-        return server;
-    }
-    for (int i = 0; i < 100; ++i)
-        server->m_map->tab_registers[i] = uint16_t(1000 + i);
-    modbus_set_indication_timeout(server->m_ctx, 0, 100000);
-    server->m_thread = std::thread([server] { server->serveTcp(); });
+    if (server->m_listener < 0)
+        server->dropContext("TCP");
+    else
+        server->startServing(&LibModbusServer::serveTcp);
     return server;
+}
+
+void LibModbusServer::dropContext(const char *kind)
+{
+    qWarning("libmodbus %s server: %s", kind, modbus_strerror(errno));
+    if (m_ctx)
+        modbus_free(m_ctx);
+    m_ctx = nullptr;
+}
+
+void LibModbusServer::startServing(void (LibModbusServer::*serve)())
+{
+    for (int i = 0; i < 100; ++i)
+        m_map->tab_registers[i] = uint16_t(1000 + i);
+    modbus_set_indication_timeout(m_ctx, 0, 100000);
+    m_thread = std::thread(serve, this);
 }
 
 LibModbusServer::~LibModbusServer()
@@ -203,5 +205,13 @@ QByteArray withCrc(const QByteArray &frame)
     QByteArray result = frame;
     result.append(char(crc & 0xff));
     result.append(char(crc >> 8));
+    return result;
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result.append(char(v));
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 struct _modbus;
@@ -28,6 +29,10 @@ public:
 
 private:
     LibModbusServer() = default;
+    // Reports why the server did not start and leaves it not running.
+    void dropContext(const char *kind);
+    // Sets the registers to their start values and serves in a thread.
+    void startServing(void (LibModbusServer::*serve)());
     void serveRtu();
     void serveTcp();
 
@@ -76,3 +81,6 @@ private:
 
 // Appends the Modbus RTU CRC (low byte first).
 QByteArray withCrc(const QByteArray &frame);
+
+// The bytes of a frame written as numbers.
+QByteArray bytes(std::initializer_list<int> values);

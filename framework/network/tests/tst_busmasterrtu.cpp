@@ -9,14 +9,6 @@
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
-
 // A well-formed reply to the master's requests: registers read as 0x0100 + i.
 QByteArray goodReply(const QByteArray &request)
 {

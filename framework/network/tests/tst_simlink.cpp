@@ -3,6 +3,7 @@
 #include "jvnbusmasterext.h"
 #include "jvnsimlink.h"
 #include "jvnthread.h"
+#include "modbuspeers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,14 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 const unsigned char *data(const QByteArray &b)
 {

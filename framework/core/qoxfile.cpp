@@ -10,12 +10,12 @@
 
 namespace {
 
-QString textUpToZero(QByteArray bytes)
+QByteArray upToZero(QByteArray bytes)
 {
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    return QString::fromLatin1(bytes);
+    return bytes;
 }
 
 QString lastComponent(const QString &path)
@@ -101,7 +101,7 @@ QoxFile::QoxFile() = default;
 
 QString QoxFile::readAllText()
 {
-    return textUpToZero(readAll());
+    return QString::fromLatin1(upToZero(readAll()));
 }
 
 QString QoxFile::readAllText(const QString &fileName)
@@ -127,11 +127,7 @@ bool QoxFile::updateFile(const QString &fileName, const QString &text)
     if (QFileInfo::exists(fileName)) {
         QFile current(fileName);
         if (current.open(QIODevice::ReadOnly)) {
-            QByteArray bytes = current.readAll();
-            const int zero = bytes.indexOf('\0');
-            if (zero >= 0)
-                bytes.truncate(zero);
-            if (bytes == codec->fromUnicode(text))
+            if (upToZero(current.readAll()) == codec->fromUnicode(text))
                 return false;
         }
     }

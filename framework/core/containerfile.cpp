@@ -215,14 +215,9 @@ bool ContainerFile::openElement(const QString &name)
         m_current.open = true;
         return true;
     }
-    for (const Element &entry : qAsConst(m_directory)) {
-        if (entry.name == name) {
-            m_current = entry;
-            m_current.pos = 0;
-            m_current.open = true;
-            m_file->seek(m_current.offset);
-            return true;
-        }
+    for (int i = 0; i < m_directory.size(); ++i) {
+        if (m_directory.at(i).name == name)
+            return openElement(i);
     }
     m_current = Element();
     return false;

@@ -1,9 +1,10 @@
 #include "jvnmailboxpath.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -76,4 +77,13 @@ std::string JvnMailboxPath::socketPath(const std::wstring &mailboxName)
     if (path.size() >= sizeof(sockaddr_un{}.sun_path))
         return std::string();
     return path;
+}
+
+sockaddr_un JvnMailboxPath::socketAddress(const std::string &path)
+{
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    return address;
 }

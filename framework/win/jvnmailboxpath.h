@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/un.h>
 
 // Where a mailbox lives: a Unix domain socket "MailboxServer::<name>" in the
 // user's runtime folder ($XDG_RUNTIME_DIR, else /tmp/runtime-<user>, mode 0700).
@@ -11,5 +12,7 @@ public:
     // folder, the name holds a "/" or a zero, or the path is too long for a
     // socket address.
     static std::string socketPath(const std::wstring &mailboxName);
+    // Unix socket address of a path from socketPath().
+    static sockaddr_un socketAddress(const std::string &path);
     static std::string utf8(const std::wstring &text);
 };

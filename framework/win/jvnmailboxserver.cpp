@@ -20,15 +20,6 @@
 
 namespace {
 
-sockaddr_un socketAddress(const std::string &path)
-{
-    sockaddr_un address;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    return address;
-}
-
 // A socket file whose server is gone can be replaced; a live one cannot.
 bool pathFree(const std::string &path)
 {
@@ -40,7 +31,7 @@ bool pathFree(const std::string &path)
     const int probe = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (probe < 0)
         return false;
-    const sockaddr_un address = socketAddress(path);
+    const sockaddr_un address = JvnMailboxPath::socketAddress(path);
     const bool live = connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     close(probe);
     return !live && unlink(path.c_str()) == 0;
@@ -226,7 +217,7 @@ int JvnMailboxServer::start(const std::wstring &name, int requestSize, int respo
     const int listener = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (listener < 0)
         return 0;
-    const sockaddr_un address = socketAddress(path);
+    const sockaddr_un address = JvnMailboxPath::socketAddress(path);
     // The folder is the user's own (0700); the socket is too.
     if (bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         close(listener);

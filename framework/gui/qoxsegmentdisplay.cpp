@@ -136,50 +136,36 @@ const Glyph glyphs14[] = {
     {'{', "adgjk"}, {'|', "il"}, {'}', "adGhn"}, {'~', "gj"},
 };
 
+// The table of a digit kind: its base table with the kind's own glyphs set.
 template <size_t N>
-void fill(Table &table, const Glyph (&glyphs)[N], quint16 (*bits)(const char *))
+Table withGlyphs(Table table, const Glyph (&glyphs)[N], quint16 (*bits)(const char *))
 {
     for (const Glyph &glyph : glyphs)
         table[glyph.code] = bits(glyph.segments);
+    return table;
 }
 
 const Table &table7()
 {
-    static const Table table = [] {
-        Table t{};
-        fill(t, glyphs7, bits7);
-        return t;
-    }();
+    static const Table table = withGlyphs(Table{}, glyphs7, bits7);
     return table;
 }
 
 const Table &table8()
 {
-    static const Table table = [] {
-        Table t = table7();
-        fill(t, glyphs8, bits7);
-        return t;
-    }();
+    static const Table table = withGlyphs(table7(), glyphs8, bits7);
     return table;
 }
 
 const Table &table9()
 {
-    static const Table table = [] {
-        Table t = table7();
-        fill(t, glyphs9, bits7);
-        return t;
-    }();
+    static const Table table = withGlyphs(table7(), glyphs9, bits7);
     return table;
 }
 
 const Table &table14()
 {
-    static const Table table = [] {
-        Table t{};
-        fill(t, glyphs14, bits14);
-        return t;
-    }();
+    static const Table table = withGlyphs(Table{}, glyphs14, bits14);
     return table;
 }
 

@@ -198,6 +198,18 @@ int roundHalfUp(double value)
     return int(std::floor(value + 0.5));
 }
 
+// A segment's stroke less its outline pixel, and the odd width the bars are
+// centred with.
+int innerStroke(int t)
+{
+    return t <= 0 ? t : t - 1;
+}
+
+int oddStroke(int t)
+{
+    return t <= 0 ? t : (t % 2 ? t : t - 1);
+}
+
 QPolygon polygon(std::initializer_list<QPoint> points)
 {
     return QPolygon(QVector<QPoint>(points));
@@ -303,8 +315,8 @@ QoxSegmentDisplay::Outline QoxSegmentDisplay::outerSegments() const
     const int m = m_digitWidth;
     const int H = m_digitHeight;
     const int t = m_strokeWidth;
-    const int T1 = t <= 0 ? t : t - 1;
-    const int T2 = t <= 0 ? t : (t % 2 ? t : t - 1);
+    const int T1 = innerStroke(t);
+    const int T2 = oddStroke(t);
     const int h2 = H / 2;
 
     Outline o;
@@ -338,8 +350,8 @@ void QoxSegmentDisplay::addCentreBars8(bool upper)
 {
     const int H = m_digitHeight;
     const int t = m_strokeWidth;
-    const int T = t <= 0 ? t : t - 1;
-    const int T2 = t <= 0 ? t : (t % 2 ? t : t - 1);
+    const int T = innerStroke(t);
+    const int T2 = oddStroke(t);
     const int a = T2 / 2;
     const int h2 = H / 2;
     const int w2 = m_digitWidth / 2;
@@ -370,8 +382,8 @@ void QoxSegmentDisplay::addStarSegments(bool sixteen, QPolygon *lowerLeftDiag, Q
     const int m = m_digitWidth;
     const int H = m_digitHeight;
     const int t = m_strokeWidth;
-    const int T = t <= 0 ? t : t - 1;
-    const int T2 = t <= 0 ? t : (t % 2 ? t : t - 1);
+    const int T = innerStroke(t);
+    const int T2 = oddStroke(t);
     const int a = T2 / 2;
     const int h2 = H / 2;
     const int w2 = m / 2;
@@ -431,8 +443,8 @@ void QoxSegmentDisplay::buildDigits16()
     const int m = m_digitWidth;
     const int H = m_digitHeight;
     const int t = m_strokeWidth;
-    const int T = t <= 0 ? t : t - 1;
-    const int T2 = t <= 0 ? t : (t % 2 ? t : t - 1);
+    const int T = innerStroke(t);
+    const int T2 = oddStroke(t);
     const int a = T2 / 2;
     const int w2 = m / 2;
     const QPolygon bottomLeft = polygon({{1, H - 1}, {w2 - 1, H - 1}, {w2 - a - 2, H - 3 - T},

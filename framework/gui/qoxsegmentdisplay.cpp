@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -13,26 +14,21 @@ struct Glyph {
     const char *segments;
 };
 
+// Sets bit i for each segment named by letters[i].
+quint16 bitsOf(const char *segments, const char *letters)
+{
+    quint16 bits = 0;
+    for (const char *s = segments; *s; ++s)
+        if (const char *at = std::strchr(letters, *s))
+            bits |= quint16(1u << (at - letters));
+    return bits;
+}
+
 // Segment letters of the 7/8/9-segment digit: a top, b upper right, c lower right,
 // d bottom, e lower left, f upper left, g middle, l lower centre bar, u upper centre bar.
 quint16 bits7(const char *segments)
 {
-    quint16 bits = 0;
-    for (const char *s = segments; *s; ++s) {
-        switch (*s) {
-        case 'd': bits |= 0x001; break;
-        case 'c': bits |= 0x002; break;
-        case 'b': bits |= 0x004; break;
-        case 'a': bits |= 0x008; break;
-        case 'f': bits |= 0x010; break;
-        case 'e': bits |= 0x020; break;
-        case 'g': bits |= 0x040; break;
-        case 'l': bits |= 0x080; break;
-        case 'u': bits |= 0x100; break;
-        default: break;
-        }
-    }
-    return bits;
+    return bitsOf(segments, "dcbafeglu");
 }
 
 // Letters of the 14-segment digit: the outer a..f as above, g middle left half,
@@ -40,27 +36,7 @@ quint16 bits7(const char *segments)
 // diagonal, i upper and l lower centre bar.
 quint16 bits14(const char *segments)
 {
-    quint16 bits = 0;
-    for (const char *s = segments; *s; ++s) {
-        switch (*s) {
-        case 'd': bits |= 0x0001; break;
-        case 'c': bits |= 0x0002; break;
-        case 'b': bits |= 0x0004; break;
-        case 'a': bits |= 0x0008; break;
-        case 'f': bits |= 0x0010; break;
-        case 'e': bits |= 0x0020; break;
-        case 'k': bits |= 0x0040; break;
-        case 'l': bits |= 0x0080; break;
-        case 'n': bits |= 0x0100; break;
-        case 'G': bits |= 0x0200; break;
-        case 'j': bits |= 0x0400; break;
-        case 'i': bits |= 0x0800; break;
-        case 'h': bits |= 0x1000; break;
-        case 'g': bits |= 0x2000; break;
-        default: break;
-        }
-    }
-    return bits;
+    return bitsOf(segments, "dcbafeklnGjihg");
 }
 
 // The 16-segment digit splits top and bottom into halves; otherwise it has the

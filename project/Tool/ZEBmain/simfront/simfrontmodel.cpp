@@ -165,6 +165,17 @@ public:
 
     bool hasRow(int row) const { return row >= 0 && row < model->rowCount(); }
 
+    // Appends a row of empty cells and answers its number.
+    int appendRow()
+    {
+        const int row = model->rowCount();
+        QList<QStandardItem *> items;
+        for (int column = 0; column < model->columnCount(); ++column)
+            items.append(new QStandardItem(QString()));
+        model->appendRow(items);
+        return row;
+    }
+
     TableItemModel *model = nullptr;
     QString documentPath;
     QImage mainImage;
@@ -355,11 +366,7 @@ int SimFrontModel::createRegion(const QColor &color)
     const QRegion found = d->regionOfColor(color);
     if (found.isEmpty())
         return -1;
-    const int row = regionCount();
-    QList<QStandardItem *> items;
-    for (int column = 0; column < d->model->columnCount(); ++column)
-        items.append(new QStandardItem(QString()));
-    d->model->appendRow(items);
+    const int row = d->appendRow();
 
     const QSignalBlocker blocker(d->model);
     setRegion(row, found);
@@ -603,11 +610,7 @@ bool SimFrontModel::load(const QString &path)
     setMainImage(mainImage);
     setMaskImage(maskImage);
     for (const RegionRecord &record : qAsConst(records)) {
-        const int row = regionCount();
-        QList<QStandardItem *> items;
-        for (int column = 0; column < columns; ++column)
-            items.append(new QStandardItem(QString()));
-        d->model->appendRow(items);
+        const int row = d->appendRow();
         const QSignalBlocker blocker(d->model);
         setRegion(row, record.region);
         setRegionColor(row, record.color);

@@ -244,10 +244,7 @@ void QoxFileMenuHandler::slotActionNew_triggered()
 {
     if (!canClose())
         return;
-    int result = noAnswer;
-    emit fileNew(result);
-    m_fileName.clear();
-    setModified(false);
+    clearCurrentFile();
 }
 
 void QoxFileMenuHandler::slotActionOpen_triggered()

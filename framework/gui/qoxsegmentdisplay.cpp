@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -13,26 +14,21 @@ struct Glyph {
     const char *segments;
 };
 
+// Sets bit i for each segment named by letters[i].
+quint16 bitsOf(const char *segments, const char *letters)
+{
+    quint16 bits = 0;
+    for (const char *s = segments; *s; ++s)
+        if (const char *at = std::strchr(letters, *s))
+            bits |= quint16(1u << (at - letters));
+    return bits;
+}
+
 // Segment letters of the 7/8/9-segment digit: a top, b upper right, c lower right,
 // d bottom, e lower left, f upper left, g middle, l lower centre bar, u upper centre bar.
 quint16 bits7(const char *segments)
 {
-    quint16 bits = 0;
-    for (const char *s = segments; *s; ++s) {
-        switch (*s) {
-        case 'd': bits |= 0x001; break;
-        case 'c': bits |= 0x002; break;
-        case 'b': bits |= 0x004; break;
-        case 'a': bits |= 0x008; break;
-        case 'f': bits |= 0x010; break;
-        case 'e': bits |= 0x020; break;
-        case 'g': bits |= 0x040; break;
-        case 'l': bits |= 0x080; break;
-        case 'u': bits |= 0x100; break;
-        default: break;
-        }
-    }
-    return bits;
+    return bitsOf(segments, "dcbafeglu");
 }
 
 // Letters of the 14-segment digit: the outer a..f as above, g middle left half,
@@ -40,27 +36,7 @@ quint16 bits7(const char *segments)
 // diagonal, i upper and l lower centre bar.
 quint16 bits14(const char *segments)
 {
-    quint16 bits = 0;
-    for (const char *s = segments; *s; ++s) {
-        switch (*s) {
-        case 'd': bits |= 0x0001; break;
-        case 'c': bits |= 0x0002; break;
-        case 'b': bits |= 0x0004; break;
-        case 'a': bits |= 0x0008; break;
-        case 'f': bits |= 0x0010; break;
-        case 'e': bits |= 0x0020; break;
-        case 'k': bits |= 0x0040; break;
-        case 'l': bits |= 0x0080; break;
-        case 'n': bits |= 0x0100; break;
-        case 'G': bits |= 0x0200; break;
-        case 'j': bits |= 0x0400; break;
-        case 'i': bits |= 0x0800; break;
-        case 'h': bits |= 0x1000; break;
-        case 'g': bits |= 0x2000; break;
-        default: break;
-        }
-    }
-    return bits;
+    return bitsOf(segments, "dcbafeklnGjihg");
 }
 
 // The 16-segment digit splits top and bottom into halves; otherwise it has the
@@ -136,50 +112,36 @@ const Glyph glyphs14[] = {
     {'{', "adgjk"}, {'|', "il"}, {'}', "adGhn"}, {'~', "gj"},
 };
 
+// The table of a digit kind: its base table with the kind's own glyphs set.
 template <size_t N>
-void fill(Table &table, const Glyph (&glyphs)[N], quint16 (*bits)(const char *))
+Table withGlyphs(Table table, const Glyph (&glyphs)[N], quint16 (*bits)(const char *))
 {
     for (const Glyph &glyph : glyphs)
         table[glyph.code] = bits(glyph.segments);
+    return table;
 }
 
 const Table &table7()
 {
-    static const Table table = [] {
-        Table t{};
-        fill(t, glyphs7, bits7);
-        return t;
-    }();
+    static const Table table = withGlyphs(Table{}, glyphs7, bits7);
     return table;
 }
 
 const Table &table8()
 {
-    static const Table table = [] {
-        Table t = table7();
-        fill(t, glyphs8, bits7);
-        return t;
-    }();
+    static const Table table = withGlyphs(table7(), glyphs8, bits7);
     return table;
 }
 
 const Table &table9()
 {
-    static const Table table = [] {
-        Table t = table7();
-        fill(t, glyphs9, bits7);
-        return t;
-    }();
+    static const Table table = withGlyphs(table7(), glyphs9, bits7);
     return table;
 }
 
 const Table &table14()
 {
-    static const Table table = [] {
-        Table t{};
-        fill(t, glyphs14, bits14);
-        return t;
-    }();
+    static const Table table = withGlyphs(Table{}, glyphs14, bits14);
     return table;
 }
 
@@ -210,6 +172,18 @@ const Table &tableFor(int segmentCount)
 int roundHalfUp(double value)
 {
     return int(std::floor(value + 0.5));
+}
+
+// A segment's stroke less its outline pixel, and the odd width the bars are
+// centred with.
+int innerStroke(int t)
+{
+    return t <= 0 ? t : t - 1;
+}
+
+int oddStroke(int t)
+{
+    return t <= 0 ? t : (t % 2 ? t : t - 1);
 }
 
 QPolygon polygon(std::initializer_list<QPoint> points)
@@ -317,8 +291,8 @@ QoxSegmentDisplay::Outline QoxSegmentDisplay::outerSegments() const
     const int m = m_digitWidth;
     const int H = m_digitHeight;
     const int t = m_strokeWidth;
-    const int T1 = t <= 0 ? t : t - 1;
-    const int T2 = t <= 0 ? t : (t % 2 ? t : t - 1);
+    const int T1 = innerStroke(t);
+    const int T2 = oddStroke(t);
     const int h2 = H / 2;
 
     Outline o;
@@ -352,8 +326,8 @@ void QoxSegmentDisplay::addCentreBars8(bool upper)
 {
     const int H = m_digitHeight;
     const int t = m_strokeWidth;
-    const int T = t <= 0 ? t : t - 1;
-    const int T2 = t <= 0 ? t : (t % 2 ? t : t - 1);
+    const int T = innerStroke(t);
+    const int T2 = oddStroke(t);
     const int a = T2 / 2;
     const int h2 = H / 2;
     const int w2 = m_digitWidth / 2;
@@ -384,8 +358,8 @@ void QoxSegmentDisplay::addStarSegments(bool sixteen, QPolygon *lowerLeftDiag, Q
     const int m = m_digitWidth;
     const int H = m_digitHeight;
     const int t = m_strokeWidth;
-    const int T = t <= 0 ? t : t - 1;
-    const int T2 = t <= 0 ? t : (t % 2 ? t : t - 1);
+    const int T = innerStroke(t);
+    const int T2 = oddStroke(t);
     const int a = T2 / 2;
     const int h2 = H / 2;
     const int w2 = m / 2;
@@ -445,8 +419,8 @@ void QoxSegmentDisplay::buildDigits16()
     const int m = m_digitWidth;
     const int H = m_digitHeight;
     const int t = m_strokeWidth;
-    const int T = t <= 0 ? t : t - 1;
-    const int T2 = t <= 0 ? t : (t % 2 ? t : t - 1);
+    const int T = innerStroke(t);
+    const int T2 = oddStroke(t);
     const int a = T2 / 2;
     const int w2 = m / 2;
     const QPolygon bottomLeft = polygon({{1, H - 1}, {w2 - 1, H - 1}, {w2 - a - 2, H - 3 - T},

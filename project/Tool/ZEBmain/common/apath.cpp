@@ -65,8 +65,7 @@ QString APath::localConfigDir()
 
 QString APath::dataDir()
 {
-    return QDir::fromNativeSeparators(
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    return StandardPaths::location(StandardPaths::DataLocation, false);
 }
 
 QString APath::documentsDir()
@@ -82,13 +81,12 @@ QString APath::programDataDir()
 
 QString APath::picturesDir()
 {
-    return QDir::fromNativeSeparators(
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    return StandardPaths::location(StandardPaths::PicturesLocation, false);
 }
 
 QString APath::tempDir()
 {
-    return QDir::fromNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    return StandardPaths::location(StandardPaths::TempLocation, false);
 }
 
 QString APath::applicationTempDir()

@@ -126,7 +126,24 @@ bool readRecord(QDataStream &stream, RegionRecord &record)
     return streamOk(stream);
 }
 
-QStringList choiceEntries(const QList<QPair<QString, int>> &choices, const QString &pattern)
+using Choices = QList<QPair<QString, int>>;
+
+// The texts and values of the type and key columns.
+Choices typeChoices()
+{
+    return {{SimFrontModel::tr("Display"), SimFrontModel::TypeDisplay},
+            {SimFrontModel::tr("Button"), SimFrontModel::TypeButton}};
+}
+
+Choices keyChoices()
+{
+    return {{SimFrontModel::tr("Left"), Qt::Key_Left},
+            {SimFrontModel::tr("Up"), Qt::Key_Up},
+            {SimFrontModel::tr("Down"), Qt::Key_Down},
+            {SimFrontModel::tr("Right"), Qt::Key_Right}};
+}
+
+QStringList choiceEntries(const Choices &choices, const QString &pattern)
 {
     QStringList entries;
     for (const auto &choice : choices)
@@ -147,6 +164,17 @@ public:
     }
 
     bool hasRow(int row) const { return row >= 0 && row < model->rowCount(); }
+
+    // Appends a row of empty cells and answers its number.
+    int appendRow()
+    {
+        const int row = model->rowCount();
+        QList<QStandardItem *> items;
+        for (int column = 0; column < model->columnCount(); ++column)
+            items.append(new QStandardItem(QString()));
+        model->appendRow(items);
+        return row;
+    }
 
     TableItemModel *model = nullptr;
     QString documentPath;
@@ -267,9 +295,7 @@ void SimFrontModel::setRegionType(int row, int type)
 {
     d->model->setData(row, ColumnType, type);
     d->model->setComboItemList(row, ColumnType,
-                               choiceEntries({{tr("Display"), TypeDisplay},
-                                              {tr("Button"), TypeButton}},
-                                             QStringLiteral("%1~%2")));
+                               choiceEntries(typeChoices(), QStringLiteral("%1~%2")));
 }
 
 void SimFrontModel::setRegionModifier(int row, const QString &modifier)
@@ -281,11 +307,7 @@ void SimFrontModel::setRegionKey(int row, int key)
 {
     d->model->setData(row, ColumnKey, key);
     d->model->setComboItemList(row, ColumnKey,
-                               choiceEntries({{QString(), 0},
-                                              {tr("Left"), Qt::Key_Left},
-                                              {tr("Up"), Qt::Key_Up},
-                                              {tr("Down"), Qt::Key_Down},
-                                              {tr("Right"), Qt::Key_Right}},
+                               choiceEntries(Choices{{QString(), 0}} + keyChoices(),
                                              QStringLiteral("%1~%2")));
 }
 
@@ -344,11 +366,7 @@ int SimFrontModel::createRegion(const QColor &color)
     const QRegion found = d->regionOfColor(color);
     if (found.isEmpty())
         return -1;
-    const int row = regionCount();
-    QList<QStandardItem *> items;
-    for (int column = 0; column < d->model->columnCount(); ++column)
-        items.append(new QStandardItem(QString()));
-    d->model->appendRow(items);
+    const int row = d->appendRow();
 
     const QSignalBlocker blocker(d->model);
     setRegion(row, found);
@@ -518,14 +536,9 @@ TableItemModel *SimFrontModel::itemModel() const
 QList<QStringList> SimFrontModel::delegateItemList() const
 {
     QStringList types{QString::number(ColumnType)};
-    types += choiceEntries({{tr("Display"), TypeDisplay}, {tr("Button"), TypeButton}},
-                           QStringLiteral("%1|%2"));
+    types += choiceEntries(typeChoices(), QStringLiteral("%1|%2"));
     QStringList keys{QString::number(ColumnKey), QString()};
-    keys += choiceEntries({{tr("Left"), Qt::Key_Left},
-                           {tr("Up"), Qt::Key_Up},
-                           {tr("Down"), Qt::Key_Down},
-                           {tr("Right"), Qt::Key_Right}},
-                          QStringLiteral("%1|%2"));
+    keys += choiceEntries(keyChoices(), QStringLiteral("%1|%2"));
     return {types, keys};
 }
 
@@ -597,11 +610,7 @@ bool SimFrontModel::load(const QString &path)
     setMainImage(mainImage);
     setMaskImage(maskImage);
     for (const RegionRecord &record : qAsConst(records)) {
-        const int row = regionCount();
-        QList<QStandardItem *> items;
-        for (int column = 0; column < columns; ++column)
-            items.append(new QStandardItem(QString()));
-        d->model->appendRow(items);
+        const int row = d->appendRow();
         const QSignalBlocker blocker(d->model);
         setRegion(row, record.region);
         setRegionColor(row, record.color);

@@ -5,7 +5,6 @@
 #include "zebtest.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QFile>
 
 class TestBlocksVarText : public QObject
@@ -14,38 +13,17 @@ class TestBlocksVarText : public QObject
 
 private:
     DescriptionPlugin m_plugin;
+    CatalogPeers m_peers{"BlocksVarText"};
 
-    QStringList allTexts(const QString &language)
-    {
-        m_plugin.init(language);
-        QStringList texts;
-        QString text;
-        while (m_plugin.text(texts.size(), &text) == 0)
-            texts << text;
-        return texts;
-    }
-
-    QVariantMap map()
-    {
-        QByteArray bytes;
-        m_plugin.database2(&bytes);
-        QDataStream stream(qUncompress(bytes));
-        stream.setVersion(QDataStream::Qt_4_8);
-        QVariantMap top;
-        stream >> top;
-        return top;
-    }
-
-    QVariantMap block(const QString &type)
-    {
-        const QVariantMap top = map();
-        return top.value("list").toList().value(top.value("index").toMap().value(type).toInt()).toMap();
-    }
+    QStringList allTexts(const QString &language) { return CatalogPeers::texts(&m_plugin, language); }
+    QVariantMap map() { return CatalogPeers::map(&m_plugin); }
+    QVariantMap block(int type) { return CatalogPeers::mapBlock(&m_plugin, type); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(m_plugin.load(ZEB_PLUGIN_DIR, "BlocksVarText"), qPrintable(m_plugin.errorString()));
+        QVERIFY(m_peers.load(&m_plugin));
     }
 
     void cleanup()
@@ -205,10 +183,10 @@ private slots:
 
     void mapRows()
     {
-        const QVariantMap aouth = block("911");
+        const QVariantMap aouth = block(911);
         QCOMPARE(aouth.value("PinCount").toMap(),
                  (QVariantMap{{"InputFloat", 1}, {"OutputFloat", 1}}));
-        QCOMPARE(block("912").value("PinCount").toMap(), (QVariantMap{{"InputBool", 1}, {"OutputBool", 1}}));
+        QCOMPARE(block(912).value("PinCount").toMap(), (QVariantMap{{"InputBool", 1}, {"OutputBool", 1}}));
         const QVariantMap parameters = aouth.value("Parameter").toMap();
         QCOMPARE(parameters.value("index").toMap(), (QVariantMap{{"value", 0}, {"store", 1}}));
         const QVariantMap value = parameters.value("list").toList().at(0).toMap();
@@ -225,10 +203,10 @@ private slots:
         QCOMPARE(enumMap.at(1).toMap().value("TextIdent").type(), QVariant::LongLong);
         QCOMPARE(enumMap.at(1).toMap().value("TextIdent").toLongLong(), 6);
         // The twin without a tree node has no ValueOff.
-        const QVariantMap aout2h = block("913").value("Parameter").toMap().value("list").toList().at(0).toMap();
+        const QVariantMap aout2h = block(913).value("Parameter").toMap().value("list").toList().at(0).toMap();
         QVERIFY(!aout2h.contains("ValueOff"));
         // The comment's text row: no text, default or limits.
-        const QVariantMap text = block("991").value("Parameter").toMap().value("list").toList().at(2).toMap();
+        const QVariantMap text = block(991).value("Parameter").toMap().value("list").toList().at(2).toMap();
         QCOMPARE(text.keys(), (QStringList{"DataClass", "DataType", "Functionblock", "ID", "Name", "Sort",
                                            "TextIdent"}));
         QCOMPARE(text.value("TextIdent").toLongLong(), 44);
@@ -279,19 +257,15 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QStringList, result);
-        CatalogPeers peers("BlocksVarText");
-        QVERIFY(peers.load(&m_plugin));
-        QCOMPARE(peers.sqlite(sql), result);
+        QCOMPARE(m_peers.sqlite(sql), result);
     }
 
     void peers()
     {
-        CatalogPeers peers("BlocksVarText");
-        QVERIFY(peers.load(&m_plugin));
-        peers.checkDatabase(45);
+        m_peers.checkDatabase(45);
         if (QTest::currentTestFailed())
             return;
-        peers.checkMap();
+        m_peers.checkMap();
         if (QTest::currentTestFailed())
             return;
         QStringList titles;
@@ -300,7 +274,7 @@ private slots:
             line = line.section('|', -1);
         titles.removeAll("END");
         titles.removeFirst();
-        peers.checkCatalogue(allTexts("de"), {0, 44}, titles, {});
+        m_peers.checkCatalogue(allTexts("de"), {0, 44}, titles, {});
     }
 };
 

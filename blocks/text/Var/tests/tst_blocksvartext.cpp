@@ -64,14 +64,7 @@ private slots:
         QTest::newRow("region suffix: en_GB row") << "en_GB" << 42 << 0 << "Width";
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void textTableSize()
     {
@@ -214,8 +207,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks") << "SELECT count(*), min(Type), max(Type), count(Count) FROM TableFunctionblock"
                                 << QStringList{"16|901|10000|0"};
         QTest::newRow("enumerations") << "SELECT count(DISTINCT EnumName), count(*) FROM TableEnum"
@@ -253,12 +245,7 @@ private slots:
             << QStringList{"EnumOffOn|0", "ModeRelais|0", "YesNo|0"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers()
     {

@@ -119,19 +119,12 @@ int ProjectModel::read(const QString &path)
 
     QtfDocument document(m_description);
     QtfDocument::Project project;
-    InfoModel info;
-    if (!document.readProject(data, project, &info)) {
+    if (!document.readProject(data, project, m_info)) {
         m_error = tr("Die Datei %1 kann nicht geöffnet werden: %2").arg(path, document.errorString());
         return 2;
     }
     emit clearScene();
     m_graph->setContent(project.root, project.library, project.libraryEnabled);
-    m_info->name = info.name;
-    m_info->version = info.version;
-    m_info->description = info.description;
-    m_info->created = info.created;
-    m_info->modified = info.modified;
-    m_info->limitText = info.limitText;
     m_valid = true;
     return 0;
 }
@@ -142,13 +135,7 @@ int ProjectModel::write(const QString &path)
     m_info->modified = QDateTime::currentDateTime();
     if (!m_info->created.isValid())
         m_info->created = m_info->modified;
-    QtfDocument document(m_description);
-    document.setResolvedTypes(&m_graph->resolvedTypes());
-    QtfDocument::Project project;
-    project.root = m_graph->rootBlock();
-    project.library = m_graph->libraryBlock();
-    project.libraryEnabled = m_graph->libraryEnabled();
-    const QByteArray data = document.writeProject(project, m_info);
+    const QByteArray data = m_graph->snapshot(m_info);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         m_error = tr("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString());

@@ -102,6 +102,16 @@ void writeText(QXmlStreamWriter &xml, const QString &text)
     }
 }
 
+// The XML declaration and the opened document element with its version.
+void startDocument(QXmlStreamWriter &xml)
+{
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("qtf"));
+    xml.writeAttribute(QStringLiteral("version"), QString::number(QtfDocument::FormatVersion));
+}
+
 } // namespace
 
 QtfDocument::QtfDocument(Description *description)
@@ -212,11 +222,7 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
 {
     QByteArray data;
     QXmlStreamWriter xml(&data);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("qtf"));
-    xml.writeAttribute(QStringLiteral("version"), QString::number(FormatVersion));
+    startDocument(xml);
     if (info) {
         xml.writeStartElement(QStringLiteral("info"));
         xml.writeAttribute(QStringLiteral("name"), xmlSafe(info->name));
@@ -252,11 +258,7 @@ QByteArray QtfDocument::writeFragment(const QList<GraphModelBlock *> &blocks,
 {
     QByteArray data;
     QXmlStreamWriter xml(&data);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("qtf"));
-    xml.writeAttribute(QStringLiteral("version"), QString::number(FormatVersion));
+    startDocument(xml);
     xml.writeStartElement(QStringLiteral("clipboard"));
     if (!definitions.isEmpty()) {
         xml.writeStartElement(QStringLiteral("library"));
@@ -309,11 +311,7 @@ bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
         delete line;
         return fail(tr("Verbindung zu einem fehlenden Block in Zeile %1.").arg(xml.lineNumber()));
     }
-    page->pageLines.append(line);
-    if (!line->blockOutput->lines.contains(line))
-        line->blockOutput->lines.append(line);
-    if (!line->blockInput->lines.contains(line))
-        line->blockInput->lines.append(line);
+    line->connect();
     return true;
 }
 

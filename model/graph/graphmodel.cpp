@@ -105,7 +105,7 @@ void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
     }
 }
 
-QByteArray GraphModel::snapshot() const
+QByteArray GraphModel::snapshot(const InfoModel *info) const
 {
     QtfDocument document(m_description);
     document.setResolvedTypes(&m_resolvedTypes);
@@ -113,7 +113,7 @@ QByteArray GraphModel::snapshot() const
     project.root = m_root;
     project.library = m_library;
     project.libraryEnabled = m_libraryEnabled;
-    return document.writeProject(project, nullptr);
+    return document.writeProject(project, info);
 }
 
 // Clipboard ----------------------------------------------------------------

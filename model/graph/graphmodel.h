@@ -15,6 +15,7 @@ class Description;
 class GraphModelBlock;
 class GraphModelLine;
 class GraphModelVariable;
+class InfoModel;
 class QStandardItemModel;
 
 // The block diagrams of a project: the root page, the user library, the
@@ -70,9 +71,10 @@ public:
     void updateUserParameter(GraphModelBlock *definition);
     GraphModelBlock::UserParameter *rootParameter(GraphModelBlock::UserParameter *parameter) const;
 
-    // The whole diagram in the project file's form; resolved user blocks are
-    // written as the instances they stand for.
-    QByteArray snapshot() const;
+    // The whole diagram in the project file's form, with the project's
+    // information when given; resolved user blocks are written as the
+    // instances they stand for.
+    QByteArray snapshot(const InfoModel *info = nullptr) const;
     const QHash<QUuid, int> &resolvedTypes() const { return m_resolvedTypes; }
 
 signals:

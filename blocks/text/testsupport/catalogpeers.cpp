@@ -333,6 +333,28 @@ void CatalogPeers::addTextColumns()
     QTest::addColumn<QString>("text");
 }
 
+void CatalogPeers::checkTextRow(DescriptionPlugin *plugin)
+{
+    QFETCH(QString, language);
+    QFETCH(int, id);
+    QFETCH(int, result);
+    QFETCH(QString, text);
+    checkText(plugin, language, id, result, text);
+}
+
+void CatalogPeers::addQueryColumns()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("result");
+}
+
+void CatalogPeers::checkQueryRow()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, result);
+    QCOMPARE(sqlite(sql), result);
+}
+
 QStringList CatalogPeers::libraryList(DescriptionPlugin *plugin, const QString &language)
 {
     plugin->init(language);

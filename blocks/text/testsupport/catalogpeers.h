@@ -46,8 +46,14 @@ public:
     // text(id) in a language: its result, its text, and a null text on failure.
     static void checkText(DescriptionPlugin *plugin, const QString &language, int id, int result,
                           const QString &text);
-    // The columns of a text-table case table: language, id, result, text.
+    // The columns of a text-table case table: language, id, result, text,
+    // and checkText with the current row of such a table.
     static void addTextColumns();
+    static void checkTextRow(DescriptionPlugin *plugin);
+    // The columns of a query case table: sql and the rows sqlite() gives for
+    // it, and the current row of such a table against the database.
+    static void addQueryColumns();
+    void checkQueryRow();
     // The map, expanded, and one block of it by type id.
     static QVariantMap map(DescriptionPlugin *plugin);
     static QVariantMap mapBlock(DescriptionPlugin *plugin, int type);

@@ -12,6 +12,7 @@
 #include "qoxtranslator.h"
 #include "qoxwidget.h"
 #include "simfrontmodel.h"
+#include "standardpaths.h"
 #include "zebcommonlib.h"
 
 #include <QCursor>
@@ -24,7 +25,6 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QSplashScreen>
-#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -35,16 +35,12 @@ LogFile *logFile = nullptr;
 
 QString settingsLanguage(const QString &defaultValue)
 {
-    QoxSettings settings;
-    settings.beginGroup(QStringLiteral("Settings"));
-    return settings.value(QStringLiteral("Language"), defaultValue).toString();
+    return ZebCommonLib::userValue(QStringLiteral("Settings"), QStringLiteral("Language"), defaultValue).toString();
 }
 
 QString userDataFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(folder);
-    return folder;
+    return StandardPaths::location(StandardPaths::DataLocation, true);
 }
 
 QPixmap pixmapOrFallback(const QString &path, const QString &fallback)
@@ -334,11 +330,7 @@ void MainApp::setLanguage(const QString &language)
     const QMessageBox::StandardButton answer =
         QMessageBox::question(nullptr, tr("Restart"), tr("Tool neu starten?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    {
-        QoxSettings settings;
-        settings.beginGroup(QStringLiteral("Settings"));
-        settings.setValue(QStringLiteral("Language"), language);
-    }
+    ZebCommonLib::setUserValue(QStringLiteral("Settings"), QStringLiteral("Language"), language);
     // A close cancelled at the save prompt keeps this copy running, so no
     // second one is started.
     if (answer == QMessageBox::Yes && closeMainFrame())

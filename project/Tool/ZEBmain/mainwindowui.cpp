@@ -428,11 +428,7 @@ void MainWindowUI::on_actionReset_triggered()
     // A close cancelled at the save prompt resets and restarts nothing.
     if (!MainApp::closeMainFrame())
         return;
-    QoxSettings settings;
-    settings.beginGroup(QStringLiteral("WindowSettings"));
-    settings.setValue(QStringLiteral("Reset"), 1);
-    settings.endGroup();
-    settings.sync();
+    ZebCommonLib::setUserValue(QStringLiteral("WindowSettings"), QStringLiteral("Reset"), 1);
     MainApp::restartProgram();
 }
 

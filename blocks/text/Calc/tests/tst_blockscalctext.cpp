@@ -32,14 +32,7 @@ private slots:
         QTest::newRow("past the end") << "de" << 51 << -1 << QString();
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void libraryList()
     {
@@ -79,8 +72,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks")
             << "SELECT group_concat(Type, ' ') FROM (SELECT Type FROM TableFunctionblock ORDER BY Type)"
             << QStringList{"1 3 5 8 9 10 11 12 13 306"};
@@ -102,12 +94,7 @@ private slots:
                            " Verschiebung 3"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers() { m_peers.checkAll(&m_plugin, {0}, {}); }
 };

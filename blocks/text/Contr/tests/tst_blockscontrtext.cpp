@@ -34,14 +34,7 @@ private slots:
         QTest::newRow("past the end") << "de" << 77 << -1 << QString();
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void libraryList()
     {
@@ -72,8 +65,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks") << "SELECT Type, Name, Count FROM TableFunctionblock ORDER BY Type"
                                 << QStringList{"92|CONTRS|", "302|PLANT|"};
         QTest::newRow("enumerations")
@@ -101,12 +93,7 @@ private slots:
                            "tg2|600.0"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers() { m_peers.checkAll(&m_plugin, {0, 16}, {}); }
 };

@@ -36,14 +36,7 @@ private slots:
         QTest::newRow("past the end") << "de" << 91 << -1 << QString();
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void libraryList()
     {
@@ -86,8 +79,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks")
             << "SELECT group_concat(Type, ' ') FROM (SELECT Type FROM TableFunctionblock ORDER BY Type)"
             << QStringList{"2 71 72 73 74 75 76"};
@@ -113,12 +105,7 @@ private slots:
         QTest::newRow("Count NULL") << "SELECT count(Count) FROM TableFunctionblock" << QStringList{"0"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers() { m_peers.checkAll(&m_plugin, {0, 4, 5, 6, 7, 8, 9, 10, 11}, {}); }
 };

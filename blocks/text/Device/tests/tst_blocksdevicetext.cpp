@@ -36,14 +36,7 @@ private slots:
         QTest::newRow("past the end en") << "en" << 519 << -1 << QString();
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void englishExamples_data()
     {
@@ -118,8 +111,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks") << "SELECT count(*), min(Type), max(Type) FROM TableFunctionblock"
                                 << QStringList{"40|401|9187"};
         QTest::newRow("type ids")
@@ -176,12 +168,7 @@ private slots:
             << QStringList{"0"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers()
     {

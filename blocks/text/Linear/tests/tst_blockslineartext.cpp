@@ -36,14 +36,7 @@ private slots:
         QTest::newRow("past the end") << "de" << 65 << -1 << QString();
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void libraryList()
     {
@@ -80,8 +73,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks") << "SELECT Type, Name FROM TableFunctionblock ORDER BY Type"
                                 << QStringList{"7|LINEAR", "20|GAP", "21|CHAR"};
         QTest::newRow("numeric value names are integers")
@@ -102,12 +94,7 @@ private slots:
             << QStringList{"CHAR|22|3", "LINEAR|0|"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers() { m_peers.checkAll(&m_plugin, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 32}, {}); }
 };

@@ -34,14 +34,7 @@ private slots:
         QTest::newRow("past the end") << "de" << 65 << -1 << QString();
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void libraryList()
     {
@@ -83,8 +76,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks")
             << "SELECT group_concat(Type, ' ') FROM (SELECT Type FROM TableFunctionblock ORDER BY Type)"
             << QStringList{"60 61 62 63 64 65 66 68 69"};
@@ -104,12 +96,7 @@ private slots:
             << "SELECT EnumName, Value, ValueName FROM TableEnum ORDER BY ID" << QStringList{"MonoMode|0|PARA", "MonoMode|1|INPUT"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers() { m_peers.checkAll(&m_plugin, {0, 54}, {}); }
 };

@@ -35,14 +35,7 @@ private slots:
         QTest::newRow("past the end") << "de" << 120 << -1 << QString();
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void libraryList()
     {
@@ -94,8 +87,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks")
             << "SELECT group_concat(Type, ' ') FROM (SELECT Type FROM TableFunctionblock ORDER BY Type)"
             << QStringList{"6 30 31 32 33 34 35 36 37 38 39"};
@@ -134,12 +126,7 @@ private slots:
             << QStringList{"0"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers() { m_peers.checkAll(&m_plugin, {0}, {}); }
 };

@@ -36,14 +36,7 @@ private slots:
         QTest::newRow("past the end") << "de" << 70 << -1 << QString();
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void libraryList()
     {
@@ -74,8 +67,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks all counted once")
             << "SELECT count(*), min(Type), max(Type), min(Count), max(Count) FROM TableFunctionblock"
             << QStringList{"6|9994|9999|1|1"};
@@ -109,12 +101,7 @@ private slots:
                                   << QStringList{"Britghtness"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers()
     {

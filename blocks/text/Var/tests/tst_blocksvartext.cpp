@@ -5,7 +5,6 @@
 #include "zebtest.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QFile>
 
 class TestBlocksVarText : public QObject
@@ -14,38 +13,17 @@ class TestBlocksVarText : public QObject
 
 private:
     DescriptionPlugin m_plugin;
+    CatalogPeers m_peers{"BlocksVarText"};
 
-    QStringList allTexts(const QString &language)
-    {
-        m_plugin.init(language);
-        QStringList texts;
-        QString text;
-        while (m_plugin.text(texts.size(), &text) == 0)
-            texts << text;
-        return texts;
-    }
-
-    QVariantMap map()
-    {
-        QByteArray bytes;
-        m_plugin.database2(&bytes);
-        QDataStream stream(qUncompress(bytes));
-        stream.setVersion(QDataStream::Qt_4_8);
-        QVariantMap top;
-        stream >> top;
-        return top;
-    }
-
-    QVariantMap block(const QString &type)
-    {
-        const QVariantMap top = map();
-        return top.value("list").toList().value(top.value("index").toMap().value(type).toInt()).toMap();
-    }
+    QStringList allTexts(const QString &language) { return CatalogPeers::texts(&m_plugin, language); }
+    QVariantMap map() { return CatalogPeers::map(&m_plugin); }
+    QVariantMap block(int type) { return CatalogPeers::mapBlock(&m_plugin, type); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(m_plugin.load(ZEB_PLUGIN_DIR, "BlocksVarText"), qPrintable(m_plugin.errorString()));
+        QVERIFY(m_peers.load(&m_plugin));
     }
 
     void cleanup()
@@ -86,14 +64,7 @@ private slots:
         QTest::newRow("region suffix: en_GB row") << "en_GB" << 42 << 0 << "Width";
     }
 
-    void text()
-    {
-        QFETCH(QString, language);
-        QFETCH(int, id);
-        QFETCH(int, result);
-        QFETCH(QString, text);
-        CatalogPeers::checkText(&m_plugin, language, id, result, text);
-    }
+    void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
     void textTableSize()
     {
@@ -205,10 +176,10 @@ private slots:
 
     void mapRows()
     {
-        const QVariantMap aouth = block("911");
+        const QVariantMap aouth = block(911);
         QCOMPARE(aouth.value("PinCount").toMap(),
                  (QVariantMap{{"InputFloat", 1}, {"OutputFloat", 1}}));
-        QCOMPARE(block("912").value("PinCount").toMap(), (QVariantMap{{"InputBool", 1}, {"OutputBool", 1}}));
+        QCOMPARE(block(912).value("PinCount").toMap(), (QVariantMap{{"InputBool", 1}, {"OutputBool", 1}}));
         const QVariantMap parameters = aouth.value("Parameter").toMap();
         QCOMPARE(parameters.value("index").toMap(), (QVariantMap{{"value", 0}, {"store", 1}}));
         const QVariantMap value = parameters.value("list").toList().at(0).toMap();
@@ -225,10 +196,10 @@ private slots:
         QCOMPARE(enumMap.at(1).toMap().value("TextIdent").type(), QVariant::LongLong);
         QCOMPARE(enumMap.at(1).toMap().value("TextIdent").toLongLong(), 6);
         // The twin without a tree node has no ValueOff.
-        const QVariantMap aout2h = block("913").value("Parameter").toMap().value("list").toList().at(0).toMap();
+        const QVariantMap aout2h = block(913).value("Parameter").toMap().value("list").toList().at(0).toMap();
         QVERIFY(!aout2h.contains("ValueOff"));
         // The comment's text row: no text, default or limits.
-        const QVariantMap text = block("991").value("Parameter").toMap().value("list").toList().at(2).toMap();
+        const QVariantMap text = block(991).value("Parameter").toMap().value("list").toList().at(2).toMap();
         QCOMPARE(text.keys(), (QStringList{"DataClass", "DataType", "Functionblock", "ID", "Name", "Sort",
                                            "TextIdent"}));
         QCOMPARE(text.value("TextIdent").toLongLong(), 44);
@@ -236,8 +207,7 @@ private slots:
 
     void catalogFigures_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("blocks") << "SELECT count(*), min(Type), max(Type), count(Count) FROM TableFunctionblock"
                                 << QStringList{"16|901|10000|0"};
         QTest::newRow("enumerations") << "SELECT count(DISTINCT EnumName), count(*) FROM TableEnum"
@@ -275,23 +245,14 @@ private slots:
             << QStringList{"EnumOffOn|0", "ModeRelais|0", "YesNo|0"};
     }
 
-    void catalogFigures()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        CatalogPeers peers("BlocksVarText");
-        QVERIFY(peers.load(&m_plugin));
-        QCOMPARE(peers.sqlite(sql), result);
-    }
+    void catalogFigures() { m_peers.checkQueryRow(); }
 
     void peers()
     {
-        CatalogPeers peers("BlocksVarText");
-        QVERIFY(peers.load(&m_plugin));
-        peers.checkDatabase(45);
+        m_peers.checkDatabase(45);
         if (QTest::currentTestFailed())
             return;
-        peers.checkMap();
+        m_peers.checkMap();
         if (QTest::currentTestFailed())
             return;
         QStringList titles;
@@ -300,7 +261,7 @@ private slots:
             line = line.section('|', -1);
         titles.removeAll("END");
         titles.removeFirst();
-        peers.checkCatalogue(allTexts("de"), {0, 44}, titles, {});
+        m_peers.checkCatalogue(allTexts("de"), {0, 44}, titles, {});
     }
 };
 

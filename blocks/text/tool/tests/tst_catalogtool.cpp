@@ -31,20 +31,13 @@ ToolRun runTool(const QString &catalog, const QString &outputDir)
 
 } // namespace
 
-// CatalogPeers reads its files from the plug-in; here they come from the tool.
-class FixturePeers : public CatalogPeers
-{
-public:
-    FixturePeers() : CatalogPeers("BlocksFixtureText") {}
-};
-
 class TestCatalogTool : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir m_out;
-    FixturePeers m_peers;
+    CatalogPeers m_peers{"BlocksFixtureText"};
 
     QString generated(const QString &name) const { return m_out.filePath(name); }
 
@@ -151,8 +144,7 @@ private slots:
 
     void storageClasses_data()
     {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("result");
+        CatalogPeers::addQueryColumns();
         QTest::newRow("numeric ValueName is an integer")
             << "SELECT DISTINCT typeof(ValueName) FROM TableEnum WHERE EnumName = 'SegCount'" << QStringList{"integer"};
         QTest::newRow("other ValueNames are text")
@@ -173,12 +165,7 @@ private slots:
             << "SELECT Visible, ShortText FROM TableMain WHERE Name = 'state'" << QStringList{"1|St"};
     }
 
-    void storageClasses()
-    {
-        QFETCH(QString, sql);
-        QFETCH(QStringList, result);
-        QCOMPARE(m_peers.sqlite(sql), result);
-    }
+    void storageClasses() { m_peers.checkQueryRow(); }
 
     void libraryList()
     {

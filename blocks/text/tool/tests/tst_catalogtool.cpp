@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -28,6 +29,28 @@ ToolRun runTool(const QString &catalog, const QString &outputDir)
     run.errors = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+// The English texts written for a shipped catalog (en*: lines), as the tool
+// lists them: what, German text, English text.
+QList<QStringList> ownEnglish(const QString &name)
+{
+    QProcess process;
+    process.start(ZEB_BIN_DIR "/BlocksTextCatalog",
+                  {"--own-english", ZEB_TEST_DIR "/../../" + name + "/Blocks" + name + ".catalog"});
+    QList<QStringList> entries;
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return entries;
+    const auto unquote = [](const QString &t) { return t.mid(1, t.size() - 2); };
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() == 4)
+            entries.append({fields.at(1), unquote(fields.at(2)), unquote(fields.at(3))});
+    }
+    return entries;
+}
+
+const QStringList kCatalogs = {"Calc", "Comm", "Contr", "Conv", "Device", "Limit",
+                               "Linear", "Logic", "Select", "System", "Time", "Var"};
 
 } // namespace
 
@@ -345,6 +368,81 @@ private slots:
         CatalogPeers peers("BlocksKeptText");
         QVERIFY(QFile::copy(dir.filePath("BlocksKept.sqlite"), peers.databaseFile()));
         QCOMPARE(peers.sqlite(sql), rows);
+    }
+
+    // English texts of ours that said something else than the German.
+    void ownEnglishWording_data()
+    {
+        QTest::addColumn<QString>("catalog");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("Tg heating") << "Contr" << "parameter PLANT tg1" << "Equalising time Tg heating";
+        QTest::newRow("Tg cooling") << "Contr" << "parameter PLANT tg2" << "Equalising time Tg cooling";
+        QTest::newRow("maximum") << "Select" << "output EXTR Max" << "Maximum instantaneous input value";
+        QTest::newRow("middle") << "Select" << "output EXTR Mid" << "Middle instantaneous input value";
+        QTest::newRow("minimum") << "Select" << "output EXTR Min" << "Minimum instantaneous input value";
+        QTest::newRow("number of the maximum")
+            << "Select" << "output EXTR MaxNo" << "Number of the maximum instantaneous input value";
+        QTest::newRow("borrow") << "Conv" << "output COUN borrow" << "Underflow counting down";
+        QTest::newRow("borrow 2") << "Conv" << "output COUN2 borrow" << "Underflow counting down";
+        QTest::newRow("disable") << "Conv" << "input MEAN disable" << "Suspend sampling";
+        QTest::newRow("set point") << "Contr" << "enum ContrsSpfn 0=fix" << "Fixed set point / tracking controller";
+        QTest::newRow("dead band low") << "Linear" << "parameter GAP low" << "Lower threshold";
+        QTest::newRow("dead band high") << "Linear" << "parameter GAP high" << "Upper threshold";
+        QTest::newRow("unit TCP") << "Comm" << "parameter M_DEVICE_TCP Ident" << "Unit ID";
+        QTest::newRow("unit RTU") << "Comm" << "parameter PORT_RTU Ident" << "Unit ID";
+        QTest::newRow("low level") << "Comm" << "enum CommModeTrigger 0=StaticLow" << "Low level";
+        QTest::newRow("high level") << "Comm" << "enum CommModeTrigger 1=StaticHigh" << "High level";
+    }
+
+    void ownEnglishWording()
+    {
+        QFETCH(QString, catalog);
+        QFETCH(QString, what);
+        QFETCH(QString, english);
+        QStringList found;
+        for (const QStringList &entry : ownEnglish(catalog))
+            if (entry.at(0) == what)
+                found.append(entry.at(2));
+        QCOMPARE(found, QStringList{english});
+    }
+
+    // Our English texts are in sentence case: a capital first letter, and no
+    // capitalised word after it but names and symbols. A text that is the
+    // German text itself (a protocol's function name) keeps its spelling.
+    void ownEnglishSentenceCase_data()
+    {
+        QTest::addColumn<QString>("catalog");
+        for (const QString &catalog : kCatalogs)
+            QTest::newRow(qPrintable(catalog)) << catalog;
+    }
+
+    void ownEnglishSentenceCase()
+    {
+        QFETCH(QString, catalog);
+        static const QSet<QString> names = {"Tg", "Tu", "Kp", "Xw", "PresetV", "Monday", "Friday", "Saturday",
+                                            "Sun", "Sat"};
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+        const QList<QStringList> entries = ownEnglish(catalog);
+        QStringList wrong;
+        for (const QStringList &entry : entries) {
+            const QString &english = entry.at(2);
+            if (english == entry.at(1))
+                continue;
+            auto it = word.globalMatch(english);
+            bool first = true;
+            while (it.hasNext()) {
+                const QString w = it.next().captured();
+                const bool capitalised = w.at(0).isUpper() && w.size() > 1 && w.at(1).isLower();
+                if (first ? w.at(0).isLower() && english.at(0).isLetter()
+                          : capitalised && !names.contains(w))
+                    wrong.append(entry.at(0) + ": " + english);
+                first = false;
+            }
+        }
+        if (catalog != "System")
+            QVERIFY(!entries.isEmpty());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 };
 

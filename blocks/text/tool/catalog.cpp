@@ -378,7 +378,7 @@ bool Catalog::read(const QString &fileName)
     }
 
     QList<Family> families;
-    QList<QPair<int, QStringList>> untranslated; // line, {class, block, names...}
+    QList<QList<Token>> untranslated; // class, block, names...
     QHash<QString, QList<Token>> blockSets;
     QSet<QString> groupNames;
     int libraryLine = 0;
@@ -521,14 +521,14 @@ bool Catalog::read(const QString &fileName)
             Family f;
             f.line = at;
             if (!expandNames(positional.at(1).text, &f.members, &error))
-                return fail(at, error);
+                return fail(positional.at(1).line, error);
             f.dataClass = positional.at(2).text;
             const QStringList type = positional.at(3).text.split(QLatin1Char(':'));
             f.dataType = type.first();
             f.enumName = type.value(1);
             if (!kClasses.contains(f.dataClass) || !kTypes.contains(f.dataType)
                 || (f.dataType == QLatin1String("enum")) == f.enumName.isEmpty())
-                return fail(at, QStringLiteral("bad class or type"));
+                return fail(positional.at(2).line, QStringLiteral("bad class or type"));
             for (int i = 5; i < positional.size(); ++i) {
                 const Token &name = positional.at(i);
                 if (name.text.startsWith(QLatin1Char('$'))) {
@@ -550,10 +550,7 @@ bool Catalog::read(const QString &fileName)
         } else if (keyword == QLatin1String("untranslated")) {
             if (positional.size() < 4)
                 return fail(at, QStringLiteral("untranslated needs: class block names"));
-            QStringList item;
-            for (int i = 1; i < positional.size(); ++i)
-                item.append(positional.at(i).text);
-            untranslated.append(qMakePair(at, item));
+            untranslated.append(positional.mid(1));
         } else {
             return fail(at, QStringLiteral("unknown record %1").arg(keyword));
         }
@@ -713,22 +710,23 @@ bool Catalog::read(const QString &fileName)
         if (!f.used)
             return fail(f.line, QStringLiteral("row line matches no row"));
 
-    for (const auto &item : qAsConst(untranslated)) {
-        QList<Member> members;
-        QString error;
-        for (int i = 2; i < item.second.size(); ++i)
-            if (!expandNames(item.second.at(i), &members, &error))
-                return fail(item.first, error);
-        for (const Member &m : members) {
-            bool hit = false;
-            for (CatalogRow &row : rows) {
-                if (row.dataClass == item.second.at(0) && row.block == item.second.at(1) && row.name == m.first) {
-                    row.english = CatalogEnglish();
-                    hit = true;
+    for (const QList<Token> &item : qAsConst(untranslated)) {
+        for (int i = 2; i < item.size(); ++i) {
+            QList<Member> members;
+            QString error;
+            if (!expandNames(item.at(i).text, &members, &error))
+                return fail(item.at(i).line, error);
+            for (const Member &m : members) {
+                bool hit = false;
+                for (CatalogRow &row : rows) {
+                    if (row.dataClass == item.at(0).text && row.block == item.at(1).text && row.name == m.first) {
+                        row.english = CatalogEnglish();
+                        hit = true;
+                    }
                 }
+                if (!hit)
+                    return fail(item.at(i).line, QStringLiteral("no row %1 %2 %3").arg(item.at(0).text, item.at(1).text, m.first));
             }
-            if (!hit)
-                return fail(item.first, QStringLiteral("no row %1").arg(m.first));
         }
     }
 

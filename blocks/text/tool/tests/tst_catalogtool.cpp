@@ -314,9 +314,10 @@ private slots:
         QTest::newRow("value-list-wrong-length") << 7 << "default needs one value or one per row";
         QTest::newRow("number-without-range") << 7 << "%n without a numbered row";
         QTest::newRow("bad-range-on-a-later-line") << 5 << "bad range";
+        QTest::newRow("untranslated-unknown-row") << 8 << "no row parameter ONE b";
+        QTest::newRow("row-names-on-a-later-line") << 7 << "bad range";
         QTest::newRow("two-english-titles") << 6 << "two English texts";
         QTest::newRow("german-and-english-title") << 6 << "stays German here but is a translated title";
-
     }
 
     void refusedCatalogs()

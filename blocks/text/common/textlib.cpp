@@ -1,5 +1,6 @@
 #include "textlib.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 TextLib::TextLib()
@@ -11,25 +12,22 @@ TextLib::~TextLib() = default;
 
 void TextLib::selectLanguage(const QString &language)
 {
+    // The plug-ins translate through the application's translators in the one
+    // context "TextLib", so an entry of one plug-in without disambiguation also
+    // answers the same German text of another (a group title two libraries share).
+    if (!QCoreApplication::instance())
+        return;
     if (language == QLatin1String("de")) {
-        m_translating = false;
+        QCoreApplication::removeTranslator(&m_translator);
         return;
     }
     // A language without a catalogue loads nothing and leaves the texts German;
     // "en_GB" finds the "en" catalogue, since load() drops trailing parts at "_".
     const QString path = QStringLiteral(":/%1Text/%1Text_%2.qm").arg(library(), language);
     m_translator.load(path, QString(), QString(), QString());
-    m_translating = true;
-}
-
-QString TextLib::translate(const char *source, const char *disambiguation) const
-{
-    if (m_translating) {
-        const QString translated = m_translator.translate("TextLib", source, disambiguation);
-        if (!translated.isEmpty())
-            return translated;
-    }
-    return QString::fromUtf8(source);
+    // Once in the list, and first: the plug-in set to a language last is asked first.
+    QCoreApplication::removeTranslator(&m_translator);
+    QCoreApplication::installTranslator(&m_translator);
 }
 
 int TextLib::text(int id, QString *out) const

@@ -1,9 +1,12 @@
 #include "catalog.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextStream>
+#include <QTextCodec>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -13,6 +16,7 @@ struct Token
 {
     QString text;
     bool quoted = false;
+    int line = 0;
     bool isKey() const { return !quoted && text.size() > 1 && text.endsWith(QLatin1Char(':')); }
     QString key() const { return text.left(text.size() - 1); }
 };
@@ -24,7 +28,14 @@ struct Line
 };
 
 using Record = QList<Line>;
-using Attributes = QList<QPair<QString, QList<Token>>>;
+
+struct Attribute
+{
+    QString key;
+    int line = 0; // the key's line
+    QList<Token> values;
+};
+using Attributes = QList<Attribute>;
 
 // A row name with the number that a range gave it (-1: none).
 using Member = QPair<QString, int>;
@@ -36,7 +47,7 @@ struct Family
     QString dataClass;
     QString dataType;
     QString enumName;
-    QStringList blocks; // "*": every block that lists the row
+    QList<Token> blocks; // "*": every block that lists the row
     Attributes attributes;
     int used = 0;
 };
@@ -46,7 +57,7 @@ const QStringList kClasses = {QStringLiteral("parameter"), QStringLiteral("signa
 const QStringList kTypes = {QStringLiteral("float"), QStringLiteral("bool"), QStringLiteral("enum"),
                             QStringLiteral("short"), QStringLiteral("text"), QStringLiteral("header")};
 
-bool tokenize(const QString &text, QList<Token> *tokens, QString *error)
+bool tokenize(const QString &text, int lineNumber, QList<Token> *tokens, QString *error)
 {
     int i = 0;
     const int n = text.size();
@@ -57,6 +68,7 @@ bool tokenize(const QString &text, QList<Token> *tokens, QString *error)
             continue;
         }
         Token token;
+        token.line = lineNumber;
         if (c == QLatin1Char('"')) {
             token.quoted = true;
             token.text = QLatin1String(""); // "" is an empty text, not a missing one
@@ -95,16 +107,29 @@ bool tokenize(const QString &text, QList<Token> *tokens, QString *error)
 }
 
 // Positional tokens up to the first "key:", then every key with its values.
-void splitAttributes(const QList<Token> &tokens, QList<Token> *positional, Attributes *attributes)
+// A key written twice in one record is a fault ("en:" and "en*:" are one key).
+bool splitAttributes(const QList<Token> &tokens, QList<Token> *positional, Attributes *attributes, int *errorLine,
+                     QString *error)
 {
+    QSet<QString> keys;
     for (const Token &token : tokens) {
-        if (token.isKey())
-            attributes->append(qMakePair(token.key(), QList<Token>()));
-        else if (attributes->isEmpty())
+        if (token.isKey()) {
+            const QString key = token.key();
+            const QString same = key == QLatin1String("en*") ? QStringLiteral("en") : key;
+            if (keys.contains(same)) {
+                *errorLine = token.line;
+                *error = QStringLiteral("%1 written twice").arg(token.text);
+                return false;
+            }
+            keys.insert(same);
+            attributes->append({key, token.line, {}});
+        } else if (attributes->isEmpty()) {
             positional->append(token);
-        else
-            attributes->last().second.append(token);
+        } else {
+            attributes->last().values.append(token);
+        }
     }
+    return true;
 }
 
 QString substituteNumber(QString text, int n)
@@ -202,14 +227,29 @@ bool expandNames(const QString &token, QList<Member> *out, QString *error)
     return true;
 }
 
-bool readEnglish(const QString &key, const QList<Token> &values, CatalogEnglish *english)
+bool readEnglish(const Attribute &attribute, CatalogEnglish *english)
 {
-    if (key != QLatin1String("en") && key != QLatin1String("en*"))
+    if (attribute.key != QLatin1String("en") && attribute.key != QLatin1String("en*"))
         return false;
     english->present = true;
-    english->own = key.endsWith(QLatin1Char('*'));
-    english->text = values.isEmpty() ? QString() : values.first().text;
+    english->own = attribute.key.endsWith(QLatin1Char('*'));
+    english->text = attribute.values.isEmpty() ? QString() : attribute.values.first().text;
+    english->line = attribute.line;
     return true;
+}
+
+// A decimal number as the catalogs write them ("1.000", "-32000"); nan and inf are none.
+bool readNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = QLocale::c().toDouble(text, &ok);
+    return ok && std::isfinite(*value);
+}
+
+// Library-list lines are "|"-separated: no name or title may hold one.
+bool hasBar(const QString &text)
+{
+    return text.contains(QLatin1Char('|'));
 }
 
 } // namespace
@@ -234,33 +274,101 @@ const CatalogBlock *Catalog::block(const QString &name) const
 
 bool Catalog::fail(int line, const QString &message)
 {
-    m_error = QStringLiteral("line %1: %2").arg(line).arg(message);
+    m_error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(message) : message;
     return false;
+}
+
+void Catalog::warn(int line, const QString &message)
+{
+    m_warnings.append(QStringLiteral("line %1: warning: %2").arg(line).arg(message));
+}
+
+// The values of one row against its type: numbers where the type holds
+// numbers, the default within the limits, the flags 1 or none.
+bool Catalog::checkRow(const CatalogRow &row, const QHash<QString, int> &valueLines)
+{
+    const QString what = QStringLiteral("%1 %2 %3").arg(row.dataClass, row.block, row.name);
+    const bool numeric = row.dataType != QLatin1String("text") && row.dataType != QLatin1String("header");
+    const bool isShort = row.dataType == QLatin1String("short");
+    QHash<QString, double> numbers;
+    const QList<QPair<QString, QVariant>> values = {{QStringLiteral("default"), row.valueDefault},
+                                                    {QStringLiteral("min"), row.valueMin},
+                                                    {QStringLiteral("max"), row.valueMax}};
+    for (const auto &v : values) {
+        if (!numeric || !v.second.isValid())
+            continue;
+        const int line = valueLines.value(v.first);
+        double number = 0;
+        if (!readNumber(v.second.toString(), &number))
+            return fail(line, QStringLiteral("%1 of %2 is not a number: \"%3\"").arg(v.first, what, v.second.toString()));
+        if (isShort && (number < -32768 || number > 32767))
+            return fail(line, QStringLiteral("%1 of %2 is outside the range of a short: %3")
+                                  .arg(v.first, what, v.second.toString()));
+        numbers.insert(v.first, number);
+    }
+    const auto flag = [&](const QString &key, const QVariant &value) {
+        if (value.isValid() && value.toString() != QLatin1String("1"))
+            return fail(valueLines.value(key), QStringLiteral("%1 of %2 is 1 or left out, not \"%3\"")
+                                                   .arg(key, what, value.toString()));
+        return true;
+    };
+    if (!flag(QStringLiteral("valueoff"), row.valueOff) || !flag(QStringLiteral("readonly"), row.readOnly)
+        || !flag(QStringLiteral("visible"), row.visible))
+        return false;
+    if (row.decimals.isValid()) {
+        bool ok = false;
+        const int decimals = row.decimals.toString().toInt(&ok);
+        if (!ok || decimals < 0 || decimals > 3)
+            return fail(valueLines.value(QStringLiteral("decimals")),
+                        QStringLiteral("decimals of %1 are 0 to 3, not \"%2\"").arg(what, row.decimals.toString()));
+    }
+    if (numbers.contains(QStringLiteral("min")) && numbers.contains(QStringLiteral("max"))
+        && numbers.value(QStringLiteral("min")) > numbers.value(QStringLiteral("max")))
+        return fail(valueLines.value(QStringLiteral("max")), QStringLiteral("max %1 of %2 is below its min %3")
+                                                                 .arg(row.valueMax.toString(), what,
+                                                                      row.valueMin.toString()));
+    if (numbers.contains(QStringLiteral("default"))) {
+        const double value = numbers.value(QStringLiteral("default"));
+        const bool below = numbers.contains(QStringLiteral("min")) && value < numbers.value(QStringLiteral("min"));
+        const bool above = numbers.contains(QStringLiteral("max")) && value > numbers.value(QStringLiteral("max"));
+        // A row that can be switched off may start switched off: its off value lies outside the limits.
+        const bool off = row.valueOff.isValid() && value == -32000;
+        if ((below || above) && !off)
+            return fail(valueLines.value(QStringLiteral("default")),
+                        QStringLiteral("default %1 of %2 is outside %3 to %4")
+                            .arg(row.valueDefault.toString(), what, row.valueMin.toString(), row.valueMax.toString()));
+    }
+    return true;
 }
 
 bool Catalog::read(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("cannot open %1").arg(fileName);
         return false;
     }
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
+    const QByteArray bytes = file.readAll();
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
 
     // Records: a line at column 0 opens one, indented lines continue it.
     QList<Record> records;
     int number = 0;
-    while (!stream.atEnd()) {
-        const QString text = stream.readLine();
+    for (QByteArray data : bytes.split('\n')) {
         ++number;
+        if (data.endsWith('\r'))
+            data.chop(1);
+        QTextCodec::ConverterState state;
+        const QString text = utf8->toUnicode(data.constData(), data.size(), &state);
+        if (state.invalidChars > 0 || state.remainingChars > 0)
+            return fail(number, QStringLiteral("bytes that are not UTF-8"));
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
             continue;
         Line line;
         line.number = number;
         QString error;
-        if (!tokenize(text, &line.tokens, &error))
+        if (!tokenize(text, number, &line.tokens, &error))
             return fail(number, error);
         if (!text.at(0).isSpace())
             records.append(Record());
@@ -270,8 +378,11 @@ bool Catalog::read(const QString &fileName)
     }
 
     QList<Family> families;
-    QList<QPair<int, QStringList>> untranslated; // line, {class, block, names...}
-    QHash<QString, QStringList> blockSets;
+    QList<QList<Token>> untranslated; // class, block, names...
+    QHash<QString, QList<Token>> blockSets;
+    QSet<QString> groupNames;
+    int libraryLine = 0;
+    int nullLine = 0;
 
     for (const Record &record : records) {
         const int at = record.first().number;
@@ -281,35 +392,48 @@ bool Catalog::read(const QString &fileName)
             all += line.tokens;
         QList<Token> positional;
         Attributes attributes;
-        splitAttributes(all, &positional, &attributes);
+        int errorLine = 0;
+        QString error;
+        if (keyword != QLatin1String("enum") && !splitAttributes(all, &positional, &attributes, &errorLine, &error))
+            return fail(errorLine, error);
 
         if (keyword == QLatin1String("library")) {
-            if (positional.size() != 2)
+            if (libraryLine)
+                return fail(at, QStringLiteral("a second library line (the first is line %1)").arg(libraryLine));
+            libraryLine = at;
+            if (positional.size() != 2 || !attributes.isEmpty())
                 return fail(at, QStringLiteral("library needs a name"));
             library = positional.at(1).text;
         } else if (keyword == QLatin1String("null")) {
-            for (const auto &a : attributes)
-                if (!readEnglish(a.first, a.second, &nullEnglish))
-                    return fail(at, QStringLiteral("unknown key %1").arg(a.first));
+            if (nullLine)
+                return fail(at, QStringLiteral("a second null line (the first is line %1)").arg(nullLine));
+            nullLine = at;
+            for (const Attribute &a : attributes)
+                if (!readEnglish(a, &nullEnglish))
+                    return fail(a.line, QStringLiteral("unknown key %1").arg(a.key));
         } else if (keyword == QLatin1String("enum")) {
             if (record.first().tokens.size() != 2)
                 return fail(at, QStringLiteral("enum needs a name"));
             CatalogEnum e;
+            e.line = at;
             e.name = record.first().tokens.at(1).text;
             for (int i = 1; i < record.size(); ++i) {
+                const int line = record.at(i).number;
                 QList<Token> pos;
                 Attributes attrs;
-                splitAttributes(record.at(i).tokens, &pos, &attrs);
+                if (!splitAttributes(record.at(i).tokens, &pos, &attrs, &errorLine, &error))
+                    return fail(errorLine, error);
                 bool ok = false;
                 CatalogEnumValue v;
+                v.line = line;
                 v.value = pos.value(0).text.toLongLong(&ok);
                 if (pos.size() != 3 || !ok)
-                    return fail(record.at(i).number, QStringLiteral("enum value needs: value name \"text\""));
+                    return fail(line, QStringLiteral("enum value needs: value name \"text\""));
                 v.valueName = pos.at(1).text;
                 v.text = pos.at(2).text;
-                for (const auto &a : attrs)
-                    if (!readEnglish(a.first, a.second, &v.english))
-                        return fail(record.at(i).number, QStringLiteral("unknown key %1").arg(a.first));
+                for (const Attribute &a : attrs)
+                    if (!readEnglish(a, &v.english))
+                        return fail(a.line, QStringLiteral("unknown key %1").arg(a.key));
                 e.values.append(v);
             }
             std::stable_sort(e.values.begin(), e.values.end(),
@@ -319,44 +443,70 @@ bool Catalog::read(const QString &fileName)
             if (positional.size() != 3)
                 return fail(at, QStringLiteral("group needs: name \"title\""));
             CatalogGroup g;
+            g.line = at;
             g.name = positional.at(1).text;
             g.title = positional.at(2).text;
-            for (const auto &a : attributes) {
-                if (a.first == QLatin1String("blocks")) {
-                    for (const Token &t : a.second)
+            if (hasBar(g.name) || hasBar(g.title))
+                return fail(at, QStringLiteral("a \"|\" in group %1 \"%2\"").arg(g.name, g.title));
+            if (groupNames.contains(g.name))
+                return fail(at, QStringLiteral("group %1 twice").arg(g.name));
+            groupNames.insert(g.name);
+            for (const Attribute &a : attributes) {
+                if (a.key == QLatin1String("blocks")) {
+                    for (const Token &t : a.values) {
                         g.blocks.append(t.text);
-                } else if (!readEnglish(a.first, a.second, &g.english)) {
-                    return fail(at, QStringLiteral("unknown key %1").arg(a.first));
+                        g.blockLines.append(t.line);
+                    }
+                } else if (!readEnglish(a, &g.english)) {
+                    return fail(a.line, QStringLiteral("unknown key %1").arg(a.key));
+                } else if (hasBar(g.english.text)) {
+                    return fail(a.line, QStringLiteral("a \"|\" in the English title of group %1").arg(g.name));
                 }
             }
             groups.append(g);
         } else if (keyword == QLatin1String("block")) {
             bool ok = false;
             CatalogBlock b;
+            b.line = at;
             b.type = positional.value(1).text.toInt(&ok);
             if (positional.size() != 4 || !ok)
                 return fail(at, QStringLiteral("block needs: type name \"title\""));
             b.name = positional.at(2).text;
             b.title = positional.at(3).text;
-            for (const auto &a : attributes) {
-                if (kClasses.contains(a.first)) {
-                    QList<Member> members;
-                    QString error;
-                    for (const Token &t : a.second)
-                        if (!expandNames(t.text, &members, &error))
-                            return fail(at, error);
+            if (hasBar(b.name) || hasBar(b.title))
+                return fail(at, QStringLiteral("a \"|\" in block %1 \"%2\"").arg(b.name, b.title));
+            for (const Attribute &a : attributes) {
+                if (kClasses.contains(a.key)) {
                     QStringList names;
-                    for (const Member &m : members)
-                        names.append(m.first);
-                    b.classes.append(qMakePair(a.first, names));
-                } else if (a.first == QLatin1String("count")) {
-                    b.count = a.second.value(0).text.toLongLong();
-                } else if (!readEnglish(a.first, a.second, &b.english)) {
-                    return fail(at, QStringLiteral("unknown key %1").arg(a.first));
+                    for (const Token &t : a.values) {
+                        QList<Member> members;
+                        if (!expandNames(t.text, &members, &error))
+                            return fail(t.line, error);
+                        for (const Member &m : members) {
+                            names.append(m.first);
+                            const QString key = a.key + QLatin1Char(' ') + m.first;
+                            if (b.rowLines.contains(key))
+                                return fail(t.line, QStringLiteral("%1: %2 twice").arg(b.name, key));
+                            b.rowLines.insert(key, t.line);
+                        }
+                    }
+                    b.classes.append(qMakePair(a.key, names));
+                } else if (a.key == QLatin1String("count")) {
+                    const QString value = a.values.value(0).text;
+                    const int count = value.toInt(&ok);
+                    if (a.values.size() != 1 || !ok || count < 1)
+                        return fail(a.values.isEmpty() ? a.line : a.values.first().line,
+                                    QStringLiteral("count of %1 is a whole number from 1, not \"%2\"")
+                                        .arg(b.name, value));
+                    b.count = qlonglong(count);
+                } else if (!readEnglish(a, &b.english)) {
+                    return fail(a.line, QStringLiteral("unknown key %1").arg(a.key));
+                } else if (hasBar(b.english.text)) {
+                    return fail(a.line, QStringLiteral("a \"|\" in the English title of block %1").arg(b.name));
                 }
             }
-            if (block(b.name))
-                return fail(at, QStringLiteral("block %1 twice").arg(b.name));
+            if (const CatalogBlock *first = block(b.name))
+                return fail(at, QStringLiteral("block %1 twice (the first is line %2)").arg(b.name).arg(first->line));
             blocks.append(b);
         } else if (keyword == QLatin1String("row")) {
             // row <names> <class> <type>[:<Enum>] @ <blocks|*>
@@ -370,22 +520,21 @@ bool Catalog::read(const QString &fileName)
                 return fail(at, QStringLiteral("row needs: names class type @ blocks"));
             Family f;
             f.line = at;
-            QString error;
             if (!expandNames(positional.at(1).text, &f.members, &error))
-                return fail(at, error);
+                return fail(positional.at(1).line, error);
             f.dataClass = positional.at(2).text;
             const QStringList type = positional.at(3).text.split(QLatin1Char(':'));
             f.dataType = type.first();
             f.enumName = type.value(1);
             if (!kClasses.contains(f.dataClass) || !kTypes.contains(f.dataType)
                 || (f.dataType == QLatin1String("enum")) == f.enumName.isEmpty())
-                return fail(at, QStringLiteral("bad class or type"));
+                return fail(positional.at(2).line, QStringLiteral("bad class or type"));
             for (int i = 5; i < positional.size(); ++i) {
-                const QString name = positional.at(i).text;
-                if (name.startsWith(QLatin1Char('$'))) {
-                    if (!blockSets.contains(name.mid(1)))
-                        return fail(at, QStringLiteral("unknown set %1").arg(name));
-                    f.blocks += blockSets.value(name.mid(1));
+                const Token &name = positional.at(i);
+                if (name.text.startsWith(QLatin1Char('$'))) {
+                    if (!blockSets.contains(name.text.mid(1)))
+                        return fail(name.line, QStringLiteral("unknown set %1").arg(name.text));
+                    f.blocks += blockSets.value(name.text.mid(1));
                 } else {
                     f.blocks.append(name);
                 }
@@ -393,41 +542,59 @@ bool Catalog::read(const QString &fileName)
             f.attributes = attributes;
             families.append(f);
         } else if (keyword == QLatin1String("set")) {
-            if (positional.size() < 3)
+            if (positional.size() < 3 || !attributes.isEmpty())
                 return fail(at, QStringLiteral("set needs: name blocks"));
-            QStringList names;
-            for (int i = 2; i < positional.size(); ++i)
-                names.append(positional.at(i).text);
-            blockSets.insert(positional.at(1).text, names);
+            if (blockSets.contains(positional.at(1).text))
+                return fail(at, QStringLiteral("set %1 twice").arg(positional.at(1).text));
+            blockSets.insert(positional.at(1).text, positional.mid(2));
         } else if (keyword == QLatin1String("untranslated")) {
             if (positional.size() < 4)
                 return fail(at, QStringLiteral("untranslated needs: class block names"));
-            QStringList item;
-            for (int i = 1; i < positional.size(); ++i)
-                item.append(positional.at(i).text);
-            untranslated.append(qMakePair(at, item));
+            untranslated.append(positional.mid(1));
         } else {
             return fail(at, QStringLiteral("unknown record %1").arg(keyword));
         }
     }
     if (library.isEmpty())
-        return fail(1, QStringLiteral("no library name"));
+        return fail(0, QStringLiteral("no library line"));
+
+    // Every block a set or a row family names exists.
+    for (auto it = blockSets.constBegin(); it != blockSets.constEnd(); ++it)
+        for (const Token &name : it.value())
+            if (!block(name.text))
+                return fail(name.line, QStringLiteral("set %1 names unknown block %2").arg(it.key(), name.text));
+    for (const Family &f : qAsConst(families))
+        for (const Token &name : f.blocks)
+            if (name.text != QLatin1String("*") && !block(name.text))
+                return fail(name.line, QStringLiteral("row line names unknown block %1").arg(name.text));
+
+    QHash<QString, const CatalogEnum *> enumByName;
+    for (const CatalogEnum &e : qAsConst(enums)) {
+        if (enumByName.contains(e.name))
+            return fail(e.line, QStringLiteral("enum %1 twice (the first is line %2)")
+                                    .arg(e.name).arg(enumByName.value(e.name)->line));
+        enumByName.insert(e.name, &e);
+        for (int i = 1; i < e.values.size(); ++i)
+            if (e.values.at(i).value == e.values.at(i - 1).value)
+                return fail(e.values.at(i).line,
+                            QStringLiteral("enum %1 has value %2 twice").arg(e.name).arg(e.values.at(i).value));
+    }
 
     // Every row of every block belongs to exactly one family.
     for (const CatalogBlock &b : qAsConst(blocks)) {
-        QSet<QString> seen;
         for (const auto &cls : b.classes) {
             int sort = 0;
             for (const QString &name : cls.second) {
                 const QString key = cls.first + QLatin1Char(' ') + name;
-                if (seen.contains(key))
-                    return fail(0, QStringLiteral("%1: %2 twice").arg(b.name, key));
-                seen.insert(key);
                 Family *found = nullptr;
                 int index = -1;
                 for (Family &f : families) {
-                    if (f.dataClass != cls.first
-                        || !(f.blocks.contains(b.name) || f.blocks.contains(QStringLiteral("*"))))
+                    if (f.dataClass != cls.first)
+                        continue;
+                    bool forBlock = false;
+                    for (const Token &t : qAsConst(f.blocks))
+                        forBlock = forBlock || t.text == b.name || t.text == QLatin1String("*");
+                    if (!forBlock)
                         continue;
                     for (int i = 0; i < f.members.size(); ++i) {
                         if (f.members.at(i).first != name)
@@ -440,12 +607,14 @@ bool Catalog::read(const QString &fileName)
                     }
                 }
                 if (!found)
-                    return fail(0, QStringLiteral("no row line for %1 %2 %3").arg(cls.first, b.name, name));
+                    return fail(b.rowLines.value(key),
+                                QStringLiteral("no row line for %1 %2 %3").arg(cls.first, b.name, name));
                 ++found->used;
                 const int count = found->members.size();
                 const int n = found->members.at(index).second;
 
                 CatalogRow row;
+                row.line = found->line;
                 row.block = b.name;
                 row.name = name;
                 row.dataClass = cls.first;
@@ -453,22 +622,27 @@ bool Catalog::read(const QString &fileName)
                 row.sort = ++sort;
                 if (!found->enumName.isEmpty())
                     row.enumName = found->enumName;
-                for (const auto &a : found->attributes) {
-                    const QList<Token> &values = a.second;
+                QHash<QString, int> valueLines;
+                for (const Attribute &a : qAsConst(found->attributes)) {
+                    const QList<Token> &values = a.values;
                     QString value;
+                    int valueLine = a.line;
                     if (values.size() == 1) {
                         value = values.first().text;
+                        valueLine = values.first().line;
                         if (hasPlaceholder(value)) {
                             if (n < 0)
-                                return fail(found->line, QStringLiteral("%n without a numbered row"));
+                                return fail(valueLine, QStringLiteral("%n without a numbered row"));
                             value = substituteNumber(value, n);
                         }
                     } else if (values.size() == count) {
                         value = values.at(index).text;
+                        valueLine = values.at(index).line;
                     } else {
-                        return fail(found->line, QStringLiteral("%1 needs one value or one per row").arg(a.first));
+                        return fail(a.line, QStringLiteral("%1 needs one value or one per row").arg(a.key));
                     }
-                    const QString &k = a.first;
+                    valueLines.insert(a.key, valueLine);
+                    const QString &k = a.key;
                     if (k == QLatin1String("text"))
                         row.toolText = value;
                     else if (k == QLatin1String("short"))
@@ -488,20 +662,46 @@ bool Catalog::read(const QString &fileName)
                     else if (k == QLatin1String("aux"))
                         row.aux = value;
                     else if (k == QLatin1String("decimals"))
-                        row.decimals = value.toLongLong();
+                        row.decimals = value;
                     else if (k == QLatin1String("valueoff"))
-                        row.valueOff = value.toLongLong();
+                        row.valueOff = value;
                     else if (k == QLatin1String("readonly"))
-                        row.readOnly = value.toLongLong();
+                        row.readOnly = value;
                     else if (k == QLatin1String("visible"))
-                        row.visible = value.toLongLong();
+                        row.visible = value;
                     else if (k == QLatin1String("en") || k == QLatin1String("en*")) {
                         row.english.present = true;
                         row.english.own = k.endsWith(QLatin1Char('*'));
                         row.english.text = value;
+                        row.english.line = valueLine;
                     } else
-                        return fail(found->line, QStringLiteral("unknown key %1").arg(k));
+                        return fail(a.line, QStringLiteral("unknown key %1").arg(k));
                 }
+                if (!checkRow(row, valueLines))
+                    return false;
+                // The integer columns take their values as numbers; checkRow has seen that they are.
+                for (QVariant *v : {&row.decimals, &row.valueOff, &row.readOnly, &row.visible})
+                    if (v->isValid())
+                        *v = v->toString().toLongLong();
+                if (row.enumName.isValid()) {
+                    const CatalogEnum *e = enumByName.value(row.enumName.toString());
+                    if (!e)
+                        return fail(row.line, QStringLiteral("%1 %2 uses unknown enum %3")
+                                                  .arg(row.block, row.name, row.enumName.toString()));
+                    if (row.valueDefault.isValid()) {
+                        const qint64 value = row.valueDefault.toString().toLongLong();
+                        const bool known = std::any_of(e->values.cbegin(), e->values.cend(),
+                                                       [&](const CatalogEnumValue &v) { return v.value == value; });
+                        // Kept: a shipped catalog has such a default, and a reader shows the raw value.
+                        if (!known)
+                            warn(valueLines.value(QStringLiteral("default")),
+                                 QStringLiteral("default %1 of %2 %3 %4 is not a value of enum %5")
+                                     .arg(row.valueDefault.toString(), row.dataClass, row.block, row.name, e->name));
+                    }
+                }
+                if ((row.dataClass == QLatin1String("input") || row.dataClass == QLatin1String("output"))
+                    && row.dataType != QLatin1String("bool") && row.dataType != QLatin1String("float"))
+                    return fail(row.line, QStringLiteral("%1 %2: a pin is bool or float").arg(row.block, row.name));
                 rows.append(row);
             }
         }
@@ -510,51 +710,37 @@ bool Catalog::read(const QString &fileName)
         if (!f.used)
             return fail(f.line, QStringLiteral("row line matches no row"));
 
-    for (const auto &item : qAsConst(untranslated)) {
-        QList<Member> members;
-        QString error;
-        for (int i = 2; i < item.second.size(); ++i)
-            if (!expandNames(item.second.at(i), &members, &error))
-                return fail(item.first, error);
-        for (const Member &m : members) {
-            bool hit = false;
-            for (CatalogRow &row : rows) {
-                if (row.dataClass == item.second.at(0) && row.block == item.second.at(1) && row.name == m.first) {
-                    row.english = CatalogEnglish();
-                    hit = true;
+    for (const QList<Token> &item : qAsConst(untranslated)) {
+        for (int i = 2; i < item.size(); ++i) {
+            QList<Member> members;
+            QString error;
+            if (!expandNames(item.at(i).text, &members, &error))
+                return fail(item.at(i).line, error);
+            for (const Member &m : members) {
+                bool hit = false;
+                for (CatalogRow &row : rows) {
+                    if (row.dataClass == item.at(0).text && row.block == item.at(1).text && row.name == m.first) {
+                        row.english = CatalogEnglish();
+                        hit = true;
+                    }
                 }
+                if (!hit)
+                    return fail(item.at(i).line, QStringLiteral("no row %1 %2 %3").arg(item.at(0).text, item.at(1).text, m.first));
             }
-            if (!hit)
-                return fail(item.first, QStringLiteral("no row %1").arg(m.first));
         }
     }
 
-    // Consistency of blocks, groups and enumerations.
-    QSet<int> types;
+    // Consistency of blocks and groups.
+    QHash<int, int> types; // type -> line
     for (const CatalogBlock &b : qAsConst(blocks)) {
         if (types.contains(b.type))
-            return fail(0, QStringLiteral("type %1 twice").arg(b.type));
-        types.insert(b.type);
+            return fail(b.line, QStringLiteral("type %1 twice (the first is line %2)").arg(b.type).arg(types.value(b.type)));
+        types.insert(b.type, b.line);
     }
     for (const CatalogGroup &g : qAsConst(groups))
-        for (const QString &name : g.blocks)
-            if (!block(name))
-                return fail(0, QStringLiteral("group %1 names unknown block %2").arg(g.name, name));
-    QSet<QString> enumNames;
-    for (const CatalogEnum &e : qAsConst(enums)) {
-        if (enumNames.contains(e.name))
-            return fail(0, QStringLiteral("enum %1 twice").arg(e.name));
-        enumNames.insert(e.name);
-        for (int i = 1; i < e.values.size(); ++i)
-            if (e.values.at(i).value == e.values.at(i - 1).value)
-                return fail(0, QStringLiteral("enum %1 has value %2 twice").arg(e.name).arg(e.values.at(i).value));
-    }
-    for (const CatalogRow &row : qAsConst(rows)) {
-        if (row.enumName.isValid() && !enumNames.contains(row.enumName.toString()))
-            return fail(0, QStringLiteral("%1 %2 uses unknown enum %3").arg(row.block, row.name, row.enumName.toString()));
-        if ((row.dataClass == QLatin1String("input") || row.dataClass == QLatin1String("output"))
-            && row.dataType != QLatin1String("bool") && row.dataType != QLatin1String("float"))
-            return fail(0, QStringLiteral("%1 %2: a pin is bool or float").arg(row.block, row.name));
-    }
+        for (int i = 0; i < g.blocks.size(); ++i)
+            if (!block(g.blocks.at(i)))
+                return fail(g.blockLines.at(i),
+                            QStringLiteral("group %1 names unknown block %2").arg(g.name, g.blocks.at(i)));
     return true;
 }

@@ -14,10 +14,12 @@ struct CatalogEnglish
     bool present = false; // false: the catalogue has no entry
     bool own = false;     // written by us, not taken from the library's documentation
     QString text;         // empty: an entry that leaves the German text
+    int line = 0;         // where the entry is written
 };
 
 struct CatalogEnumValue
 {
+    int line = 0;
     qint64 value = 0;
     QString valueName;
     QString text;
@@ -26,30 +28,36 @@ struct CatalogEnumValue
 
 struct CatalogEnum
 {
+    int line = 0;
     QString name;
     QList<CatalogEnumValue> values;
 };
 
 struct CatalogBlock
 {
+    int line = 0;
     int type = 0;
     QString name;
     QString title;
     CatalogEnglish english;
     QVariant count;
     QList<QPair<QString, QStringList>> classes; // data class -> row names, in file order
+    QHash<QString, int> rowLines;               // "class name" -> the line that lists the row
 };
 
 struct CatalogGroup
 {
+    int line = 0;
     QString name;
     QString title;
     CatalogEnglish english;
     QStringList blocks;
+    QList<int> blockLines; // the line of each name in blocks
 };
 
 struct CatalogRow
 {
+    int line = 0; // the row family's line
     QString block;
     QString name;
     QString dataClass;
@@ -64,8 +72,11 @@ struct CatalogRow
 class Catalog
 {
 public:
+    // False with errorString() ("line N: ...") on the first fault; faults the
+    // shipped catalogs need kept are listed in warnings() instead.
     bool read(const QString &fileName);
     QString errorString() const { return m_error; }
+    QStringList warnings() const { return m_warnings; }
 
     QString library;
     CatalogEnglish nullEnglish;
@@ -81,5 +92,8 @@ public:
 
 private:
     bool fail(int line, const QString &message);
+    void warn(int line, const QString &message);
+    bool checkRow(const CatalogRow &row, const QHash<QString, int> &valueLines);
     QString m_error;
+    QStringList m_warnings;
 };

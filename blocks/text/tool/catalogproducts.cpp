@@ -21,6 +21,7 @@ struct TextEntry
     QString source;
     QString disambiguation;
     CatalogEnglish english;
+    int line = 0; // the catalog line the text comes from
 };
 
 struct ListLine
@@ -112,11 +113,17 @@ bool writeFile(const QString &fileName, const QByteArray &bytes, QString *error)
 bool readTexts(Reader &reader, const Catalog &catalog, QList<TextEntry> *texts, QString *error)
 {
     QHash<QString, CatalogEnglish> english;
-    for (const CatalogEnum &e : catalog.enums)
-        for (const CatalogEnumValue &v : e.values)
+    QHash<QString, int> lines;
+    for (const CatalogEnum &e : catalog.enums) {
+        for (const CatalogEnumValue &v : e.values) {
             english.insert(Catalog::enumKey(e.name, v.value), v.english);
-    for (const CatalogRow &r : catalog.rows)
+            lines.insert(Catalog::enumKey(e.name, v.value), v.line);
+        }
+    }
+    for (const CatalogRow &r : catalog.rows) {
         english.insert(Catalog::rowKey(r.dataClass, r.block, r.name), r.english);
+        lines.insert(Catalog::rowKey(r.dataClass, r.block, r.name), r.line);
+    }
 
     TextEntry null;
     null.source = QStringLiteral("NULL");
@@ -140,6 +147,7 @@ bool readTexts(Reader &reader, const Catalog &catalog, QList<TextEntry> *texts, 
         t.disambiguation = QStringLiteral("enum %1 %2=%3")
                                .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
         t.english = english.value(Catalog::enumKey(r.value(0).toString(), r.value(1).toLongLong()));
+        t.line = lines.value(Catalog::enumKey(r.value(0).toString(), r.value(1).toLongLong()));
         if (r.value(4).toInt() != texts->size()) {
             *error = QStringLiteral("text identifiers have a gap at %1").arg(texts->size());
             return false;
@@ -151,7 +159,9 @@ bool readTexts(Reader &reader, const Catalog &catalog, QList<TextEntry> *texts, 
         t.source = r.isNull(3) ? QString() : r.value(3).toString();
         t.disambiguation = QStringLiteral("%1 %2 %3")
                                .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
-        t.english = english.value(Catalog::rowKey(r.value(0).toString(), r.value(1).toString(), r.value(2).toString()));
+        const QString key = Catalog::rowKey(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
+        t.english = english.value(key);
+        t.line = lines.value(key);
         if (r.value(4).toInt() != texts->size()) {
             *error = QStringLiteral("text identifiers have a gap at %1").arg(texts->size());
             return false;
@@ -286,11 +296,11 @@ QByteArray retranslateSource(const Catalog &catalog, const QList<TextEntry> &tex
         << "    selectLanguage(language);\n\n"
         << "    QStringList texts;\n    texts.reserve(" << texts.size() << ");\n";
     for (const TextEntry &t : texts)
-        out << "    texts << translate(" << cppString(t.source) << ", " << cppString(t.disambiguation) << ");\n";
+        out << "    texts << tr(" << cppString(t.source) << ", " << cppString(t.disambiguation) << ");\n";
     out << "    m_texts = texts;\n\n    QStringList list;\n";
     for (const ListLine &l : lines) {
         if (l.hasTitle)
-            out << "    list << QStringLiteral(" << cppString(l.format) << ").arg(translate(" << cppString(l.title)
+            out << "    list << QStringLiteral(" << cppString(l.format) << ").arg(tr(" << cppString(l.title)
                 << "));\n";
         else
             out << "    list << QStringLiteral(" << cppString(l.format) << ");\n";
@@ -328,7 +338,10 @@ bool translationSource(const Catalog &catalog, const QList<TextEntry> &texts, QB
             return true;
         if (titles.contains(title)) {
             if (titles.value(title).text != english.text) {
-                *error = QStringLiteral("title \"%1\" has two English texts").arg(title);
+                *error = QStringLiteral("line %1: title \"%2\" has two English texts (the other is line %3)")
+                             .arg(english.line)
+                             .arg(title)
+                             .arg(titles.value(title).line);
                 return false;
             }
             return true;
@@ -353,24 +366,29 @@ bool translationSource(const Catalog &catalog, const QList<TextEntry> &texts, QB
     // unless the catalogue holds that source with an empty one; Qt's look-up
     // would then translate every other row of the same text as well. A text
     // that stays German somewhere therefore gets an empty entry of its own.
-    QSet<QString> keepGerman;
+    QHash<QString, int> keepGerman; // source -> a line where it stays German
     auto untranslated = [](const CatalogEnglish &e) { return !e.present || e.text.isEmpty(); };
     for (int i = 1; i < texts.size(); ++i)
-        if (!texts.at(i).source.isEmpty() && untranslated(texts.at(i).english))
-            keepGerman.insert(texts.at(i).source);
+        if (!texts.at(i).source.isEmpty() && untranslated(texts.at(i).english) && !keepGerman.contains(texts.at(i).source))
+            keepGerman.insert(texts.at(i).source, texts.at(i).line);
     for (const CatalogGroup &g : catalog.groups) {
-        if (untranslated(g.english))
-            keepGerman.insert(g.title);
-        for (const QString &name : g.blocks)
-            if (untranslated(catalog.block(name)->english))
-                keepGerman.insert(catalog.block(name)->title);
+        if (untranslated(g.english) && !keepGerman.contains(g.title))
+            keepGerman.insert(g.title, g.line);
+        for (const QString &name : g.blocks) {
+            const CatalogBlock *b = catalog.block(name);
+            if (untranslated(b->english) && !keepGerman.contains(b->title))
+                keepGerman.insert(b->title, b->line);
+        }
     }
-    QStringList sorted(keepGerman.begin(), keepGerman.end());
+    QStringList sorted = keepGerman.keys();
     sorted.sort();
     for (const QString &source : qAsConst(sorted)) {
         if (titles.contains(source)) {
             if (!titles.value(source).text.isEmpty()) {
-                *error = QStringLiteral("\"%1\" stays German in one place but is a translated title").arg(source);
+                *error = QStringLiteral("line %1: \"%2\" stays German here but is a translated title in line %3")
+                             .arg(keepGerman.value(source))
+                             .arg(source)
+                             .arg(titles.value(source).line);
                 return false;
             }
             continue; // the title's own entry is empty already

@@ -50,7 +50,10 @@ int main(int argc, char **argv)
     Catalog catalog;
     const bool list = args.at(1) == QLatin1String("--own-english");
     const QString source = list ? args.at(2) : args.at(1);
-    if (!catalog.read(source)) {
+    const bool read = catalog.read(source);
+    for (const QString &warning : catalog.warnings())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(warning));
+    if (!read) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(catalog.errorString()));
         return 1;
     }

@@ -4,6 +4,8 @@
 #include "descriptionplugin.h"
 #include "zebtest.h"
 
+#include <QScopeGuard>
+
 class TestBlocksCommText : public QObject
 {
     Q_OBJECT
@@ -226,25 +228,30 @@ private slots:
 
     void catalogFigures() { m_peers.checkQueryRow(); }
 
-    void translatorsStayApart()
+    void translatorsAnswerTogether()
     {
-        // Both catalogs hold "aus" with the same disambiguation: each plug-in
-        // answers in its own language only.
+        // Both catalogs hold "aus" with the same disambiguation. The plug-ins
+        // translate through the application's translators in the one context
+        // "TextLib": an installed catalogue answers for the other plug-in too,
+        // until "de" takes it out again.
         DescriptionPlugin var;
         QVERIFY2(var.load(ZEB_PLUGIN_DIR, "BlocksVarText"), qPrintable(var.errorString()));
-        var.init("en");
-        m_plugin.init("de");
-        QString text;
-        var.text(1, &text);
-        QCOMPARE(text, QStringLiteral("off"));
+        const auto reset = qScopeGuard([&] { var.init("de"); });
         const int id = m_peers.sqlite("SELECT TextIdent FROM TableEnum WHERE EnumName = 'EnumOffOn' AND Value = 0")
                            .value(0).toInt();
-        m_plugin.text(id, &text);
-        QCOMPARE(text, QStringLiteral("aus"));
-        m_plugin.init("en");
-        var.init("de");
+        QString text;
+        var.init("en");
+        m_plugin.init("de");
         m_plugin.text(id, &text);
         QCOMPARE(text, QStringLiteral("off"));
+        m_plugin.init("en");
+        var.init("de");
+        var.text(1, &text);
+        QCOMPARE(text, QStringLiteral("off"));
+        m_plugin.init("de");
+        var.init("de");
+        m_plugin.text(id, &text);
+        QCOMPARE(text, QStringLiteral("aus"));
         var.text(1, &text);
         QCOMPARE(text, QStringLiteral("aus"));
     }

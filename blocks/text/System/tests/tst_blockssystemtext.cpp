@@ -118,6 +118,51 @@ private slots:
         m_peers.checkAll(&m_plugin, untranslated,
                          {"System", "Cardinfo", "Timezone", "Network", "Display", "Boardtemp", "Gerätefunktionen"});
     }
+
+    // The plug-ins translate through the application's translators in one
+    // context: the device I/O library's English title of the group DEVICE
+    // answers for this library's group of the same title, which has no entry.
+    void sharedTranslation()
+    {
+        DescriptionPlugin device;
+        QVERIFY2(device.load(ZEB_PLUGIN_DIR, "BlocksDeviceText"), qPrintable(device.errorString()));
+        const QString german = QStringLiteral("Gerätefunktionen");
+        const auto translated = [&] { return QCoreApplication::translate("TextLib", german.toUtf8().constData()); };
+
+        // Each alone in English, the other in German.
+        device.init("de");
+        const QStringList systemTexts = CatalogPeers::texts(&m_plugin, "en");
+        const QStringList systemList = CatalogPeers::libraryList(&m_plugin, "en");
+        QCOMPARE(systemList.value(9), "DEVICE|" + german);
+        QCOMPARE(translated(), german);
+        m_plugin.init("de");
+        const QStringList deviceTexts = CatalogPeers::texts(&device, "en");
+        const QStringList deviceList = CatalogPeers::libraryList(&device, "en");
+        QCOMPARE(deviceList.value(1), QStringLiteral("DEVICE|Device functions"));
+        // The plug-in's catalogue is installed in the application.
+        QCOMPARE(translated(), QStringLiteral("Device functions"));
+
+        // Both in English, in either order: only the shared title changes.
+        QStringList expected = systemList;
+        expected[9] = QStringLiteral("DEVICE|Device functions");
+        for (const bool systemLast : {true, false}) {
+            DescriptionPlugin *first = systemLast ? &device : &m_plugin;
+            DescriptionPlugin *last = systemLast ? &m_plugin : &device;
+            first->init("en");
+            last->init("en");
+            QCOMPARE(CatalogPeers::libraryList(&m_plugin, "en"), expected);
+            QCOMPARE(CatalogPeers::texts(&m_plugin, "en"), systemTexts);
+            QCOMPARE(CatalogPeers::libraryList(&device, "en"), deviceList);
+            QCOMPARE(CatalogPeers::texts(&device, "en"), deviceTexts);
+        }
+
+        // "de" takes the device library's catalogue out of the application again.
+        device.init("de");
+        QCOMPARE(translated(), german);
+        QCOMPARE(CatalogPeers::libraryList(&m_plugin, "en"), systemList);
+        QCOMPARE(CatalogPeers::texts(&m_plugin, "en"), systemTexts);
+        QCOMPARE(CatalogPeers::libraryList(&device, "de").value(1), "DEVICE|" + german);
+    }
 };
 
 ZEB_TEST_CLASS(TestBlocksSystemText)

@@ -77,11 +77,13 @@ private slots:
         const QStringList german = allTexts("de");
         const QStringList english = allTexts("en");
         QVERIFY(german != english);
-        // The plug-in translates through its own translator, never the
-        // application's shared one.
+        // "en" installs the plug-in's catalogue in the application, context "TextLib".
+        QCOMPARE(QCoreApplication::translate("TextLib", "aus", "enum EnumOffOn 0=OFF"), QStringLiteral("off"));
+        QCOMPARE(QCoreApplication::translate("TextLib", "Breite", "parameter COMMENT width"), QStringLiteral("Width"));
+        // "de" takes it out again.
+        QCOMPARE(allTexts("de"), german);
         QCOMPARE(QCoreApplication::translate("TextLib", "aus", "enum EnumOffOn 0=OFF"), QStringLiteral("aus"));
         QCOMPARE(QCoreApplication::translate("TextLib", "Breite", "parameter COMMENT width"), QStringLiteral("Breite"));
-        QCOMPARE(allTexts("de"), german);
         QCOMPARE(allTexts("fr"), german);
         QCOMPARE(allTexts("en_GB"), english);
         // Only "NULL" and the comment's empty text stay as they are.

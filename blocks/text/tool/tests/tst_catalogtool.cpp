@@ -1,5 +1,5 @@
 // The catalog tool on a small catalog that holds the edge cases of the build
-// rules, and on catalogs it must refuse.
+// rules, on catalogs it must refuse and on those it keeps with a warning.
 
 #include "catalogpeers.h"
 #include "zebtest.h"
@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -28,6 +29,28 @@ ToolRun runTool(const QString &catalog, const QString &outputDir)
     run.errors = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+// The English texts written for a shipped catalog (en*: lines), as the tool
+// lists them: what, German text, English text.
+QList<QStringList> ownEnglish(const QString &name)
+{
+    QProcess process;
+    process.start(ZEB_BIN_DIR "/BlocksTextCatalog",
+                  {"--own-english", ZEB_TEST_DIR "/../../" + name + "/Blocks" + name + ".catalog"});
+    QList<QStringList> entries;
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return entries;
+    const auto unquote = [](const QString &t) { return t.mid(1, t.size() - 2); };
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() == 4)
+            entries.append({fields.at(1), unquote(fields.at(2)), unquote(fields.at(3))});
+    }
+    return entries;
+}
+
+const QStringList kCatalogs = {"Calc", "Comm", "Contr", "Conv", "Device", "Limit",
+                               "Linear", "Logic", "Select", "System", "Time", "Var"};
 
 } // namespace
 
@@ -66,7 +89,7 @@ private:
         file.open(QIODevice::ReadOnly);
         const QString source = QString::fromUtf8(file.readAll());
         QList<QPair<QString, QString>> texts;
-        const QRegularExpression call(QStringLiteral("texts << translate\\(\"([^\"]*)\", \"([^\"]*)\"\\);"));
+        const QRegularExpression call(QStringLiteral("texts << tr\\(\"([^\"]*)\", \"([^\"]*)\"\\);"));
         auto it = call.globalMatch(source);
         while (it.hasNext()) {
             const auto m = it.next();
@@ -81,7 +104,7 @@ private:
         file.open(QIODevice::ReadOnly);
         QStringList lines;
         const QRegularExpression line(
-            QStringLiteral("list << QStringLiteral\\(\"([^\"]*)\"\\)(?:\\.arg\\(translate\\(\"([^\"]*)\"\\)\\))?;"));
+            QStringLiteral("list << QStringLiteral\\(\"([^\"]*)\"\\)(?:\\.arg\\(tr\\(\"([^\"]*)\"\\)\\))?;"));
         auto it = line.globalMatch(QString::fromUtf8(file.readAll()));
         while (it.hasNext()) {
             const auto m = it.next();
@@ -232,46 +255,195 @@ private slots:
         QCOMPARE(ts.count("<source>Tief</source>"), 1);
     }
 
+    // One small catalog per fault under faults/: the build stops with the
+    // file and the line at fault, and writes no routine.
     void refusedCatalogs_data()
     {
-        QTest::addColumn<QString>("catalog");
+        QTest::addColumn<int>("line");
         QTest::addColumn<QString>("error");
-        const QString head = "library BlocksBad\nblock 1 ONE \"Eins\"\n    parameter: a b\n";
-        QTest::newRow("row without a line") << head + "row a parameter float @ ONE\n" << "no row line for parameter ONE b";
-        QTest::newRow("row in two lines")
-            << head + "row a,b parameter float @ ONE\nrow b parameter float @ *\n" << "also matches";
-        QTest::newRow("line without rows")
-            << head + "row a,b parameter float @ ONE\nrow c parameter float @ ONE\n" << "matches no row";
-        QTest::newRow("unknown enumeration")
-            << head + "row a,b parameter enum:Missing @ ONE\n" << "unknown enum Missing";
-        QTest::newRow("pin of type short")
-            << "library BlocksBad\nblock 1 ONE \"Eins\"\n    input: x\nrow x input short @ ONE\n" << "a pin is bool";
-        QTest::newRow("type twice")
-            << head + "block 1 TWO \"Zwei\"\nrow a,b parameter float @ ONE\n" << "type 1 twice";
-        QTest::newRow("value list of the wrong length")
-            << head + "row a,b parameter float @ ONE\n    default: 1 2 3\n" << "one value or one per row";
-        QTest::newRow("two English texts for one title")
-            << "library BlocksBad\ngroup G \"Gruppe\" en: \"Group\"\n    blocks: ONE TWO\n"
-               "block 1 ONE \"Eins\" en: \"One\"\nblock 2 TWO \"Eins\" en: \"Two\"\n"
-            << "two English texts";
-        QTest::newRow("bad range") << head + "row a-b parameter float @ ONE\n" << "bad range";
-        QTest::newRow("group names unknown block")
-            << "library BlocksBad\ngroup G \"Gruppe\"\n    blocks: NONE\n" << "unknown block NONE";
+        QTest::newRow("group-twice") << 4 << "group G twice";
+        QTest::newRow("not-utf8") << 4 << "not UTF-8";
+        QTest::newRow("not-utf8-cut") << 3 << "not UTF-8";
+        QTest::newRow("not-utf8-overlong") << 3 << "not UTF-8";
+        QTest::newRow("count-not-a-number") << 4 << "count of ONE";
+        QTest::newRow("count-zero") << 4 << "count of ONE";
+        QTest::newRow("count-too-big") << 4 << "count of ONE";
+        QTest::newRow("count-fraction") << 3 << "count of ONE";
+        QTest::newRow("decimals-four") << 7 << "decimals of parameter ONE a";
+        QTest::newRow("decimals-not-a-number") << 6 << "decimals of parameter ONE a";
+        QTest::newRow("decimals-negative") << 6 << "decimals of parameter ONE a";
+        QTest::newRow("valueoff-zero") << 7 << "valueoff of parameter ONE a";
+        QTest::newRow("valueoff-word") << 6 << "valueoff of parameter ONE a";
+        QTest::newRow("default-not-a-number") << 6 << "default of parameter ONE a is not a number";
+        QTest::newRow("default-comma") << 7 << "default of parameter ONE a is not a number";
+        QTest::newRow("min-not-a-number") << 7 << "min of parameter ONE a is not a number";
+        QTest::newRow("max-nan") << 6 << "max of parameter ONE a is not a number";
+        QTest::newRow("max-overflow") << 6 << "max of parameter ONE a is not a number";
+        QTest::newRow("default-above-max") << 7 << "default 11 of parameter ONE a is outside 0 to 10";
+        QTest::newRow("default-below-min") << 8 << "default -1 of parameter ONE b is outside 0 to 10";
+        QTest::newRow("default-off-value-without-valueoff") << 7 << "default -32000 of parameter ONE a is outside";
+        QTest::newRow("min-above-max") << 7 << "max 0 of parameter ONE a is below its min 10";
+        QTest::newRow("short-out-of-range") << 6 << "outside the range of a short";
+        QTest::newRow("enum-default-not-a-number") << 8 << "default of parameter ONE a is not a number";
+        QTest::newRow("row-unknown-block") << 7 << "unknown block TWO";
+        QTest::newRow("row-unknown-block-beside") << 5 << "unknown block OEN";
+        QTest::newRow("set-unknown-block") << 3 << "set both names unknown block TWO";
+        QTest::newRow("bar-in-block-title") << 3 << "\"|\"";
+        QTest::newRow("bar-in-group-title") << 3 << "\"|\"";
+        QTest::newRow("bar-in-english-title") << 4 << "\"|\"";
+        QTest::newRow("bar-in-english-group") << 4 << "\"|\"";
+        QTest::newRow("english-twice") << 4 << "en: written twice";
+        QTest::newRow("english-and-own-english") << 7 << "en*: written twice";
+        QTest::newRow("english-twice-in-enum-value") << 5 << "en: written twice";
+        QTest::newRow("key-twice-in-row") << 7 << "default: written twice";
+        QTest::newRow("library-twice") << 4 << "a second library line";
+        QTest::newRow("null-twice") << 4 << "a second null line";
+        QTest::newRow("row-listed-twice") << 5 << "parameter: written twice";
+        QTest::newRow("row-listed-twice-in-a-range") << 5 << "ONE: parameter a2 twice";
+        QTest::newRow("row-without-line") << 5 << "no row line for output ONE y";
+        QTest::newRow("row-in-two-lines") << 6 << "also matches";
+        QTest::newRow("line-without-rows") << 6 << "matches no row";
+        QTest::newRow("type-twice") << 4 << "type 1 twice";
+        QTest::newRow("group-unknown-block") << 6 << "unknown block NONE";
+        QTest::newRow("enum-twice") << 5 << "enum E twice";
+        QTest::newRow("enum-value-twice") << 6 << "enum E has value 1 twice";
+        QTest::newRow("unknown-enum") << 5 << "unknown enum Missing";
+        QTest::newRow("pin-of-type-short") << 5 << "a pin is bool or float";
+        QTest::newRow("unknown-key-on-a-later-line") << 5 << "unknown key colour";
+        QTest::newRow("unknown-key-in-row") << 7 << "unknown key colour";
+        QTest::newRow("value-list-wrong-length") << 7 << "default needs one value or one per row";
+        QTest::newRow("number-without-range") << 7 << "%n without a numbered row";
+        QTest::newRow("bad-range-on-a-later-line") << 5 << "bad range";
+        QTest::newRow("untranslated-unknown-row") << 8 << "no row parameter ONE b";
+        QTest::newRow("row-names-on-a-later-line") << 7 << "bad range";
+        QTest::newRow("two-english-titles") << 6 << "two English texts";
+        QTest::newRow("german-and-english-title") << 6 << "stays German here but is a translated title";
     }
 
     void refusedCatalogs()
     {
-        QFETCH(QString, catalog);
+        QFETCH(int, line);
         QFETCH(QString, error);
+        const QString file = ZEB_TEST_DIR "/faults/" + QString::fromLatin1(QTest::currentDataTag()) + ".catalog";
+        QVERIFY(QFile::exists(file));
         QTemporaryDir dir;
-        QFile file(dir.filePath("BlocksBad.catalog"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(catalog.toUtf8());
-        file.close();
-        const ToolRun run = runTool(file.fileName(), dir.filePath("out"));
+        const ToolRun run = runTool(file, dir.path());
         QCOMPARE(run.exitCode, 1);
+        const QString where = QStringLiteral("%1: line %2: ").arg(file).arg(line);
+        QVERIFY2(run.errors.startsWith(where), qPrintable(run.errors));
         QVERIFY2(run.errors.contains(error), qPrintable(run.errors));
-        QVERIFY(!QFile::exists(dir.filePath("out/BlocksBad_retranslate.cpp")));
+        QVERIFY(!QFile::exists(dir.filePath("BlocksBad_retranslate.cpp")));
+    }
+
+    // Faults the catalogs' own data needs kept (files under kept/): the build
+    // goes on, with a warning naming the file and the line where one is due.
+    void keptCatalogs_data()
+    {
+        QTest::addColumn<QString>("warning"); // empty: none
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("enum-default-not-a-value")
+            << "line 10: warning: default 0 of parameter ONE restart is not a value of enum Restart"
+            << "SELECT ValueDefault, EnumName FROM TableMain" << QStringList{"0|Restart"};
+        QTest::newRow("off-value-default")
+            << QString() << "SELECT Name, ValueDefault, ValueMin, ValueOff FROM TableMain ORDER BY Sort"
+            << QStringList{"Tn1|-32000|0.1|1", "Tn2|-32000|0.1|1"};
+        QTest::newRow("default-without-range")
+            << QString() << "SELECT Name, ValueDefault, typeof(ValueMin) FROM TableMain ORDER BY Sort"
+            << QStringList{"cfunc|3|null", "wfunc|-32768|null"};
+    }
+
+    void keptCatalogs()
+    {
+        QFETCH(QString, warning);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, rows);
+        const QString file = ZEB_TEST_DIR "/kept/" + QString::fromLatin1(QTest::currentDataTag()) + ".catalog";
+        QTemporaryDir dir;
+        const ToolRun run = runTool(file, dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        if (warning.isEmpty())
+            QCOMPARE(run.errors, QString());
+        else
+            QCOMPARE(run.errors, QStringLiteral("%1: %2\n").arg(file, warning));
+        CatalogPeers peers("BlocksKeptText");
+        QVERIFY(QFile::copy(dir.filePath("BlocksKept.sqlite"), peers.databaseFile()));
+        QCOMPARE(peers.sqlite(sql), rows);
+    }
+
+    // English texts of ours that said something else than the German.
+    void ownEnglishWording_data()
+    {
+        QTest::addColumn<QString>("catalog");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("Tg heating") << "Contr" << "parameter PLANT tg1" << "Equalising time Tg heating";
+        QTest::newRow("Tg cooling") << "Contr" << "parameter PLANT tg2" << "Equalising time Tg cooling";
+        QTest::newRow("maximum") << "Select" << "output EXTR Max" << "Maximum instantaneous input value";
+        QTest::newRow("middle") << "Select" << "output EXTR Mid" << "Middle instantaneous input value";
+        QTest::newRow("minimum") << "Select" << "output EXTR Min" << "Minimum instantaneous input value";
+        QTest::newRow("number of the maximum")
+            << "Select" << "output EXTR MaxNo" << "Number of the maximum instantaneous input value";
+        QTest::newRow("borrow") << "Conv" << "output COUN borrow" << "Underflow counting down";
+        QTest::newRow("borrow 2") << "Conv" << "output COUN2 borrow" << "Underflow counting down";
+        QTest::newRow("disable") << "Conv" << "input MEAN disable" << "Suspend sampling";
+        QTest::newRow("set point") << "Contr" << "enum ContrsSpfn 0=fix" << "Fixed set point / tracking controller";
+        QTest::newRow("dead band low") << "Linear" << "parameter GAP low" << "Lower threshold";
+        QTest::newRow("dead band high") << "Linear" << "parameter GAP high" << "Upper threshold";
+        QTest::newRow("unit TCP") << "Comm" << "parameter M_DEVICE_TCP Ident" << "Unit ID";
+        QTest::newRow("unit RTU") << "Comm" << "parameter PORT_RTU Ident" << "Unit ID";
+        QTest::newRow("low level") << "Comm" << "enum CommModeTrigger 0=StaticLow" << "Low level";
+        QTest::newRow("high level") << "Comm" << "enum CommModeTrigger 1=StaticHigh" << "High level";
+    }
+
+    void ownEnglishWording()
+    {
+        QFETCH(QString, catalog);
+        QFETCH(QString, what);
+        QFETCH(QString, english);
+        QStringList found;
+        for (const QStringList &entry : ownEnglish(catalog))
+            if (entry.at(0) == what)
+                found.append(entry.at(2));
+        QCOMPARE(found, QStringList{english});
+    }
+
+    // Our English texts are in sentence case: a capital first letter, and no
+    // capitalised word after it but names and symbols. A text that is the
+    // German text itself (a protocol's function name) keeps its spelling.
+    void ownEnglishSentenceCase_data()
+    {
+        QTest::addColumn<QString>("catalog");
+        for (const QString &catalog : kCatalogs)
+            QTest::newRow(qPrintable(catalog)) << catalog;
+    }
+
+    void ownEnglishSentenceCase()
+    {
+        QFETCH(QString, catalog);
+        static const QSet<QString> names = {"Tg", "Tu", "Kp", "Xw", "PresetV", "Monday", "Friday", "Saturday",
+                                            "Sun", "Sat"};
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+        const QList<QStringList> entries = ownEnglish(catalog);
+        QStringList wrong;
+        for (const QStringList &entry : entries) {
+            const QString &english = entry.at(2);
+            if (english == entry.at(1))
+                continue;
+            auto it = word.globalMatch(english);
+            bool first = true;
+            while (it.hasNext()) {
+                const QString w = it.next().captured();
+                const bool capitalised = w.at(0).isUpper() && w.size() > 1 && w.at(1).isLower();
+                if (first ? w.at(0).isLower() && english.at(0).isLetter()
+                          : capitalised && !names.contains(w))
+                    wrong.append(entry.at(0) + ": " + english);
+                first = false;
+            }
+        }
+        if (catalog != "System")
+            QVERIFY(!entries.isEmpty());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 };
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -39,8 +40,13 @@ int sideOfKind(int kind)
     }
 }
 
+// Toward zero, kept inside int: sizes may come from a project file.
 int truncated(double v)
 {
+    if (!(v > std::numeric_limits<int>::min()))
+        return v != v ? 0 : std::numeric_limits<int>::min();
+    if (v >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
     return int(std::trunc(v));
 }
 
@@ -272,8 +278,8 @@ void GraphBlock::applyCommentSize()
         labelWidth = shape.textRect.width();
         labelHeight = shape.textRect.height();
     } else {
-        labelWidth = parameters.value(QStringLiteral("width")).value.toInt() + 2;
-        labelHeight = parameters.value(QStringLiteral("height")).value.toInt() + 2;
+        labelWidth = double(parameters.value(QStringLiteral("width")).value.toInt()) + 2;
+        labelHeight = double(parameters.value(QStringLiteral("height")).value.toInt()) + 2;
     }
     setBody(labelWidth, labelHeight);
 }

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+#include <limits>
+
 namespace {
 
 // Paints the item once into a picture, as the block help does.
@@ -241,6 +243,7 @@ private slots:
         QTest::newRow("sized by its parameters") << "Hallo" << QVariant(200) << QVariant("50")
                                                  << QRectF(0, 0, 202, 52);
         QTest::newRow("without width and height") << "Hallo" << QVariant() << QVariant() << QRectF(0, 0, 2, 2);
+        QTest::newRow("not numbers") << "Hallo" << QVariant("breit") << QVariant("1e999") << QRectF(0, 0, 2, 2);
     }
     void commentSize()
     {
@@ -271,6 +274,21 @@ private slots:
         GraphTestProject::setParameter(block, "text", "");
         paintOnce(item);
         QCOMPARE(item.bodyRect.size(), QSizeF(item.shape.textRect.width(), item.shape.textRect.height()));
+    }
+
+    void hugeCommentSize()
+    {
+        GraphTestProject project;
+        GraphModelBlock *block = project.add(991, "Kommentar");
+        GraphTestProject::setParameter(block, "text", "x");
+        GraphTestProject::setParameter(block, "width", "2147483647");
+        GraphTestProject::setParameter(block, "height", -2147483647);
+        GraphBlock item;
+        project.build(item, block);
+        QCOMPARE(item.bodyRect.width(), 2147483649.0);
+        QCOMPARE(item.bodyRect.height(), -2147483645.0);
+        QCOMPARE(item.paintRect().width(), std::numeric_limits<int>::max());
+        paintOnce(item);
     }
 
     void blocksWithoutPins()

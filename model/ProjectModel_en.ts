@@ -46,6 +46,30 @@
 <context>
     <name>QtfDocument</name>
     <message>
+        <source>Zeile %1, Element &lt;%2&gt;: %3</source>
+        <translation>Line %1, element &lt;%2&gt;: %3</translation>
+    </message>
+    <message>
+        <source>Ungültige Zahl &quot;%1&quot; im Attribut %2.</source>
+        <translation>Invalid number &quot;%1&quot; in attribute %2.</translation>
+    </message>
+    <message>
+        <source>Der Block %1 (Typ %2) hat keinen Anschluss %3 der Art %4; er hat %5.</source>
+        <translation>Block %1 (type %2) has no pin %3 of kind %4; it has %5.</translation>
+    </message>
+    <message>
+        <source>Die UUID %1 hat schon ein anderer Block.</source>
+        <translation>Another block already has the UUID %1.</translation>
+    </message>
+    <message>
+        <source>Ein zweiter Wurzelblock; die Datei hat nur ein Programm.</source>
+        <translation>A second root block; the file holds one program only.</translation>
+    </message>
+    <message>
+        <source>Der Wurzelblock ist keine Seite (Typ %1).</source>
+        <translation>The root block is not a page (type %1).</translation>
+    </message>
+    <message>
         <source>Unbekannter Blocktyp %1.</source>
         <translation>Unknown block type %1.</translation>
     </message>

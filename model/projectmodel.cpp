@@ -111,7 +111,8 @@ int ProjectModel::read(const QString &path)
     m_error.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = tr("Die Datei %1 kann nicht gelesen werden: %2").arg(path, file.errorString());
+        const QString reason = tr("Die Datei %1 kann nicht gelesen werden: %2").arg(path, file.errorString());
+        clearAfterFailedRead(reason);
         return 1;
     }
     const QByteArray data = file.readAll();
@@ -120,13 +121,23 @@ int ProjectModel::read(const QString &path)
     QtfDocument document(m_description);
     QtfDocument::Project project;
     if (!document.readProject(data, project, m_info)) {
-        m_error = tr("Die Datei %1 kann nicht geöffnet werden: %2").arg(path, document.errorString());
+        clearAfterFailedRead(
+            tr("Die Datei %1 kann nicht geöffnet werden: %2").arg(path, document.errorString()));
         return 2;
     }
     emit clearScene();
     m_graph->setContent(project.root, project.library, project.libraryEnabled);
     m_valid = true;
     return 0;
+}
+
+// A failed read leaves an empty model: what was there before is as much
+// gone as it is after a successful one, and no part of the file gets in.
+void ProjectModel::clearAfterFailedRead(const QString &reason)
+{
+    emit clearScene();
+    clear();
+    m_error = reason;
 }
 
 int ProjectModel::write(const QString &path)

@@ -69,6 +69,7 @@ public slots:
 
 private:
     void init();
+    void clearAfterFailedRead(const QString &reason);
 
     Simulation *m_simulation = nullptr;
     bool m_ownsSimulation = false;

@@ -1,5 +1,6 @@
-// Writes and reads a generated project of 10,000 blocks and 12,000 lines on
-// 100 pages, and times xmllint parsing the same file beside it.
+// Writes and reads a project whose one page holds N blocks and 1.5 N lines,
+// at N and 10 N, and times xmllint parsing the same file beside it: reading
+// and writing must grow with the file, as the parser's time does.
 
 #include "graphmodel.h"
 #include "graphmodelblock.h"
@@ -25,9 +26,9 @@ GraphModelBlock *makeBlock(GraphModelBlock *page, int type, int n)
     block->parent = page;
     block->text = QStringLiteral("B%1").arg(n);
     block->typeText = QStringLiteral("T%1").arg(type);
-    block->sequence = page->children.size() + 1;
-    block->posX = (n % 10) * 120;
-    block->posY = (n / 10 % 10) * 80;
+    block->sequence = n + 1;
+    block->posX = (n % 100) * 120;
+    block->posY = (n / 100) * 80;
     DescriptionEntry entry;
     entry.ident = QStringLiteral("value");
     entry.value = QString::number(n * 0.5);
@@ -36,29 +37,35 @@ GraphModelBlock *makeBlock(GraphModelBlock *page, int type, int n)
     return block;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct Times
 {
-    QCoreApplication app(argc, argv);
+    qint64 bytes = 0;
+    qint64 writeMs = -1;
+    qint64 readMs = -1;
+    qint64 lintMs = -1;
+};
+
+bool run(int blocks, int lines, const QString &xmllint, Times &times)
+{
     ProjectModel model(static_cast<Simulation *>(nullptr));
     model.create();
-    GraphModelBlock *root = model.rootBlock();
-    int n = 0;
-    for (int p = 0; p < 100; ++p) {
-        GraphModelBlock *page = makeBlock(root, 10000, n++);
-        QList<GraphModelBlock *> blocks;
-        for (int b = 0; b < 99; ++b)
-            blocks.append(makeBlock(page, 200, n++));
-        for (int l = 0; l < 120; ++l) {
-            auto line = new GraphModelLine;
-            line->blockOutput = blocks.at(l % 99);
-            line->typeOutput = 4;
-            line->blockInput = blocks.at((l * 7 + 1) % 99);
-            line->typeInput = 3;
-            line->indexInput = l % 3;
-            line->connect();
-        }
+    GraphModelBlock *page = model.rootBlock();
+    QList<GraphModelBlock *> made;
+    made.reserve(blocks);
+    for (int b = 0; b < blocks; ++b)
+        made.append(makeBlock(page, 200, b));
+    for (int l = 0; l < lines; ++l) {
+        // New lines go straight into the lists: connect() searches them.
+        auto line = new GraphModelLine;
+        line->blockOutput = made.at(l % blocks);
+        line->typeOutput = 4;
+        line->blockInput = made.at((l * 7 + 1) % blocks);
+        line->typeInput = 3;
+        line->indexInput = l % 3;
+        line->blockOutput->lines.append(line);
+        if (line->blockInput != line->blockOutput)
+            line->blockInput->lines.append(line);
+        page->pageLines.append(line);
     }
 
     QTemporaryDir dir;
@@ -66,27 +73,48 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     if (model.write(path) != 0)
-        return 1;
-    const qint64 writeMs = timer.elapsed();
+        return false;
+    times.writeMs = timer.elapsed();
+    times.bytes = QFileInfo(path).size();
 
     ProjectModel other(static_cast<Simulation *>(nullptr));
     timer.restart();
-    if (other.read(path) != 0)
-        return 1;
-    const qint64 readMs = timer.elapsed();
+    if (other.read(path) != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(other.errorString()));
+        return false;
+    }
+    times.readMs = timer.elapsed();
+    if (other.rootBlock()->children.size() != blocks || other.rootBlock()->pageLines.size() != lines)
+        return false;
 
-    qint64 lintMs = -1;
-    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (!xmllint.isEmpty()) {
         timer.restart();
         QProcess::execute(xmllint, {QStringLiteral("--noout"), path});
-        lintMs = timer.elapsed();
+        times.lintMs = timer.elapsed();
     }
+    return true;
+}
 
-    std::printf("blocks: %d, lines: %d, file: %lld bytes\n", n, 100 * 120,
-                static_cast<long long>(QFileInfo(path).size()));
-    std::printf("write: %lld ms, read: %lld ms (aim: each under 1000 ms)\n",
-                static_cast<long long>(writeMs), static_cast<long long>(readMs));
-    std::printf("xmllint --noout of the same file: %lld ms\n", static_cast<long long>(lintMs));
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    const int sizes[2][2] = {{2000, 3000}, {20000, 30000}};
+    Times times[2];
+    for (int i = 0; i < 2; ++i) {
+        if (!run(sizes[i][0], sizes[i][1], xmllint, times[i]))
+            return 1;
+        std::printf("one page, %5d blocks, %5d lines, %9lld bytes: write %5lld ms, read %5lld ms, "
+                    "xmllint --noout %5lld ms\n",
+                    sizes[i][0], sizes[i][1], static_cast<long long>(times[i].bytes),
+                    static_cast<long long>(times[i].writeMs), static_cast<long long>(times[i].readMs),
+                    static_cast<long long>(times[i].lintMs));
+    }
+    auto ratio = [](qint64 big, qint64 small) { return double(big) / double(qMax<qint64>(small, 1)); };
+    std::printf("10 N against N: write %.1fx, read %.1fx, xmllint %.1fx (linear: about 10x)\n",
+                ratio(times[1].writeMs, times[0].writeMs), ratio(times[1].readMs, times[0].readMs),
+                ratio(times[1].lintMs, times[0].lintMs));
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace {
 
 const int kMaxDepth = 100;
@@ -27,26 +29,26 @@ QString uuidText(const QUuid &id)
     return id.toString();
 }
 
-bool toDouble(const QStringRef &text, double &out)
+const int kPageType = 10000;
+
+// A finite number: "nan", "inf" and values beyond double's range are not.
+bool toFinite(const QStringRef &text, double &out)
 {
     bool ok = false;
-    out = text.toDouble(&ok);
-    return ok;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
 }
 
-QList<double> numbers(const QStringRef &text)
+// The uuid index points into blocks that the caller owns once the read is
+// over: it lives for one read only.
+struct ForgetAfterRead
 {
-    QList<double> values;
-    const auto parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QStringRef &part : parts) {
-        bool ok = false;
-        const double value = part.toDouble(&ok);
-        if (!ok)
-            return {};
-        values.append(value);
-    }
-    return values;
-}
+    QHash<QUuid, GraphModelBlock *> &blocks;
+    ~ForgetAfterRead() { blocks.clear(); }
+};
 
 bool isLibraryType(int type)
 {
@@ -124,6 +126,85 @@ bool QtfDocument::fail(const QString &message)
     if (m_error.isEmpty())
         m_error = message;
     return false;
+}
+
+bool QtfDocument::failAt(qint64 line, const QString &element, const QString &reason)
+{
+    return fail(tr("Zeile %1, Element <%2>: %3").arg(line).arg(element, reason));
+}
+
+bool QtfDocument::intAttribute(const QXmlStreamReader &xml, const QString &name, int &value, qint64 line)
+{
+    const QXmlStreamAttributes a = xml.attributes();
+    if (!a.hasAttribute(name))
+        return true;
+    bool ok = false;
+    const int number = a.value(name).toInt(&ok);
+    if (!ok)
+        return failAt(line, xml.name().toString(),
+                      tr("Ungültige Zahl \"%1\" im Attribut %2.").arg(a.value(name).left(40).toString(), name));
+    value = number;
+    return true;
+}
+
+bool QtfDocument::numberAttribute(const QXmlStreamReader &xml, const QString &name, double &value,
+                                  qint64 line)
+{
+    const QXmlStreamAttributes a = xml.attributes();
+    if (!a.hasAttribute(name))
+        return true;
+    if (!toFinite(a.value(name), value))
+        return failAt(line, xml.name().toString(),
+                      tr("Ungültige Zahl \"%1\" im Attribut %2.").arg(a.value(name).left(40).toString(), name));
+    return true;
+}
+
+bool QtfDocument::numbersAttribute(const QXmlStreamReader &xml, const QString &name, int count,
+                                   QList<double> &values, qint64 line)
+{
+    values.clear();
+    const QXmlStreamAttributes a = xml.attributes();
+    if (!a.hasAttribute(name))
+        return true;
+    const QStringRef text = a.value(name);
+    const auto parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool good = parts.size() == count;
+    for (int i = 0; good && i < parts.size(); ++i) {
+        double value = 0;
+        good = toFinite(parts.at(i), value);
+        values.append(value);
+    }
+    if (!good) {
+        values.clear();
+        return failAt(line, xml.name().toString(),
+                      tr("Ungültige Zahl \"%1\" im Attribut %2.").arg(text.left(40).toString(), name));
+    }
+    return true;
+}
+
+int QtfDocument::catalogPinCount(int type, int kind)
+{
+    if (!m_description || !isLibraryType(type) || !m_description->knowsType(type))
+        return -1;
+    const int key = type * 8 + kind;
+    const auto it = m_pinCounts.constFind(key);
+    if (it != m_pinCounts.constEnd())
+        return it.value();
+    const bool input = kind == 1 || kind == 3;
+    const bool isBool = kind == 1 || kind == 2;
+    const int count = m_description
+                          ->identList(type, input ? QStringLiteral("input") : QStringLiteral("output"),
+                                      isBool ? QStringLiteral("bool") : QStringLiteral("float"))
+                          .size();
+    m_pinCounts.insert(key, count);
+    return count;
+}
+
+void QtfDocument::startReading()
+{
+    m_error.clear();
+    m_blocksById.clear();
+    m_pinCounts.clear();
 }
 
 void QtfDocument::markUnknownType(GraphModelBlock *block) const
@@ -209,10 +290,18 @@ void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block
     }
     for (const GraphModelBlock *child : block->children)
         writeBlock(xml, child);
+    if (block->pageLines.isEmpty()) {
+        xml.writeEndElement();
+        return;
+    }
+    // Only lines whose ends both lie on this page are part of it.
+    QSet<const GraphModelBlock *> onPage;
+    onPage.reserve(block->children.size());
+    for (const GraphModelBlock *child : block->children)
+        onPage.insert(child);
     for (const GraphModelLine *line : block->pageLines) {
-        // Only lines whose ends both lie on this page are part of it.
-        if (line->blockOutput && line->blockInput && block->children.contains(line->blockOutput)
-            && block->children.contains(line->blockInput))
+        if (line->blockOutput && line->blockInput && onPage.contains(line->blockOutput)
+            && onPage.contains(line->blockInput))
             writeLine(xml, line);
     }
     xml.writeEndElement();
@@ -266,11 +355,15 @@ QByteArray QtfDocument::writeFragment(const QList<GraphModelBlock *> &blocks,
             writeBlock(xml, definition);
         xml.writeEndElement();
     }
-    for (const GraphModelBlock *block : blocks)
+    QSet<const GraphModelBlock *> written;
+    written.reserve(blocks.size());
+    for (const GraphModelBlock *block : blocks) {
         writeBlock(xml, block);
+        written.insert(block);
+    }
     for (const GraphModelLine *line : lines) {
-        if (line->blockOutput && line->blockInput && blocks.contains(line->blockOutput)
-            && blocks.contains(line->blockInput))
+        if (line->blockOutput && line->blockInput && written.contains(line->blockOutput)
+            && written.contains(line->blockInput))
             writeLine(xml, line);
     }
     xml.writeEndElement();
@@ -283,6 +376,7 @@ QByteArray QtfDocument::writeFragment(const QList<GraphModelBlock *> &blocks,
 
 bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
 {
+    const qint64 lineNumber = xml.lineNumber();
     const QXmlStreamAttributes a = xml.attributes();
     const QUuid out(a.value(QStringLiteral("out")).toString());
     const QUuid in(a.value(QStringLiteral("in")).toString());
@@ -292,12 +386,15 @@ bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
     line->indexOutput = a.value(QStringLiteral("outIndex")).toInt(&ok[1]);
     line->typeInput = a.value(QStringLiteral("inKind")).toInt(&ok[2]);
     line->indexInput = a.value(QStringLiteral("inIndex")).toInt(&ok[3]);
-    for (GraphModelBlock *child : qAsConst(page->children)) {
-        if (!out.isNull() && child->uuid == out)
-            line->blockOutput = child;
-        if (!in.isNull() && child->uuid == in)
-            line->blockInput = child;
-    }
+    // Both ends lie on this page.
+    auto onPage = [this, page](const QUuid &id) -> GraphModelBlock * {
+        if (id.isNull())
+            return nullptr;
+        GraphModelBlock *block = m_blocksById.value(id);
+        return block && block->parent == page ? block : nullptr;
+    };
+    line->blockOutput = onPage(out);
+    line->blockInput = onPage(in);
     xml.skipCurrentElement();
     const bool kinds = (line->typeOutput == 2 || line->typeOutput == 4)
         && (line->typeInput == 1 || line->typeInput == 3);
@@ -311,7 +408,28 @@ bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
         delete line;
         return fail(tr("Verbindung zu einem fehlenden Block in Zeile %1.").arg(xml.lineNumber()));
     }
-    line->connect();
+    const GraphModelBlock *ends[2] = {line->blockOutput, line->blockInput};
+    const int pinKinds[2] = {line->typeOutput, line->typeInput};
+    const int pinIndexes[2] = {line->indexOutput, line->indexInput};
+    for (int i = 0; i < 2; ++i) {
+        const int pins = catalogPinCount(ends[i]->type, pinKinds[i]);
+        if (pins >= 0 && pinIndexes[i] >= pins) {
+            delete line;
+            return failAt(lineNumber, QStringLiteral("line"),
+                          tr("Der Block %1 (Typ %2) hat keinen Anschluss %3 der Art %4; er hat %5.")
+                              .arg(ends[i]->uuid.toString())
+                              .arg(ends[i]->type)
+                              .arg(pinIndexes[i])
+                              .arg(pinKinds[i])
+                              .arg(pins));
+        }
+    }
+    // A new line: registered directly, without the list searches of
+    // connect(), which would make reading a page quadratic.
+    line->blockOutput->lines.append(line);
+    if (line->blockInput != line->blockOutput)
+        line->blockInput->lines.append(line);
+    page->pageLines.append(line);
     return true;
 }
 
@@ -321,6 +439,7 @@ GraphModelBlock *QtfDocument::readBlock(QXmlStreamReader &xml, GraphModelBlock *
         fail(tr("Die Blockstruktur ist zu tief verschachtelt."));
         return nullptr;
     }
+    const qint64 line = xml.lineNumber();
     const QXmlStreamAttributes a = xml.attributes();
     bool ok = false;
     const int type = a.value(QStringLiteral("type")).toInt(&ok);
@@ -328,22 +447,32 @@ GraphModelBlock *QtfDocument::readBlock(QXmlStreamReader &xml, GraphModelBlock *
         fail(tr("Ungültiger Blocktyp in Zeile %1.").arg(xml.lineNumber()));
         return nullptr;
     }
+    int sequence = 0;
+    double x = 0, y = 0;
+    if (!intAttribute(xml, QStringLiteral("sequence"), sequence, line)
+        || !numberAttribute(xml, QStringLiteral("x"), x, line)
+        || !numberAttribute(xml, QStringLiteral("y"), y, line))
+        return nullptr;
+    QUuid uuid(a.value(QStringLiteral("uuid")).toString());
+    if (uuid.isNull())
+        uuid = QUuid::createUuid();
+    if (m_blocksById.contains(uuid)) {
+        // Lines are matched by uuid: a second block of one would take over
+        // the connections of the first.
+        failAt(line, QStringLiteral("block"),
+               tr("Die UUID %1 hat schon ein anderer Block.").arg(uuid.toString()));
+        return nullptr;
+    }
     auto block = new GraphModelBlock;
     block->type = type;
     block->parent = parent;
     block->description = m_description;
-    block->uuid = QUuid(a.value(QStringLiteral("uuid")).toString());
-    if (block->uuid.isNull())
-        block->uuid = QUuid::createUuid();
+    block->uuid = uuid;
+    m_blocksById.insert(uuid, block);
     block->uuidSource = QUuid(a.value(QStringLiteral("source")).toString());
     block->text = a.value(QStringLiteral("text")).toString();
     block->typeText = a.value(QStringLiteral("typeText")).toString();
-    block->sequence = a.value(QStringLiteral("sequence")).toInt();
-    double x = 0, y = 0;
-    if (a.hasAttribute(QStringLiteral("x")) && !toDouble(a.value(QStringLiteral("x")), x))
-        x = 0;
-    if (a.hasAttribute(QStringLiteral("y")) && !toDouble(a.value(QStringLiteral("y")), y))
-        y = 0;
+    block->sequence = sequence;
     block->posX = x;
     block->posY = y;
     block->hidden = a.value(QStringLiteral("hidden")) == QLatin1String("1");
@@ -356,6 +485,25 @@ GraphModelBlock *QtfDocument::readBlock(QXmlStreamReader &xml, GraphModelBlock *
         return nullptr;
     }
     return block;
+}
+
+bool QtfDocument::readView(QXmlStreamReader &xml, GraphModelBlock *block)
+{
+    const qint64 line = xml.lineNumber();
+    QList<double> area;
+    QList<double> scroll;
+    double scale = block->viewScale;
+    if (!numbersAttribute(xml, QStringLiteral("workArea"), 4, area, line)
+        || !numberAttribute(xml, QStringLiteral("scale"), scale, line)
+        || !numbersAttribute(xml, QStringLiteral("scroll"), 2, scroll, line))
+        return false;
+    if (area.size() == 4)
+        block->workArea = QRectF(area[0], area[1], area[2], area[3]);
+    block->viewScale = scale;
+    if (scroll.size() == 2)
+        block->viewScrollPos = QPointF(scroll[0], scroll[1]);
+    xml.skipCurrentElement();
+    return true;
 }
 
 bool QtfDocument::readChildren(QXmlStreamReader &xml, GraphModelBlock *block, int depth)
@@ -388,9 +536,12 @@ bool QtfDocument::readChildren(QXmlStreamReader &xml, GraphModelBlock *block, in
                 entry.auxValue = aux;
         } else if (name == QLatin1String("userParameter")) {
             const QXmlStreamAttributes a = xml.attributes();
+            int blockType = 0;
+            if (!intAttribute(xml, QStringLiteral("blockType"), blockType, xml.lineNumber()))
+                return false;
             auto p = new GraphModelBlock::UserParameter;
             p->id = QUuid(a.value(QStringLiteral("id")).toString());
-            p->blockType = a.value(QStringLiteral("blockType")).toInt();
+            p->blockType = blockType;
             p->blockId = QUuid(a.value(QStringLiteral("blockId")).toString());
             p->blockPath = a.value(QStringLiteral("blockPath")).toString();
             p->extra = a.value(QStringLiteral("extra")).toString();
@@ -400,17 +551,8 @@ bool QtfDocument::readChildren(QXmlStreamReader &xml, GraphModelBlock *block, in
             p->value = xml.readElementText(QXmlStreamReader::SkipChildElements);
             block->userParameterList.append(p);
         } else if (name == QLatin1String("view")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            const QList<double> area = numbers(a.value(QStringLiteral("workArea")));
-            if (area.size() == 4)
-                block->workArea = QRectF(area[0], area[1], area[2], area[3]);
-            double scale = 0;
-            if (toDouble(a.value(QStringLiteral("scale")), scale))
-                block->viewScale = scale;
-            const QList<double> scroll = numbers(a.value(QStringLiteral("scroll")));
-            if (scroll.size() == 2)
-                block->viewScrollPos = QPointF(scroll[0], scroll[1]);
-            xml.skipCurrentElement();
+            if (!readView(xml, block))
+                return false;
         } else {
             xml.skipCurrentElement();
         }
@@ -420,7 +562,8 @@ bool QtfDocument::readChildren(QXmlStreamReader &xml, GraphModelBlock *block, in
 
 bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoModel *info)
 {
-    m_error.clear();
+    startReading();
+    const ForgetAfterRead forget{m_blocksById};
     project = Project();
     QXmlStreamReader xml(data);
     GraphModelBlock *root = nullptr;
@@ -455,12 +598,23 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
             }
         } else if (element == QLatin1String("graph")) {
             while (good && xml.readNextStartElement()) {
-                if (xml.name() == QLatin1String("block") && !root) {
-                    root = readBlock(xml, nullptr, 0);
-                    good = root != nullptr;
-                } else {
+                if (xml.name() != QLatin1String("block")) {
                     xml.skipCurrentElement();
+                    continue;
                 }
+                // One program per file: a second root would be dropped here
+                // and lost with the next save.
+                const qint64 line = xml.lineNumber();
+                if (root) {
+                    good = failAt(line, QStringLiteral("block"),
+                                  tr("Ein zweiter Wurzelblock; die Datei hat nur ein Programm."));
+                    break;
+                }
+                root = readBlock(xml, nullptr, 0);
+                good = root != nullptr;
+                if (good && root->type != kPageType)
+                    good = failAt(line, QStringLiteral("block"),
+                                  tr("Der Wurzelblock ist keine Seite (Typ %1).").arg(root->type));
             }
         } else if (element == QLatin1String("library")) {
             enabled = xml.attributes().value(QStringLiteral("enabled")) != QLatin1String("0");
@@ -506,7 +660,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
 
 bool QtfDocument::readFragment(const QByteArray &data, Fragment &fragment)
 {
-    m_error.clear();
+    startReading();
+    const ForgetAfterRead forget{m_blocksById};
     fragment = Fragment();
     QXmlStreamReader xml(data);
     // Blocks and lines of the clipboard are read into a scratch page, which

@@ -63,9 +63,26 @@ private:
     GraphModelBlock *readBlock(QXmlStreamReader &xml, GraphModelBlock *parent, int depth);
     bool readLine(QXmlStreamReader &xml, GraphModelBlock *page);
     bool readChildren(QXmlStreamReader &xml, GraphModelBlock *owner, int depth);
+    bool readView(QXmlStreamReader &xml, GraphModelBlock *block);
     bool fail(const QString &message);
+    // A refusal that names the element and the line it starts on.
+    bool failAt(qint64 line, const QString &element, const QString &reason);
+    // Number attributes: an absent one keeps the value given; a present one
+    // must be a finite number in range, or the read fails.
+    bool intAttribute(const QXmlStreamReader &xml, const QString &name, int &value, qint64 line);
+    bool numberAttribute(const QXmlStreamReader &xml, const QString &name, double &value, qint64 line);
+    bool numbersAttribute(const QXmlStreamReader &xml, const QString &name, int count,
+                          QList<double> &values, qint64 line);
+    // Pins of one kind (1 bool in, 2 bool out, 3 float in, 4 float out) of a
+    // catalog block, or -1 when no catalog describes the type.
+    int catalogPinCount(int type, int kind);
+    void startReading();
 
     Description *m_description;
     const QHash<QUuid, int> *m_resolvedTypes = nullptr;
     QString m_error;
+    // Every block read so far by its uuid: a duplicate is refused, and a
+    // line finds its ends without searching the page.
+    QHash<QUuid, GraphModelBlock *> m_blocksById;
+    QHash<int, int> m_pinCounts;
 };

@@ -345,18 +345,21 @@ private slots:
         file.write(content);
         file.close();
 
-        // A model with content: a failed read leaves it whole, as it was.
+        // A model with content: a failed read leaves it empty, with nothing
+        // of the file in it.
         ProjectModel model(static_cast<Simulation *>(nullptr));
         TestCatalog::install(model);
         buildSample(model);
-        const int before = model.rootBlock()->children.size();
         const int result = model.read(path);
         QCOMPARE(result == 0, accepted);
         if (accepted) {
             QCOMPARE(model.rootBlock()->children.size(), blocks);
         } else {
             QVERIFY(!model.errorString().isEmpty());
-            QCOMPARE(model.rootBlock()->children.size(), before);
+            QVERIFY(model.rootBlock()->children.isEmpty());
+            QVERIFY(model.libraryRootBlock()->children.isEmpty());
+            QVERIFY(model.projectName().isEmpty());
+            QVERIFY(!model.isValid());
         }
 
         // After clear, a failed read leaves an empty model.

@@ -38,6 +38,14 @@
  <context>
   <name>MainApp</name>
   <message>
+   <source>Öffnen</source>
+   <translation>Open</translation>
+  </message>
+  <message>
+   <source>Die Datei %1 kann nicht angelegt werden: %2</source>
+   <translation>The file %1 cannot be created: %2</translation>
+  </message>
+  <message>
    <source>ZEB - Engineering-Werkzeug für Gerätesteuerungen</source>
    <translation>ZEB - Engineering tool for device controllers</translation>
   </message>

@@ -28,6 +28,11 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The tool's running log, from init to exit.
@@ -91,6 +96,71 @@ QString markedFileName(const QString &path, const QString &marker)
     if (dot <= slash)
         return path + marker;
     return path.left(dot) + marker + path.mid(dot);
+}
+
+// The file system entry itself, a link not followed.
+bool entryStat(const QString &path, struct stat &info)
+{
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isSymbolicLink(const QString &path)
+{
+    struct stat info;
+    return entryStat(path, info) && S_ISLNK(info.st_mode);
+}
+
+// The file a project path stands for: a link is saved into its target, and
+// stays a link.
+QString savedFilePath(const QString &path)
+{
+    QString current = path;
+    for (int depth = 0; depth < 40 && isSymbolicLink(current); ++depth)
+        current = QFileInfo(current).symLinkTarget();
+    return current;
+}
+
+// Creates the file the project is written to, with the project file's mode
+// (owner write added) so that the new file is never more open than the old
+// one was. Whatever has the name is removed first: a link there is never
+// followed, and the file is made exclusively.
+bool createNewFileExclusively(const QString &newPath, const QString &path, QString &error)
+{
+    struct stat old;
+    const bool hasOld = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+    const mode_t mode = hasOld ? (old.st_mode & 0777) | S_IWUSR : 0666;
+    struct stat existing;
+    if (entryStat(newPath, existing) && !S_ISDIR(existing.st_mode)
+        && ::unlink(QFile::encodeName(newPath).constData()) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(newPath).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    // The umask must not narrow what the old file allowed either.
+    const bool good = !hasOld || ::fchmod(fd, mode) == 0;
+    if (!good)
+        error = qt_error_string(errno);
+    ::close(fd);
+    return good;
+}
+
+// The written file gets the mode of the file it replaces (owner write
+// added); a link that took its place meanwhile is left alone.
+void applyMode(const QString &newPath, const QString &path)
+{
+    struct stat old;
+    if (::stat(QFile::encodeName(path).constData(), &old) != 0)
+        return;
+    const int fd = ::open(QFile::encodeName(newPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, (old.st_mode & 0777) | S_IWUSR);
+    ::close(fd);
 }
 
 } // namespace
@@ -461,6 +531,10 @@ void MainApp::slotFileOpen(const QString &fileName, int &result)
     emit updateView(this);
     if (mainWindow)
         mainWindow->setCursor(Qt::ArrowCursor);
+    // The reader's reason (element and line) reaches the user; the file
+    // menu then reports the failure in its own words.
+    if (result != 0)
+        QMessageBox::critical(mainWindow, tr("Öffnen"), model->errorString(), QMessageBox::Ok);
 }
 
 void MainApp::slotFileOpen(int &result)
@@ -517,6 +591,9 @@ bool MainApp::isWritableFile(const QString &path)
 
 bool MainApp::removeFile(const QString &path)
 {
+    // A link goes as it is: its target's rights are not the link's to change.
+    if (isSymbolicLink(path))
+        return QFile::remove(path);
     QFile file(path);
     // Only the owner's right to write is added: the file must not become
     // writable for anybody else on its way out.
@@ -527,7 +604,10 @@ bool MainApp::removeFile(const QString &path)
 bool MainApp::createBackupFile(const QString &path)
 {
     const QString backup = bakFileName(path);
-    if (QFileInfo::exists(backup) && !removeFile(backup))
+    // A link at the backup's name, even one pointing nowhere, is removed and
+    // never written through.
+    struct stat info;
+    if (entryStat(backup, info) && !removeFile(backup))
         return false;
     if (!QFileInfo::exists(path))
         return true;
@@ -536,7 +616,8 @@ bool MainApp::createBackupFile(const QString &path)
 
 bool MainApp::createNewFile(const QString &newPath, const QString &path)
 {
-    if (QFileInfo::exists(path) && !removeFile(path))
+    struct stat info;
+    if (entryStat(path, info) && !removeFile(path))
         return false;
     return QFile::rename(newPath, path);
 }
@@ -562,38 +643,54 @@ void MainApp::slotFileSave(const QString &fileName, int &result)
 
     model->setFileName(fileName);
 
+    // A project path that is a link: the link's target is replaced, beside
+    // it, and the link stays.
+    const QString target = savedFilePath(fileName);
+
     // The project is written beside the file first; the file and its
     // backup are touched only once the new one is complete.
-    const QString newName = newFileName(fileName);
+    const QString newName = newFileName(target);
     bool completed = false;
     int written = failed;
-    for (int attempt = 0; attempt < 3 && !completed; ++attempt) {
-        try {
-            written = model->write(newName);
-            completed = true;
-        } catch (...) {
-            thrdSleep(200);
+    QString reason;
+    if (!createNewFileExclusively(newName, target, reason)) {
+        reason = tr("Die Datei %1 kann nicht angelegt werden: %2").arg(newName, reason);
+    } else {
+        for (int attempt = 0; attempt < 3 && !completed; ++attempt) {
+            try {
+                written = model->write(newName);
+                completed = true;
+            } catch (...) {
+                thrdSleep(200);
+            }
         }
+        if (completed && written != 0)
+            reason = model->errorString();
     }
     if (!completed || written != 0) {
-        if (QFileInfo::exists(newName))
+        if (!isSymbolicLink(newName) && QFileInfo(newName).isFile())
             removeFile(newName);
-        critical(tr("Fehler beim speichern kann nicht behoben werden."));
+        // The system's reason (read-only, disk full, no folder) goes with it.
+        critical(reason.isEmpty() ? tr("Fehler beim speichern kann nicht behoben werden.")
+                                  : tr("Fehler beim speichern kann nicht behoben werden.")
+                                        + QLatin1Char('\n') + reason);
         result = completed ? written : failed;
         return;
     }
+    applyMode(newName, target);
 
-    if (!createBackupFile(fileName))
+    if (!createBackupFile(target))
         critical(tr("Fehler beim erzeugen der Sicherheitskopie."));
 
-    if (!createNewFile(newName, fileName)) {
+    if (!createNewFile(newName, target)) {
         critical(tr("Fehler beim erzeugen der neuen Datei."));
         result = failed;
         return;
     }
 
-    const QString backup = bakFileName(fileName);
-    if (QFileInfo::exists(backup) && !removeFile(backup))
+    const QString backup = bakFileName(target);
+    struct stat info;
+    if (entryStat(backup, info) && !removeFile(backup))
         critical(tr("Fehler beim löschen der Sicherheitskopie."));
 
     result = 0;

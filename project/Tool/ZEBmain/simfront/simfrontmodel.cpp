@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPointer>
@@ -22,6 +23,11 @@ namespace {
 const char *const DefaultModifier = "0.7,0.7,0.7";
 const QDataStream::Version FileStreamVersion = QDataStream::Qt_4_8;
 const qint32 RegionRects = 10; // serialised region: a list of rectangles
+
+// A mask beyond this on either side is refused before it is decoded: far
+// larger than any front panel, and a few bytes of PNG could ask for
+// gigabytes.
+const int MaximumMaskSide = 16384;
 
 // Smallest serialised region record: empty region, flag, empty element,
 // rectangle, colour, type, empty modifier, key, empty name.
@@ -61,6 +67,31 @@ bool readImage(QDataStream &stream, QImage &image)
     if (bytes.isEmpty())
         return true;
     return image.loadFromData(bytes, "PNG");
+}
+
+// Decodes a PNG only when the size its header gives lies within the limit:
+// a larger one is refused before its pixels are allocated.
+bool decodeWithin(const QByteArray &bytes, const QSize &limit, QImage &image)
+{
+    image = QImage();
+    if (bytes.isEmpty())
+        return true;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > limit.width() || size.height() > limit.height())
+        return false;
+    return reader.read(&image) && image.size() == size;
+}
+
+bool readImageWithin(QDataStream &stream, const QSize &limit, QImage &image)
+{
+    QByteArray bytes;
+    stream >> bytes;
+    return streamOk(stream) && decodeWithin(bytes, limit, image);
 }
 
 // Parsed by hand: the count inside a damaged region must not drive the read.
@@ -111,16 +142,23 @@ bool readColor(QDataStream &stream, QColor &color)
     return streamOk(colorStream);
 }
 
-bool readRecord(QDataStream &stream, RegionRecord &record)
+// A region, its rectangle and its picture lie within the mask they were
+// taken from: anything larger would make the first edit allocate for it.
+bool readRecord(QDataStream &stream, const QSize &maskSize, RegionRecord &record)
 {
+    const QRect bounds(QPoint(0, 0), maskSize);
     bool checked = false;
     if (!readRegion(stream, record.region))
         return false;
+    if (!record.region.isEmpty() && !bounds.contains(record.region.boundingRect()))
+        return false;
     stream >> checked;
-    if (!streamOk(stream) || !readImage(stream, record.element))
+    if (!streamOk(stream) || !readImageWithin(stream, maskSize, record.element))
         return false;
     stream >> record.rect;
-    if (!streamOk(stream) || !readColor(stream, record.color))
+    if (!streamOk(stream) || !(record.rect.isNull() || (record.rect.isValid() && bounds.contains(record.rect))))
+        return false;
+    if (!readColor(stream, record.color))
         return false;
     stream >> record.type >> record.modifier >> record.key >> record.name;
     return streamOk(stream);
@@ -586,9 +624,23 @@ bool SimFrontModel::load(const QString &path)
     qint8 magic[4];
     qint64 savedAt = 0;
     stream >> magic[0] >> magic[1] >> magic[2] >> magic[3] >> savedAt;
+    // The mask sets the size everything else must keep within; it comes
+    // second in the file, so both are taken as bytes first.
+    QByteArray mainBytes;
+    QByteArray maskBytes;
+    if (!streamOk(stream))
+        return false;
+    stream >> mainBytes;
+    if (!streamOk(stream))
+        return false;
+    stream >> maskBytes;
     QImage mainImage;
     QImage maskImage;
-    if (!streamOk(stream) || !readImage(stream, mainImage) || !readImage(stream, maskImage))
+    if (!streamOk(stream) || !decodeWithin(maskBytes, QSize(MaximumMaskSide, MaximumMaskSide), maskImage))
+        return false;
+    const QSize maskSize = maskImage.size();
+    if (!decodeWithin(mainBytes, maskImage.isNull() ? QSize(MaximumMaskSide, MaximumMaskSide) : maskSize,
+                      mainImage))
         return false;
     qint32 count = 0;
     qint32 columns = 0;
@@ -599,7 +651,7 @@ bool SimFrontModel::load(const QString &path)
     QList<RegionRecord> records;
     for (qint32 i = 0; i < count; ++i) {
         RegionRecord record;
-        if (!readRecord(stream, record))
+        if (!readRecord(stream, maskSize, record))
             return false;
         records.append(record);
     }

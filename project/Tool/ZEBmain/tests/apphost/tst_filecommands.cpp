@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <unistd.h>
 
 // The file menu of the running tool against the real project model: new,
@@ -220,9 +221,12 @@ void TestFileCommands::openFailureBroadcastsTheEmptyModel()
     QVERIFY(recorder.events.size() >= 4);
     QCOMPARE(recorder.events.mid(0, 4),
              (QStringList{"clearScene", "setModel(null)", "setModel(model)", "updateView"}));
-    // The handler reports the failure and asks for a new project.
-    QVERIFY2(answerer->boxes().size() == 1
-                 && answerer->boxes().first().startsWith(QStringLiteral("Öffnen|")),
+    // The reader's reason, then the handler's report; it asks for a new
+    // project.
+    QVERIFY2(answerer->boxes().size() == 2
+                 && answerer->boxes().first().startsWith(QStringLiteral("Öffnen|"))
+                 && answerer->boxes().first().contains(QStringLiteral("keine Projektdatei"))
+                 && answerer->boxes().last().startsWith(QStringLiteral("Öffnen|")),
              qPrintable(answerer->boxes().join(QLatin1String("; "))));
     QVERIFY(app->projectModel()->isValid());
     QVERIFY(app->projectModel()->fileName().isEmpty());
@@ -296,8 +300,11 @@ void TestFileCommands::failingWriteKeepsFileAndBackup()
     int result = 0;
     app->slotFileSave(path, result);
     QVERIFY(result != 0);
-    QCOMPARE(answerer->boxes(),
-             QStringList{"Speicher|Fehler beim speichern kann nicht behoben werden."});
+    QCOMPARE(answerer->boxes().size(), 1);
+    QVERIFY2(answerer->boxes().first().startsWith(
+                 QStringLiteral("Speicher|Fehler beim speichern kann nicht behoben werden.\n"))
+                 && answerer->boxes().first().contains(qt_error_string(EEXIST)),
+             qPrintable(answerer->boxes().first()));
     QCOMPARE(read(path), QStringLiteral("old"));
     QCOMPARE(read(dir->filePath(QStringLiteral("anlage.bak.qtf"))), QStringLiteral("older"));
 }
@@ -318,8 +325,8 @@ void TestFileCommands::failingWriteKeepsTheProjectModified()
     }
     trigger("actionSave");
     QVERIFY2(!answerer->boxes().isEmpty()
-                 && answerer->boxes().last()
-                        == QLatin1String("Speicher|Fehler beim speichern kann nicht behoben werden."),
+                 && answerer->boxes().last().startsWith(
+                     QLatin1String("Speicher|Fehler beim speichern kann nicht behoben werden.")),
              qPrintable(answerer->boxes().join(QLatin1String("; "))));
     QVERIFY(handler->isModified());
     QCOMPARE(read(path), QStringLiteral("old"));
@@ -339,8 +346,10 @@ void TestFileCommands::readOnlyFolder()
     app->slotFileSave(path, result);
     QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(result != 0);
-    QCOMPARE(answerer->boxes(),
-             QStringList{"Speicher|Fehler beim speichern kann nicht behoben werden."});
+    QCOMPARE(answerer->boxes().size(), 1);
+    QVERIFY(answerer->boxes().first().startsWith(
+        QStringLiteral("Speicher|Fehler beim speichern kann nicht behoben werden.\n")));
+    QVERIFY(answerer->boxes().first().contains(qt_error_string(EACCES)));
     QCOMPARE(read(path), QStringLiteral("old"));
     QCOMPARE(QDir(sub).entryList(QDir::Files), QStringList{"anlage.qtf"});
 }

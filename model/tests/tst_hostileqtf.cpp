@@ -1,0 +1,234 @@
+#include "zebtest.h"
+
+#include "graphmodel.h"
+#include "graphmodelblock.h"
+#include "graphmodelline.h"
+#include "projectmodel.h"
+#include "testcatalog.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+// Project files made to break the reader: each is refused with a message
+// that names the element and its line, and the model is left empty.
+class TestHostileProjectFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refused_data();
+    void refused();
+    void accepted_data();
+    void accepted();
+    void pasteRefusesDuplicateIds();
+};
+
+namespace {
+
+const char *const kA = "{22222222-2222-2222-2222-222222222222}";
+const char *const kB = "{33333333-3333-3333-3333-333333333333}";
+
+// One element a line: the root page opens on line 3, the body starts on 4.
+QByteArray project(const QStringList &body, const QStringList &after = {},
+                   const QString &rootType = QStringLiteral("10000"))
+{
+    QStringList lines{QStringLiteral("<?xml version=\"1.0\"?>"),
+                      QStringLiteral("<qtf version=\"1\"><graph>"),
+                      QStringLiteral("<block type=\"%1\" uuid=\"{11111111-1111-1111-1111-111111111111}\">")
+                          .arg(rootType)};
+    lines += body;
+    lines += QStringLiteral("</block>");
+    lines += after;
+    lines += QStringLiteral("</graph></qtf>");
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+QString block(const char *uuid, int type = 135, const QString &extra = QString())
+{
+    return QStringLiteral("<block type=\"%1\" uuid=\"%2\"%3/>")
+        .arg(type)
+        .arg(QLatin1String(uuid), extra.isEmpty() ? QString() : QLatin1Char(' ') + extra);
+}
+
+QString line(const char *out, int outKind, int outIndex, const char *in, int inKind, int inIndex)
+{
+    return QStringLiteral("<line out=\"%1\" outKind=\"%2\" outIndex=\"%3\" in=\"%4\" inKind=\"%5\" inIndex=\"%6\"/>")
+        .arg(QLatin1String(out))
+        .arg(outKind)
+        .arg(outIndex)
+        .arg(QLatin1String(in))
+        .arg(inKind)
+        .arg(inIndex);
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
+}
+
+} // namespace
+
+void TestHostileProjectFiles::refused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("what");
+
+    const QString a = QLatin1String(kA);
+    // Duplicates: lines are matched by uuid, so a second block of one uuid
+    // would take the connections of the first.
+    QTest::newRow("two blocks of one uuid")
+        << project({block(kA), block(kA, 200)}) << "Zeile 5, Element <block>" << a;
+    QTest::newRow("duplicate turns a line into a loop")
+        << project({block(kA), block(kB, 200), block(kA, 200), line(kA, 4, 0, kB, 3, 0)})
+        << "Zeile 6, Element <block>" << a;
+    QTest::newRow("child with the root's uuid")
+        << project({block("{11111111-1111-1111-1111-111111111111}")}) << "Zeile 4, Element <block>"
+        << "{11111111-1111-1111-1111-111111111111}";
+    QTest::newRow("duplicate on another page")
+        << project({block(kA), QStringLiteral("<block type=\"10000\">"), block(kA), QStringLiteral("</block>")})
+        << "Zeile 6, Element <block>" << a;
+    QTest::newRow("duplicate in the user library")
+        << project({block(kA)}, {QStringLiteral("</graph><library enabled=\"1\">"),
+                                 QStringLiteral("<block type=\"10001\">"), block(kA),
+                                 QStringLiteral("</block></library><graph>")})
+        << "Zeile 8, Element <block>" << a;
+
+    // The root: one page.
+    QTest::newRow("second root block")
+        << project({block(kA)}, {QStringLiteral("<block type=\"10000\"/>")}) << "Zeile 6, Element <block>"
+        << "Wurzelblock";
+    QTest::newRow("second graph")
+        << project({block(kA)}, {QStringLiteral("</graph><graph>"), QStringLiteral("<block type=\"10000\"/>")})
+        << "Zeile 7, Element <block>" << "Wurzelblock";
+    QTest::newRow("root is no page") << project({}, {}, QStringLiteral("135")) << "Zeile 3, Element <block>"
+                                     << "Typ 135";
+    QTest::newRow("root is a user block") << project({}, {}, QStringLiteral("10001"))
+                                          << "Zeile 3, Element <block>" << "Typ 10001";
+
+    // Numbers that are not finite or do not fit.
+    const QStringList badNumbers{"nan", "NaN", "inf", "-inf", "1e400", "-1e400", "0x10", "1,5", ""};
+    for (const QString &bad : badNumbers) {
+        QTest::newRow(qPrintable(QStringLiteral("x=\"%1\"").arg(bad)))
+            << project({block(kA, 135, QStringLiteral("x=\"%1\"").arg(bad))}) << "Zeile 4, Element <block>"
+            << "Attribut x";
+    }
+    QTest::newRow("y=\"inf\"") << project({block(kA, 135, "y=\"inf\"")}) << "Zeile 4, Element <block>"
+                               << "Attribut y";
+    QTest::newRow("20-digit sequence")
+        << project({block(kA, 135, "sequence=\"12345678901234567890\"")}) << "Zeile 4, Element <block>"
+        << "Attribut sequence";
+    QTest::newRow("sequence beyond int")
+        << project({block(kA, 135, "sequence=\"2147483648\"")}) << "Zeile 4, Element <block>"
+        << "Attribut sequence";
+    QTest::newRow("work area with nan")
+        << project({"<view workArea=\"0 0 nan 10\"/>"}) << "Zeile 4, Element <view>" << "Attribut workArea";
+    QTest::newRow("work area overflowing")
+        << project({"<view workArea=\"0 0 1e400 10\"/>"}) << "Zeile 4, Element <view>" << "Attribut workArea";
+    QTest::newRow("work area of three numbers")
+        << project({"<view workArea=\"0 0 10\"/>"}) << "Zeile 4, Element <view>" << "Attribut workArea";
+    QTest::newRow("scale inf") << project({"<view scale=\"inf\"/>"}) << "Zeile 4, Element <view>"
+                               << "Attribut scale";
+    QTest::newRow("scroll overflowing")
+        << project({"<view scroll=\"1 -1e999\"/>"}) << "Zeile 4, Element <view>" << "Attribut scroll";
+    QTest::newRow("user parameter block type of 20 digits")
+        << project({"<userParameter blockType=\"99999999999999999999\">1</userParameter>"})
+        << "Zeile 4, Element <userParameter>" << "Attribut blockType";
+
+    // Pins the catalog does not give the block: ACONST has one float output,
+    // ADD two float inputs and one bool input.
+    QTest::newRow("output index beyond the pins")
+        << project({block(kA), block(kB, 200), line(kA, 4, 1, kB, 3, 0)}) << "Zeile 6, Element <line>"
+        << "Typ 135";
+    QTest::newRow("output kind the block lacks")
+        << project({block(kA), block(kB, 200), line(kA, 2, 0, kB, 1, 0)}) << "Zeile 6, Element <line>"
+        << "Typ 135";
+    QTest::newRow("input index beyond the pins")
+        << project({block(kA), block(kB, 200), line(kA, 4, 0, kB, 3, 2)}) << "Zeile 6, Element <line>"
+        << "Typ 200";
+    QTest::newRow("bool input index beyond the pins")
+        << project({block(kA, 136), block(kB, 200), line(kA, 2, 0, kB, 1, 1)}) << "Zeile 6, Element <line>"
+        << "Typ 200";
+}
+
+void TestHostileProjectFiles::refused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, where);
+    QFETCH(QString, what);
+
+    QTemporaryDir dir;
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    TestCatalog::install(model);
+    // A project in the model first: nothing of it may stay.
+    const QString good = writeFile(dir, QStringLiteral("good.qtf"),
+                                   project({block(kA), block(kB, 200), line(kA, 4, 0, kB, 3, 1)}));
+    QCOMPARE(model.read(good), 0);
+    QCOMPARE(model.rootBlock()->children.size(), 2);
+
+    const QString path = writeFile(dir, QStringLiteral("x.qtf"), content);
+    QVERIFY(model.read(path) != 0);
+    QVERIFY2(model.errorString().contains(where) && model.errorString().contains(what),
+             qPrintable(model.errorString()));
+    QVERIFY(model.rootBlock()->children.isEmpty());
+    QVERIFY(model.rootBlock()->pageLines.isEmpty());
+    QVERIFY(model.libraryRootBlock()->children.isEmpty());
+    QVERIFY(!model.isValid());
+}
+
+void TestHostileProjectFiles::accepted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("large finite coordinates")
+        << project({block(kA, 135, "x=\"1e308\" y=\"-1.5e-300\" sequence=\"-2147483648\"")}) << 0;
+    QTest::newRow("no numbers at all") << project({block(kA)}) << 0;
+    QTest::newRow("every pin of ADD")
+        << project({block(kA), block(kB, 200), line(kA, 4, 0, kB, 3, 0), line(kA, 4, 0, kB, 3, 1),
+                    block("{44444444-4444-4444-4444-444444444444}", 136),
+                    line("{44444444-4444-4444-4444-444444444444}", 2, 0, kB, 1, 0)})
+        << 3;
+    // Pages and user blocks take their pins from their content, and a type
+    // no catalog knows is kept as it is.
+    QTest::newRow("pins of a page and an unknown type")
+        << project({block(kA), QStringLiteral("<block type=\"10000\" uuid=\"%1\"/>").arg(QLatin1String(kB)),
+                    block("{44444444-4444-4444-4444-444444444444}", 4711), line(kA, 4, 0, kB, 3, 5),
+                    line(kA, 4, 0, "{44444444-4444-4444-4444-444444444444}", 1, 9)})
+        << 2;
+}
+
+void TestHostileProjectFiles::accepted()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, lines);
+    QTemporaryDir dir;
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    TestCatalog::install(model);
+    const QString path = writeFile(dir, QStringLiteral("x.qtf"), content);
+    QVERIFY2(model.read(path) == 0, qPrintable(model.errorString()));
+    QCOMPARE(model.rootBlock()->pageLines.size(), lines);
+    for (const GraphModelLine *l : model.rootBlock()->pageLines) {
+        QVERIFY(l->blockOutput->lines.contains(const_cast<GraphModelLine *>(l)));
+        QVERIFY(l->blockInput->lines.contains(const_cast<GraphModelLine *>(l)));
+    }
+}
+
+void TestHostileProjectFiles::pasteRefusesDuplicateIds()
+{
+    // The clipboard text goes through the same reader.
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    TestCatalog::install(model);
+    model.create();
+    const QByteArray text = "<?xml version=\"1.0\"?><qtf version=\"1\"><clipboard>" + block(kA).toUtf8()
+        + block(kA, 200).toUtf8() + "</clipboard></qtf>";
+    QCOMPARE(model.graphModel()->paste(model.rootBlock(), QString::fromUtf8(text)), 0);
+    QVERIFY(model.rootBlock()->children.isEmpty());
+}
+
+ZEB_TEST_CLASS(TestHostileProjectFiles)
+#include "tst_hostileqtf.moc"

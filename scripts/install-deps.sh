@@ -15,6 +15,8 @@ packages=(
   # peers and tools the tests run
   sqlite3 socat libmodbus-dev mbpoll libxml2-utils python3 python3-pyqt5
   python3-crcmod xvfb xauth coreutils
+  # block runtime: numpy (curve peer), valgrind (callgrind counts), zlib (CRC-32)
+  python3-numpy valgrind zlib1g-dev
   # benchmarks
   libbenchmark-dev
 )

@@ -251,6 +251,12 @@ using BlockLongLimitFunction = void (*)(void *instance, std::int32_t *min, std::
 using BlockFloatLimitFunction = void (*)(void *instance, float *min, float *max);
 using BlockStringCheckFunction = void (*)(void *instance, const char *candidate, int *result);
 union BlockLimitFunction {
+    // Tables name the function; its signature picks the member.
+    constexpr BlockLimitFunction() : shortLimits(nullptr) {}
+    constexpr BlockLimitFunction(BlockShortLimitFunction f) : shortLimits(f) {}
+    constexpr BlockLimitFunction(BlockLongLimitFunction f) : longLimits(f) {}
+    constexpr BlockLimitFunction(BlockFloatLimitFunction f) : floatLimits(f) {}
+    constexpr BlockLimitFunction(BlockStringCheckFunction f) : stringCheck(f) {}
     BlockShortLimitFunction shortLimits;   // types 0, 4, 8, 16
     BlockLongLimitFunction longLimits;     // type 12
     BlockFloatLimitFunction floatLimits;   // type 20

@@ -1,6 +1,7 @@
 #include "blockmessage.h"
 
 #include <climits>
+#include <initializer_list>
 #include <cstring>
 
 namespace {

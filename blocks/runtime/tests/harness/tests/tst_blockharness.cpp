@@ -1,0 +1,238 @@
+// The block test harness against real plug-ins: BlocksLinear and fixture
+// libraries that are refused, clash or use every service.
+
+#include "blockharness.h"
+#include "blockslinear.h"
+#include "extensionlibraryinterface.h"
+#include "zebtest.h"
+
+#include <dlfcn.h>
+#include <zlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+const QString linearPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksLinear.so");
+QString fixture(const char *name) { return QStringLiteral(FIXTURE_DIR "/fixture_%1.so").arg(QLatin1String(name)); }
+} // namespace
+
+class TestBlockHarness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writeThroughTheZeroCellFaults()
+    {
+        BlockHarness h;
+        QVERIFY2(h.loadLibrary(linearPath), qPrintable(h.errorString()));
+        QVERIFY(h.layout({20}));
+        const BlockHandle cell = h.instanceAs<GapInstance>(1)->x1;
+        QCOMPARE(cell, BlockHandle(0));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // As a block would if it wrote through its unconnected input;
+            // QtTest's crash handler must not take the fault.
+            signal(SIGSEGV, SIG_DFL);
+            *reinterpret_cast<volatile float *>(h.arena().pointer(cell)) = 1.0f;
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV, "the write did not fault");
+        QCOMPARE(*h.arena().zeroCell(), 0.0f);
+    }
+
+    void neverSetInputsReadZero()
+    {
+        BlockHarness h;
+        QVERIFY(h.loadLibrary(linearPath));
+        QVERIFY(h.layout({7, 20}));
+        QCOMPARE(h.value(1, BlockClassInput, 0), 0.0);
+        QCOMPARE(h.value(1, BlockClassInput, 1), 0.0);
+        QVERIFY(h.selectTestInstance(21));
+        QCOMPARE(h.value(0, BlockClassInput, 0), 0.0); // the test instance is never connected
+        QCOMPARE(h.value(0, BlockClassParameter, 0), 2.0);
+        h.write(2, BlockClassParameter, 0, -1.0);
+        h.initAll();
+        h.cycle();
+        QCOMPARE(h.value(2, BlockClassOutput, 0), 0.0);
+    }
+
+    void connectIsIndexChecked()
+    {
+        BlockHarness h;
+        QVERIFY(h.loadLibrary(linearPath));
+        QVERIFY(h.layout({7, 20}));
+        QVERIFY(!h.connect(1, 2, 2, 0)); // LINEAR has inputs 0 and 1
+        QVERIFY(!h.connect(1, -1, 2, 0));
+        QVERIFY(!h.connect(1, 0, 2, 1));
+        QVERIFY(!h.connect(1, 0, 3, 0));
+        QVERIFY(!h.connect(0, 0, 2, 0));
+        QCOMPARE(h.instanceAs<LinearInstance>(1)->x1, BlockHandle(0));
+        QVERIFY(h.connect(1, 1, 2, 0));
+        QCOMPARE(h.instanceAs<LinearInstance>(1)->casc, h.arena().handle(&h.instanceAs<GapInstance>(2)->y1));
+    }
+
+    void instanceOfAddress()
+    {
+        BlockHarness h;
+        QVERIFY(h.loadLibrary(linearPath));
+        QVERIFY(h.instanceOfAddress(h.arena().zeroCell()) == nullptr); // nothing laid out yet
+        QVERIFY(h.layout({7, 20, 21}));
+        QVERIFY(h.instanceOfAddress(h.arena().zeroCell()) == nullptr);
+        char *first = static_cast<char *>(h.instance(1));
+        QCOMPARE(h.instanceOfAddress(first), h.instance(1));
+        QCOMPARE(h.instanceOfAddress(first + 123), h.instance(1));
+        QCOMPARE(h.instanceOfAddress(first + 124), h.instance(2));
+        QCOMPARE(h.instanceOfAddress(h.instance(0)), h.instance(0));
+        char *last = static_cast<char *>(h.instance(3));
+        QCOMPARE(h.instanceOfAddress(last + 123), h.instance(3));
+        QVERIFY(h.instanceOfAddress(last + 124) == nullptr);
+        QVERIFY(h.instance(4) == nullptr);
+    }
+
+    void loaderRules()
+    {
+        BlockHarness h;
+        QVERIFY(!h.loadLibrary(fixture("noZeroAddress")));
+        QVERIFY(h.errorString().startsWith("proc error"));
+        QVERIFY(!h.loadLibrary(fixture("missing")));
+        QVERIFY(h.errorString().startsWith("load error"));
+        QVERIFY(h.loadLibrary(linearPath));
+        QVERIFY(!h.loadLibrary(fixture("secondLinear")));
+        QCOMPARE(h.errorString(), QStringLiteral("FBL duplicate type (7) error: %1").arg(fixture("secondLinear")));
+        // The first library keeps type 7; nothing of the second remains.
+        QCOMPARE(h.registry().records.size(), std::size_t(1));
+        QCOMPARE(h.type(7)->instanceSize, std::uint16_t(124));
+        QVERIFY(h.type(501) == nullptr);
+        QCOMPARE(h.registry().maxInstanceSize, 124);
+        QVERIFY(!h.layout({501}));
+        QVERIFY(h.layout({7}));
+        QCOMPARE(h.typeOf(1), h.type(7));
+    }
+
+    void extensionSeesTheEightCallsInOrder()
+    {
+        void *library = dlopen(QFile::encodeName(fixture("loggingExtension")).constData(), RTLD_NOW | RTLD_LOCAL);
+        QVERIFY(library);
+        const auto create = reinterpret_cast<ObjectCreatorFunction>(dlsym(library, "objectCreator"));
+        const auto log = reinterpret_cast<const char *(*)()>(dlsym(library, "extensionLog"));
+        QVERIFY(create && log);
+        ExtensionLibraryInterface *e = create();
+        char data[] = "ab";
+        e->clearBlocks();
+        e->registerBlock(nullptr, nullptr, data, 2);
+        e->configure();
+        e->writeOutputs();
+        e->readStatus();
+        e->readInputs();
+        e->setMode(3);
+        e->stop();
+        delete e;
+        QCOMPARE(QByteArray(log()), QByteArray("clearBlocks\nregisterBlock 2 98\nconfigure\nwriteOutputs\nreadStatus\n"
+                                               "readInputs\nsetMode 3\nstop\ndestroyed\n"));
+
+        // Driven by the harness: only non-empty registrations reach it; setMode never.
+        BlockHarness h;
+        QVERIFY(h.loadLibrary(linearPath));
+        QVERIFY(h.loadLibrary(fixture("probe")));
+        ExtensionLibraryInterface *driven = create();
+        h.addExtension(driven);
+        const QByteArray before(log());
+        QVERIFY(h.layout({7, 600}));
+        h.initAll();
+        h.registerAll();
+        h.cycle(2);
+        h.stop();
+        delete driven;
+        QCOMPARE(QByteArray(log()).mid(before.size()),
+                 QByteArray("clearBlocks\nregisterBlock 10 4\nconfigure\nwriteOutputs\nreadStatus\nreadInputs\n"
+                            "readStatus\nreadInputs\nstop\ndestroyed\n"));
+        QCOMPARE(h.registration(1), QByteArray());
+        QCOMPARE(h.registration(2).toHex(' '), QByteArray("00 04 00 05 70 72 6f 62 65 00"));
+    }
+
+    void servicesAndValues()
+    {
+        BlockHarness h;
+        QVERIFY(h.loadLibrary(linearPath));
+        QVERIFY(h.loadLibrary(fixture("probe")));
+        QVERIFY(h.checkLibrary(1).isEmpty());
+        QVERIFY(h.layout({20, 600, 600}));
+        QVERIFY(h.connect(2, 0, 1, 0));
+        h.setSystemWord16(378, 4711);
+        h.initAll();
+        h.cycle();
+        // producerOf through the runtime's instanceOfAddress.
+        QCOMPARE(h.value(2, BlockClassOutput, 0), 1.0);
+        QCOMPARE(h.value(3, BlockClassOutput, 0), -1.0); // unconnected: the zero cell has no producer
+        QCOMPARE(h.value(2, BlockClassVariable, 0), 4711.0);
+        // The non-volatile double: both records written in init read back.
+        QCOMPARE(h.value(2, BlockClassOutput, 1), 0.0);
+        QCOMPARE(h.value(3, BlockClassOutput, 1), 0.0);
+        QCOMPARE(h.nvUsed(), 8 + 24);
+        QByteArray image = h.nvImage();
+        QCOMPARE(image.mid(8 + 4, 6), QByteArray("probe\0", 6));
+        quint32 stored = 0;
+        std::memcpy(&stored, image.constData() + 8, 4);
+        QCOMPARE(stored, quint32(crc32(0, reinterpret_cast<const Bytef *>(image.constData()) + 12, 8)));
+        int offset = 0;
+        const BlockServices &s = services(h.systemArea());
+        QCOMPARE(s.nvAlloc(32768, &offset), 1);
+        QCOMPARE(offset, -1);
+        char record[12] = {};
+        QCOMPARE(s.nvRead(12, 8 + 24 - 11, record), 2);
+        QCOMPARE(s.nvRead(12, -1, record), 2);
+        QCOMPARE(s.nvRead(12, 8, record), 0);
+        QCOMPARE(QByteArray(record + 4, 5), QByteArray("probe"));
+        QCOMPARE(s.nvRead(12, 10, record), 3); // no record starts there
+
+        // Engineering writes store raw; tool writes call on-change with the old value.
+        QVERIFY(h.write(2, BlockClassParameter, 1, 9, BlockHarness::Engineering));
+        QCOMPARE(h.console(), QByteArray());
+        QVERIFY(h.write(2, BlockClassParameter, 1, 1e9, BlockHarness::Tool)); // saturates
+        QCOMPARE(h.console(), QByteArray("mode 9 -> 32767\n"));
+        QVERIFY(h.write(2, BlockClassParameter, 2, qQNaN()));
+        QCOMPARE(h.value(2, BlockClassParameter, 2), 0.0);
+        QVERIFY(!h.write(2, BlockClassInput, 0, 1));
+        QCOMPARE(s.setValue(2, BlockClassParameter, 1, 0.0f), 0);
+        float got = -1;
+        QCOMPARE(s.getValue(2, BlockClassParameter, 1, &got), 0);
+        QCOMPARE(got, 0.0f);
+        QCOMPARE(s.getValue(2, BlockClassParameter, 9, &got), -1);
+
+        // Limits, string check, visibility.
+        BlockHarness::Limits l = h.limits(2, BlockClassParameter, 2);
+        QVERIFY(l.valid && l.fromFunction);
+        QCOMPARE(l.min, 0.0);
+        QCOMPARE(l.max, 100000.0);
+        l = h.limits(2, BlockClassParameter, 1);
+        QVERIFY(l.valid && !l.fromFunction);
+        QCOMPARE(l.min, -5.0);
+        QCOMPARE(l.max, 5.0);
+        QCOMPARE(h.checkText(2, 0, "two words"), 7);
+        QCOMPARE(h.checkText(2, 0, "one"), 0);
+        QVERIFY(h.hidden(2, BlockClassVariable, 0));
+        h.write(2, BlockClassParameter, 1, 1);
+        QVERIFY(!h.hidden(2, BlockClassVariable, 0));
+        QCOMPARE(h.text(2, 0), QByteArray("probe"));
+        QVERIFY(h.writeText(2, 0, QByteArray(100, 'x')));
+        QCOMPARE(h.text(2, 0), QByteArray(63, 'x'));
+
+        // Requests and the program region.
+        QCOMPARE(h.request(3, 3, QByteArray("\x00\x15", 2)).toHex(' '), QByteArray("00 00 00 2a"));
+        const BlockHandle program = h.loadProgram("abc");
+        QCOMPARE(QByteArray(h.arena().pointer(program)), QByteArray("abc"));
+        QVERIFY(h.loadProgram("abc") != program);
+        h.setProgramOperations(reinterpret_cast<const ProgramOperations *>(&h));
+        QCOMPARE(static_cast<const void *>(services(h.systemArea()).programOps), static_cast<const void *>(&h));
+        QCOMPARE(h.systemArea()->cycleTime, 100);
+        QCOMPARE(h.systemArea()->recorderLowerLimit, 1.0f);
+        QCOMPARE(h.systemArea()->zeroCell, 0u);
+    }
+};
+
+ZEB_TEST_CLASS(TestBlockHarness)
+#include "tst_blockharness.moc"

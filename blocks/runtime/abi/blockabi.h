@@ -146,6 +146,45 @@ enum BlockRequestKind : std::uint32_t {
     BlockRequestData = 5,
 };
 
+// ---- records shared with extensions and the hardware layer ----
+
+// A Modbus master data block's transaction, in its own instance memory. The
+// value cell and the list entries are offsets from the instance start: the
+// transaction party holds only the instance it was given. Records lie past
+// the header, so an offset of 0 ends the (u32) record list.
+#pragma pack(push, 4)
+struct BlockTransactionRecord {
+    std::int32_t function;     // 1..4 reads, 5, 6, 16 writes
+    std::uint16_t address;
+    std::uint8_t zero6[2];
+    std::int32_t width;        // 0 one register, 1 two registers, 2 one bit
+    std::uint32_t valueOffset; // instance-relative
+    std::int32_t status;       // 10 initialised, 0 done, else failed
+    std::int16_t writeRequest;
+    std::int16_t valueCount;
+    std::int16_t firstValue;
+    std::uint8_t zero26[2];
+};
+
+// What the hardware layer reports of a card slot.
+struct HwCardInfo {
+    std::int32_t cardType;
+    std::int32_t articleNumber;
+    std::int32_t number;
+    std::int16_t present;
+    std::uint8_t pad[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(BlockTransactionRecord) == 28);
+static_assert(offsetof(BlockTransactionRecord, address) == 4);
+static_assert(offsetof(BlockTransactionRecord, width) == 8);
+static_assert(offsetof(BlockTransactionRecord, valueOffset) == 12);
+static_assert(offsetof(BlockTransactionRecord, status) == 16);
+static_assert(offsetof(BlockTransactionRecord, writeRequest) == 20);
+static_assert(offsetof(BlockTransactionRecord, valueCount) == 22);
+static_assert(offsetof(BlockTransactionRecord, firstValue) == 24);
+static_assert(sizeof(HwCardInfo) == 16 && offsetof(HwCardInfo, present) == 12);
+
 // ---- system area ----------------------------------------------------------
 
 // The nine pointer slots of the device's area are u32 and hold 0 (slot 0: the

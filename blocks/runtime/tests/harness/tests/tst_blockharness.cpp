@@ -2,6 +2,7 @@
 // libraries that are refused, clash or use every service.
 
 #include "blockharness.h"
+#include "descriptionplugin.h"
 #include "blockslinear.h"
 #include "extensionlibraryinterface.h"
 #include "zebtest.h"
@@ -15,6 +16,19 @@
 namespace {
 const QString linearPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksLinear.so");
 QString fixture(const char *name) { return QStringLiteral(FIXTURE_DIR "/fixture_%1.so").arg(QLatin1String(name)); }
+
+// A dead band type with one fault of each kind the checks look for.
+void nothing(void *) {}
+void noRequest(void *, BlockRequest *) {}
+const BlockValueDescriptor brokenParameters[] = {{16, 0x14, 0, 1, 0, 0, 36}, {20, 0x14 | 0x2000, 0, 2, 0, 0, 99}};
+const BlockPinDescriptor brokenInputs[] = {{30, 0x16, 38}, {34, 0x14, 38}};
+const BlockPinDescriptor brokenOutputs[] = {{38, 0x17, 39}};
+const float brokenDefaults[] = {1.0f, 0.0f};
+const BlockTypeEntry brokenTypes[] = {{nothing, nothing, noRequest, brokenParameters, nullptr, brokenInputs,
+                                       brokenOutputs, brokenDefaults, 20, 2, 0, 2, 1, 40, 4}};
+const BlockFloatPair brokenPairs[] = {{0, 0}, {-30000.0f, 999999.0f}, {-1.0f, 1.0f}};
+const BlockLimitTable brokenLimits = {nullptr, nullptr, nullptr, nullptr, nullptr, brokenPairs, nullptr};
+const BlockEnumTable brokenEnums{};
 } // namespace
 
 class TestBlockHarness : public QObject
@@ -152,6 +166,30 @@ private slots:
                             "readStatus\nreadInputs\nstop\ndestroyed\n"));
         QCOMPARE(h.registration(1), QByteArray());
         QCOMPARE(h.registration(2).toHex(' '), QByteArray("00 04 00 05 70 72 6f 62 65 00"));
+    }
+
+    void checksFindFaults()
+    {
+        BlockHarness h;
+        BlockLibraryExports e;
+        e.funcTableSize = [] { return 1; };
+        e.funcTable = [] { return brokenTypes; };
+        e.limitTable = [] { return &brokenLimits; };
+        e.enumTable = [] { return &brokenEnums; };
+        e.setZeroAddress = [](float *z) { return z; };
+        QVERIFY(h.addLibrary(e, "broken"));
+        QCOMPARE(h.checkLibrary(0),
+                 (QStringList{"type 20: input 0 is not the next 4-byte cell", "type 20 input 1: class 0 in its flags",
+                              "type 20: input 1 is not the next 4-byte cell",
+                              "type 20 output 0: offset 38 outside the instance", "type 20: image size 4, parameters 8"}));
+        DescriptionPlugin plugin;
+        QVERIFY2(plugin.load(ZEB_PLUGIN_DIR, "BlocksLinearText"), qPrintable(plugin.errorString()));
+        QCOMPARE(h.compareWithCatalog(0, &plugin),
+                 (QStringList{"type 20 parameter 0 (low): default 1, catalog 0",
+                              "type 20 parameter 1 (high): text id 99, catalog 37",
+                              "type 20 parameter 1 (high): 1 decimals, catalog 0",
+                              "type 20 parameter 1 (high): limits -1..1, catalog -30000..999999",
+                              "type 20: 1 input rows, 2 descriptors"}));
     }
 
     void servicesAndValues()

@@ -135,16 +135,19 @@ private slots:
         const auto log = reinterpret_cast<const char *(*)()>(dlsym(library, "extensionLog"));
         QVERIFY(create && log);
         ExtensionLibraryInterface *e = create();
+        // Through the slots, as a runtime built elsewhere calls them: entry i of the table.
+        void *const *vtable = *reinterpret_cast<void *const *const *>(e);
+        using Plain = int (*)(ExtensionLibraryInterface *);
+        using Register = int (*)(ExtensionLibraryInterface *, void *, BlockRequestFunction, const char *, int);
+        using Mode = int (*)(ExtensionLibraryInterface *, int);
         char data[] = "ab";
-        e->clearBlocks();
-        e->registerBlock(nullptr, nullptr, data, 2);
-        e->configure();
-        e->writeOutputs();
-        e->readStatus();
-        e->readInputs();
-        e->setMode(3);
-        e->stop();
-        delete e;
+        reinterpret_cast<Plain>(vtable[0])(e);
+        reinterpret_cast<Register>(vtable[1])(e, nullptr, nullptr, data, 2);
+        for (int slot = 2; slot <= 5; ++slot)
+            reinterpret_cast<Plain>(vtable[slot])(e);
+        reinterpret_cast<Mode>(vtable[6])(e, 3);
+        reinterpret_cast<Plain>(vtable[7])(e);
+        delete e; // the destructor follows the eight
         QCOMPARE(QByteArray(log()), QByteArray("clearBlocks\nregisterBlock 2 98\nconfigure\nwriteOutputs\nreadStatus\n"
                                                "readInputs\nsetMode 3\nstop\ndestroyed\n"));
 

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -276,7 +277,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The ratio from the same run, measured once more at both sizes.
+    // The ratio from the same run: the two alternate, and the best of seven
+    // 100 ms rounds each counts, so that load from elsewhere does not.
     for (int instances : {1000, 10000}) {
         const auto handles = layoutChain(instances / 2);
         NativeChain native(instances / 2);
@@ -286,12 +288,16 @@ int main(int argc, char **argv)
             do {
                 runProgram(program);
                 ++rounds;
-            } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300));
+            } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100));
             return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count()
                 / (double(rounds) * double(program.size()));
         };
-        const double h = time(handles);
-        const double n = time(native.program);
+        double h = 1e9;
+        double n = 1e9;
+        for (int round = 0; round < 7; ++round) {
+            h = std::min(h, time(handles));
+            n = std::min(n, time(native.program));
+        }
         std::printf("%6d instances: handles %.2f ns/block, native float* %.2f ns/block, ratio %.3f\n", instances, h,
                     n, h / n);
     }

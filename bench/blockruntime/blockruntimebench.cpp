@@ -1,7 +1,8 @@
 // What one block cycle costs.
 //
 // Without arguments: runs itself under callgrind for the instruction counts
-// per LINEAR, GAP and CHAR cycle, then Google Benchmark over chains of GAP
+// per LINEAR, GAP and CHAR cycle (and of LINEAR and GAP written with native
+// float* inputs), then Google Benchmark over chains of GAP
 // into LINEAR (N = 1,000 and 10 N = 10,000 instances; 10 N is what the 2 MiB
 // pool holds with room) through arena handles, beside the same arithmetic
 // through native float* inputs, and prints ns per block and the ratio.
@@ -234,6 +235,21 @@ int countedRun()
         CALLGRIND_TOGGLE_COLLECT;
         CALLGRIND_DUMP_STATS_AT(type == 7 ? "LINEAR" : type == 20 ? "GAP" : "CHAR");
     }
+    // The native float* peers of LINEAR and GAP on the same inputs.
+    NativeChain native(1);
+    float source = 0;
+    native.gaps[0].x1 = &source;
+    native.linears[0].x1 = &source;
+    for (const auto &step : {native.program[1], native.program[0]}) {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_TOGGLE_COLLECT;
+        for (int i = 0; i < CountedCycles; ++i) {
+            source = float(i % 13) - 1.5f;
+            step.first(step.second);
+        }
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT("native");
+    }
     return 0;
 }
 
@@ -250,15 +266,15 @@ void printInstructionCounts(const char *self)
         std::printf("callgrind: not run (%s)\n", qPrintable(valgrind.errorString()));
         return;
     }
-    const char *names[] = {"LINEAR", "GAP", "CHAR"};
-    for (int i = 0; i < 3; ++i) {
+    const char *names[] = {"LINEAR", "GAP", "CHAR", "LINEAR with native float*", "GAP with native float*"};
+    for (int i = 0; i < 5; ++i) {
         QFile file(out + QStringLiteral(".%1").arg(i + 1));
         qlonglong total = -1;
         if (file.open(QIODevice::ReadOnly))
             for (const QByteArray &line : file.readAll().split('\n'))
                 if (line.startsWith("totals:") || line.startsWith("summary:"))
                     total = line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong();
-        std::printf("callgrind %-6s %6.1f instructions per cycle\n", names[i],
+        std::printf("callgrind %-25s %6.1f instructions per cycle\n", names[i],
                     total < 0 ? -1.0 : double(total) / CountedCycles);
     }
     std::fflush(stdout);

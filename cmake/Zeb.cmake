@@ -5,6 +5,7 @@
 #                   [TS file.ts ... TS_PREFIX /Name/data/res])
 #   zeb_add_plugin(Name [same options])            -> bin/plugins/libName.so
 #   zeb_add_executable(Name [same options])        -> bin/Name
+#   zeb_add_block_library(Name [same options])     -> bin/plugins/libBlocksName.so
 #   zeb_add_test(Name [SOURCES ...] [DEPENDS ...] [TIMEOUT s] [LABELS ...])
 #   zeb_add_translations(Target TS file.ts ... PREFIX /Name/data/res)
 #
@@ -165,6 +166,17 @@ function(zeb_add_plugin name)
     BUILD_RPATH "$ORIGIN/..;$ORIGIN")
   _zeb_setup_target(${name} ${ARGN})
   _zeb_add_tests_folder(${ARGN})
+endfunction()
+
+# A block runtime library Blocks<Name>: a plug-in that compiles BlockSupport
+# in and shows nothing but the exports marked BLOCK_EXPORT, so every library
+# keeps its own zero-cell and system-area globals and its own codec.
+function(zeb_add_block_library name)
+  set(target Blocks${name})
+  zeb_add_plugin(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE BlockSupport)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
 endfunction()
 
 function(zeb_add_executable name)

@@ -17,6 +17,8 @@ packages=(
   python3-crcmod xvfb xauth coreutils
   # block pictures: the font they are drawn in, and compare for the goldens
   fonts-dejavu-core imagemagick
+  # block runtime: numpy (curve peer), valgrind (callgrind counts), zlib (CRC-32)
+  python3-numpy valgrind zlib1g-dev
   # benchmarks
   libbenchmark-dev
 )

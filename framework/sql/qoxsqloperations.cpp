@@ -153,6 +153,44 @@ QSqlQuery selectAll(const QSqlDatabase &database, const QString &table)
     return query;
 }
 
+// The rows of a table without its generated columns, which an INSERT
+// without a column list leaves out.
+QSqlQuery selectStored(const QSqlDatabase &database, const QString &table)
+{
+    QSqlQuery info(database);
+    info.prepare(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"));
+    info.addBindValue(table);
+    QStringList columns;
+    bool generated = false;
+    if (info.exec()) {
+        while (info.next()) {
+            if (info.value(1).toInt() == 0)
+                columns << QoxSqlOperations::quotedName(info.value(0).toString());
+            else
+                generated = true;
+        }
+    }
+    if (!generated || columns.isEmpty())
+        return selectAll(database, table);
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QLatin1String("SELECT ") + columns.join(QLatin1Char(',')) + QLatin1String(" FROM ")
+                    + QoxSqlOperations::quotedName(table)))
+        qWarning("QoxSql: cannot read table \"%s\": %s", qPrintable(table), qPrintable(query.lastError().text()));
+    return query;
+}
+
+QSet<QString> shadowTables(const QSqlDatabase &database)
+{
+    QSet<QString> names;
+    QSqlQuery query(database);
+    if (query.exec(QStringLiteral("SELECT name FROM pragma_table_list WHERE type = 'shadow'"))) {
+        while (query.next())
+            names.insert(query.value(0).toString());
+    }
+    return names;
+}
+
 bool finishFile(QFile &file, QTextStream *stream)
 {
     if (stream)
@@ -879,9 +917,14 @@ bool QoxSqlOperations::writeSql(const QSqlDatabase &database, const QString &fil
     stream.setCodec("UTF-8");
     stream << "BEGIN TRANSACTION;\n";
     const QStringList tables = dumpTables(database);
+    const QSet<QString> shadows = shadowTables(database);
     for (const QString &table : tables) {
+        // Creating a virtual table creates its shadow tables again, and its
+        // rows fill them.
+        if (shadows.contains(table))
+            continue;
         stream << createStatement(database, table) << ";\n";
-        QSqlQuery rows = selectAll(database, table);
+        QSqlQuery rows = selectStored(database, table);
         writeQuerySql(table, rows, stream);
     }
     stream << "COMMIT;\n";

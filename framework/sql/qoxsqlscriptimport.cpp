@@ -128,6 +128,11 @@ int QoxSqlScriptImport::authorize(void *data, int action, const char *first, con
     case SQLITE_DETACH:
         return self->refuse(QStringLiteral("DETACH"));
     case SQLITE_PRAGMA:
+        // While a statement of the script runs, only SQLite's own virtual
+        // table modules prepare statements (fts5 reads data_version so):
+        // the script's own PRAGMA was refused when it was prepared.
+        if (self->m_stepping)
+            return SQLITE_OK;
         // The sqlite3 program starts its dumps so; within the import's own
         // transaction it would do nothing, and it is not run.
         if (self->m_mayBeDumpHeader && a.compare(QLatin1String("foreign_keys"), Qt::CaseInsensitive) == 0
@@ -252,8 +257,10 @@ bool QoxSqlScriptImport::run(const QByteArray &script)
             return fail(line, QStringLiteral("VACUUM is not allowed in an imported script"));
 
         int step;
+        m_stepping = true;
         while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
         }
+        m_stepping = false;
         if (step != SQLITE_DONE)
             return fail(line, m_refused.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : m_refused);
     }

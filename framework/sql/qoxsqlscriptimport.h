@@ -45,6 +45,7 @@ private:
     bool m_mayBegin = false;
     bool m_mayCommit = false;
     bool m_mayBeDumpHeader = false;
+    bool m_stepping = false;
     Transaction m_transaction = Transaction::None;
     bool m_dumpHeader = false;
     QString m_refused;

@@ -51,6 +51,9 @@ private:
             "INSERT INTO \"/* it's */\" VALUES('a;b', 2, '--')",
             "CREATE TABLE 'single''quoted'(v TEXT)",
             "INSERT INTO \"single'quoted\" VALUES('v')",
+            // Generated columns are not written.
+            "CREATE TABLE g(a INTEGER, b AS (a * 2), c TEXT, d AS (c || '!') STORED)",
+            "INSERT INTO g(a, c) VALUES(1, 'x;y')",
         };
     }
 
@@ -351,6 +354,9 @@ private slots:
         QoxSqlDatabase2 source;
         QVERIFY(source.create(path("trip.db"), "s_trip"));
         QVERIFY(SqlTest::exec(*source.database(), nastyDatabase()));
+        // A virtual table's shadow tables are made again by the table itself.
+        QVERIFY(SqlTest::exec(*source.database(), {"CREATE VIRTUAL TABLE f USING fts5(body)",
+                                                   "INSERT INTO f VALUES('it''s hello')"}));
         QVERIFY(source.writeSql(path("trip.sql")));
         QSqlDatabase handle = QSqlDatabase::addDatabase("QSQLITE", "s_trip_copy");
         handle.setDatabaseName(":memory:");

@@ -121,7 +121,7 @@ int QoxSqlScriptImport::authorize(void *data, int action, const char *first, con
                                   const char *, const char *)
 {
     auto *self = static_cast<QoxSqlScriptImport *>(data);
-    const QString a = QString::fromUtf8(first);
+    const auto is = [](const char *text, const char *word) { return text && sqlite3_stricmp(text, word) == 0; };
     switch (action) {
     case SQLITE_ATTACH:
         return self->refuse(QStringLiteral("ATTACH"));
@@ -135,33 +135,38 @@ int QoxSqlScriptImport::authorize(void *data, int action, const char *first, con
             return SQLITE_OK;
         // The sqlite3 program starts its dumps so; within the import's own
         // transaction it would do nothing, and it is not run.
-        if (self->m_mayBeDumpHeader && a.compare(QLatin1String("foreign_keys"), Qt::CaseInsensitive) == 0
-            && QString::fromUtf8(second).compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) {
+        if (self->m_mayBeDumpHeader && is(first, "foreign_keys") && is(second, "OFF")) {
             self->m_dumpHeader = true;
             return SQLITE_OK;
         }
         return self->refuse(QStringLiteral("PRAGMA"));
     case SQLITE_FUNCTION:
-        if (second && sqlite3_stricmp(second, "load_extension") == 0)
+        if (is(second, "load_extension"))
             return self->refuse(QStringLiteral("load_extension()"));
         return SQLITE_OK;
     case SQLITE_TRANSACTION:
         // The leading BEGIN and the closing COMMIT pass here to be known, and
         // are never run.
-        if (a == QLatin1String("BEGIN") && self->m_mayBegin) {
-            self->m_transaction = Transaction::Begin;
-            return SQLITE_OK;
-        }
-        if (a == QLatin1String("COMMIT") && self->m_mayCommit) {
-            self->m_transaction = Transaction::Commit;
-            return SQLITE_OK;
-        }
         self->m_transaction = Transaction::Other;
-        return self->refuse(a + QLatin1String(" (other than the script's leading BEGIN and closing COMMIT)"));
+        if (is(first, "BEGIN")) {
+            if (self->m_mayBegin) {
+                self->m_transaction = Transaction::Begin;
+                return SQLITE_OK;
+            }
+            return self->refuse(QStringLiteral("BEGIN other than as the script's first statement"));
+        }
+        if (is(first, "COMMIT")) {
+            if (self->m_mayCommit) {
+                self->m_transaction = Transaction::Commit;
+                return SQLITE_OK;
+            }
+            return self->refuse(QStringLiteral("COMMIT other than as the last statement after a leading BEGIN"));
+        }
+        return self->refuse(QString::fromUtf8(first));
     case SQLITE_SAVEPOINT:
-        if (a == QLatin1String("BEGIN"))
+        if (is(first, "BEGIN"))
             return self->refuse(QStringLiteral("SAVEPOINT"));
-        return self->refuse(a == QLatin1String("ROLLBACK") ? QStringLiteral("ROLLBACK TO") : a);
+        return self->refuse(is(first, "ROLLBACK") ? QStringLiteral("ROLLBACK TO") : QString::fromUtf8(first));
     default:
         return SQLITE_OK;
     }

@@ -1,5 +1,7 @@
-// Usage: bench_sql [rows]   (default 100000)
-// Prints rows per second for dump and reload of one table in each form.
+// Usage: bench_sql [rows]   (default 10000)
+// Dumps and reloads one table in each form at the given number of rows and
+// at ten times as many, and prints each reload time beside the time the
+// sqlite3 program takes to .read its own dump of the same table.
 
 #include "qoxsqldatabase2.h"
 
@@ -33,14 +35,6 @@ qint64 timed(const std::function<bool()> &fn)
     return fn() ? timer.elapsed() : -1;
 }
 
-void report(const char *form, qint64 dumpMs, qint64 reloadMs, int rows, int reloaded)
-{
-    auto rate = [rows](qint64 ms) { return ms < 0 ? 0.0 : rows * 1000.0 / qMax<qint64>(ms, 1); };
-    std::printf("%-14s dump %8lld ms %12.0f rows/s   reload %8lld ms %12.0f rows/s   rows back %d%s\n",
-                form, static_cast<long long>(dumpMs), rate(dumpMs), static_cast<long long>(reloadMs),
-                rate(reloadMs), reloaded, reloaded == rows ? "" : "  (MISMATCH)");
-}
-
 bool runSqlite3(const QString &program, const QStringList &args, const QString &outFile = QString())
 {
     QProcess process;
@@ -51,19 +45,23 @@ bool runSqlite3(const QString &program, const QStringList &args, const QString &
            && process.exitCode() == 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct Times
 {
-    QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? QString(argv[1]).toInt() : 100000;
-    QTemporaryDir dir;
-    if (!dir.isValid() || rows <= 0)
-        return 1;
+    qint64 dumpMs = -1;
+    qint64 reloadMs = -1;
+    int rowsBack = -1;
+};
 
+// Dump and reload of `rows` rows in each form, then the sqlite3 program's
+// .dump and .read of the same database; false when setting up fails.
+bool runSize(int rows, const QString &sqlite3)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return false;
     QoxSqlDatabase2 source;
     if (!source.create(dir.filePath("source.db"), "bench_source"))
-        return 1;
+        return false;
     {
         QSqlDatabase &db = *source.database();
         QSqlQuery query(db);
@@ -73,12 +71,11 @@ int main(int argc, char **argv)
         for (int i = 1; i <= rows; ++i) {
             query.addBindValue(i);
             query.addBindValue(i * 0.25);
-            query.addBindValue(QStringLiteral("row %1, it's \"%2\"").arg(i).arg(i % 97));
+            query.addBindValue(QStringLiteral("row %1, it's \"%2\"; -- /* x */").arg(i).arg(i % 97));
             query.exec();
         }
         db.commit();
     }
-    std::printf("%d rows of (INTEGER PRIMARY KEY, REAL, TEXT)\n", rows);
 
     struct Form
     {
@@ -99,30 +96,63 @@ int main(int argc, char **argv)
          [](QoxSqlDatabase2 &db, const QString &f) { return db.writeXml(f); },
          [](QoxSqlDatabase2 &db, const QString &f) { return db.readXml(f); }},
     };
+    QVector<Times> times;
     for (const Form &form : forms) {
+        Times t;
         const QString file = dir.filePath(form.file);
-        const qint64 dumpMs = timed([&] { return form.dump(source, file); });
+        t.dumpMs = timed([&] { return form.dump(source, file); });
         QoxSqlDatabase2 copy;
         if (!copy.create(dir.filePath(QStringLiteral("%1.db").arg(form.file)), "bench_copy"))
-            return 1;
+            return false;
         if (form.needsTable)
             QSqlQuery(*copy.database()).exec(tableSql);
-        const qint64 reloadMs = timed([&] { return form.reload(copy, file); });
-        report(form.name, dumpMs, reloadMs, rows, rowCount(*copy.database()));
-    }
-
-    const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
-    if (sqlite3.isEmpty()) {
-        std::printf("sqlite3 program not found\n");
-        return 0;
+        t.reloadMs = timed([&] { return form.reload(copy, file); });
+        t.rowsBack = rowCount(*copy.database());
+        times << t;
     }
     source.close();
-    const QString dumpFile = dir.filePath("sqlite3.sql");
-    const QString loaded = dir.filePath("sqlite3.db");
-    const qint64 dumpMs = timed([&] { return runSqlite3(sqlite3, {dir.filePath("source.db"), ".dump"}, dumpFile); });
-    const qint64 reloadMs = timed([&] { return runSqlite3(sqlite3, {loaded, ".read " + dumpFile}); });
-    QoxSqlDatabase2 check;
-    check.open(loaded, "bench_check");
-    report("sqlite3 .dump", dumpMs, reloadMs, rows, rowCount(*check.database()));
-    return 0;
+
+    Times peer;
+    if (!sqlite3.isEmpty()) {
+        const QString dumpFile = dir.filePath("sqlite3.sql");
+        const QString loaded = dir.filePath("sqlite3.db");
+        peer.dumpMs = timed([&] { return runSqlite3(sqlite3, {dir.filePath("source.db"), ".dump"}, dumpFile); });
+        peer.reloadMs = timed([&] { return runSqlite3(sqlite3, {loaded, ".read " + dumpFile}); });
+        QoxSqlDatabase2 check;
+        check.open(loaded, "bench_check");
+        peer.rowsBack = rowCount(*check.database());
+    }
+
+    auto rate = [rows](qint64 ms) { return ms < 0 ? 0.0 : rows * 1000.0 / qMax<qint64>(ms, 1); };
+    std::printf("\n%d rows of (INTEGER PRIMARY KEY, REAL, TEXT)\n", rows);
+    std::printf("%-14s %9s %12s %10s %12s %14s %8s\n", "form", "dump ms", "rows/s", "reload ms", "rows/s",
+                "sqlite3 .read", "ratio");
+    for (int i = 0; i < times.size(); ++i) {
+        const Times &t = times.at(i);
+        const double ratio = peer.reloadMs > 0 && t.reloadMs >= 0 ? double(t.reloadMs) / peer.reloadMs : 0.0;
+        std::printf("%-14s %9lld %12.0f %10lld %12.0f %11lld ms %7.2fx%s\n", forms[i].name,
+                    static_cast<long long>(t.dumpMs), rate(t.dumpMs), static_cast<long long>(t.reloadMs),
+                    rate(t.reloadMs), static_cast<long long>(peer.reloadMs), ratio,
+                    t.rowsBack == rows ? "" : "  (ROWS MISMATCH)");
+    }
+    if (sqlite3.isEmpty())
+        std::printf("sqlite3 program not found\n");
+    else
+        std::printf("%-14s %9lld %12.0f %10lld %12.0f %14s %8s%s\n", "sqlite3", static_cast<long long>(peer.dumpMs),
+                    rate(peer.dumpMs), static_cast<long long>(peer.reloadMs), rate(peer.reloadMs), "", "",
+                    peer.rowsBack == rows ? "" : "  (ROWS MISMATCH)");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? QString(argv[1]).toInt() : 10000;
+    if (rows <= 0)
+        return 1;
+    const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
+    // N and 10 N: a form whose time grows faster than its rows shows here.
+    return runSize(rows, sqlite3) && runSize(rows * 10, sqlite3) ? 0 : 1;
 }

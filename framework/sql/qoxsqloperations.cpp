@@ -1,9 +1,11 @@
 #include "qoxsqloperations.h"
 
 #include "qoxsqlsavepoint.h"
+#include "qoxsqlscriptimport.h"
 #include "qoxxmlstreamreader.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -23,6 +25,7 @@ namespace {
 const QString sequenceTable = QStringLiteral("sqlite_sequence");
 const QString xsNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 const QString msdataNamespace = QStringLiteral("urn:schemas-microsoft-com:xml-msdata");
+const QString base64Type = QStringLiteral("xs:base64Binary");
 
 // An empty text that QtSql binds as '' rather than NULL (a null QString
 // would store NULL).
@@ -150,6 +153,44 @@ QSqlQuery selectAll(const QSqlDatabase &database, const QString &table)
     return query;
 }
 
+// The rows of a table without its generated columns, which an INSERT
+// without a column list leaves out.
+QSqlQuery selectStored(const QSqlDatabase &database, const QString &table)
+{
+    QSqlQuery info(database);
+    info.prepare(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"));
+    info.addBindValue(table);
+    QStringList columns;
+    bool generated = false;
+    if (info.exec()) {
+        while (info.next()) {
+            if (info.value(1).toInt() == 0)
+                columns << QoxSqlOperations::quotedName(info.value(0).toString());
+            else
+                generated = true;
+        }
+    }
+    if (!generated || columns.isEmpty())
+        return selectAll(database, table);
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QLatin1String("SELECT ") + columns.join(QLatin1Char(',')) + QLatin1String(" FROM ")
+                    + QoxSqlOperations::quotedName(table)))
+        qWarning("QoxSql: cannot read table \"%s\": %s", qPrintable(table), qPrintable(query.lastError().text()));
+    return query;
+}
+
+QSet<QString> shadowTables(const QSqlDatabase &database)
+{
+    QSet<QString> names;
+    QSqlQuery query(database);
+    if (query.exec(QStringLiteral("SELECT name FROM pragma_table_list WHERE type = 'shadow'"))) {
+        while (query.next())
+            names.insert(query.value(0).toString());
+    }
+    return names;
+}
+
 bool finishFile(QFile &file, QTextStream *stream)
 {
     if (stream)
@@ -163,34 +204,81 @@ bool finishFile(QFile &file, QTextStream *stream)
     return ok;
 }
 
-// What a script statement starts with once white space and comments are
-// skipped; an empty result means the statement holds nothing to run.
-QString statementStart(const QString &statement)
+// Offset of the first byte that does not belong to well-formed UTF-8
+// (overlong forms, surrogates and values beyond U+10FFFF included); -1 when
+// all are.
+int invalidUtf8At(const QByteArray &bytes)
 {
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const int n = bytes.size();
     int i = 0;
-    const int n = statement.size();
     while (i < n) {
-        if (statement.at(i).isSpace()) {
+        const unsigned char c = data[i];
+        if (c < 0x80) {
             ++i;
-        } else if (statement.midRef(i, 2) == QLatin1String("--")) {
-            const int end = statement.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end + 1;
-        } else if (statement.midRef(i, 2) == QLatin1String("/*")) {
-            const int end = statement.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
+            continue;
         }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > n || data[i + 1] < low || data[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k) {
+            if (data[i + k] < 0x80 || data[i + k] > 0xBF)
+                return i;
+        }
+        i += length;
     }
-    return statement.mid(i);
+    return -1;
 }
 
-QString firstKeyword(const QString &text)
+// The rest of a stream as UTF-8 bytes without a byte order mark. Text on a
+// device is taken as bytes so that a byte that is not UTF-8 is refused,
+// naming its line, rather than turned into U+FFFD; a string holds no bytes
+// to check.
+bool readUtf8(QTextStream &stream, QByteArray *bytes, QString *error)
 {
-    int i = 0;
-    while (i < text.size() && text.at(i).isLetter())
-        ++i;
-    return text.left(i).toUpper();
+    QIODevice *device = stream.string() ? nullptr : stream.device();
+    if (!device) {
+        *bytes = stream.readAll().toUtf8();
+        return true;
+    }
+    if (!device->isSequential()) {
+        // Drops what the stream may have buffered and reads on from where
+        // the stream stands.
+        const qint64 at = stream.pos();
+        if (at >= 0)
+            stream.seek(at);
+    }
+    *bytes = device->readAll();
+    if (bytes->startsWith("\xEF\xBB\xBF"))
+        bytes->remove(0, 3);
+    const int bad = invalidUtf8At(*bytes);
+    if (bad < 0)
+        return true;
+    *error = QStringLiteral("line %1: bytes that are not UTF-8 (the first at byte %2 of the line)")
+                 .arg(bytes->left(bad).count('\n') + 1)
+                 .arg(bad - bytes->lastIndexOf('\n', bad))
+    ;
+    bytes->clear();
+    return false;
 }
 
 int lineAt(const QString &text, int position)
@@ -414,6 +502,8 @@ QString sqlTypeOf(const QString &schemaType)
         return QStringLiteral("REAL");
     if (schemaType == QLatin1String("xs:string"))
         return QStringLiteral("TEXT");
+    if (schemaType == base64Type)
+        return QStringLiteral("BLOB");
     return QString();
 }
 
@@ -428,20 +518,48 @@ QString schemaTypeOf(QVariant::Type type)
         return QStringLiteral("xs:double");
     case QVariant::String:
         return QStringLiteral("xs:string");
+    case QVariant::ByteArray:
+        return base64Type;
     default:
         return QString();
     }
 }
 
 // Table and column names become element names; one that XML can't hold
-// would make the document unreadable.
+// would make the document unreadable. A colon would make a name with a
+// namespace prefix that the document does not declare.
 bool isXmlName(const QString &name)
 {
+    if (name.contains(QLatin1Char(':')))
+        return false;
     QXmlStreamReader probe(QLatin1Char('<') + name + QLatin1String("/>"));
     probe.setNamespaceProcessing(false);
     while (!probe.atEnd())
         probe.readNext();
     return !probe.hasError() && !name.isEmpty();
+}
+
+// Whether XML 1.0 can carry the text: no control characters other than tab,
+// line feed and carriage return, no U+FFFE or U+FFFF, no unpaired surrogate.
+bool isXmlText(const QString &text)
+{
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < 0x20) {
+            if (c != 0x9 && c != 0xA && c != 0xD)
+                return false;
+        } else if (c == 0xFFFE || c == 0xFFFF) {
+            return false;
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= n || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 class XmlImport
@@ -523,9 +641,20 @@ void XmlImport::run(QoxXmlStreamReader &reader)
                 const QString value = m_valueText.trimmed();
                 // An empty text element is an empty text; a missing element
                 // is NULL. Other types have no empty value.
-                if (!value.isEmpty()
-                    || m_types.value(m_rowTable).value(m_valueName) == QLatin1String("xs:string"))
+                const QString type = m_types.value(m_rowTable).value(m_valueName);
+                if (type == base64Type) {
+                    QString base64 = value;
+                    base64.remove(QRegularExpression(QStringLiteral("\\s+")));
+                    const auto decoded = QByteArray::fromBase64Encoding(
+                        base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                    if (!decoded) {
+                        reader.raiseError(QStringLiteral("the value of \"%1\" is no base64 data").arg(m_valueName));
+                        break;
+                    }
+                    m_rowValues.append(qMakePair(m_valueName, base64));
+                } else if (!value.isEmpty() || type == QLatin1String("xs:string")) {
                     m_rowValues.append(qMakePair(m_valueName, value.isEmpty() ? emptyText() : value));
+                }
             } else if (name == QLatin1String("xs:element") && depth == 5) {
                 m_definitions.append(m_current);
             } else if (name == QLatin1String("xs:schema") && depth == 1) {
@@ -596,9 +725,15 @@ void XmlImport::insertRow()
     for (int i = 0; i < m_rowValues.size(); ++i) {
         const QString &text = m_rowValues.at(i).second;
         const QString type = types.value(m_rowValues.at(i).first);
-        if (type == QLatin1String("xs:boolean"))
+        if (type == QLatin1String("xs:boolean")) {
             query.bindValue(i, text == QLatin1String("true") ? 1 : 0);
-        else
+        } else if (type == base64Type) {
+            // Never a null array: an empty value is an empty blob, not NULL.
+            QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+            if (bytes.isNull())
+                bytes = QByteArray("");
+            query.bindValue(i, bytes);
+        } else
             query.bindValue(i, text);
     }
     if (!query.exec())
@@ -737,66 +872,23 @@ QVector<bool> QoxSqlOperations::stringInfo(QSqlQuery &query, const QString &tabl
 bool QoxSqlOperations::readSql(const QSqlDatabase &database, QTextStream &stream)
 {
     stream.setCodec("UTF-8");
-    const QString text = stream.readAll();
+    QByteArray script;
+    QString error;
+    if (!readUtf8(stream, &script, &error)) {
+        qWarning("QoxSql: SQL import stopped, nothing stored: %s", qPrintable(error));
+        return false;
+    }
 
     QoxSqlSavepoint savepoint(database);
     if (!savepoint.isActive()) {
         qWarning("QoxSql: SQL import not started: %s", qPrintable(savepoint.errorText()));
         return false;
     }
-
-    QString statement;
-    int statementStartPos = 0;
-    bool inLiteral = false;
-    const int n = text.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (inLiteral) {
-            statement += c;
-            if (c == QLatin1Char('\'')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('\''))
-                    statement += text.at(++i);
-                else
-                    inLiteral = false;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            statement += c;
-            inLiteral = true;
-        } else if (c == QLatin1Char(';')) {
-            const QString body = statementStart(statement);
-            const QString keyword = firstKeyword(body);
-            // The import runs as one unit of its own, so the script's own
-            // transaction statements have nothing left to do.
-            const bool skip = body.isEmpty() || keyword == QLatin1String("BEGIN")
-                              || keyword == QLatin1String("COMMIT") || keyword == QLatin1String("END");
-            // A plain ROLLBACK would also end a transaction of the caller's:
-            // it stops the import, which then stores nothing, as asked.
-            static const QRegularExpression rollback(QStringLiteral("^ROLLBACK(\\s+TRANSACTION)?\\s*$"),
-                                                     QRegularExpression::CaseInsensitiveOption);
-            const int line = lineAt(text, statementStartPos + statement.size() - body.size());
-            if (rollback.match(body).hasMatch()) {
-                qWarning("QoxSql: SQL import stopped, statement at line %d failed: the script rolls back", line);
-                return false;
-            }
-            if (!skip) {
-                QSqlQuery query(database);
-                if (!query.exec(statement)) {
-                    qWarning("QoxSql: SQL import stopped, statement at line %d failed: %s", line,
-                             qPrintable(query.lastError().text()));
-                    return false;
-                }
-            }
-            statement.clear();
-            statementStartPos = i + 1;
-        } else {
-            statement += c;
-        }
+    QoxSqlScriptImport import(database);
+    if (!import.run(script)) {
+        qWarning("QoxSql: SQL import stopped, nothing stored: %s", qPrintable(import.error()));
+        return false;
     }
-    if (!statementStart(statement).isEmpty())
-        qWarning("QoxSql: SQL import: text after the last \";\" (line %d) was not run",
-                 lineAt(text, statementStartPos));
     if (!savepoint.commit()) {
         qWarning("QoxSql: SQL import not stored: %s", qPrintable(savepoint.errorText()));
         return false;
@@ -825,9 +917,14 @@ bool QoxSqlOperations::writeSql(const QSqlDatabase &database, const QString &fil
     stream.setCodec("UTF-8");
     stream << "BEGIN TRANSACTION;\n";
     const QStringList tables = dumpTables(database);
+    const QSet<QString> shadows = shadowTables(database);
     for (const QString &table : tables) {
+        // Creating a virtual table creates its shadow tables again, and its
+        // rows fill them.
+        if (shadows.contains(table))
+            continue;
         stream << createStatement(database, table) << ";\n";
-        QSqlQuery rows = selectAll(database, table);
+        QSqlQuery rows = selectStored(database, table);
         writeQuerySql(table, rows, stream);
     }
     stream << "COMMIT;\n";
@@ -855,7 +952,13 @@ bool QoxSqlOperations::writeQuerySql(const QString &table, QSqlQuery &query, QTe
 bool QoxSqlOperations::readCsv(const QSqlDatabase &database, QTextStream &stream, const QString &table)
 {
     stream.setCodec("UTF-8");
-    const QString text = stream.readAll();
+    QByteArray bytes;
+    QString error;
+    if (!readUtf8(stream, &bytes, &error)) {
+        qWarning("QoxSql: CSV import stopped, nothing stored: %s", qPrintable(error));
+        return false;
+    }
+    const QString text = QString::fromUtf8(bytes);
     QoxSqlSavepoint savepoint(database);
     if (!savepoint.isActive()) {
         qWarning("QoxSql: CSV import not started: %s", qPrintable(savepoint.errorText()));
@@ -967,8 +1070,10 @@ bool QoxSqlOperations::writeXml(const QSqlDatabase &database, const QString &fil
         }
     }
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written aside and put in place only when complete, so that a value XML
+    // can't carry leaves no partial file (and an older file as it was).
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
@@ -1037,23 +1142,43 @@ bool QoxSqlOperations::writeXml(const QSqlDatabase &database, const QString &fil
         QSqlQuery rows = selectAll(database, table);
         const QSqlRecord columns = rows.record();
         QStringList names;
-        QVector<bool> boolean;
+        QVector<QVariant::Type> types;
         for (int i = 0; i < columns.count(); ++i) {
             names << columns.fieldName(i);
-            boolean << (record.field(names.last()).type() == QVariant::Bool);
+            types << record.field(names.last()).type();
         }
         while (rows.next()) {
             xml.writeStartElement(table);
             for (int i = 0; i < names.size(); ++i) {
                 const QVariant value = rows.value(i);
-                if (value.isNull())
+                // The driver gives an empty blob as a null array: the type
+                // is asked first.
+                const bool blob = value.userType() == QMetaType::QByteArray;
+                if (value.isNull() && !blob)
                     continue;
                 const QString &name = names.at(i);
-                QString text = value.toString();
-                // xs:boolean is "true" or "false"; the stored 1 or 0 would
-                // not read back.
-                if (boolean.at(i))
+                QString text;
+                if (blob) {
+                    // Bytes go as base64, which only a BLOB column declares.
+                    if (types.at(i) != QVariant::ByteArray) {
+                        qWarning("QoxSql: column \"%s\" of table \"%s\" holds binary data but is no BLOB column, "
+                                 "it can't be written as XML", qPrintable(name), qPrintable(table));
+                        return false;
+                    }
+                    text = QString::fromLatin1(value.toByteArray().toBase64());
+                } else if (types.at(i) == QVariant::Bool) {
+                    // xs:boolean is "true" or "false"; the stored 1 or 0
+                    // would not read back.
                     text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+                } else {
+                    text = value.toString();
+                    if (!isXmlText(text)) {
+                        qWarning("QoxSql: a value of column \"%s\" of table \"%s\" holds a control character "
+                                 "that XML can't carry, the database can't be written as XML",
+                                 qPrintable(name), qPrintable(table));
+                        return false;
+                    }
+                }
                 if (text.trimmed().isEmpty())
                     xml.writeEmptyElement(name);
                 else
@@ -1064,9 +1189,9 @@ bool QoxSqlOperations::writeXml(const QSqlDatabase &database, const QString &fil
     }
     xml.writeEndElement(); // NewDataSet
     xml.writeEndDocument();
-    if (xml.hasError()) {
+    if (xml.hasError() || !file.commit()) {
         qWarning("QoxSql: writing \"%s\" failed: %s", qPrintable(fileName), qPrintable(file.errorString()));
         return false;
     }
-    return finishFile(file, nullptr);
+    return true;
 }

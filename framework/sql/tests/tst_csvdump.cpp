@@ -170,6 +170,59 @@ private slots:
         QSqlDatabase::removeDatabase("c_bad");
     }
 
+    // Bytes that are not UTF-8 are refused with their line, not turned into
+    // U+FFFD; from a file and from a stream on bytes alike.
+    void bytesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::newRow("Latin-1 letter") << QByteArray("[t]\n5,ok\n6,Gr\xfc\xdf" "e\n") << 3;
+        QTest::newRow("lone continuation byte") << QByteArray("[t]\n5,\x80\n") << 2;
+        QTest::newRow("overlong slash") << QByteArray("[t]\n5,a\xc0\xaf" "b\n") << 2;
+        QTest::newRow("surrogate") << QByteArray("[t]\n5,ok\n\n6,\xed\xa0\x80\n") << 4;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("[t]\n5,\xf4\x90\x80\x80\n") << 2;
+        QTest::newRow("sequence cut at the end") << QByteArray("[t]\n5,ok\n6,\xe2\x82") << 3;
+        QTest::newRow("in a section name") << QByteArray("[t\xff]\n5,x\n") << 1;
+        QTest::newRow("inside quotes") << QByteArray("[t]\n5,\"a\nb\xfe\"\n") << 3;
+    }
+
+    void bytesThatAreNotUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("utf8.db"), "c_utf8"));
+        QVERIFY(SqlTest::exec(*db.database(), schema()));
+        QVERIFY(SqlTest::exec(*db.database(), {"INSERT INTO t VALUES(99, 'old')"}));
+        const QString before = SqlTest::contents(*db.database());
+        const QRegularExpression message(QStringLiteral("CSV import stopped, nothing stored: line %1: bytes that are not UTF-8").arg(line));
+
+        QFile file(path("utf8.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, message);
+        QVERIFY(!db.readCsv(path("utf8.csv"), QString()));
+        QCOMPARE(SqlTest::contents(*db.database()), before);
+
+        QTest::ignoreMessage(QtWarningMsg, message);
+        QTextStream stream(bytes);
+        QVERIFY(!db.readCsv(stream, QString()));
+        QCOMPARE(SqlTest::contents(*db.database()), before);
+    }
+
+    // Well-formed UTF-8 of every length, after a byte order mark, reads as is.
+    void utf8ReadsBack()
+    {
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("utf8ok.db"), "c_utf8ok"));
+        QVERIFY(SqlTest::exec(*db.database(), schema()));
+        const QByteArray bytes("\xef\xbb\xbf[t]\n1,Gr\xc3\xbc\xc3\x9f\xe2\x9c\x93\xf0\x9f\x98\x80\xef\xbf\xbd\n");
+        QTextStream stream(bytes);
+        QVERIFY(db.readCsv(stream, QString()));
+        QCOMPARE(SqlTest::rows(*db.database(), "t"),
+                 QString("int:1 | text:'Gr\u00fc\u00df\u2713\U0001F600\uFFFD'\n"));
+    }
+
     void roundTripThroughFiles()
     {
         QoxSqlDatabase2 source;

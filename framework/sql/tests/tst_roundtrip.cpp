@@ -41,13 +41,19 @@ private slots:
     {
         QFETCH(QString, form);
         QFETCH(bool, ownedConnection);
-        const QString table = "CREATE TABLE t(a INTEGER PRIMARY KEY NOT NULL, b REAL, c TEXT)";
-        const QStringList rows = {"INSERT INTO t VALUES(1, NULL, 'it''s')",
-                                  "INSERT INTO t VALUES(2, 0.5, '')",
-                                  "INSERT INTO t VALUES(3, 2.0, 'a;b')"};
-        const QString expected = "int:1 | null | text:'it's'\n"
-                                 "int:2 | real:0.5 | text:''\n"
-                                 "int:3 | real:2 | text:'a;b'\n";
+        // The CSV form has no notation for bytes: blobs go only through the
+        // other two.
+        const bool blobs = form != "csv";
+        const QString table = blobs ? "CREATE TABLE t(a INTEGER PRIMARY KEY NOT NULL, b REAL, c TEXT, d BLOB)"
+                                    : "CREATE TABLE t(a INTEGER PRIMARY KEY NOT NULL, b REAL, c TEXT)";
+        const QStringList blob = blobs ? QStringList{", X'00FF27'", ", X''", ", NULL"} : QStringList{"", "", ""};
+        const QStringList rows = {"INSERT INTO t VALUES(1, NULL, 'it''s'" + blob[0] + ")",
+                                  "INSERT INTO t VALUES(2, 0.5, ''" + blob[1] + ")",
+                                  "INSERT INTO t VALUES(3, 2.0, 'a;b'" + blob[2] + ")"};
+        const QStringList back = blobs ? QStringList{" | blob:00ff27", " | blob:", " | null"} : QStringList{"", "", ""};
+        const QString expected = "int:1 | null | text:'it's'" + back[0] + "\n"
+                                 "int:2 | real:0.5 | text:''" + back[1] + "\n"
+                                 "int:3 | real:2 | text:'a;b'" + back[2] + "\n";
         const QString file = m_dir.filePath("dump." + form);
         // The CSV form fills tables that exist; the other two make them.
         const QStringList copySchema = form == "csv" ? QStringList{table} : QStringList();

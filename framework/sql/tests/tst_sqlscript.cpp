@@ -44,6 +44,16 @@ private:
             "CREATE TABLE t(a INTEGER, b REAL, c TEXT)",
             "INSERT INTO t VALUES(1, NULL, 'it''s')",
             "INSERT INTO t VALUES(2, 0.5, '')",
+            // Names and schemas with quotes, semicolons and comments.
+            "CREATE TABLE \"it's; -- no comment\"(\"a'b\" TEXT, \"c;d\" INTEGER, [e--f] REAL, `g/*h` TEXT, \"i\"\"j\" TEXT)",
+            "INSERT INTO \"it's; -- no comment\" VALUES('x''; --', 1, 0.5, '/* y', 'z\";')",
+            "CREATE TABLE \"/* it's */\"(v TEXT /* it's; a note */, w INTEGER -- it's; too\n, \"x;\" TEXT)",
+            "INSERT INTO \"/* it's */\" VALUES('a;b', 2, '--')",
+            "CREATE TABLE 'single''quoted'(v TEXT)",
+            "INSERT INTO \"single'quoted\" VALUES('v')",
+            // Generated columns are not written.
+            "CREATE TABLE g(a INTEGER, b AS (a * 2), c TEXT, d AS (c || '!') STORED)",
+            "INSERT INTO g(a, c) VALUES(1, 'x;y')",
         };
     }
 
@@ -116,13 +126,28 @@ private slots:
         QTest::newRow("doubled quote") << "INSERT INTO t VALUES(1,'it''s;');" << "1|it's;";
         QTest::newRow("literal right before the semicolon")
             << "INSERT INTO t VALUES(1,'a');UPDATE t SET b='x';INSERT INTO t VALUES(2,'y');" << "1|x\n2|y";
-        QTest::newRow("last statement without semicolon is not run")
-            << "INSERT INTO t VALUES(1,'a');\nINSERT INTO t VALUES(2,'b')" << "1|a";
         QTest::newRow("own transaction statements")
             << "BEGIN TRANSACTION;\nINSERT INTO t VALUES(1,'a');\nCOMMIT;\n" << "1|a";
         QTest::newRow("comments, blank statements, CRLF")
-            << "-- note\r\nINSERT INTO t VALUES(1,'--');\r\n;;/* c */;\r\nEND TRANSACTION;" << "1|--";
+            << "BEGIN;-- note\r\nINSERT INTO t VALUES(1,'--');\r\n;;/* c */;\r\nEND TRANSACTION;" << "1|--";
         QTest::newRow("line break inside a literal") << "INSERT INTO t VALUES(1,'a\nb');" << "1|a\nb";
+        QTest::newRow("apostrophe in a double-quoted name")
+            << "CREATE TABLE \"it's\"(x);\nINSERT INTO \"it's\" VALUES(1);\nINSERT INTO t VALUES(1,'a');" << "1|a";
+        QTest::newRow("apostrophe in a line comment")
+            << "-- it's a note\nINSERT INTO t VALUES(1,'a');\nINSERT INTO t VALUES(2,'b');" << "1|a\n2|b";
+        QTest::newRow("apostrophe and semicolon in a block comment")
+            << "INSERT INTO t VALUES(1,'a'); /* it's; */ INSERT INTO t VALUES(2,'b');" << "1|a\n2|b";
+        QTest::newRow("semicolon in a double-quoted name")
+            << "CREATE TABLE \"a;b\"(x);\nINSERT INTO \"a;b\" VALUES(1);\nINSERT INTO t VALUES(1,'a');" << "1|a";
+        QTest::newRow("apostrophes in bracketed and backquoted names")
+            << "CREATE TABLE [x'y](a);\nCREATE TABLE `p'q`(b);\nINSERT INTO t VALUES(1,'a');" << "1|a";
+        QTest::newRow("trigger body with semicolons")
+            << "CREATE TRIGGER mark AFTER INSERT ON t BEGIN UPDATE t SET b = b || ';!' WHERE a = new.a; END;\n"
+               "INSERT INTO t VALUES(1,'a');" << "1|a;!";
+        QTest::newRow("header of the sqlite3 program's dump")
+            << "PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\nINSERT INTO t VALUES(1,'a');\nCOMMIT;\n" << "1|a";
+        QTest::newRow("comment after the closing COMMIT")
+            << "BEGIN TRANSACTION;\nINSERT INTO t VALUES(1,'a');\nCOMMIT;\n-- end\n;\n" << "1|a";
     }
 
     void readScript()
@@ -139,40 +164,158 @@ private slots:
         QCOMPARE(rows(*db.database(), "SELECT a, b FROM t ORDER BY a"), expected);
     }
 
+    // Hostile and damaged scripts: each is refused as a whole, with the line
+    // and the reason, and leaves the database, its files and the connection
+    // as they were. %DIR% stands for the test's folder.
     void badScriptLeavesTheDatabaseAsItWas_data()
     {
-        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("syntax error")
-            << "INSERT INTO t VALUES(3,'c');\nDELETE FROM t WHERE a=1;\nINSERT INTO t VALUS(4,'d');\nINSERT INTO t VALUES(5,'e');";
-        QTest::newRow("missing table") << "DROP TABLE t;\nINSERT INTO nosuch VALUES(1);";
-        QTest::newRow("script rolls back") << "INSERT INTO t VALUES(3,'c');\nrollback transaction;\nINSERT INTO t VALUES(4,'d');";
-        QTest::newRow("constraint") << "INSERT INTO t VALUES(9,'x');\nINSERT INTO t VALUES(1,'dup');";
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nDELETE FROM t WHERE a=1;\nINSERT INTO t VALUS(4,'d');\nINSERT INTO t VALUES(5,'e');")
+            << 3 << "syntax error";
+        QTest::newRow("missing table") << QByteArray("DROP TABLE t;\nINSERT INTO nosuch VALUES(1);") << 2 << "no such table";
+        QTest::newRow("constraint") << QByteArray("INSERT INTO t VALUES(9,'x');\nINSERT INTO t VALUES(1,'dup');") << 2 << "UNIQUE";
         QTest::newRow("script of a full dump onto existing tables")
-            << "BEGIN TRANSACTION;\nCREATE TABLE u(x);\nCREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT);\nCOMMIT;";
+            << QByteArray("BEGIN TRANSACTION;\nCREATE TABLE u(x);\nCREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT);\nCOMMIT;")
+            << 3 << "already exists";
+
+        const QString refused = QStringLiteral("%1 is not allowed in an imported script");
+        QTest::newRow("ATTACH creates no file")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nATTACH DATABASE '%DIR%/attached.db' AS x;\nCREATE TABLE x.y(z);")
+            << 2 << refused.arg("ATTACH");
+        QTest::newRow("ATTACH of a computed name")
+            << QByteArray("ATTACH '%DIR%/' || 'attached.db' AS x;") << 1 << refused.arg("ATTACH");
+        QTest::newRow("DETACH") << QByteArray("INSERT INTO t VALUES(3,'c');\nDETACH DATABASE temp;") << 2 << refused.arg("DETACH");
+        QTest::newRow("PRAGMA that sets a value")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nPRAGMA user_version = 7;") << 2 << refused.arg("PRAGMA");
+        QTest::newRow("PRAGMA writable_schema")
+            << QByteArray("PRAGMA writable_schema = ON;\nUPDATE sqlite_master SET sql = 'x';") << 1 << refused.arg("PRAGMA");
+        QTest::newRow("PRAGMA journal_mode") << QByteArray("PRAGMA journal_mode = OFF;") << 1 << refused.arg("PRAGMA");
+        QTest::newRow("dump header PRAGMA anywhere but before the leading BEGIN")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nPRAGMA foreign_keys=OFF;") << 2 << refused.arg("PRAGMA");
+        QTest::newRow("dump header PRAGMA without the BEGIN")
+            << QByteArray("PRAGMA foreign_keys=OFF;\nINSERT INTO t VALUES(3,'c');") << 1 << refused.arg("PRAGMA");
+        QTest::newRow("PRAGMA foreign_keys=ON")
+            << QByteArray("PRAGMA foreign_keys=ON;\nBEGIN TRANSACTION;\nCOMMIT;") << 1 << refused.arg("PRAGMA");
+        QTest::newRow("VACUUM") << QByteArray("INSERT INTO t VALUES(3,'c');\n  vacuum;") << 2 << refused.arg("VACUUM");
+        QTest::newRow("VACUUM INTO creates no file")
+            << QByteArray("/* copy */ VACUUM INTO '%DIR%/attached.db';") << 1 << refused.arg("VACUUM");
+        QTest::newRow("load_extension")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nSELECT load_extension('%DIR%/attached.so');") << 2
+            << refused.arg("load_extension\\(\\)");
+        QTest::newRow("RELEASE of the import's own savepoint")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nRELEASE qoxsql_import;\nINSERT INTO t VALUES(1,'dup');")
+            << 2 << refused.arg("RELEASE");
+        QTest::newRow("SAVEPOINT mid-script")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nSAVEPOINT s;\nINSERT INTO t VALUES(4,'d');\nRELEASE s;")
+            << 2 << refused.arg("SAVEPOINT");
+        QTest::newRow("ROLLBACK TO")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nROLLBACK TO qoxsql_import;") << 2 << refused.arg("ROLLBACK TO");
+        QTest::newRow("ROLLBACK")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nrollback transaction;\nINSERT INTO t VALUES(4,'d');")
+            << 2 << refused.arg("ROLLBACK.*");
+        QTest::newRow("ROLLBACK of a dump that had errors")
+            << QByteArray("BEGIN TRANSACTION;\nINSERT INTO t VALUES(3,'c');\nROLLBACK; -- due to errors\n")
+            << 3 << refused.arg("ROLLBACK.*");
+        QTest::newRow("BEGIN mid-script")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nBEGIN;\nINSERT INTO t VALUES(4,'d');\nCOMMIT;")
+            << 2 << refused.arg("BEGIN.*");
+        QTest::newRow("second BEGIN")
+            << QByteArray("BEGIN TRANSACTION;\nBEGIN IMMEDIATE;\nCOMMIT;") << 2 << refused.arg("BEGIN.*");
+        QTest::newRow("COMMIT without the leading BEGIN")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nCOMMIT;\n") << 2 << refused.arg("COMMIT.*");
+        QTest::newRow("statement after the closing COMMIT")
+            << QByteArray("BEGIN TRANSACTION;\nINSERT INTO t VALUES(3,'c');\nCOMMIT;\nINSERT INTO t VALUES(1,'dup');")
+            << 4 << "after the script's closing COMMIT";
+        QTest::newRow("END twice")
+            << QByteArray("BEGIN;\nEND;\nEND;") << 3 << "after the script's closing COMMIT|COMMIT.*not allowed";
+
+        const QString cut = QStringLiteral("cut short");
+        QTest::newRow("truncated inside a literal")
+            << QByteArray("BEGIN TRANSACTION;\nINSERT INTO t VALUES(3,'c');\nINSERT INTO t VALUES(4,'d;\ne")
+            << 3 << "unrecognized token";
+        QTest::newRow("truncated inside a literal with a doubled quote")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nINSERT INTO t VALUES(4,'it''") << 2 << "unrecognized token";
+        QTest::newRow("truncated inside a double-quoted name")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nINSERT INTO \"t") << 2 << "unrecognized token";
+        QTest::newRow("last statement without semicolon")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nINSERT INTO t VALUES(4,'d')") << 2 << cut;
+        QTest::newRow("dump without its closing COMMIT")
+            << QByteArray("BEGIN TRANSACTION;\nINSERT INTO t VALUES(3,'c');\n") << 3 << cut;
+        QTest::newRow("dump cut inside a comment")
+            << QByteArray("BEGIN TRANSACTION;\nINSERT INTO t VALUES(3,'c');\n/* cut") << 3 << cut;
+        QTest::newRow("trigger cut inside its body")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nCREATE TRIGGER x AFTER INSERT ON t BEGIN DELETE FROM t;")
+            << 2 << "incomplete input|" + cut;
+        QTest::newRow("apostrophe in a quoted name hides nothing")
+            << QByteArray("CREATE TABLE \"it's\"(x);\nINSERT INTO t VALUES(3,'c');\nATTACH '%DIR%/attached.db' AS x;\n")
+            << 3 << refused.arg("ATTACH");
+        QTest::newRow("apostrophe in a comment hides nothing")
+            << QByteArray("-- it's\nINSERT INTO t VALUES(3,'c');\nPRAGMA user_version = 7;\n") << 3 << refused.arg("PRAGMA");
+        QTest::newRow("NUL byte") << QByteArray("INSERT INTO t VALUES(3,'c');\nINSERT INTO t VALUES(4,'#');").replace('#', QByteArray(1, '\0'))
+                                  << 2 << "NUL";
+        QTest::newRow("bytes that are not UTF-8")
+            << QByteArray("INSERT INTO t VALUES(3,'c');\nINSERT INTO t VALUES(4,'\xe4');") << 2 << "not UTF-8";
     }
 
     void badScriptLeavesTheDatabaseAsItWas()
     {
-        QFETCH(QString, script);
+        QFETCH(QByteArray, script);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        script.replace("%DIR%", m_dir.path().toUtf8());
+        QFile::remove(path("attached.db"));
         QSqlDatabase handle = QSqlDatabase::addDatabase("QSQLITE", "s_bad");
         handle.setDatabaseName(path("bad.db"));
         QVERIFY(handle.open());
         {
             QoxSqlDatabase db(handle);
             QVERIFY(SqlTest::exec(db, {"DROP TABLE IF EXISTS t", "DROP TABLE IF EXISTS u",
+                                       "DROP TABLE IF EXISTS \"it's\"", "PRAGMA user_version = 0",
                                        "CREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT)",
                                        "INSERT INTO t VALUES(1,'a')", "INSERT INTO t VALUES(2,'b')"}));
             const QString before = SqlTest::contents(db);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SQL import stopped, statement at line \\d+ failed"));
-            QTextStream stream(&script);
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("SQL import stopped, nothing stored: "
+                                                                   "(statement at )?line %1[: ].*(%2)").arg(line).arg(reason)));
+            QTextStream stream(script);
             QVERIFY(!db.readSql(stream));
             QCOMPARE(SqlTest::contents(db), before);
-            // The connection is usable afterwards: nothing was left open.
-            QVERIFY(SqlTest::exec(db, {"BEGIN", "COMMIT"}));
+            QVERIFY(!QFile::exists(path("attached.db")));
+            QSqlQuery version(db);
+            QVERIFY(version.exec("PRAGMA user_version") && version.next());
+            QCOMPARE(version.value(0).toInt(), 0);
+            // The connection is as before: nothing left open, and the
+            // statements the script may not use work again.
+            QVERIFY(SqlTest::exec(db, {"BEGIN", "COMMIT", "SAVEPOINT s", "RELEASE s", "PRAGMA user_version = 0",
+                                       QStringLiteral("ATTACH '%1' AS other").arg(path("other.db")),
+                                       "DETACH other"}));
         }
         handle.close();
         handle = QSqlDatabase();
         QSqlDatabase::removeDatabase("s_bad");
+    }
+
+    // After a good import the connection allows again what the script could
+    // not do, and the XML import's journal settings work.
+    void goodImportLeavesNoAuthorizer()
+    {
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("after.db"), "s_after"));
+        QString script = "BEGIN TRANSACTION;\nCREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT);\n"
+                         "INSERT INTO t VALUES(1,'a');\nCOMMIT;\n";
+        QTextStream stream(&script);
+        QVERIFY(db.readSql(stream));
+        QVERIFY(SqlTest::exec(*db.database(), {"PRAGMA user_version = 3", "SAVEPOINT s", "RELEASE s",
+                                               QStringLiteral("ATTACH '%1' AS other").arg(path("other2.db")),
+                                               "DETACH other", "VACUUM"}));
+        QVERIFY(db.writeXml(path("after.xml")));
+        QoxSqlDatabase2 copy;
+        QVERIFY(copy.create(path("after-copy.db"), "s_after_copy"));
+        QVERIFY(copy.readXml(path("after.xml")));
+        QCOMPARE(SqlTest::rows(*copy.database(), "t"), QString("int:1 | text:'a'\n"));
     }
 
     // An import inside a transaction of the caller's undoes only itself.
@@ -211,6 +354,9 @@ private slots:
         QoxSqlDatabase2 source;
         QVERIFY(source.create(path("trip.db"), "s_trip"));
         QVERIFY(SqlTest::exec(*source.database(), nastyDatabase()));
+        // A virtual table's shadow tables are made again by the table itself.
+        QVERIFY(SqlTest::exec(*source.database(), {"CREATE VIRTUAL TABLE f USING fts5(body)",
+                                                   "INSERT INTO f VALUES('it''s hello')"}));
         QVERIFY(source.writeSql(path("trip.sql")));
         QSqlDatabase handle = QSqlDatabase::addDatabase("QSQLITE", "s_trip_copy");
         handle.setDatabaseName(":memory:");

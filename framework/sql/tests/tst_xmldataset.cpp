@@ -4,6 +4,7 @@
 #include "qoxsqldatabase2.h"
 #include "sqltestsupport.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -216,6 +217,123 @@ private slots:
         QSqlDatabase::removeDatabase("x_bad");
     }
 
+    // Blobs go as base64 and come back byte for byte: empty, NULL, every
+    // byte value, and long enough that base64 needs several lines' worth.
+    void blobsRoundTrip()
+    {
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("blob.db"), "x_blob"));
+        QByteArray all;
+        for (int i = 0; i < 1024; ++i)
+            all += char(i * 7 % 256);
+        QVERIFY(SqlTest::exec(*db.database(), {"CREATE TABLE b(id INTEGER PRIMARY KEY, data BLOB, note TEXT)",
+                                               "INSERT INTO b VALUES(1, X'00FF27', 'three bytes')",
+                                               "INSERT INTO b VALUES(2, X'', 'empty')",
+                                               "INSERT INTO b VALUES(3, NULL, 'null')",
+                                               QStringLiteral("INSERT INTO b VALUES(4, X'%1', 'all')")
+                                                   .arg(QString::fromLatin1(all.toHex()))}));
+        QVERIFY(db.writeXml(path("blob.xml")));
+        QCOMPARE(xmllint(path("blob.xml")), QString());
+        const QByteArray xml = readFile(path("blob.xml"));
+        QVERIFY(xml.contains("<xs:element name=\"data\" type=\"xs:base64Binary\" minOccurs=\"0\"/>"));
+        QVERIFY(xml.contains("<data>AP8n</data>"));
+
+        QoxSqlDatabase2 copy;
+        QVERIFY(copy.create(path("blob-copy.db"), "x_blob_copy"));
+        QVERIFY(copy.readXml(path("blob.xml")));
+        QCOMPARE(createStatement(*copy.database(), "b"),
+                 QString("CREATE TABLE \"b\" (\"id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"data\" BLOB, \"note\" TEXT)"));
+        QCOMPARE(SqlTest::rows(*copy.database(), "b").split('\n'), SqlTest::rows(*db.database(), "b").split('\n'));
+
+        // Base64 wrapped over lines reads; bytes that are no base64 stop the
+        // import with nothing stored.
+        QByteArray wrapped = xml;
+        wrapped.replace("<data>AP8n</data>", "<data>\n  AP\n  8n\n</data>");
+        QVERIFY(writeFile(path("wrapped.xml"), wrapped));
+        QoxSqlDatabase2 other;
+        QVERIFY(other.create(path("wrapped.db"), "x_wrapped"));
+        QVERIFY(other.readXml(path("wrapped.xml")));
+        QCOMPARE(SqlTest::rows(*other.database(), "b").section('\n', 0, 0), QString("int:1 | blob:00ff27 | text:'three bytes'"));
+
+        QByteArray broken = xml;
+        broken.replace("<data>AP8n</data>", "<data>AP8n!</data>");
+        QVERIFY(writeFile(path("broken.xml"), broken));
+        QoxSqlDatabase2 third;
+        QVERIFY(third.create(path("broken.db"), "x_broken"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stopped at line \\d+, nothing stored: the value of \"data\" is no base64 data"));
+        QVERIFY(!third.readXml(path("broken.xml")));
+        QCOMPARE(SqlTest::contents(*third.database()), QString());
+    }
+
+    // Values XML can't carry: writeXml answers false and leaves the file it
+    // would replace as it was, with no half-written copy beside it.
+    void valuesXmlCannotCarry_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString control = QStringLiteral("holds a control character that XML can't carry");
+        QTest::newRow("SOH") << "TEXT" << "'a' || char(1) || 'b'" << control;
+        QTest::newRow("NUL") << "TEXT" << "'a' || char(0) || 'b'" << control;
+        QTest::newRow("vertical tab") << "TEXT" << "char(11)" << control;
+        QTest::newRow("form feed") << "TEXT" << "'x' || char(12)" << control;
+        QTest::newRow("escape") << "TEXT" << "char(27) || '[0m'" << control;
+        QTest::newRow("in a number column") << "INTEGER" << "'1' || char(2)" << control;
+        QTest::newRow("blob in a column that is no BLOB column") << "" << "X'0102'" << QStringLiteral("holds binary data but is no BLOB column");
+    }
+
+    void valuesXmlCannotCarry()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("v.xml");
+        QVERIFY(writeFile(file, "old"));
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("values.db"), "x_values"));
+        QVERIFY(SqlTest::exec(*db.database(), {QStringLiteral("CREATE TABLE v(id INTEGER PRIMARY KEY, x %1)").arg(column),
+                                               "INSERT INTO v VALUES(1, 'fine')",
+                                               QStringLiteral("INSERT INTO v VALUES(2, %1)").arg(value)}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("column \"x\" of table \"v\" ") + message));
+        QVERIFY(!db.writeXml(file));
+        QCOMPARE(readFile(file), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"v.xml"});
+
+        // Tab, line feed and carriage return are fine.
+        QVERIFY(SqlTest::exec(*db.database(), {"UPDATE v SET x = 'a' || char(9) || 'b' || char(10) || char(13) WHERE id = 2"}));
+        QVERIFY(db.writeXml(file));
+        QCOMPARE(xmllint(file), QString());
+    }
+
+    // Names that can't be element names of the document readXml takes: no
+    // broken document is written, and no file at all.
+    void namesXmlCannotHold_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("space in a table name") << "CREATE TABLE \"my table\"(id INTEGER PRIMARY KEY)" << "my table";
+        QTest::newRow("colon in a table name") << "CREATE TABLE \"a:b\"(id INTEGER PRIMARY KEY)" << "a:b";
+        QTest::newRow("prefix of the schema") << "CREATE TABLE \"xs:element\"(id INTEGER PRIMARY KEY)" << "xs:element";
+        QTest::newRow("colon in a column name") << "CREATE TABLE t(id INTEGER PRIMARY KEY, \"x:y\" TEXT)" << "x:y";
+        QTest::newRow("leading colon") << "CREATE TABLE t(id INTEGER PRIMARY KEY, \":x\" TEXT)" << ":x";
+        QTest::newRow("digit first") << "CREATE TABLE t(id INTEGER PRIMARY KEY, \"1x\" TEXT)" << "1x";
+        QTest::newRow("markup") << "CREATE TABLE t(id INTEGER PRIMARY KEY, \"a/><b\" TEXT)" << "a/><b";
+    }
+
+    void namesXmlCannotHold()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, name);
+        QoxSqlDatabase2 db;
+        QVERIFY(db.create(path("names.db"), "x_names"));
+        QVERIFY(SqlTest::exec(*db.database(), {schema}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"%1\" is no XML name").arg(QRegularExpression::escape(name))));
+        QFile::remove(path("names.xml"));
+        QVERIFY(!db.writeXml(path("names.xml")));
+        QVERIFY(!QFile::exists(path("names.xml")));
+    }
+
     void files()
     {
         QoxSqlDatabase2 db;
@@ -225,12 +343,6 @@ private slots:
         QoxSqlDatabase handle(*db.database());
         QVERIFY(!handle.readXml(path("missing.xml")));
         QVERIFY(!handle.writeXml(m_dir.path()));
-
-        // A name that can't be an element name gives no broken document.
-        QVERIFY(SqlTest::exec(*db.database(), {"CREATE TABLE \"my table\"(id INTEGER PRIMARY KEY)"}));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"my table\" is no XML name"));
-        QVERIFY(!db.writeXml(path("names.xml")));
-        QVERIFY(!QFile::exists(path("names.xml")));
     }
 };
 

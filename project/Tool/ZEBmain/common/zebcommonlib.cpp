@@ -294,7 +294,8 @@ bool ZebCommonLib::isCurveDesignerInstalled()
     // first, then ZEB.conf); absent means not installed.
     const QString location =
         confString(QStringLiteral("CurveDesigner"), QStringLiteral("InstallLocation"), QString(), true);
-    if (location.isEmpty())
+    // A relative entry would be looked up in the current folder.
+    if (location.isEmpty() || !QDir::isAbsolutePath(location))
         return false;
     return QFileInfo::exists(QDir(location).filePath(QStringLiteral("ZEB-CurveDesigner")));
 }

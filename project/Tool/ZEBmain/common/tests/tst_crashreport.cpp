@@ -175,8 +175,7 @@ private slots:
         QVERIFY(child.waitForFinished(120000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         const QByteArray error = child.readAllStandardError();
-        QVERIFY2(error.contains("No report, cannot create "),
-                 (error + QDir(dir.path()).entryList(QDir::AllEntries | QDir::System).mid(0, 8).join(" ").toUtf8()).constData());
+        QVERIFY2(error.contains("No report, cannot create "), error.constData());
 
         QFile file(victim);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -417,6 +417,7 @@ private slots:
         QTest::newRow("not installed") << false << false << false;
         QTest::newRow("entry without program") << true << false << false;
         QTest::newRow("installed") << true << true << true;
+        QTest::newRow("relative entry, program in the current folder") << true << true << false;
     }
 
     void curveDesigner()
@@ -425,11 +426,13 @@ private slots:
         QFETCH(bool, programThere);
         QFETCH(bool, installed);
         QTemporaryDir location;
+        const bool relative = QByteArray(QTest::currentDataTag()).startsWith("relative");
+        const QByteArray entry = relative ? QByteArray("tools") : location.path().toUtf8();
+        const QString folder = relative ? m_work.filePath(QStringLiteral("tools")) : location.path();
         if (setLocation)
-            writeFile(confPath(),
-                      "[CurveDesigner]\nInstallLocation=" + location.path().toUtf8() + "\n");
+            writeFile(confPath(), "[CurveDesigner]\nInstallLocation=" + entry + "\n");
         if (programThere)
-            writeFile(location.filePath(QStringLiteral("ZEB-CurveDesigner")), "#!/bin/sh\n");
+            writeFile(folder + QLatin1String("/ZEB-CurveDesigner"), "#!/bin/sh\n");
         QCOMPARE(ZebCommonLib::isCurveDesignerInstalled(), installed);
     }
 

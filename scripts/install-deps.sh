@@ -12,6 +12,8 @@ packages=(
   libqwt-qt5-dev
   # device link
   libcurl4-openssl-dev
+  # the font the tests measure texts with
+  fonts-dejavu-core
   # peers and tools the tests run
   sqlite3 libsqlite3-dev socat libmodbus-dev mbpoll libxml2-utils python3 python3-pyqt5
   python3-crcmod xvfb xauth coreutils

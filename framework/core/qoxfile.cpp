@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextCodec>
@@ -39,6 +40,14 @@ QString reportMissing(const QString &candidate)
     return candidate;
 }
 
+// A program folder that is not absolute (unknown, or given relative) would
+// resolve against the current folder, where anyone may have left a file.
+QString refuseRelative(const QString &programDir, const QString &name)
+{
+    qWarning().noquote() << "### no program folder to find" << name << "in:" << programDir;
+    return QString();
+}
+
 } // namespace
 
 QString QoxFilePrivate::programDirectory()
@@ -52,6 +61,8 @@ QString QoxFilePrivate::programDirectory()
 QString QoxFilePrivate::confFilePath(const QString &programDir, const QString &fileName)
 {
     const QString name = fileName.isEmpty() ? QStringLiteral("ZEB.conf") : fileName;
+    if (!QDir::isAbsolutePath(programDir))
+        return refuseRelative(programDir, name);
     QString candidate = programDir + QLatin1Char('/') + name;
     if (QFileInfo::exists(candidate))
         return candidate;
@@ -71,6 +82,8 @@ QString QoxFilePrivate::libraryFilePath(const QString &programDir, const QString
     subPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString baseName = libraryName.isEmpty() ? lastComponent(subPath) : libraryName;
     const QString file = QLatin1String("lib") + baseName + QLatin1String(".so");
+    if (!QDir::isAbsolutePath(programDir))
+        return refuseRelative(programDir, file);
 
     QString candidate = programDir + QLatin1Char('/') + file;
     if (QFileInfo::exists(candidate))

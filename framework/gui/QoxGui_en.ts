@@ -4,6 +4,10 @@
 <context>
     <name>QoxFileMenuHandler</name>
     <message>
+        <source>Unbenannt</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
         <source>Alle Dateien (*.*)</source>
         <translation>All files (*.*)</translation>
     </message>

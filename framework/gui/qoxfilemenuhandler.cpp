@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -313,14 +314,45 @@ bool QoxFileMenuHandler::save()
     return true;
 }
 
+QString QoxFileMenuHandler::proposedSavePath() const
+{
+    // "Projektdateien (*.qtf);;..." gives ".qtf"; "*.*" or no pattern none.
+    QString suffix;
+    const QRegularExpressionMatch pattern =
+        QRegularExpression(QStringLiteral("\\*(\\.[A-Za-z0-9_]+)")).match(m_fileFilter);
+    if (pattern.hasMatch())
+        suffix = pattern.captured(1);
+
+    QString folder;
+    QString name;
+    if (!m_fileName.isEmpty()) {
+        const QFileInfo current(QDir::fromNativeSeparators(m_fileName));
+        folder = current.absolutePath();
+        name = current.fileName();
+    } else {
+        folder = QoxSettings().value(pathKey).toString();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = documentsFolder();
+        name = m_defaultFileName.isEmpty() ? tr("Unbenannt") : QFileInfo(m_defaultFileName).fileName();
+    }
+    // A fresh account may lack the documents folder, a remembered folder may
+    // be gone: the dialog would take the folder's name for the file's.
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        folder = QDir::homePath();
+    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    if (!suffix.isEmpty() && !name.endsWith(suffix, Qt::CaseInsensitive))
+        name += suffix;
+    return QDir(folder).filePath(name);
+}
+
 bool QoxFileMenuHandler::saveAs()
 {
-    QString start = QoxSettings().value(pathKey, documentsFolder()).toString();
-    if (!m_fileName.isEmpty())
-        start = m_fileName;
-    if (QFileInfo(start).isDir() && !m_defaultFileName.isEmpty())
-        start = QDir(start).filePath(m_defaultFileName);
-
+    const QString start = proposedSavePath();
     const QString chosen = QFileDialog::getSaveFileName(m_window, QString(), start, m_fileFilter);
     if (chosen.isEmpty())
         return false;

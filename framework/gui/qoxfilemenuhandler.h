@@ -44,6 +44,10 @@ public:
     bool openFile(const QString &name);
     bool save();
     bool saveAs();
+    // What Save As proposes: a name with the filter's first extension in a
+    // folder that exists (the document's, the last one used, the documents
+    // folder, or the nearest of their parents that exists).
+    QString proposedSavePath() const;
 
     static const int maxRecentFiles = 8;
 

@@ -4,6 +4,7 @@
 #include "qoxfile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 struct Simulation::TextLibrary
@@ -27,7 +28,13 @@ Simulation::~Simulation()
 void Simulation::loadConfiguredLibraries()
 {
     const QString pluginFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
-    QSettings conf(QoxFile::confFilePath(QStringLiteral("ZEB.conf")), QSettings::IniFormat);
+    const QString confPath = QoxFile::confFilePath(QStringLiteral("ZEB.conf"));
+    if (confPath.isEmpty() || !QFileInfo(confPath).isFile()) {
+        m_errors.append(QStringLiteral("no configuration file %1: no block catalogs loaded")
+                            .arg(confPath.isEmpty() ? QStringLiteral("ZEB.conf") : confPath));
+        return;
+    }
+    QSettings conf(confPath, QSettings::IniFormat);
     conf.beginGroup(QStringLiteral("FbLibraries"));
     QStringList names;
     for (const QString &key : conf.childKeys())
@@ -45,7 +52,8 @@ int Simulation::loadTextLibraries(const QStringList &names, const QString &plugi
         auto library = new TextLibrary;
         library->name = name;
         if (!library->plugin.load(pluginFolder, name + QStringLiteral("Text"))) {
-            m_errors.append(library->plugin.errorString());
+            m_errors.append(QStringLiteral("block catalog %1 not loaded: %2")
+                                .arg(name, library->plugin.errorString()));
             delete library;
             continue;
         }

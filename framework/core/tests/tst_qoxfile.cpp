@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -180,6 +181,37 @@ private slots:
         if (!existing.contains(expected))
             expectNotFound(root + expected);
         QCOMPARE(QoxFilePrivate::confFilePath(root + programDir, name), root + expected);
+    }
+
+    // Whatever lies in the current folder: a program folder that is unknown
+    // or not absolute finds nothing, so no planted file can be used.
+    void pathsNeverFromCurrentFolder_data()
+    {
+        QTest::addColumn<QString>("programDir");
+        QTest::newRow("unknown program folder") << "";
+        QTest::newRow("relative program folder") << "bin";
+        QTest::newRow("relative build tree") << "build-App/release";
+        QTest::newRow("dot") << ".";
+    }
+
+    void pathsNeverFromCurrentFolder()
+    {
+        QFETCH(QString, programDir);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char *planted : {"ZEB.conf", "bin/ZEB.conf", "build-App/release/ZEB.conf",
+                                    "project/ZEB.conf", "libPlanted.so", "bin/libPlanted.so"})
+            QVERIFY(writeBytes(dir.filePath(QLatin1String(planted)), "x"));
+        const QString old = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("### no program folder"));
+        const QString conf = QoxFilePrivate::confFilePath(programDir, QString());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("### no program folder"));
+        const QString library = QoxFilePrivate::libraryFilePath(programDir, QString(),
+                                                                QString(), QStringLiteral("Planted"));
+        QDir::setCurrent(old);
+        QCOMPARE(conf, QString());
+        QCOMPARE(library, QString());
     }
 
     void confFilePathOfThisProgram()

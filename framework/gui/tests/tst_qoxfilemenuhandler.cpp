@@ -464,6 +464,73 @@ private slots:
         QCOMPARE(recent(), (QStringList{named, target}));
     }
 
+    // A fresh account has no documents folder; remembered folders vanish.
+    // The dialog must get a ".qtf" name in a folder that exists, never a
+    // folder's name as the file's.
+    void saveAsProposesAProjectNameInAFolderThatExists_data()
+    {
+        QTest::addColumn<QString>("fileName");      // the document's; "" none
+        QTest::addColumn<QString>("remembered");    // "" none
+        QTest::addColumn<QString>("defaultName");
+        QTest::addColumn<bool>("documentsExist");
+        QTest::addColumn<QString>("expected");      // "<files>", "<config>" stand for the folders
+
+        QTest::newRow("fresh account, no documents folder")
+            << "" << "" << "" << false << "<config>/Unbenannt.qtf";
+        QTest::newRow("documents folder there")
+            << "" << "" << "" << true << "<config>/Documents/Unbenannt.qtf";
+        QTest::newRow("default name of the project")
+            << "" << "" << "Anlage.qtf" << false << "<config>/Anlage.qtf";
+        QTest::newRow("default name without the extension")
+            << "" << "" << "Anlage" << true << "<config>/Documents/Anlage.qtf";
+        QTest::newRow("remembered folder")
+            << "" << "<files>/projects" << "" << false << "<files>/projects/Unbenannt.qtf";
+        QTest::newRow("remembered folder is gone")
+            << "" << "<files>/gone/deeper" << "" << true << "<config>/Documents/Unbenannt.qtf";
+        QTest::newRow("the document's own name")
+            << "<files>/projects/p.qtf" << "<files>" << "Anlage.qtf" << false << "<files>/projects/p.qtf";
+        QTest::newRow("the document's folder is gone")
+            << "<files>/gone/deeper/p.qtf" << "" << "" << false << "<files>/p.qtf";
+        QTest::newRow("a document without the extension")
+            << "<files>/projects/p" << "" << "" << false << "<files>/projects/p.qtf";
+    }
+
+    void saveAsProposesAProjectNameInAFolderThatExists()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, remembered);
+        QFETCH(QString, defaultName);
+        QFETCH(bool, documentsExist);
+        QFETCH(QString, expected);
+        const auto place = [this](QString path) {
+            return path.replace(QLatin1String("<files>"), m_files.path())
+                .replace(QLatin1String("<config>"), m_config.path());
+        };
+        QVERIFY(QDir(m_files.path()).mkpath(QStringLiteral("projects")));
+        const QString documents = m_config.filePath(QStringLiteral("Documents"));
+        if (documentsExist)
+            QVERIFY(QDir().mkpath(documents));
+        else
+            QVERIFY(QDir(documents).removeRecursively());
+        if (!remembered.isEmpty())
+            QoxSettings().setValue("Pathes/pathFileMenu", place(remembered));
+        m_handler->setFileFilter(QStringLiteral("Projektdateien (*.qtf);;Alle Dateien (*.*)"));
+        m_handler->setDefaultFileName(defaultName);
+        if (!fileName.isEmpty())
+            m_handler->setFileName(place(fileName));
+
+        QCOMPARE(m_handler->proposedSavePath(), place(expected));
+
+        // The dialog is handed the same proposal.
+        QString start;
+        QString proposed;
+        m_responder->expect(ModalResponder::fileDialog(QString(), &start, &proposed));
+        QVERIFY(!m_handler->saveAs());
+        QCOMPARE(proposed, place(expected));
+        QVERIFY2(QFileInfo(start).isDir(), qPrintable(start));
+        QDir(documents).removeRecursively();
+    }
+
     void failedOrCancelledSaveAsChangesNothing()
     {
         const QString path = file("keep.qtf");

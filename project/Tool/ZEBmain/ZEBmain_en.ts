@@ -257,6 +257,26 @@
    <translation>ZEB-CurveDesigner</translation>
   </message>
   <message>
+   <source>Das Programm konnte nicht gestartet werden.</source>
+   <translation>The program could not be started.</translation>
+  </message>
+  <message>
+   <source>Das Programm ist nicht installiert.</source>
+   <translation>The program is not installed.</translation>
+  </message>
+  <message>
+   <source>Der Programmpfad ist nicht absolut.</source>
+   <translation>The program path is not absolute.</translation>
+  </message>
+  <message>
+   <source>Die Programmdatei ist nicht ausführbar.</source>
+   <translation>The program file is not executable.</translation>
+  </message>
+  <message>
+   <source>Die Programmdatei kann von anderen Benutzern geändert werden.</source>
+   <translation>Other users can change the program file.</translation>
+  </message>
+  <message>
    <source>Info</source>
    <translation>Info</translation>
   </message>

@@ -12,7 +12,9 @@
 #include "qoxtranslator.h"
 #include "qoxwidget.h"
 #include "simfrontmodel.h"
+#include "simulation.h"
 #include "standardpaths.h"
+#include "terminationnotifier.h"
 #include "zebcommonlib.h"
 
 #include <QCursor>
@@ -264,7 +266,24 @@ bool MainApp::init()
     logFile->append(QStringLiteral("ZEB init"));
     connect(this, &MainApp::appendLogFile, logFile, &LogFile::append);
 
-    ZebCommonLib::createTempPath();
+    // A SIGTERM leaves through the same exit as a closed window.
+    auto *termination = new TerminationNotifier(this);
+    connect(termination, &TerminationNotifier::terminationRequested, this, [this](int signalNumber) {
+        if (logFile)
+            logFile->append(QStringLiteral("signal %1").arg(signalNumber));
+        exit();
+        quit();
+    });
+
+    const int stale = ZebCommonLib::removeStaleTempPaths();
+    if (stale > 0)
+        logFile->append(QStringLiteral("removed %1 temporary folders of ended runs").arg(stale));
+    if (ZebCommonLib::createTempPath().isEmpty())
+        logFile->append(QStringLiteral("no temporary folder"));
+    const QString conf = ZebCommonLib::confFilePath(QStringLiteral("ZEB.conf"));
+    logFile->append(conf.isEmpty() ? QStringLiteral("no ZEB.conf beside the program in %1")
+                                         .arg(ZebCommonLib::applicationDir())
+                                   : QStringLiteral("configuration %1").arg(conf));
 
     // A configured style that this platform lacks keeps Qt's default.
     const QString style = ZebCommonLib::confString(QStringLiteral("Appearance"),
@@ -288,6 +307,11 @@ bool MainApp::init()
 
     // The views get the model with the first new or opened project.
     model = new ProjectModel;
+    if (Simulation *simulation = model->simulation()) {
+        for (const QString &error : simulation->errorMessages())
+            logFile->append(error);
+        logFile->append(QStringLiteral("%1 block catalogs loaded").arg(simulation->databaseCount()));
+    }
 
     connect(this, &QGuiApplication::lastWindowClosed, this, &MainApp::onLastWindowClosed);
     return true;
@@ -385,9 +409,11 @@ void MainApp::buildFrontend()
         if (region.modifier)
             front.setRegionModifier(row, QLatin1String(region.modifier));
     }
-    const QString path =
-        QDir::cleanPath(QStringLiteral("%1/%2").arg(userDataFolder(), QStringLiteral("SimFrontend.smf")));
-    front.save(path);
+    // No data folder: nothing is written (never "/SimFrontend.smf").
+    const QString folder = userDataFolder();
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return;
+    front.save(QDir::cleanPath(folder + QLatin1String("/SimFrontend.smf")));
 }
 
 void MainApp::setLanguage(const QString &language)

@@ -414,9 +414,34 @@ QString MainWindowUI::curveDesignerPath()
 
 void MainWindowUI::on_actionCurveDesigner_triggered()
 {
+    // The path comes from a settings file: only a program that no other user
+    // can have replaced is started.
     const QString path = curveDesignerPath();
-    if (!path.isEmpty())
-        QProcess::startDetached(path, {QString()});
+    QString reason;
+    switch (ZebCommonLib::checkProgramPath(path)) {
+    case ZebCommonLib::ProgramOk:
+        if (QProcess::startDetached(path, {QString()}))
+            return;
+        reason = tr("Das Programm konnte nicht gestartet werden.");
+        break;
+    case ZebCommonLib::ProgramNotConfigured:
+    case ZebCommonLib::ProgramMissing:
+        reason = tr("Das Programm ist nicht installiert.");
+        break;
+    case ZebCommonLib::ProgramNotAbsolute:
+        reason = tr("Der Programmpfad ist nicht absolut.");
+        break;
+    case ZebCommonLib::ProgramNotAFile:
+    case ZebCommonLib::ProgramNotExecutable:
+        reason = tr("Die Programmdatei ist nicht ausführbar.");
+        break;
+    case ZebCommonLib::ProgramWritableByOthers:
+    case ZebCommonLib::ProgramForeignOwner:
+        reason = tr("Die Programmdatei kann von anderen Benutzern geändert werden.");
+        break;
+    }
+    QMessageBox::warning(this, QStringLiteral("ZEB-CurveDesigner"),
+                         QStringLiteral("%1\n%2").arg(path, reason));
 }
 
 void MainWindowUI::on_actionReset_triggered()

@@ -16,6 +16,12 @@ private slots:
                  1);
         QCOMPARE(host.databaseCount(), 1);
         QCOMPARE(host.errorMessages().size(), 4);
+        // Each failure names the catalog and the reason, for the tool's log.
+        QCOMPARE(host.errorMessages().at(0),
+                 QString("block catalog ../BlocksVar not loaded: refused plug-in name \"../BlocksVarText\""));
+        QCOMPARE(host.errorMessages().at(3),
+                 QString("block catalog NoSuchLibrary not loaded: no plug-in " ZEB_PLUGIN_DIR
+                         "/libNoSuchLibraryText.so"));
         QCOMPARE(host.libraryName(0), QString("BlocksVar"));
 
         const QStringList german = host.getLibraryList(0, 0);

@@ -17,5 +17,9 @@ public:
     void setVersion(const QString &text);
 
 private:
+    // Grows the labels (and the dialog) that their text would not fit:
+    // fonts, translations and the branding text vary.
+    void fitToContents();
+
     Ui::AboutDialog *ui;
 };

@@ -436,18 +436,20 @@ void writeReport(const Exception &exception)
     path.dec(c.second, 2);
     path.add(".txt");
 
+    // A new file only: whatever already has the name (another report, a
+    // file or link someone placed there) is neither followed nor truncated.
+    const int fd = ::open(path.str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+
     // No message box can be shown from a signal handler: the message goes
     // to the standard error output.
     text.add("Exception ");
     text.add(exception.name);
     text.add(" at ");
     text.hex(data.instructionAddress, width);
-    text.add("\nReport to ");
+    text.add(fd < 0 ? "\nNo report, cannot create " : "\nReport to ");
     text.add(path.str());
     text.add('\n');
     writeText(STDERR_FILENO, text);
-
-    const int fd = ::open(path.str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return;
 

@@ -70,7 +70,11 @@ QString APath::dataDir()
 
 QString APath::documentsDir()
 {
-    return concat(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    // Without a documents folder the rest alone would be a relative path.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        return QString();
+    return concat(documents,
                   concat(QCoreApplication::organizationName(), QCoreApplication::applicationName()));
 }
 

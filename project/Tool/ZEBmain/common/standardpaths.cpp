@@ -13,6 +13,9 @@ QString writable(QStandardPaths::StandardLocation location)
 
 QString withOrganisationAndApplication(QString path)
 {
+    // No base folder: no answer, rather than a folder below "/".
+    if (path.isEmpty())
+        return path;
     if (!QCoreApplication::organizationName().isEmpty())
         path += QLatin1Char('/') + QCoreApplication::organizationName();
     if (!QCoreApplication::applicationName().isEmpty())
@@ -61,7 +64,9 @@ QString StandardPaths::location(StandardPath location, bool create)
         path = writable(QStandardPaths::MoviesLocation);
         break;
     case DownloadsLocation:
-        path = writable(QStandardPaths::HomeLocation) + QLatin1String("/Downloads");
+        path = writable(QStandardPaths::HomeLocation);
+        if (!path.isEmpty())
+            path += QLatin1String("/Downloads");
         break;
     case CommonAppDataLocation:
         // The Windows "Common AppData" shell folder; here the data folder

@@ -1,5 +1,6 @@
 #include "zebcommonlib.h"
 
+#include "apath.h"
 #include "qoxsettings.h"
 
 #include <QCoreApplication>
@@ -8,9 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStringList>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -71,38 +77,142 @@ QString plainTempPath()
 namespace ZebCommonLibDetail {
 // The lookup for a given program folder (tests give their own).
 QString confFilePath(const QString &applicationDir, const QString &name);
+// Tests point the lookup at a folder of their own instead of the program's.
+void setApplicationDirForTests(const QString &folder);
+QString g_applicationDirForTests;
+}
+
+void ZebCommonLibDetail::setApplicationDirForTests(const QString &folder)
+{
+    g_applicationDirForTests = folder;
+}
+
+QString ZebCommonLib::applicationDir()
+{
+    if (!ZebCommonLibDetail::g_applicationDirForTests.isEmpty())
+        return ZebCommonLibDetail::g_applicationDirForTests;
+    if (QCoreApplication::instance())
+        return QDir::fromNativeSeparators(QCoreApplication::applicationDirPath());
+    // Without an application object Qt can't tell; the kernel can.
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
 QString ZebCommonLib::confFilePath(const QString &name)
 {
-    return ZebCommonLibDetail::confFilePath(QCoreApplication::applicationDirPath(), name);
+    return ZebCommonLibDetail::confFilePath(applicationDir(), name);
 }
 
+// Only folders the tool was installed or built into count: a name without
+// a folder would be opened in whatever folder the tool was started from,
+// where anyone may have left a file that sets switches, keys and programs.
 QString ZebCommonLibDetail::confFilePath(const QString &applicationDir, const QString &name)
 {
     const QString appDir = QDir::fromNativeSeparators(applicationDir);
-    const QString beside = QDir::fromNativeSeparators(QStringLiteral("%1/%2").arg(appDir, name));
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || !QDir::isAbsolutePath(appDir)) {
+        qWarning().noquote() << "### no configuration file" << name << "for the program folder" << appDir;
+        return QString();
+    }
+    const QString beside = QStringLiteral("%1/%2").arg(appDir, name);
     if (QFileInfo::exists(beside))
         return beside;
 
     const int buildAt = appDir.indexOf(QLatin1String("/build-"), 0, Qt::CaseSensitive);
-    if (buildAt < 0)
-        return name;
+    if (buildAt >= 0) {
+        // A development build beside its source tree: the edition's own debug
+        // configuration in the tree's project folder.
+        QString fileName = name;
+        if (ZebCommonLib::isPnx())
+            fileName = QStringLiteral("ZEB.Pnx-Debug.conf");
+        else if (ZebCommonLib::isQ5())
+            fileName = QStringLiteral("ZEB.Q5-Debug.conf");
+        const QString candidate = appDir.left(buildAt) + QLatin1String("/project/") + fileName;
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    qWarning().noquote() << "### no configuration file" << name << "beside the program in" << appDir;
+    return QString();
+}
 
-    // A development build beside its source tree: the edition's own debug
-    // configuration in the tree's project folder.
-    QString fileName = name;
-    if (ZebCommonLib::isPnx())
-        fileName = QStringLiteral("ZEB.Pnx-Debug.conf");
-    else if (ZebCommonLib::isQ5())
-        fileName = QStringLiteral("ZEB.Q5-Debug.conf");
+QString ZebCommonLib::defaultConfText()
+{
+    const char *const fbLibraries[] = {
+        "01=BlocksCalc", "02=BlocksLinear", "03=BlocksTrig", "04=BlocksLogic",
+        "05=BlocksConv", "06=BlocksTime", "07=BlocksSelect", "08=BlocksLimit",
+        "09=BlocksComm", "10=BlocksContr", "11=BlocksContru", "12=BlocksProg",
+        "13=BlocksExtra", ";14=BlocksDevice1", "14=BlocksDevice", ";15=BlocksParvo1",
+        "15=BlocksParvoSystem", "16=BlocksVar", "17=BlocksDebug", ";18=BlocksSystem1",
+        "18=BlocksSystem"};
+    QStringList lines;
+    lines << QStringLiteral("[Info]") << QStringLiteral("Version=") + firmwareVersionText()
+          << QString() << QStringLiteral("[FbLibraries]");
+    for (const char *line : fbLibraries)
+        lines << QLatin1String(line);
+    lines << QString()
+          << QStringLiteral("[HmiLibraries]") << QStringLiteral("01=ControlsBasic") << QString()
+          << QStringLiteral("[HwLibrary]") << QStringLiteral(";01=BoardIo1") << QStringLiteral("01=Hardware")
+          << QString()
+          << QStringLiteral("[ExtensionLibraries]") << QStringLiteral("01=ValueRecorder")
+          << QStringLiteral(";02=CommHost") << QStringLiteral("03=BusMasterExt") << QString()
+          << QStringLiteral("[FieldServer]") << QStringLiteral("Extern=no") << QStringLiteral("Parameter=yes")
+          << QString()
+          << QStringLiteral("[Appearance]") << QStringLiteral("Style=windowsvista")
+          << QStringLiteral("HmiHeader=node") << QString()
+          << QStringLiteral("[DebugFeatures]") << QStringLiteral("DownloadDateTime=yes")
+          << QStringLiteral("WorkaroundEthSettings=no");
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
 
-    const QString project = appDir.left(buildAt) + QLatin1String("/project");
-    const QString candidate =
-        QDir::fromNativeSeparators(QStringLiteral("%1/%2").arg(project, fileName));
-    if (QFileInfo::exists(candidate))
-        return candidate;
-    return fileName;
+bool ZebCommonLib::writeDefaultConf(const QString &folder)
+{
+    // Always into the program's folder (or the folder a build names), never
+    // into the current one.
+    if (folder.isEmpty() && QFileInfo::exists(applicationDir() + QLatin1String("/ZEB.conf")))
+        return false;
+    const QString dir = QDir::fromNativeSeparators(folder.isEmpty() ? applicationDir() : folder);
+    if (!QDir::isAbsolutePath(dir)) {
+        qWarning().noquote() << "### no program folder for ZEB.conf:" << dir;
+        return false;
+    }
+    const QString path = QDir::cleanPath(dir + QLatin1String("/ZEB.conf"));
+    // An existing file, whatever its content, is the user's; O_EXCL and
+    // O_NOFOLLOW keep a link planted under the name from being followed.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray bytes = defaultConfText().toUtf8();
+    QFile file;
+    bool ok = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
+              && file.write(bytes) == bytes.size() && file.flush();
+    if (!file.isOpen())
+        ::close(fd);
+    file.close();
+    if (!ok) {
+        qWarning().noquote() << "### cannot write" << path;
+        QFile::remove(path);
+    }
+    return ok;
+}
+
+ZebCommonLib::ProgramCheck ZebCommonLib::checkProgramPath(const QString &path)
+{
+    if (path.isEmpty())
+        return ProgramNotConfigured;
+    if (!QDir::isAbsolutePath(path))
+        return ProgramNotAbsolute;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return ProgramMissing;
+    if (!S_ISREG(st.st_mode))
+        return ProgramNotAFile;
+    if (!(st.st_mode & S_IXUSR) || ::access(name.constData(), X_OK) != 0)
+        return ProgramNotExecutable;
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return ProgramWritableByOthers;
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        return ProgramForeignOwner;
+    return ProgramOk;
 }
 
 QString ZebCommonLib::userSettingsFilePath()
@@ -119,7 +229,10 @@ QString ZebCommonLib::confString(const QString &section, const QString &key,
         if (user.contains(key))
             return user.value(key).toString();
     }
-    QSettings conf(confFilePath(QStringLiteral("ZEB.conf")), QSettings::IniFormat);
+    const QString confPath = confFilePath(QStringLiteral("ZEB.conf"));
+    if (confPath.isEmpty())
+        return defaultValue;
+    QSettings conf(confPath, QSettings::IniFormat);
     conf.beginGroup(section);
     if (conf.contains(key))
         return conf.value(key).toString();
@@ -181,7 +294,8 @@ bool ZebCommonLib::isCurveDesignerInstalled()
     // first, then ZEB.conf); absent means not installed.
     const QString location =
         confString(QStringLiteral("CurveDesigner"), QStringLiteral("InstallLocation"), QString(), true);
-    if (location.isEmpty())
+    // A relative entry would be looked up in the current folder.
+    if (location.isEmpty() || !QDir::isAbsolutePath(location))
         return false;
     return QFileInfo::exists(QDir(location).filePath(QStringLiteral("ZEB-CurveDesigner")));
 }
@@ -211,7 +325,7 @@ QString ZebCommonLib::createTempPath()
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
         qWarning().noquote() << "### cannot create the temporary folder" << path;
-        return path;
+        return QString();
     }
     // Someone may have raced us to the name.
     if (folderState(path) != FolderState::Ours) {
@@ -232,6 +346,38 @@ void ZebCommonLib::cleanTempPath()
     for (const QString &entry : entries)
         QFile::remove(dir.filePath(entry));
     QDir().rmdir(path);
+}
+
+int ZebCommonLib::removeStaleTempPaths()
+{
+    const QString root = QDir::fromNativeSeparators(QDir::tempPath());
+    const QRegularExpression pattern(QStringLiteral("^Quelb-ZEB-([1-9][0-9]{0,9})$"));
+    const QStringList names =
+        QDir(root).entryList({QStringLiteral("Quelb-ZEB-*")},
+                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = match.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max()
+            || pid == QCoreApplication::applicationPid())
+            continue;
+        const QString path = QStringLiteral("%1/%2").arg(root, name);
+        // Only our own folders (no links, no other user's) of a process
+        // that is gone; a process we may not signal still runs.
+        if (folderState(path) != FolderState::Ours)
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        if (APath::remove(path))
+            ++removed;
+        else
+            qWarning().noquote() << "### cannot remove the stale temporary folder" << path;
+    }
+    return removed;
 }
 
 QString ZebCommonLib::versionText(int major, int minor, int build, int letter)

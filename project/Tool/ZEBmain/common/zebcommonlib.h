@@ -16,7 +16,30 @@ struct DeviceInfo_t;
 class ZebCommonLib
 {
 public:
+    // The program's folder, with "/" separators.
+    static QString applicationDir();
+    // A configuration file beside the program, else the development tree's;
+    // empty (and logged) when neither exists. Never the current folder's.
     static QString confFilePath(const QString &name);
+    // The default tool configuration: its text, and its writing as
+    // "ZEB.conf" into folder (empty: the program's folder) when no file of
+    // that name exists there. True when it wrote the file.
+    static QString defaultConfText();
+    static bool writeDefaultConf(const QString &folder = QString());
+    // Whether the tool may start a program named by a setting: an absolute
+    // path to a regular, executable file that only its owner (this user or
+    // root) can change.
+    enum ProgramCheck {
+        ProgramOk,
+        ProgramNotConfigured,
+        ProgramNotAbsolute,
+        ProgramMissing,
+        ProgramNotAFile,
+        ProgramNotExecutable,
+        ProgramWritableByOthers,
+        ProgramForeignOwner
+    };
+    static ProgramCheck checkProgramPath(const QString &path);
     static QString userSettingsFilePath();
     static QString confString(const QString &section, const QString &key,
                               const QString &defaultValue, bool userFirst = true);
@@ -37,6 +60,9 @@ public:
     static QString tempPath();
     static QString createTempPath();
     static void cleanTempPath();
+    // Removes the temporary folders that runs of this user left behind
+    // (their process no longer exists); returns how many.
+    static int removeStaleTempPaths();
 
     static QString versionText(int major, int minor, int build, int letter);
     static QString versionText(quint32 word);

@@ -1,10 +1,15 @@
 #include "zebtest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/types.h>
 
 // The tests that need the tool's own application object run in a child
 // program (tst_ZEBmainApp), once per user-interface language, each with a
@@ -16,7 +21,53 @@ class TestApplicationProcess : public QObject
 private slots:
     void run_data();
     void run();
+    void terminated();
 };
+
+namespace {
+
+const char *const settingsSubfolder = "/Pimrode Zulvak electronics GmbH/Nimbra Vrx";
+
+// A home of its own for one child run: settings in the language given, a
+// private runtime folder and temporary folder.
+QProcessEnvironment childEnvironment(const QTemporaryDir &home, const QString &language)
+{
+    const QString config = home.filePath(QStringLiteral("config"));
+    const QString settingsFolder = config + QLatin1String(settingsSubfolder);
+    QDir().mkpath(settingsFolder);
+    {
+        QFile settings(settingsFolder + QLatin1String("/tst_ZEBmainApp.ini"));
+        settings.open(QIODevice::WriteOnly);
+        settings.write("[Settings]\nLanguage=" + language.toUtf8() + "\n");
+        // A reset asked for at the last run, over a saved layout.
+        settings.write("[WindowSettings]\nReset=1\nMainWindowUI.WindowGeometry=@ByteArray(x)\n");
+    }
+    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(home.filePath(QStringLiteral("tmp")));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+QByteArray onlyLog(const QTemporaryDir &home)
+{
+    const QDir folder(home.filePath(QStringLiteral("config")) + QLatin1String(settingsSubfolder));
+    const QStringList logs = folder.entryList({QStringLiteral("ZEB-log.*.txt")}, QDir::Files);
+    if (logs.size() != 1)
+        return QByteArray();
+    QFile log(folder.filePath(logs.first()));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+} // namespace
 
 void TestApplicationProcess::run_data()
 {
@@ -34,27 +85,8 @@ void TestApplicationProcess::run()
 
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString config = home.filePath(QStringLiteral("config"));
-    const QString settingsFolder =
-        config + QLatin1String("/Pimrode Zulvak electronics GmbH/Nimbra Vrx");
-    QVERIFY(QDir().mkpath(settingsFolder));
-    {
-        QFile settings(settingsFolder + QLatin1String("/tst_ZEBmainApp.ini"));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[Settings]\nLanguage=" + language.toUtf8() + "\n");
-        // A reset asked for at the last run, over a saved layout.
-        settings.write("[WindowSettings]\nReset=1\nMainWindowUI.WindowGeometry=@ByteArray(x)\n");
-    }
-    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("runtime"))));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = childEnvironment(home, language);
+    const QString tmp = home.filePath(QStringLiteral("tmp"));
 
     QProcess child;
     child.setProcessEnvironment(env);
@@ -73,15 +105,79 @@ void TestApplicationProcess::run()
     QCOMPARE(child.exitCode(), 0);
 
     // The tool left through its own exit: logged, and its temporary folder gone.
-    const QStringList logs =
-        QDir(settingsFolder).entryList({QStringLiteral("ZEB-log.*.txt")}, QDir::Files);
-    QCOMPARE(logs.size(), 1);
-    QFile log(QDir(settingsFolder).filePath(logs.first()));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QByteArray lines = log.readAll();
+    const QByteArray lines = onlyLog(home);
     QVERIFY(lines.contains("ZEB init"));
     QVERIFY(lines.indexOf("ZEB exit") > lines.indexOf("ZEB init"));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("%1/Quelb-ZEB-%2").arg(QDir::tempPath()).arg(pid)));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("%1/Quelb-ZEB-%2").arg(tmp).arg(pid)));
+
+    // The build's ZEB.conf lies beside the program: the catalogs of its
+    // list that were built are loaded, and the log names each one that is not.
+    QSettings conf(QStringLiteral(ZEB_BIN_DIR "/ZEB.conf"), QSettings::IniFormat);
+    conf.beginGroup(QStringLiteral("FbLibraries"));
+    int present = 0;
+    for (const QString &key : conf.childKeys()) {
+        const QString name = conf.value(key).toString();
+        const bool built =
+            QFileInfo::exists(QStringLiteral(ZEB_PLUGIN_DIR "/lib%1Text.so").arg(name));
+        present += built ? 1 : 0;
+        QCOMPARE(lines.contains("block catalog " + name.toUtf8() + " not loaded"), !built);
+    }
+    QVERIFY(present > 0);
+    QVERIFY2(lines.contains(QByteArray::number(present) + " block catalogs loaded"), lines.constData());
+    QVERIFY(lines.contains("configuration " ZEB_BIN_DIR "/ZEB.conf"));
+}
+
+// A SIGTERM (logout, service stop) takes the tool through its normal exit;
+// at its start the folders that ended runs left behind were removed.
+void TestApplicationProcess::terminated()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = childEnvironment(home, QStringLiteral("de"));
+    env.insert(QStringLiteral("ZEB_WAIT_FOR_TERMINATION"), QStringLiteral("1"));
+    const QString tmp = home.filePath(QStringLiteral("tmp"));
+
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")});
+    QVERIFY(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const QString stale = QStringLiteral("%1/Quelb-ZEB-%2").arg(tmp).arg(endedPid);
+    QVERIFY(QDir().mkpath(stale + QLatin1String("/sub")));
+    QFile(stale + QLatin1String("/left.png")).open(QIODevice::WriteOnly);
+
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral(ZEB_BIN_DIR "/tst_ZEBmainApp"), {QStringLiteral("TestTermination")});
+    QVERIFY(child.waitForStarted());
+    const qint64 pid = child.processId();
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains("waiting for SIGTERM") && child.state() == QProcess::Running
+           && clock.elapsed() < 120000) {
+        child.waitForReadyRead(1000);
+        output += child.readAll();
+    }
+    QVERIFY2(output.contains("waiting for SIGTERM"), output.constData());
+    QVERIFY(QFileInfo(QStringLiteral("%1/Quelb-ZEB-%2").arg(tmp).arg(pid)).isDir());
+    QVERIFY(!QFileInfo::exists(stale));
+
+    QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    const bool finished = child.waitForFinished(120000);
+    output += child.readAll();
+    if (!finished)
+        child.kill();
+    QVERIFY2(finished, output.constData());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, output.constData());
+
+    const QByteArray lines = onlyLog(home);
+    QVERIFY(lines.contains("removed 1 temporary folders of ended runs"));
+    QVERIFY(lines.indexOf("signal 15") > lines.indexOf("ZEB init"));
+    QVERIFY(lines.indexOf("ZEB exit") > lines.indexOf("signal 15"));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("%1/Quelb-ZEB-%2").arg(tmp).arg(pid)));
 }
 
 ZEB_TEST_CLASS(TestApplicationProcess)

@@ -347,9 +347,16 @@ void TestDialogSelectUSB::removableFlagPath()
 
 void TestDialogSelectUSB::systemDrives()
 {
+    // The lister shows what the system reports, in its order; a container
+    // or chroot may report no volume at all.
     StorageDriveLister lister;
     const QStringList drives = lister.drives();
-    QVERIFY(!drives.isEmpty());
+    QStringList expected;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            expected << volume.rootPath();
+    }
+    QCOMPARE(drives, expected);
     for (const QString &root : drives)
         QCOMPARE(QStorageInfo(root).rootPath(), root);
     QTemporaryDir notARoot;

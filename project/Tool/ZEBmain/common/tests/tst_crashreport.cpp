@@ -2,12 +2,15 @@
 
 #include "acrashreport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Crashes on purpose, in a child process of the test program.
 __attribute__((noinline)) void zebCrashingFunction(volatile int *target)
@@ -118,6 +121,93 @@ private slots:
             QVERIFY2(report.indexOf(function, section) > section, qPrintable(report));
             QVERIFY(report.endsWith("\n\n"));
         }
+    }
+
+    // Whatever already carries a report's name is left as it is: a planted
+    // file (or a hard link to someone's file) is not truncated, a link not
+    // followed. The names of the next minutes are all taken in advance.
+    void existingNameIsNeverWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("planted file") << "file";
+        QTest::newRow("hard link to another file") << "hardlink";
+        QTest::newRow("symbolic link to another file") << "symlink";
+        QTest::newRow("dangling symbolic link") << "dangling";
+    }
+
+    void existingNameIsNeverWritten()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("precious\n");
+        }
+        const QString product = QCoreApplication::applicationName();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = -5; second < 180; ++second) {
+            const QString name = dir.filePath(QStringLiteral("Crash-%1-%2.txt").arg(
+                product, now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+            const QByteArray path = QFile::encodeName(name);
+            if (kind == QLatin1String("file")) {
+                QFile file(name);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("precious\n");
+            } else if (kind == QLatin1String("hardlink")) {
+                QCOMPARE(::link(QFile::encodeName(victim).constData(), path.constData()), 0);
+            } else if (kind == QLatin1String("symlink")) {
+                QCOMPARE(::symlink(QFile::encodeName(victim).constData(), path.constData()), 0);
+            } else {
+                QCOMPARE(::symlink(QFile::encodeName(elsewhere.filePath("new")).constData(),
+                                   path.constData()), 0);
+            }
+        }
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZEB_CRASH_KIND"), QStringLiteral("overflow"));
+        env.insert(QStringLiteral("ZEB_CRASH_DIR"), dir.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("CrashReportChild")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QByteArray error = child.readAllStandardError();
+        QVERIFY2(error.contains("No report, cannot create "), error.constData());
+
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("precious\n"));
+        QVERIFY(!QFileInfo::exists(elsewhere.filePath("new")));
+        for (const QFileInfo &entry : QDir(dir.path()).entryInfoList(QDir::Files | QDir::System)) {
+            if (entry.isSymLink())
+                continue;
+            QFile planted(entry.filePath());
+            QVERIFY(planted.open(QIODevice::ReadOnly));
+            QCOMPARE(planted.readAll(), QByteArray("precious\n"));
+        }
+    }
+
+    void reportFileIsPrivate()
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZEB_CRASH_KIND"), QStringLiteral("overflow"));
+        env.insert(QStringLiteral("ZEB_CRASH_DIR"), dir.path());
+        child.setProcessEnvironment(env);
+        // Whatever the mask the tool was started with.
+        const mode_t old = ::umask(0);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("CrashReportChild")});
+        ::umask(old);
+        QVERIFY(child.waitForFinished(120000));
+        const QFileInfoList reports = QDir(dir.path()).entryInfoList({"Crash-*.txt"}, QDir::Files);
+        QCOMPARE(reports.size(), 1);
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(reports.first().filePath()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
     }
 
     void noFolderNoReport()

@@ -7,10 +7,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ZebCommonLibDetail {
 QString confFilePath(const QString &applicationDir, const QString &name);
+void setApplicationDirForTests(const QString &folder);
 }
 
 namespace {
@@ -33,8 +38,8 @@ void writeFile(const QString &path, const QByteArray &content)
 } // namespace
 
 // Configuration lookup, per-user values, feature switches, editions and
-// version texts. ZEB.conf is read from the working folder, as in a tool
-// started where no ZEB.conf lies beside the program.
+// version texts. ZEB.conf lies beside a stand-in program folder; the tests
+// run in another folder, where planted files must never be read.
 class TestZebConfig : public QObject
 {
     Q_OBJECT
@@ -42,6 +47,7 @@ class TestZebConfig : public QObject
 private:
     QTemporaryDir m_config;
     QTemporaryDir m_work;
+    QTemporaryDir m_program;
     QString m_oldCurrent;
     QString m_organisation;
 
@@ -54,9 +60,8 @@ private:
 private slots:
     void initTestCase()
     {
-        if (QFileInfo::exists(QCoreApplication::applicationDirPath() + QLatin1String("/ZEB.conf")))
-            QSKIP("a ZEB.conf beside the test program hides the working folder's");
-        QVERIFY(m_config.isValid() && m_work.isValid());
+        QVERIFY(m_config.isValid() && m_work.isValid() && m_program.isValid());
+        ZebCommonLibDetail::setApplicationDirForTests(m_program.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
         m_organisation = QCoreApplication::organizationName();
         QCoreApplication::setOrganizationName(QStringLiteral("ZebTestOrg"));
@@ -66,6 +71,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        ZebCommonLibDetail::setApplicationDirForTests(QString());
         QDir::setCurrent(m_oldCurrent);
         QCoreApplication::setOrganizationName(m_organisation);
         qApp->setProperty("oemToolIdent", QVariant());
@@ -75,36 +81,44 @@ private slots:
     {
         QFile::remove(ZebCommonLib::userSettingsFilePath());
         QFile::remove(m_work.filePath(QStringLiteral("ZEB.conf")));
+        QFile::remove(m_program.filePath(QStringLiteral("ZEB.conf")));
         qApp->setProperty("oemToolIdent", QVariant());
     }
 
+    QString confPath() const { return m_program.filePath(QStringLiteral("ZEB.conf")); }
+
+    // Run from a folder that holds a planted ZEB.conf and debug files: only
+    // the program's folder and the development tree count, else none.
     void confFilePath_data()
     {
-        QTest::addColumn<QString>("appDir");      // relative to a temporary root
+        QTest::addColumn<QString>("appDir");      // relative to a temporary root; "" none
         QTest::addColumn<QStringList>("files");   // files that exist
         QTest::addColumn<QString>("edition");
-        QTest::addColumn<QString>("expected");    // "<root>" stands for the root
+        QTest::addColumn<QString>("expected");    // "<root>" stands for the root; "" none
 
         QTest::newRow("beside the program wins, even in a development build")
             << "src/build-x/release"
             << QStringList{"src/build-x/release/ZEB.conf", "src/project/ZEB.Pnx-Debug.conf"}
             << "ZEB-2281" << "<root>/src/build-x/release/ZEB.conf";
-        QTest::newRow("no build folder, no file: the bare name")
-            << "opt/zeb" << QStringList{} << "" << "ZEB.conf";
+        QTest::newRow("no build folder, no file: none")
+            << "opt/zeb" << QStringList{} << "" << "";
         QTest::newRow("Pnx development build finds its debug file")
             << "src/build-x/release" << QStringList{"src/project/ZEB.Pnx-Debug.conf"}
             << "ZEB-2281" << "<root>/src/project/ZEB.Pnx-Debug.conf";
-        QTest::newRow("Pnx development build without it: the bare replaced name")
+        QTest::newRow("Pnx development build without it: none")
             << "src/build-x/release" << QStringList{"src/project/ZEB.conf"}
-            << "ZEB-2281" << "ZEB.Pnx-Debug.conf";
+            << "ZEB-2281" << "";
         QTest::newRow("Q5 development build")
             << "src/build-x/release" << QStringList{"src/project/ZEB.Q5-Debug.conf"}
             << "ZEB-3372" << "<root>/src/project/ZEB.Q5-Debug.conf";
         QTest::newRow("standard development build")
             << "src/build-x/release" << QStringList{"src/project/ZEB.conf"}
             << "" << "<root>/src/project/ZEB.conf";
+        QTest::newRow("development build without its file: none")
+            << "src/build-x/release" << QStringList{} << "" << "";
         QTest::newRow("build folder name is case-sensitive")
-            << "src/Build-x/release" << QStringList{"src/project/ZEB.conf"} << "" << "ZEB.conf";
+            << "src/Build-x/release" << QStringList{"src/project/ZEB.conf"} << "" << "";
+        QTest::newRow("unknown program folder") << "" << QStringList{} << "" << "";
     }
 
     void confFilePath()
@@ -117,12 +131,135 @@ private slots:
         QTemporaryDir root;
         for (const QString &file : files)
             writeFile(root.filePath(file), "[Functionality]\n");
+        for (const char *planted : {"ZEB.conf", "ZEB.Pnx-Debug.conf", "ZEB.Q5-Debug.conf"})
+            writeFile(m_work.filePath(QLatin1String(planted)), "[Functionality]\nEnableX=yes\n");
         if (!edition.isEmpty())
             qApp->setProperty("oemToolIdent", edition);
-        QDir().mkpath(root.filePath(appDir));
+        if (!appDir.isEmpty())
+            QDir().mkpath(root.filePath(appDir));
+        if (expected.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("### no configuration file"));
 
-        QCOMPARE(ZebCommonLibDetail::confFilePath(root.filePath(appDir), QStringLiteral("ZEB.conf")),
+        QCOMPARE(ZebCommonLibDetail::confFilePath(appDir.isEmpty() ? QString() : root.filePath(appDir),
+                                                  QStringLiteral("ZEB.conf")),
                  expected.replace(QLatin1String("<root>"), root.path()));
+        for (const char *planted : {"ZEB.Pnx-Debug.conf", "ZEB.Q5-Debug.conf"})
+            QFile::remove(m_work.filePath(QLatin1String(planted)));
+    }
+
+    // The values a planted file in the current folder would set stay at
+    // their defaults when no file lies beside the program.
+    void plantedFileIsNotRead()
+    {
+        writeFile(m_work.filePath(QStringLiteral("ZEB.conf")),
+                  "[Functionality]\nEnableX=yes\n[Appearance]\nStyle=fusion\n"
+                  "[CurveDesigner]\nInstallLocation=" + m_work.path().toUtf8() + "\n");
+        writeFile(m_work.filePath(QStringLiteral("ZEB-CurveDesigner")), "#!/bin/sh\n");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("### no configuration file"));
+        QCOMPARE(ZebCommonLib::hasFunctionality(QStringLiteral("EnableX"), false), false);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("### no configuration file"));
+        QCOMPARE(ZebCommonLib::confString("Appearance", "Style", "windowsvista", false),
+                 QStringLiteral("windowsvista"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("### no configuration file"));
+        QCOMPARE(ZebCommonLib::isCurveDesignerInstalled(), false);
+    }
+
+    // The default file, byte for byte, written only where none exists and
+    // never through a link planted under its name.
+    void defaultConf()
+    {
+        const QByteArray text = ZebCommonLib::defaultConfText().toUtf8();
+        const QList<QByteArray> sections = {"[Info]", "[FbLibraries]", "[HmiLibraries]", "[HwLibrary]",
+                                            "[ExtensionLibraries]", "[FieldServer]", "[Appearance]",
+                                            "[DebugFeatures]"};
+        int at = -1;
+        for (const QByteArray &section : sections) {
+            const int next = text.indexOf(section + "\n");
+            QVERIFY2(next > at, section.constData());
+            at = next;
+        }
+        QVERIFY(text.startsWith("[Info]\nVersion=2.0.0\n\n[FbLibraries]\n01=BlocksCalc\n"));
+        QVERIFY(text.contains("\n13=BlocksExtra\n;14=BlocksDevice1\n14=BlocksDevice\n;15=BlocksParvo1\n"
+                              "15=BlocksParvoSystem\n16=BlocksVar\n17=BlocksDebug\n;18=BlocksSystem1\n"
+                              "18=BlocksSystem\n\n[HmiLibraries]\n01=ControlsBasic\n\n[HwLibrary]\n"
+                              ";01=BoardIo1\n01=Hardware\n\n[ExtensionLibraries]\n01=ValueRecorder\n"
+                              ";02=CommHost\n03=BusMasterExt\n\n[FieldServer]\nExtern=no\nParameter=yes\n\n"
+                              "[Appearance]\nStyle=windowsvista\nHmiHeader=node\n\n"));
+        QVERIFY(text.endsWith("\n[DebugFeatures]\nDownloadDateTime=yes\nWorkaroundEthSettings=no\n"));
+        QCOMPARE(text.count("\n\n"), 7);
+
+        // Missing beside the program: written there, not in the current folder.
+        QVERIFY(ZebCommonLib::writeDefaultConf());
+        QFile written(confPath());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), text);
+        QVERIFY(!QFileInfo::exists(m_work.filePath(QStringLiteral("ZEB.conf"))));
+        QCOMPARE(ZebCommonLib::confString("FbLibraries", "18", "", false), QStringLiteral("BlocksSystem"));
+
+        // Present, even empty: never rewritten.
+        writeFile(confPath(), "");
+        QVERIFY(!ZebCommonLib::writeDefaultConf());
+        QCOMPARE(QFileInfo(confPath()).size(), qint64(0));
+
+        // A link under the name, dangling or not, is not followed.
+        QFile::remove(confPath());
+        const QString target = m_work.filePath(QStringLiteral("target"));
+        QVERIFY(QFile::link(target, confPath()));
+        QVERIFY(!ZebCommonLib::writeDefaultConf(m_program.path()));
+        QVERIFY(!QFileInfo::exists(target));
+        QFile::remove(confPath());
+    }
+
+    // The program the tool starts from a setting (the curve designer).
+    void programCheck_data()
+    {
+        QTest::addColumn<QString>("path");        // "<dir>" stands for a private folder
+        QTest::addColumn<int>("mode");            // -1: no file; -2: a folder
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("own executable, 0755") << "<dir>/prog" << 0755 << int(ZebCommonLib::ProgramOk);
+        QTest::newRow("own executable, 0700") << "<dir>/prog" << 0700 << int(ZebCommonLib::ProgramOk);
+        QTest::newRow("nothing configured") << "" << -1 << int(ZebCommonLib::ProgramNotConfigured);
+        QTest::newRow("relative path") << "prog" << 0755 << int(ZebCommonLib::ProgramNotAbsolute);
+        QTest::newRow("dot path") << "./prog" << 0755 << int(ZebCommonLib::ProgramNotAbsolute);
+        QTest::newRow("missing") << "<dir>/prog" << -1 << int(ZebCommonLib::ProgramMissing);
+        QTest::newRow("a folder") << "<dir>/prog" << -2 << int(ZebCommonLib::ProgramNotAFile);
+        QTest::newRow("not executable") << "<dir>/prog" << 0644 << int(ZebCommonLib::ProgramNotExecutable);
+        QTest::newRow("group may write") << "<dir>/prog" << 0775 << int(ZebCommonLib::ProgramWritableByOthers);
+        QTest::newRow("anyone may write") << "<dir>/prog" << 0757 << int(ZebCommonLib::ProgramWritableByOthers);
+    }
+
+    void programCheck()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, mode);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        path.replace(QLatin1String("<dir>"), dir.path());
+        // Relative names resolve in the current folder, where the file is.
+        const QString file = QDir::isAbsolutePath(path) ? path : m_work.filePath(path);
+        if (mode == -2)
+            QVERIFY(QDir().mkpath(file));
+        else if (mode >= 0) {
+            writeFile(file, "#!/bin/sh\n");
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
+        }
+        QCOMPARE(int(ZebCommonLib::checkProgramPath(path)), expected);
+        if (!path.isEmpty() && !QDir::isAbsolutePath(path))
+            QFile::remove(file);
+    }
+
+    // Another user's file: only root can make one here.
+    void programOfAnotherUser()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a file away");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prog"));
+        writeFile(file, "#!/bin/sh\n");
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0755) == 0);
+        QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+        QCOMPARE(int(ZebCommonLib::checkProgramPath(file)), int(ZebCommonLib::ProgramForeignOwner));
     }
 
     void switches_data()
@@ -169,7 +306,7 @@ private slots:
         if (fileGiven) {
             // A data row's lines go into both sections (the garbage rows as they are).
             const bool plain = conf.startsWith("Enable");
-            writeFile(m_work.filePath(QStringLiteral("ZEB.conf")),
+            writeFile(confPath(),
                       plain ? "[Functionality]\n" + conf + "\n[DebugFeatures]\n" + conf + "\n" : conf);
         }
 
@@ -179,7 +316,7 @@ private slots:
 
     void confStringAndValues()
     {
-        writeFile(m_work.filePath(QStringLiteral("ZEB.conf")),
+        writeFile(confPath(),
                   "[Appearance]\nStyle=fusion\n[DebugFeatures]\nRuntimeCycleTime=50\n");
         QCOMPARE(ZebCommonLib::confString("Appearance", "Style", "windowsvista", true),
                  QStringLiteral("fusion"));
@@ -280,6 +417,7 @@ private slots:
         QTest::newRow("not installed") << false << false << false;
         QTest::newRow("entry without program") << true << false << false;
         QTest::newRow("installed") << true << true << true;
+        QTest::newRow("relative entry, program in the current folder") << true << true << false;
     }
 
     void curveDesigner()
@@ -288,11 +426,13 @@ private slots:
         QFETCH(bool, programThere);
         QFETCH(bool, installed);
         QTemporaryDir location;
+        const bool relative = QByteArray(QTest::currentDataTag()).startsWith("relative");
+        const QByteArray entry = relative ? QByteArray("tools") : location.path().toUtf8();
+        const QString folder = relative ? m_work.filePath(QStringLiteral("tools")) : location.path();
         if (setLocation)
-            writeFile(m_work.filePath(QStringLiteral("ZEB.conf")),
-                      "[CurveDesigner]\nInstallLocation=" + location.path().toUtf8() + "\n");
+            writeFile(confPath(), "[CurveDesigner]\nInstallLocation=" + entry + "\n");
         if (programThere)
-            writeFile(location.filePath(QStringLiteral("ZEB-CurveDesigner")), "#!/bin/sh\n");
+            writeFile(folder + QLatin1String("/ZEB-CurveDesigner"), "#!/bin/sh\n");
         QCOMPARE(ZebCommonLib::isCurveDesignerInstalled(), installed);
     }
 

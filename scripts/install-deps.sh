@@ -12,12 +12,10 @@ packages=(
   libqwt-qt5-dev
   # device link
   libcurl4-openssl-dev
-  # the font the tests measure texts with
-  fonts-dejavu-core
   # peers and tools the tests run
   sqlite3 libsqlite3-dev socat libmodbus-dev mbpoll libxml2-utils python3 python3-pyqt5
   python3-crcmod xvfb xauth coreutils
-  # block pictures: the font they are drawn in, and compare for the goldens
+  # the font the tests draw and measure texts with; compare for the goldens
   fonts-dejavu-core imagemagick
   # block runtime: numpy (curve peer), valgrind (callgrind counts), zlib (CRC-32)
   python3-numpy valgrind zlib1g-dev

@@ -220,14 +220,18 @@ bool QoxFileMenuHandler::canClose()
 
 bool QoxFileMenuHandler::openWithName(const QString &name, int result)
 {
+    m_failureReason.clear();
     emit fileOpen(name, result);
     if (result == 0) {
         setCurrentFile(name);
         setModified(false);
         return true;
     }
-    QMessageBox::warning(m_window, m_texts.value(QStringLiteral("open")),
-                         m_texts.value(QStringLiteral("openError")), QMessageBox::Ok);
+    QString text = m_texts.value(QStringLiteral("openError"));
+    if (!m_failureReason.isEmpty())
+        text += QLatin1Char('\n') + m_failureReason;
+    m_failureReason.clear();
+    QMessageBox::warning(m_window, m_texts.value(QStringLiteral("open")), text, QMessageBox::Ok);
     clearCurrentFile();
     return false;
 }

@@ -42,6 +42,9 @@ public:
 
     bool canClose();
     bool openFile(const QString &name);
+    // A receiver that refuses an open hands its reason here; the failure box
+    // shows it under the handler's own text, so the user sees one box.
+    void setFailureReason(const QString &reason) { m_failureReason = reason; }
     bool save();
     bool saveAs();
     // What Save As proposes: a name with the filter's first extension in a
@@ -75,6 +78,7 @@ private:
     QMap<QString, QString> m_texts;
     bool m_modified = false;
     QString m_fileName;
+    QString m_failureReason;
     QString m_fileFilter;
     QString m_title;
     QString m_defaultFileName;

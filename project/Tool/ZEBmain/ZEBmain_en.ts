@@ -38,10 +38,6 @@
  <context>
   <name>MainApp</name>
   <message>
-   <source>Öffnen</source>
-   <translation>Open</translation>
-  </message>
-  <message>
    <source>Die Datei %1 kann nicht angelegt werden: %2</source>
    <translation>The file %1 cannot be created: %2</translation>
   </message>

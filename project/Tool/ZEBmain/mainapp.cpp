@@ -557,10 +557,10 @@ void MainApp::slotFileOpen(const QString &fileName, int &result)
     emit updateView(this);
     if (mainWindow)
         mainWindow->setCursor(Qt::ArrowCursor);
-    // The reader's reason (element and line) reaches the user; the file
-    // menu then reports the failure in its own words.
-    if (result != 0)
-        QMessageBox::critical(mainWindow, tr("Öffnen"), model->errorString(), QMessageBox::Ok);
+    // The reader's reason (element and line) goes into the file menu's
+    // failure box.
+    if (result != 0 && mainWindow)
+        mainWindow->fileMenu()->setFailureReason(model->errorString());
 }
 
 void MainApp::slotFileOpen(int &result)

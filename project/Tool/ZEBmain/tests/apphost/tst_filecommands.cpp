@@ -221,12 +221,11 @@ void TestFileCommands::openFailureBroadcastsTheEmptyModel()
     QVERIFY(recorder.events.size() >= 4);
     QCOMPARE(recorder.events.mid(0, 4),
              (QStringList{"clearScene", "setModel(null)", "setModel(model)", "updateView"}));
-    // The reader's reason, then the handler's report; it asks for a new
-    // project.
-    QVERIFY2(answerer->boxes().size() == 2
-                 && answerer->boxes().first().startsWith(QStringLiteral("Öffnen|"))
-                 && answerer->boxes().first().contains(QStringLiteral("keine Projektdatei"))
-                 && answerer->boxes().last().startsWith(QStringLiteral("Öffnen|")),
+    // One box: the handler's report with the reader's reason; it asks for a
+    // new project.
+    QVERIFY2(answerer->boxes().size() == 1
+                 && answerer->boxes().first().startsWith(QStringLiteral("Öffnen|Fehler beim öffnen der Datei\n"))
+                 && answerer->boxes().first().contains(QStringLiteral("keine Projektdatei")),
              qPrintable(answerer->boxes().join(QLatin1String("; "))));
     QVERIFY(app->projectModel()->isValid());
     QVERIFY(app->projectModel()->fileName().isEmpty());

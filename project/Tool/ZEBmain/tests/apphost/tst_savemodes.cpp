@@ -270,12 +270,12 @@ void TestSaveModes::openFailureShowsTheReadersReason()
     const QString path = dir->filePath(QStringLiteral("kaputt.qtf"));
     write(path, content);
     window->slotFileOpen(path);
-    // The reason first, then the file menu's own report.
-    QVERIFY2(answerer->boxes().size() == 2, qPrintable(answerer->boxes().join(QLatin1String("; "))));
+    // One box: the file menu's own report with the reader's reason under it.
+    QVERIFY2(answerer->boxes().size() == 1, qPrintable(answerer->boxes().join(QLatin1String("; "))));
     const QString box = answerer->boxes().first();
-    QVERIFY2(box.startsWith(QStringLiteral("Öffnen|")) && box.contains(path) && box.contains(reason),
+    QVERIFY2(box.startsWith(QStringLiteral("Öffnen|Fehler beim öffnen der Datei\n"))
+                 && box.contains(path) && box.contains(reason),
              qPrintable(box));
-    QVERIFY(answerer->boxes().last().startsWith(QStringLiteral("Öffnen|")));
     QVERIFY(app->projectModel()->fileName().isEmpty());
 }
 

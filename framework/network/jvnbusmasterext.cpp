@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -46,6 +48,26 @@ float bitsFloat(uint32_t bits)
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+// Drops what has arrived on the socket before a request: a late or doubled
+// reply to an earlier request, or a frame nobody asked for, would otherwise
+// be taken for the answer to this one, and every later exchange would stay
+// one reply behind. Only the bytes there at the start are dropped, so a
+// peer that keeps sending cannot hold the request back.
+void drainSocket(int socket)
+{
+    int pending = 0;
+    if (ioctl(socket, FIONREAD, &pending) != 0)
+        return;
+    char sink[512];
+    while (pending > 0) {
+        const size_t part = size_t(pending) < sizeof sink ? size_t(pending) : sizeof sink;
+        const ssize_t n = recv(socket, sink, part, MSG_DONTWAIT);
+        if (n <= 0)
+            return;
+        pending -= int(n);
+    }
 }
 
 bool fits(int index, int size)
@@ -171,6 +193,7 @@ int JvnBusMasterExt::Private::tcpExchange(const unsigned char *frame, int frameL
     out[5] = static_cast<unsigned char>(frameLength);
     std::memcpy(out + mbapHeaderSize, frame, size_t(frameLength));
     const int outLength = mbapHeaderSize + frameLength;
+    drainSocket(handle);
     if (callback)
         callback(out, outLength, nullptr, 0, userData);
     if (tcpsSend(handle, reinterpret_cast<const char *>(out), outLength) != outLength)

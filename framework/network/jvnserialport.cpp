@@ -48,6 +48,41 @@ tcflag_t sizeOf(int dataBits)
     }
 }
 
+int baudOf(speed_t speed)
+{
+    static const int rates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200,
+                                230400, 460800, 500000, 576000, 921600, 1000000};
+    for (const int rate : rates) {
+        if (speedOf(rate) == speed)
+            return rate;
+    }
+    return 0;
+}
+
+// Milliseconds that a full frame of `bytes` bytes takes on the line as the
+// port is set: start bit, data bits, parity bit and stop bits per byte. A
+// port whose settings cannot be read counts as the slowest line we open.
+int frameTimeMs(int fd, int bytes)
+{
+    termios tio;
+    int baud = 0;
+    int bitsPerByte = 11;
+    if (tcgetattr(fd, &tio) == 0) {
+        baud = baudOf(cfgetispeed(&tio));
+        switch (tio.c_cflag & CSIZE) {
+        case CS5: bitsPerByte = 5; break;
+        case CS6: bitsPerByte = 6; break;
+        case CS7: bitsPerByte = 7; break;
+        default: bitsPerByte = 8; break;
+        }
+        bitsPerByte += 1 + ((tio.c_cflag & PARENB) ? 1 : 0) + ((tio.c_cflag & CSTOPB) ? 2 : 1);
+    }
+    if (baud <= 0)
+        baud = 300;
+    const long long bits = static_cast<long long>(bytes) * bitsPerByte;
+    return int((bits * 1000 + baud - 1) / baud);
+}
+
 int waitFor(int fd, short events, int timeoutMs)
 {
     pollfd p{fd, events, 0};
@@ -129,9 +164,25 @@ int JvnSerialPort::exchange(int fd, const unsigned char *request, int length, un
         written += int(n);
     }
 
+    // The answer must be complete by the time-out plus the time a full
+    // frame takes at the line's speed: a line that chatters without the
+    // pause that ends a frame does not hold the exchange any longer.
+    const int timeout = timeoutMs > 0 ? timeoutMs : 0;
+    const uint32_t receiveStart = thrdTime();
+    const int limit = timeout + frameTimeMs(fd, chunkSize);
     bool overflow = false;
-    int wait = timeoutMs > 0 ? timeoutMs : 0;
-    while (waitFor(fd, POLLIN, wait)) {
+    bool first = true;
+    for (;;) {
+        const int left = limit - int(thrdTime() - receiveStart);
+        const int pause = first ? timeout : endOfFrameMs;
+        const int wait = pause < left ? pause : left;
+        if (wait <= 0 && !first) {
+            // Still receiving at the deadline: no frame, however it ends.
+            *responseLength = 0;
+            return -1;
+        }
+        if (!waitFor(fd, POLLIN, wait > 0 ? wait : 0))
+            break;
         unsigned char chunk[chunkSize];
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
@@ -146,7 +197,7 @@ int JvnSerialPort::exchange(int fd, const unsigned char *request, int length, un
             response[*responseLength + i] = chunk[i];
         *responseLength += take;
         overflow = overflow || take < int(n);
-        wait = endOfFrameMs;
+        first = false;
     }
     if (overflow) {
         *responseLength = 0;

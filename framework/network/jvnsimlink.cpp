@@ -19,6 +19,36 @@ const uint32_t sislMarker = 0x5349534c; // "SISL"
 const int slotCount = 384;
 const mode_t ownerOnly = 0600;
 
+// Named objects of this link are this user's alone: owned by us, no access
+// for group or others. An object another user owns, or one that others may
+// open, is never used: a slave does not adopt it (and leaves it alone), a
+// master does not send through it.
+bool ownedPrivately(const struct stat &info)
+{
+    return info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+// Where the system keeps a named semaphore: glibc makes "sem.<name>" in
+// /dev/shm for the name "/<name>".
+std::string semaphoreFile(const std::string &name)
+{
+    return "/dev/shm/sem." + name.substr(1);
+}
+
+bool semaphoreOwned(const std::string &name)
+{
+    struct stat info;
+    return lstat(semaphoreFile(name).c_str(), &info) == 0 && S_ISREG(info.st_mode)
+        && ownedPrivately(info);
+}
+
+// A semaphore or block of ours is left over from a slave that ended without
+// removing its address; anything else of that name belongs to someone else.
+bool leftOverOfOurs(const struct stat &info)
+{
+    return info.st_uid == geteuid();
+}
+
 struct SimSlot
 {
     sem_t *requestEvent;
@@ -96,21 +126,38 @@ void writeText(char *view, const std::string &text)
     std::memcpy(view, text.c_str(), text.size() + 1);
 }
 
-void closeSlot(SimSlot &slot)
+// Closes the slot's objects and removes the names of those it holds: they
+// were made by this list (O_EXCL), and nobody else can have replaced them.
+// Names the slot does not hold, another user's objects among them, stay.
+void closeSlot(SimSlot &slot, int address)
 {
+    const bool requestShare = slot.requestFd > 0;
+    const bool responseShare = slot.responseFd > 0;
+    const bool requestEvent = slot.requestEvent != nullptr;
+    const bool responseEvent = slot.responseEvent != nullptr;
     if (slot.requestView)
         munmap(slot.requestView, JvnSimLink::BlockSize);
     if (slot.responseView)
         munmap(slot.responseView, JvnSimLink::BlockSize);
-    if (slot.requestFd > 0)
+    if (requestShare)
         close(slot.requestFd);
-    if (slot.responseFd > 0)
+    if (responseShare)
         close(slot.responseFd);
-    if (slot.requestEvent)
+    if (requestEvent)
         sem_close(slot.requestEvent);
-    if (slot.responseEvent)
+    if (responseEvent)
         sem_close(slot.responseEvent);
     std::memset(&slot, 0, sizeof slot);
+    // Named objects outlive their users here; unlinking them makes a master
+    // fail at once, as it does when the slave's objects are gone.
+    if (requestEvent)
+        sem_unlink(JvnSimLink::objectName(JvnSimLink::RequestEvent, address).c_str());
+    if (responseEvent)
+        sem_unlink(JvnSimLink::objectName(JvnSimLink::ResponseEvent, address).c_str());
+    if (requestShare)
+        shm_unlink(JvnSimLink::objectName(JvnSimLink::RequestShare, address).c_str());
+    if (responseShare)
+        shm_unlink(JvnSimLink::objectName(JvnSimLink::ResponseShare, address).c_str());
 }
 
 bool slotOpen(const SimSlot &slot)
@@ -122,31 +169,57 @@ bool slotOpen(const SimSlot &slot)
 void removeOne(SimSlaveList *list, int address)
 {
     SimSlot &slot = list->slots[slotOf(address)];
-    if (!slotOpen(slot))
-        return;
-    closeSlot(slot);
-    // Named objects outlive their users here; unlinking them makes a master
-    // fail at once, as it does when the slave's objects are gone.
-    sem_unlink(JvnSimLink::objectName(JvnSimLink::RequestEvent, address).c_str());
-    sem_unlink(JvnSimLink::objectName(JvnSimLink::ResponseEvent, address).c_str());
-    shm_unlink(JvnSimLink::objectName(JvnSimLink::RequestShare, address).c_str());
-    shm_unlink(JvnSimLink::objectName(JvnSimLink::ResponseShare, address).c_str());
+    if (slotOpen(slot))
+        closeSlot(slot, address);
 }
 
+// A 1024-byte block made anew for this user only (0600); a block of ours left
+// over from a slave that ended is replaced, one of another user refused.
 int createBlock(const std::string &name)
 {
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, ownerOnly);
+    int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly);
+    if (fd < 0 && errno == EEXIST) {
+        const int old = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        struct stat info;
+        const bool ours = old >= 0 && fstat(old, &info) == 0 && leftOverOfOurs(info);
+        if (old >= 0)
+            close(old);
+        if (!ours || shm_unlink(name.c_str()) != 0)
+            return -1;
+        fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly);
+    }
     if (fd < 0)
         return -1;
+    // The umask may have taken bits from the owner; the block is ours.
     if (fchmod(fd, ownerOnly) != 0 || ftruncate(fd, JvnSimLink::BlockSize) != 0) {
         close(fd);
+        shm_unlink(name.c_str());
         return -1;
     }
     return fd;
 }
 
-// Like the system, nothing checks here whether an object could be made: an
-// address whose objects are missing never delivers a request.
+// An auto-reset event made anew, not signalled, for this user only; as with
+// the blocks, a left-over one of ours is replaced and another user's refused.
+sem_t *createEvent(const std::string &name)
+{
+    sem_t *event = sem_open(name.c_str(), O_CREAT | O_EXCL, ownerOnly, 0);
+    if (event == SEM_FAILED && errno == EEXIST) {
+        struct stat info;
+        if (lstat(semaphoreFile(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)
+            || !leftOverOfOurs(info) || sem_unlink(name.c_str()) != 0)
+            return nullptr;
+        event = sem_open(name.c_str(), O_CREAT | O_EXCL, ownerOnly, 0);
+    }
+    if (event == SEM_FAILED)
+        return nullptr;
+    chmod(semaphoreFile(name).c_str(), ownerOnly);
+    return event;
+}
+
+// Like the system, sislAddAddress does not report whether the objects could
+// be made: an address whose objects are missing never delivers a request.
+// It is all four or none, so that a master fails at once.
 void addOne(SimSlaveList *list, int address)
 {
     SimSlot &slot = list->slots[slotOf(address)];
@@ -158,19 +231,31 @@ void addOne(SimSlaveList *list, int address)
         slot.responseView = mapBlock(slot.responseFd);
     if (slot.requestView)
         slot.requestView[0] = '\0';
-    slot.requestEvent = sem_open(JvnSimLink::objectName(JvnSimLink::RequestEvent, address).c_str(),
-                                 O_CREAT, ownerOnly, 0);
-    slot.responseEvent = sem_open(JvnSimLink::objectName(JvnSimLink::ResponseEvent, address).c_str(),
-                                  O_CREAT, ownerOnly, 0);
-    if (slot.requestEvent == SEM_FAILED)
-        slot.requestEvent = nullptr;
-    if (slot.responseEvent == SEM_FAILED)
-        slot.responseEvent = nullptr;
-    // Left over from a slave that ended without removing its addresses.
-    if (slot.requestEvent)
-        resetEvent(slot.requestEvent);
-    if (slot.responseEvent)
-        resetEvent(slot.responseEvent);
+    slot.requestEvent = createEvent(JvnSimLink::objectName(JvnSimLink::RequestEvent, address));
+    slot.responseEvent = createEvent(JvnSimLink::objectName(JvnSimLink::ResponseEvent, address));
+    if (!slot.requestView || !slot.responseView || !slot.requestEvent || !slot.responseEvent)
+        closeSlot(slot, address);
+}
+
+int openBlock(const std::string &name)
+{
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+    struct stat info;
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !ownedPrivately(info)
+                    || info.st_size < JvnSimLink::BlockSize)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+sem_t *openEvent(const std::string &name)
+{
+    // /dev/shm is sticky: a semaphore file of ours stays ours between the
+    // check and the opening.
+    if (!semaphoreOwned(name))
+        return SEM_FAILED;
+    return sem_open(name.c_str(), 0);
 }
 
 bool addressInRange(int address)
@@ -229,12 +314,14 @@ int JvnSimLink::exchange(int address, const unsigned char *frame, int length,
     if (!frame || length < 1 || length > MaxFrame || !response || !responseLength)
         return -1;
 
-    int requestFd = shm_open(objectName(RequestShare, address).c_str(), O_RDWR | O_CLOEXEC, 0);
-    int responseFd = shm_open(objectName(ResponseShare, address).c_str(), O_RDWR | O_CLOEXEC, 0);
+    // Only objects of this user that no one else may open: a request must
+    // not reach, nor an answer come from, whoever made objects of these names.
+    const int requestFd = openBlock(objectName(RequestShare, address));
+    const int responseFd = openBlock(objectName(ResponseShare, address));
     char *requestView = requestFd >= 0 ? mapBlock(requestFd) : nullptr;
     char *responseView = responseFd >= 0 ? mapBlock(responseFd) : nullptr;
-    sem_t *requestEvent = sem_open(objectName(RequestEvent, address).c_str(), 0);
-    sem_t *responseEvent = sem_open(objectName(ResponseEvent, address).c_str(), 0);
+    sem_t *requestEvent = openEvent(objectName(RequestEvent, address));
+    sem_t *responseEvent = openEvent(objectName(ResponseEvent, address));
 
     int result = -1;
     if (requestView && responseView && requestEvent != SEM_FAILED && responseEvent != SEM_FAILED) {

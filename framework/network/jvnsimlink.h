@@ -6,6 +6,10 @@
 // (sisl...) sets up, per slave address, a request and a response channel of
 // a named semaphore and a 1024-byte POSIX shared-memory block (mode 0600);
 // a master (sima...) writes a request frame as text and waits for the answer.
+// The objects are the user's alone: a slave makes them anew (O_EXCL),
+// replacing left-overs of its own and refusing another user's, which it
+// leaves in place; a master uses only objects that this user owns and no one
+// else may open.
 
 extern "C" {
 int simaOpen(int *handle);

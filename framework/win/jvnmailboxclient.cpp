@@ -77,7 +77,8 @@ int JvnMailboxClient::disconnect()
 
 bool JvnMailboxClient::isConnected() const
 {
-    return m_connected;
+    // A server that ended or dropped the connection ends it here too.
+    return m_connected && m_socket >= 0 && !peerClosed(m_socket);
 }
 
 int JvnMailboxClient::command(const unsigned char *request, int requestLength,
@@ -86,8 +87,11 @@ int JvnMailboxClient::command(const unsigned char *request, int requestLength,
     responseLength = 0;
     if (m_socket < 0 || !response || requestLength < 0 || (requestLength > 0 && !request))
         return 0;
-    if (send(m_socket, request, size_t(requestLength), MSG_NOSIGNAL) != requestLength)
+    if (send(m_socket, request, size_t(requestLength), MSG_NOSIGNAL) != requestLength) {
+        if (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN)
+            m_connected = false;
         return 0;
+    }
 
     const uint32_t start = thrdTime();
     for (;;) {
@@ -108,8 +112,10 @@ int JvnMailboxClient::command(const unsigned char *request, int requestLength,
         const ssize_t n = recvmsg(m_socket, &message, MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (n < 0 || (n == 0 && peerClosed(m_socket)))
+        if (n < 0 || (n == 0 && peerClosed(m_socket))) {
+            m_connected = false;
             return 0;
+        }
         // The answer to an earlier command that had given up.
         if (m_pending > 0) {
             --m_pending;
@@ -157,7 +163,20 @@ bool JvnMailboxClient::findServer(const std::wstring &mailboxName)
         return false;
     const std::string path = JvnMailboxPath::socketPath(mailboxName);
     struct stat info;
-    return !path.empty() && lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+    if (path.empty() || lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return false;
+    // A socket file outlives a server that ended without removing it: only
+    // one that someone listens on is a server. The probe connection is
+    // closed at once, before it sends anything.
+    const int probe = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe < 0)
+        return false;
+    const sockaddr_un address = JvnMailboxPath::socketAddress(path);
+    const bool live =
+        ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+        || errno == EAGAIN;
+    close(probe);
+    return live;
 }
 
 int JvnMailboxClient::sizeResponse() const

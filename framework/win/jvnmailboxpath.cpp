@@ -1,40 +1,42 @@
 #include "jvnmailboxpath.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// A folder that only this user can enter: a real folder (not a link), owned
+// by us, no access for group or others. Nothing here changes a folder's mode:
+// a folder we did not make is taken as it is or not at all.
 bool privateFolder(const std::string &path)
 {
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
-        if (mkdir(path.c_str(), 0700) != 0 || lstat(path.c_str(), &info) != 0)
-            return false;
-    }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-        return false;
-    if ((info.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0)
-        return false;
-    return true;
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid()
+        && (info.st_mode & 077) == 0 && (info.st_mode & S_IRWXU) == S_IRWXU;
+}
+
+// The folder of our own below the temporary folder; made (mode 0700) when
+// missing. One that exists but is not private is not used.
+std::string ownFolder()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    const std::string base = tmp && *tmp == '/' ? std::string(tmp) : std::string("/tmp");
+    const std::string path = base + "/jvnmailbox-" + std::to_string(geteuid());
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string();
+    return privateFolder(path) ? path : std::string();
 }
 
 std::string runtimeFolder()
 {
     const char *xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg && privateFolder(xdg))
+    if (xdg && *xdg == '/' && privateFolder(xdg))
         return xdg;
-    std::string user;
-    if (const passwd *entry = getpwuid(geteuid()))
-        user = entry->pw_name;
-    else
-        user = std::to_string(geteuid());
-    const std::string fallback = "/tmp/runtime-" + user;
-    return privateFolder(fallback) ? fallback : std::string();
+    return ownFolder();
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include <sys/un.h>
 
 // Where a mailbox lives: a Unix domain socket "MailboxServer::<name>" in the
-// user's runtime folder ($XDG_RUNTIME_DIR, else /tmp/runtime-<user>, mode 0700).
+// user's runtime folder ($XDG_RUNTIME_DIR when it is a folder of this user
+// that no one else may enter), else in a folder of our own,
+// $TMPDIR/jvnmailbox-<uid> (/tmp without TMPDIR), made with mode 0700. The
+// mode of a folder we did not make is never changed: one that is not
+// private is simply not used.
 class JvnMailboxPath
 {
 public:

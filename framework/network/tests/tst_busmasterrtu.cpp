@@ -5,7 +5,13 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +32,86 @@ QByteArray goodReply(const QByteArray &request)
     return withCrc(reply);
 }
 
+enum LineBehaviour { Chatters, RepliesAtOnce, LateReply };
+
+// The far end of a pseudo-terminal: a line that chatters without ever
+// pausing for the 5 ms that end a frame, or a slave that answers a read of
+// two registers at once or late, but within the time-out. (A direct pty
+// rather than a socat pair: each hop through the kernel's flip buffers can
+// pause the line on a busy machine, and socat adds one.)
+class LineEnd
+{
+public:
+    LineEnd(LineBehaviour behaviour, int delayMs)
+        : m_behaviour(behaviour), m_delayMs(delayMs)
+    {
+        m_fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_fd < 0 || grantpt(m_fd) != 0 || unlockpt(m_fd) != 0) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        m_device = ptsname(m_fd);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~LineEnd()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    QByteArray device() const { return m_device; }
+
+private:
+    void run()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        if (m_behaviour == Chatters) {
+            // A few bytes every millisecond. Bounded: a receive without a
+            // deadline ends when this does.
+            const char noise[8] = {'\x01', '\x03', '\x55', '\xaa', '\x0f', '\xf0', '\x33', '\xcc'};
+            while (!m_stop && clock.elapsed() < 6000) {
+                if (::write(m_fd, noise, sizeof noise) < 0)
+                    QThread::usleep(1000); // no slave side yet
+                QThread::usleep(1000);
+            }
+            return;
+        }
+        // Wait for the request, then answer it.
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN))
+                break;
+        }
+        QThread::msleep(30); // the request is complete
+        char sink[256];
+        if (::read(m_fd, sink, sizeof sink) < 0)
+            return;
+        const QByteArray reply = withCrc(bytes({1, 3, 4, 0, 1, 0, 2}));
+        if (m_behaviour == LateReply)
+            QThread::msleep(ulong(m_delayMs));
+        if (::write(m_fd, reply.constData(), size_t(reply.size())) < 0)
+            qWarning("line end: write failed");
+    }
+
+    int m_fd = -1;
+    QByteArray m_device;
+    LineBehaviour m_behaviour;
+    int m_delayMs;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 enum Operation { ReadTen, WriteSingle, WriteShorts, WriteOddBytes, WriteByCursor, ReadWrite, WriteFloat };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(LineBehaviour)
 
 class TestBusMasterRtu : public QObject
 {
@@ -146,6 +227,56 @@ private slots:
         QVERIFY(timer.elapsed() >= 990);
         QCOMPARE(value, short(9));
         QCOMPARE(master.length(), 0);
+        master.close();
+    }
+
+    // A serial receive ends at the master's time-out (1000 ms) plus the time
+    // a full 256-byte frame takes at the line's speed and character format
+    // (start bit, data bits, parity, stop bits), however long the line goes
+    // on chattering; answers within the time-out still count. (A
+    // pseudo-terminal keeps speed and stop bits but no parity setting.)
+    void chatteringLine_data()
+    {
+        QTest::addColumn<LineBehaviour>("behaviour");
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("stopBits");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("frameMs"); // 256 characters on the line
+        QTest::newRow("chatter, 9600 8N1") << Chatters << 9600 << 1 << -1 << 267;
+        QTest::newRow("chatter, 19200 8N2") << Chatters << 19200 << 2 << -1 << 147;
+        QTest::newRow("chatter, 2400 8N1") << Chatters << 2400 << 1 << -1 << 1067;
+        QTest::newRow("chatter, 115200 8N1") << Chatters << 115200 << 1 << -1 << 23;
+        QTest::newRow("chatter, 4800 8N2") << Chatters << 4800 << 2 << -1 << 587;
+        QTest::newRow("chatter, 38400 8N1") << Chatters << 38400 << 1 << -1 << 67;
+        QTest::newRow("chatter, 57600 8N2") << Chatters << 57600 << 2 << -1 << 49;
+        QTest::newRow("reply at once") << RepliesAtOnce << 9600 << 1 << 0 << 267;
+        QTest::newRow("reply just before the time-out") << LateReply << 9600 << 1 << 0 << 267;
+    }
+
+    void chatteringLine()
+    {
+        QFETCH(LineBehaviour, behaviour);
+        QFETCH(int, baud);
+        QFETCH(int, stopBits);
+        QFETCH(int, result);
+        QFETCH(int, frameMs);
+        const int timeout = 1000; // the master's, fixed
+        LineEnd line(behaviour, timeout - 150);
+        QVERIFY(!line.device().isEmpty());
+        JvnBusMasterExt master;
+        QCOMPARE(master.open(line.device().constData(), baud, 0, 8, stopBits), 0);
+        QElapsedTimer clock;
+        clock.start();
+        short values[2] = {9, 9};
+        QCOMPARE(master.readMultiple(1, 0, values, 2), result);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed <= timeout + frameMs + 250, qPrintable(QString("took %1 ms").arg(elapsed)));
+        if (result == 0) {
+            QCOMPARE(values[0], short(1));
+            QCOMPARE(values[1], short(2));
+        } else {
+            QCOMPARE(values[0], short(9));
+        }
         master.close();
     }
 

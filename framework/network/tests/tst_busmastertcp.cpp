@@ -6,12 +6,19 @@
 
 #include <atomic>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace {
 
-enum PeerMode { Correct, WrongTransaction, WrongLength, SplitReply, CloseMidFrame, Exception, Silent };
+enum PeerMode {
+    Correct, WrongTransaction, WrongLength, SplitReply, CloseMidFrame, Exception, Silent,
+    // Peers that leave bytes behind for later exchanges.
+    AnswersTwice, FirstAnsweredTwice, StrayFrameAfterReply, OtherTransactionFirst, FloodThenReply
+};
 std::atomic<int> peerMode{Correct};
+std::atomic<int> peerRequests{0};
 
 // Answers a read of two registers (0x0102, 0x0304) as the mode says.
 void scriptedPeer(int socket, int, const char *bytes, int length)
@@ -20,7 +27,32 @@ void scriptedPeer(int socket, int, const char *bytes, int length)
         return;
     QByteArray reply(bytes, 2);
     reply.append("\x00\x00\x00\x07", 4).append(bytes[6]).append("\x03\x04\x01\x02\x03\x04", 6);
+    QByteArray other = reply;
+    other[0] = char(other.at(0) ^ 0x40);
+    // Each send goes out at once, as a device's frames do.
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const bool first = peerRequests.fetch_add(1) == 0;
     switch (peerMode.load()) {
+    case AnswersTwice:
+    case FirstAnsweredTwice:
+    case StrayFrameAfterReply:
+        tcpsSend(socket, reply.constData(), reply.size());
+        if (peerMode == FirstAnsweredTwice && !first)
+            return;
+        // Apart from the reply, so that it is a frame of its own.
+        QThread::msleep(5);
+        if (peerMode == StrayFrameAfterReply)
+            reply = other;
+        break;
+    case OtherTransactionFirst:
+    case FloodThenReply:
+        if (first) {
+            const QByteArray stray = peerMode == FloodThenReply ? other.repeated(500) : other;
+            tcpsSend(socket, stray.constData(), stray.size());
+            QThread::msleep(10);
+        }
+        break;
     case WrongTransaction: reply[1] = char(reply.at(1) + 1); break;
     case WrongLength: reply[5] = 9; break;
     case Exception: reply = reply.left(4) + QByteArray("\x00\x03", 2) + bytes[6] + "\x83\x02"; break;
@@ -164,6 +196,55 @@ private slots:
             QCOMPARE(master.readMultiple(1, 0, 2), cursorResult);
         }
         master.close();
+    }
+
+    // Peers that answer twice, send frames nobody asked for, or answer
+    // another transaction first: whatever they leave on the connection is
+    // dropped before the next request, so only the exchange that met the
+    // wrong frame fails (-1, as a wrong transaction number always does) and
+    // the ones after it succeed.
+    void laggingPeers_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<int>>("results");
+        QTest::newRow("correct") << int(Correct) << QList<int>{0, 0, 0, 0};
+        QTest::newRow("answers every request twice") << int(AnswersTwice) << QList<int>{0, 0, 0, 0};
+        QTest::newRow("answers the first request twice") << int(FirstAnsweredTwice) << QList<int>{0, 0, 0, 0};
+        QTest::newRow("frame of another transaction after each reply")
+            << int(StrayFrameAfterReply) << QList<int>{0, 0, 0, 0};
+        QTest::newRow("another transaction before the first reply")
+            << int(OtherTransactionFirst) << QList<int>{-1, 0, 0, 0};
+        QTest::newRow("flood of other transactions before the first reply")
+            << int(FloodThenReply) << QList<int>{-1, 0, 0, 0};
+    }
+
+    void laggingPeers()
+    {
+        QFETCH(int, mode);
+        QFETCH(QList<int>, results);
+        peerMode = mode;
+        peerRequests = 0;
+        FrameLog log;
+        JvnBusMasterExt master;
+        master.setMessageCallback(logFrames, &log);
+        QCOMPARE(master.open("127.0.0.1", m_scriptedPort), 0);
+        // The link is closed even when a comparison fails, as the peer's
+        // table has room for ten connections only.
+        const std::unique_ptr<JvnBusMasterExt, int (*)(JvnBusMasterExt *)> closer(
+            &master, [](JvnBusMasterExt *m) { return m->close(); });
+        QList<int> got;
+        for (int i = 0; i < results.size(); ++i) {
+            short values[2] = {9, 9};
+            got << master.readMultiple(1, 0, values, 2);
+            QCOMPARE(values[0], short(got.last() == 0 ? 0x0102 : 9));
+            // A poll cycle: the peer's extra frames arrive in the meantime.
+            QThread::msleep(40);
+        }
+        QCOMPARE(got, results);
+        // Each request went out once, with the next transaction number.
+        QCOMPARE(log.requests.size(), results.size());
+        for (int i = 0; i < log.requests.size(); ++i)
+            QCOMPARE(log.requests.at(i).left(2).toHex(), QByteArray::number(i + 1, 16).rightJustified(4, '0'));
     }
 
     void connectFailures()

@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include <atomic>
+#include <memory>
 #include <cstring>
 #include <fcntl.h>
 #include <semaphore.h>
@@ -118,6 +119,52 @@ private:
     std::thread m_thread;
 };
 
+enum Tamper { OtherOwner, OpenToAll };
+enum Side { BeforeSlave, AfterSlave };
+
+void removeObjects(int address)
+{
+    sem_unlink(JvnSimLink::objectName(JvnSimLink::RequestEvent, address).c_str());
+    sem_unlink(JvnSimLink::objectName(JvnSimLink::ResponseEvent, address).c_str());
+    shm_unlink(JvnSimLink::objectName(JvnSimLink::RequestShare, address).c_str());
+    shm_unlink(JvnSimLink::objectName(JvnSimLink::ResponseShare, address).c_str());
+}
+
+// Makes the named object of a channel as another program would: a block
+// that holds the text "#99" or an event, with the given mode.
+bool makeObject(JvnSimLink::Channel channel, int address, mode_t mode)
+{
+    const std::string name = JvnSimLink::objectName(channel, address);
+    if (channel == JvnSimLink::RequestShare || channel == JvnSimLink::ResponseShare) {
+        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+        if (fd < 0)
+            return false;
+        const bool ok = fchmod(fd, mode) == 0 && ftruncate(fd, JvnSimLink::BlockSize) == 0
+            && pwrite(fd, "#99", 4, 0) == 4;
+        ::close(fd);
+        return ok;
+    }
+    sem_t *event = sem_open(name.c_str(), O_CREAT | O_EXCL, mode, 0);
+    if (event == SEM_FAILED)
+        return false;
+    sem_close(event);
+    return chmod(QFile::encodeName(shmFile(channel, address)).constData(), mode) == 0;
+}
+
+struct Ownership
+{
+    uid_t uid;
+    int mode;
+};
+
+Ownership ownership(JvnSimLink::Channel channel, int address)
+{
+    struct stat info;
+    if (lstat(QFile::encodeName(shmFile(channel, address)).constData(), &info) != 0)
+        return {uid_t(-1), -1};
+    return {info.st_uid, int(info.st_mode & 07777)};
+}
+
 struct SlaveList
 {
     void *list = sislCreate();
@@ -125,6 +172,9 @@ struct SlaveList
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Tamper)
+Q_DECLARE_METATYPE(Side)
 
 class TestSimLink : public QObject
 {
@@ -373,6 +423,104 @@ private slots:
         QCOMPARE(sislGetRequest(slaves.list, request, &address, &length), 0);
         QCOMPARE(address, 3);
         QCOMPARE(sislGetRequest(slaves.list, request, &address, &length), -1);
+    }
+
+    // Objects of the link that another user owns, or that others may open.
+    // Made before the slave adds the address: one of another user is neither
+    // used nor changed nor removed, and the address stays dead (a master
+    // fails at once); a left-over of ours open to all is made anew, private.
+    // Changed after the slave made them: the master refuses to use them.
+    void foreignObjects_data()
+    {
+        QTest::addColumn<Side>("side");
+        QTest::addColumn<Tamper>("tamper");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("works");
+        const char *names[] = {"request event", "response event", "request block", "response block"};
+        for (int channel = 0; channel < 4; ++channel) {
+            QTest::addRow("slave finds %s of another user", names[channel])
+                << BeforeSlave << OtherOwner << channel << false;
+            QTest::addRow("slave finds %s of its own, mode 0666", names[channel])
+                << BeforeSlave << OpenToAll << channel << true;
+            QTest::addRow("master finds %s of another user", names[channel])
+                << AfterSlave << OtherOwner << channel << false;
+            QTest::addRow("master finds %s with mode 0666", names[channel])
+                << AfterSlave << OpenToAll << channel << false;
+        }
+    }
+
+    void foreignObjects()
+    {
+        QFETCH(Side, side);
+        QFETCH(Tamper, tamper);
+        QFETCH(int, channel);
+        QFETCH(bool, works);
+        if (tamper == OtherOwner && geteuid() != 0)
+            QSKIP("giving an object to another user needs root");
+        const int address = 43;
+        const auto which = JvnSimLink::Channel(channel);
+        const char *path = nullptr;
+        const QByteArray file = QFile::encodeName(shmFile(which, address));
+        path = file.constData();
+        removeObjects(address);
+        const uid_t other = 65534;
+        const mode_t mode = tamper == OtherOwner ? 0600 : 0666;
+
+        if (side == BeforeSlave) {
+            QVERIFY(makeObject(which, address, mode));
+            if (tamper == OtherOwner)
+                QCOMPARE(chown(path, other, other), 0);
+        }
+        auto slaves = std::make_unique<SlaveList>();
+        QCOMPARE(sislAddAddress(slaves->list, address), 0);
+        if (side == AfterSlave) {
+            QCOMPARE(tamper == OtherOwner ? chown(path, other, other) : chmod(path, mode), 0);
+        } else if (tamper == OtherOwner) {
+            // Neither adopted nor changed.
+            QCOMPARE(int(ownership(which, address).uid), int(other));
+            QCOMPARE(ownership(which, address).mode, 0600);
+            if (which == JvnSimLink::RequestShare || which == JvnSimLink::ResponseShare) {
+                Block block(which, address);
+                QVERIFY(block.view());
+                QCOMPARE(QByteArray(block.view()), QByteArray("#99"));
+            }
+        } else {
+            // Made anew for this user only.
+            for (int c = 0; c < 4; ++c) {
+                QCOMPARE(int(ownership(JvnSimLink::Channel(c), address).uid), int(geteuid()));
+                QCOMPARE(ownership(JvnSimLink::Channel(c), address).mode, 0600);
+            }
+        }
+
+        {
+            EchoSlave slave(slaves->list);
+            int handle = 0;
+            simaOpen(&handle);
+            const QByteArray frame = bytes({address, 3, 0, 0, 0, 1});
+            unsigned char response[JvnSimLink::MaxResponse];
+            int length = 9;
+            QElapsedTimer timer;
+            timer.start();
+            QCOMPARE(simaSendMessage(handle, data(frame), frame.size(), response, &length, 3000),
+                     works ? 0 : -1);
+            if (works) {
+                QCOMPARE(QByteArray(reinterpret_cast<char *>(response), length), frame + '\xee');
+            } else {
+                QCOMPARE(length, 0);
+                QVERIFY2(timer.elapsed() < 1000, "refused at once, not after the time-out");
+                QCOMPARE(slave.lastAddress.load(), -1000);
+            }
+        }
+
+        // Removing the address leaves another user's object where it was.
+        slaves.reset();
+        if (side == BeforeSlave && tamper == OtherOwner) {
+            QCOMPARE(int(ownership(which, address).uid), int(other));
+        } else if (side == BeforeSlave) {
+            for (int c = 0; c < 4; ++c)
+                QVERIFY(!QFileInfo::exists(shmFile(JvnSimLink::Channel(c), address)));
+        }
+        removeObjects(address);
     }
 
     // A master here and a slave list in a second process of our own.

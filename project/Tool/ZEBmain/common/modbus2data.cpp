@@ -174,12 +174,14 @@ void Modbus2Data::setFloat(float value, int pos)
 {
     if (pos < 0)
         pos = m_autoIndex;
-    if (pos > size())
-        return; // beyond the end: only the end itself may grow the buffer
-    if (!fits(pos, 4))
-        QByteArray::resize(size() + 4);
-    if (!fits(pos, 4))
+    // A cursor moved before the start writes nothing; beyond the end only
+    // the end itself may grow the buffer.
+    if (pos < 0 || pos > size())
         return;
+    // Growing by 4 covers any position up to the end; the new bytes are 0,
+    // so none of the heap's old bytes reach a frame.
+    if (!fits(pos, 4))
+        resize(size() + 4);
     quint32 bits;
     std::memcpy(&bits, &value, 4);
     const quint8 abcd[4] = {quint8(bits >> 24), quint8(bits >> 16), quint8(bits >> 8), quint8(bits)};

@@ -142,7 +142,10 @@ bool Modbus2TcpClient::send(int unit, const QByteArray &pdu)
 }
 
 // Reads until the MBAP length of a frame with our transaction id is
-// complete; frames of other transactions are skipped.
+// complete; frames of other transactions are skipped. The skipping looks at
+// the clock too, so a peer that floods frames of other transactions cannot
+// hold the caller past the time-out, and the buffer is consumed from a read
+// position and shortened once per pass, so a flood costs linear time.
 bool Modbus2TcpClient::recv(Modbus2Data &answer, int timeout)
 {
     if (!isValid())
@@ -152,28 +155,37 @@ bool Modbus2TcpClient::recv(Modbus2Data &answer, int timeout)
     clock.start();
     for (;;) {
         d->pending.append(d->socket->readAll());
-        while (d->pending.size() >= MbapSize - 1) {
-            Modbus2Data head(d->pending.left(MbapSize - 1));
-            const quint16 transaction = quint16(head.getShort(0));
-            const int length = quint16(head.getShort(4));
+        const int available = d->pending.size();
+        const uchar *bytes = reinterpret_cast<const uchar *>(d->pending.constData());
+        int at = 0;
+        bool late = false;
+        while (available - at >= MbapSize - 1) {
+            const quint16 transaction = quint16((bytes[at] << 8) | bytes[at + 1]);
+            const int length = (bytes[at + 4] << 8) | bytes[at + 5];
             if (length < 2 || length > MaxMbapLength) {
                 d->pending.clear();
                 setLastError(InvalidAnswer);
                 return false;
             }
             const int frameSize = 6 + length;
-            if (d->pending.size() < frameSize)
+            if (available - at < frameSize)
                 break;
-            const QByteArray frame = d->pending.left(frameSize);
-            d->pending.remove(0, frameSize);
-            if (transaction != expected)
-                continue;
-            answer = frame.mid(MbapSize);
-            emit dumpRx(frame.mid(MbapSize - 1));
-            return true;
+            if (transaction == expected) {
+                const QByteArray frame = d->pending.mid(at, frameSize);
+                d->pending.remove(0, at + frameSize);
+                answer = frame.mid(MbapSize);
+                emit dumpRx(frame.mid(MbapSize - 1));
+                return true;
+            }
+            at += frameSize;
+            if (clock.hasExpired(timeout)) {
+                late = true;
+                break;
+            }
         }
+        d->pending.remove(0, at);
         const qint64 left = timeout - clock.elapsed();
-        if (left <= 0 || !waitForReadyRead(d->socket, int(left))) {
+        if (late || left <= 0 || !waitForReadyRead(d->socket, int(left))) {
             setLastError(NoAnswer);
             return false;
         }

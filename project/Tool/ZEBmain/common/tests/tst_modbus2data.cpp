@@ -77,6 +77,49 @@ private slots:
         QCOMPARE(b.size(), 16);
     }
 
+    // setFloat where the float does not fit: the buffer grows by 4 zero
+    // bytes, never by bytes the heap held before; a cursor before the start
+    // writes nothing and grows nothing. The buffer is first filled with 0xAA
+    // and shortened, so its spare room holds bytes that would show.
+    void setFloatGrowth_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("cursor"); // where seek() leaves the cursor
+        QTest::addColumn<int>("pos");    // the argument; -1 means the cursor
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("at the end") << 2 << 0 << 2 << QByteArray::fromHex("0000 3f800000");
+        QTest::newRow("1 byte before the end") << 2 << 0 << 1 << QByteArray::fromHex("00 3f800000 00");
+        QTest::newRow("2 bytes before the end") << 3 << 0 << 1 << QByteArray::fromHex("00 3f800000 0000");
+        QTest::newRow("3 bytes before the end") << 3 << 0 << 0 << QByteArray::fromHex("3f800000 000000");
+        QTest::newRow("empty buffer") << 0 << 0 << 0 << QByteArray::fromHex("3f800000");
+        QTest::newRow("cursor 1 byte before the end") << 4 << 3 << -1 << QByteArray::fromHex("000000 3f800000 00");
+        QTest::newRow("inside: no growth") << 6 << 0 << 2 << QByteArray::fromHex("0000 3f800000");
+        QTest::newRow("beyond the end") << 2 << 0 << 3 << QByteArray::fromHex("0000");
+        QTest::newRow("cursor at -1") << 2 << -1 << -1 << QByteArray::fromHex("0000");
+        QTest::newRow("cursor at -4") << 2 << -4 << -1 << QByteArray::fromHex("0000");
+        QTest::newRow("cursor at -4, empty") << 0 << -4 << -1 << QByteArray();
+    }
+
+    void setFloatGrowth()
+    {
+        QFETCH(int, size);
+        QFETCH(int, cursor);
+        QFETCH(int, pos);
+        QFETCH(QByteArray, bytes);
+        Modbus2Data b;
+        b = QByteArray(64, '\xAA');
+        b.reserve(64); // keeps the room when the bytes are cut
+        b.QByteArray::resize(0);
+        b.resize(size); // zero bytes, with 0xAA in the room behind them
+        QVERIFY(b.capacity() >= 64);
+        b.seek(0);
+        b.seek(cursor);
+        QCOMPARE(b.pos(), cursor);
+        b.setFloat(1.0f, pos);
+        QCOMPARE(QByteArray(b).toHex(' '), bytes.toHex(' '));
+        QCOMPARE(b.pos(), cursor); // the cursor does not move
+    }
+
     void readingAndCursor()
     {
         Modbus2Data b(QByteArray::fromHex("fffe 00000001 ff 0003616263 00 7f"));

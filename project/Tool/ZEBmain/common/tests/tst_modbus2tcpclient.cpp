@@ -2,6 +2,7 @@
 #include "modbustestserver.h"
 #include "zebtest.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <modbus/modbus.h>
@@ -26,6 +27,14 @@ QByteArray readAnswer(const QByteArray &request, int count)
     pdu[0] = request.at(7);
     pdu[1] = char(2 * count);
     return ModbusTestServer::answerFrame(request, pdu);
+}
+
+// A frame of another transaction, as a device that floods would send it.
+QByteArray otherFrame(const QByteArray &request)
+{
+    QByteArray other = request;
+    other[0] = char(other.at(0) ^ 0x40);
+    return readAnswer(other, 2);
 }
 
 } // namespace
@@ -196,6 +205,54 @@ private slots:
         }
         QTRY_COMPARE(server.requests(), requests);
         QVERIFY(!client.isBusy());
+    }
+
+    // A device that floods frames of other transactions: skipping them keeps
+    // to the time-out and costs linear time, so the answer behind a large
+    // flood is found at once and a flood without end fails at the time-out.
+    void floods_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("200000 other frames, then the answer") << Answer([](const QByteArray &rq) {
+            return QList<QByteArray>{otherFrame(rq).repeated(200000) + readAnswer(rq, 2)};
+        }) << true;
+        QTest::newRow("400000 other frames, no answer") << Answer([](const QByteArray &rq) {
+            return QList<QByteArray>{otherFrame(rq).repeated(400000)};
+        }) << false;
+        QTest::newRow("other frames past the time-out") << Answer([](const QByteArray &rq) {
+            QList<QByteArray> chunks;
+            for (int i = 0; i < 20; ++i)
+                chunks << otherFrame(rq).repeated(20000);
+            chunks << readAnswer(rq, 2);
+            return chunks;
+        }) << false;
+    }
+
+    void floods()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, ok);
+        const int timeout = 300;
+        ModbusTestServer server(ZebTest::freeTcpPort(), answer);
+        Modbus2TcpClient client;
+        client.setRetryCount(0);
+        QVERIFY(client.connectToDevice(server.address(), 2000));
+        Modbus2Data data;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(client.read(1, 0, 2, data, timeout), ok);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed < timeout + 300, qPrintable(QString("took %1 ms").arg(elapsed)));
+        if (ok) {
+            QCOMPARE(data, words({0x0101, 0x0101}));
+            QCOMPARE(client.lastError(), 0);
+        } else {
+            QVERIFY(elapsed >= timeout - 5);
+            QCOMPARE(client.lastError(), 13);
+        }
+        QVERIFY(!client.isBusy());
+        client.disconnectFromDevice();
     }
 
     void connecting()

@@ -473,6 +473,45 @@ private slots:
         QCOMPARE(shown(table, 1), QString("---"));
     }
 
+    // Reference values come from project files: damaged ones show and
+    // store the empty reference instead of failing.
+    void damagedReferences_data()
+    {
+        QTest::addColumn<QString>("blockNo");
+        QTest::addColumn<QString>("paraId");
+        QTest::addColumn<QString>("shownBlock");
+        QTest::addColumn<QString>("shownParameter");
+        QTest::addColumn<QString>("storedParameter");
+        QTest::newRow("no uuid") << "Block 7" << "p#value" << "---" << "---" << "---";
+        QTest::newRow("empty") << "" << "" << "---" << "---" << "---";
+        QTest::newRow("braces only") << "{}" << "p#x" << "---" << "---" << "---";
+        QTest::newRow("null uuid") << QUuid().toString() << "p#x" << "---" << "---" << "---";
+        QTest::newRow("key of one character") << "ref" << "p" << "ausgang" << "" << "p";
+        QTest::newRow("prefix only") << "ref" << "p#" << "ausgang" << "" << "p#";
+        QTest::newRow("unknown key") << "ref" << "p#gibtsnicht" << "ausgang" << "gibtsnicht" << "p#gibtsnicht";
+        QTest::newRow("long key") << "ref" << "p#" + QString(5000, 'x') << "ausgang" << QString(5000, 'x')
+                                  << "p#" + QString(5000, 'x');
+    }
+
+    void damagedReferences()
+    {
+        QFETCH(QString, blockNo);
+        QFETCH(QString, paraId);
+        QFETCH(QString, shownBlock);
+        QFETCH(QString, shownParameter);
+        QFETCH(QString, storedParameter);
+        GraphModelBlock *output = addBlock(911, "ausgang");
+        if (blockNo == "ref")
+            blockNo = output->uuid.toString();
+        GraphModelBlock *access = blockWith(129, {{"BlockNo", reference("BlockNo", blockNo)},
+                                                  {"ParaId", reference("ParaId", paraId)}});
+        GraphParameter *table = open(access);
+        QCOMPARE(shown(table, 0), shownBlock);
+        QCOMPARE(shown(table, 1), shownParameter);
+        QCOMPARE(access->parameter.value("ParaId").value.toString(), storedParameter);
+        QVERIFY(!table->hasChanged());
+    }
+
     void vanishedBlock()
     {
         GraphModelBlock *access = blockWith(129, {{"BlockNo", reference("BlockNo", QUuid::createUuid().toString())},

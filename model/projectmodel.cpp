@@ -5,6 +5,7 @@
 #include "graphmodelblock.h"
 #include "graphmodelvariable.h"
 #include "infomodel.h"
+#include "parameterdownload.h"
 #include "qoxtranslator.h"
 #include "qtfdocument.h"
 #include "simulation.h"
@@ -17,6 +18,31 @@
 namespace {
 
 QString g_language = QStringLiteral("de");
+
+const int kStructureType = 10000;
+
+// Catalog texts may hold ";", which would shift the fields of a line.
+QString field(QString text)
+{
+    return text.replace(QLatin1Char(';'), QLatin1Char(','));
+}
+
+// The kind field is the entry's selection key: a bare kind letter would give
+// every value of a block the same ident in the trees that key values by it.
+QStringList valueLines(const Qox_Map<DescriptionEntry> &entries, const QString &prefix)
+{
+    QStringList lines;
+    for (int i = 0; i < entries.count(); ++i) {
+        const QString &key = entries.keyList.at(i);
+        const DescriptionEntry &entry = entries.valueList.at(i);
+        const bool header = entry.dataType == QLatin1String("header");
+        lines.append(QStringList{field(key), field(header ? entry.toolText : entry.shortText),
+                                 header ? QStringLiteral("h") : prefix + field(key),
+                                 field(entry.dataType), field(entry.shortText), field(entry.toolText)}
+                         .join(QLatin1Char(';')));
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -40,6 +66,7 @@ void ProjectModel::init()
     qRegisterMetaType<GraphModelBlock *>("GraphModelBlock*");
     qRegisterMetaType<QList<int>>("QList<int>");
     m_description = new Description(this);
+    m_description->setSimulation(m_simulation);
     m_variables = new GraphModelVariable;
     m_graph = new GraphModel(m_description, m_variables, this);
     m_info = new InfoModel(this);
@@ -212,4 +239,25 @@ void ProjectModel::slotBlockClicked(GraphModelBlock *block)
     // While the sequence display runs, a click steps it on by one block.
     if (block && m_description->sequence() > 0)
         m_description->setSequence(m_description->sequence() + 1);
+}
+
+QStringList ProjectModel::parameterList(int type, bool flag) const
+{
+    Q_UNUSED(flag)
+    if (type <= 0 || type >= kStructureType)
+        return {};
+    return valueLines(m_description->defaultParameter(type), QStringLiteral("p#"));
+}
+
+QStringList ProjectModel::signalList(int type, bool flag) const
+{
+    Q_UNUSED(flag)
+    if (type <= 0 || type >= kStructureType)
+        return {};
+    return valueLines(m_description->defaultSignal(type), QStringLiteral("s#"));
+}
+
+int ProjectModel::downloadParameter(GraphModelBlock *block)
+{
+    return ParameterDownload::run(m_deviceLink, block);
 }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+class DeviceRegisterLink;
 class Description;
 class GraphModel;
 class GraphModelBlock;
@@ -59,6 +61,22 @@ public:
     // Reloads the block catalogs from the simulation host.
     void loadDescriptions();
 
+    // One line per parameter (runtime value) of a library block type, in the
+    // order of a new block's entries, headers included:
+    // "key;text;kind;dataType;name;description" with kind "h" on headers and
+    // "p#key" ("s#key") otherwise. Empty for user blocks and unknown types.
+    // The flag does not change the lines.
+    QStringList parameterList(int type, bool flag) const;
+    QStringList signalList(int type, bool flag) const;
+
+    // The device link the model downloads through; not owned, null while
+    // the tool has none.
+    void setDeviceLink(DeviceRegisterLink *link) { m_deviceLink = link; }
+    DeviceRegisterLink *deviceLink() const { return m_deviceLink; }
+    // Hands the block's parameter values to the connected device: 0 when
+    // done, non-zero without a connected link.
+    int downloadParameter(GraphModelBlock *block);
+
 signals:
     void setDocumentFileName(const QString &fileName);
     void clearScene();
@@ -77,6 +95,7 @@ private:
     GraphModelVariable *m_variables = nullptr;
     GraphModel *m_graph = nullptr;
     InfoModel *m_info = nullptr;
+    DeviceRegisterLink *m_deviceLink = nullptr;
     QString m_fileName;
     QString m_error;
     bool m_valid = false;

@@ -19,6 +19,7 @@
 // (debug blocks) have no catalog; they are described here.
 class GraphModelBlock;
 class QoxSqlDatabase;
+class Simulation;
 class QTemporaryDir;
 
 class Description : public QObject
@@ -83,6 +84,11 @@ public:
         return m_userBlockLookup ? m_userBlockLookup(type) : nullptr;
     }
 
+    // The simulation host whose libraries the catalogs come from; blocks
+    // reach it through their description.
+    void setSimulation(Simulation *simulation) { m_simulation = simulation; }
+    Simulation *simulation() const { return m_simulation; }
+
     // Above 0 while the sequence display runs.
     int sequence() const { return m_sequence; }
     void setSequence(int value) { m_sequence = value; }
@@ -124,5 +130,6 @@ private:
     QTemporaryDir *m_folder = nullptr; // private copies of the catalog databases
     QHash<int, Block> m_blocks;
     int m_sequence = 0;
+    Simulation *m_simulation = nullptr;
     std::function<GraphModelBlock *(int)> m_userBlockLookup;
 };

@@ -2,6 +2,7 @@
 
 #include "description.h"
 #include "graphmodelline.h"
+#include "simulation.h"
 #include "graphmodelvariable.h"
 #include "qtfdocument.h"
 
@@ -35,6 +36,16 @@ void collectAll(GraphModelBlock *block, QList<GraphModelBlock *> &list)
         list.append(child);
         collectAll(child, list);
     }
+}
+
+// Every block that has its description reaches the simulation host the
+// same way, so the editor can hand values to the simulated instance.
+void bindSimulation(GraphModelBlock *block)
+{
+    if (block->description)
+        block->simulation = block->description->simulation();
+    for (GraphModelBlock *child : qAsConst(block->children))
+        bindSimulation(child);
 }
 
 } // namespace
@@ -71,6 +82,8 @@ void GraphModel::setContent(GraphModelBlock *root, GraphModelBlock *library, boo
     if (m_library->text.isEmpty())
         m_library->text = tr("Anwenderbibliothek");
     m_library->description = m_description;
+    bindSimulation(m_root);
+    bindSimulation(m_library);
     m_libraryEnabled = libraryEnabled;
     m_macrosResolved = false;
     m_resolvedTypes.clear();
@@ -94,6 +107,8 @@ void GraphModel::createEmpty()
     m_root->typeText = QStringLiteral("STRUCT");
     m_root->description = m_description;
     m_library->description = m_description;
+    bindSimulation(m_root);
+    bindSimulation(m_library);
 }
 
 void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
@@ -294,6 +309,7 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
         collectAll(block, all);
         for (GraphModelBlock *b : qAsConst(all)) {
             b->description = m_description;
+            bindSimulation(b);
             if (!GraphModelVariable::hasName(b->type))
                 continue;
             if (used.contains(b->text.toLower())) {
@@ -456,6 +472,7 @@ int GraphModel::addLibrary(GraphModelBlock *block)
     block->type = type;
     block->parent = m_library;
     block->description = m_description;
+    bindSimulation(block);
     if (block->uuid.isNull())
         block->uuid = QUuid::createUuid();
     if (block->text.isEmpty())
@@ -514,10 +531,10 @@ QList<int> GraphModel::allTargetTypes() const
 
 int GraphModel::parameterIndex(int type, const QString &key) const
 {
-    QString ident = key;
-    if (ident.size() > 2 && ident.at(1) == QLatin1Char('#'))
-        ident = ident.mid(2);
     if (type > kStructureType) {
+        QString ident = key;
+        if (ident.size() > 2 && ident.at(1) == QLatin1Char('#'))
+            ident = ident.mid(2);
         const GraphModelBlock *definition = userBlock(type);
         if (!definition)
             return -1;
@@ -527,9 +544,23 @@ int GraphModel::parameterIndex(int type, const QString &key) const
         }
         return -1;
     }
-    if (!m_description)
+    if (!m_description || type <= 0 || type == kStructureType)
         return -1;
-    return m_description->defaultParameter(type).indexOf(ident);
+    // The row of the key in the matching value lines: "s#" the runtime
+    // values, "p#" or no prefix the parameters; other kinds ("e#---") none.
+    bool signal = false;
+    QString ident = key;
+    if (ident.size() >= 2 && ident.at(1) == QLatin1Char('#')) {
+        if (ident.startsWith(QLatin1String("s#")))
+            signal = true;
+        else if (!ident.startsWith(QLatin1String("p#")))
+            return -1;
+        ident = ident.mid(2);
+    }
+    if (ident.isEmpty())
+        return -1;
+    return signal ? m_description->defaultSignal(type).indexOf(ident)
+                  : m_description->defaultParameter(type).indexOf(ident);
 }
 
 void GraphModel::buildBlockItemList(QStandardItemModel *model) const
@@ -544,7 +575,9 @@ void GraphModel::buildBlockItemList(QStandardItemModel *model) const
                                                   ? block->text
                                                   : QStringLiteral("%1 (%2)").arg(block->text, block->typeText));
                 item->setEditable(false);
-                if (block->children.isEmpty())
+                // A page groups its blocks and is never chosen itself, not
+                // even when it is empty.
+                if (block->children.isEmpty() && block->type != kStructureType)
                     item->setData(block->uuid.toString(), Qt::UserRole + 1);
                 else
                     add(block, item);
@@ -576,6 +609,7 @@ void GraphModel::expandInstances(GraphModelBlock *page, int depth, QList<int> &o
                     QHash<QUuid, QUuid> idMap;
                     for (GraphModelBlock *child : qAsConst(fragment.blocks)) {
                         renewIds(child, idMap);
+                        bindSimulation(child);
                         child->parent = block;
                         block->children.append(child);
                     }

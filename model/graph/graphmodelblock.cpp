@@ -135,3 +135,19 @@ void GraphModelBlock::updateUserBlockConnections()
             removeLine(line);
     }
 }
+
+// The simulation host serves only the catalogs so far: there is no instance
+// to hand values to or to read them from, and the entries stay as they are.
+void GraphModelBlock::setSimulationValue(const DescriptionEntry &entry, int targetIndex)
+{
+    Q_UNUSED(entry)
+    Q_UNUSED(targetIndex)
+}
+
+void GraphModelBlock::setAllSimulationValues()
+{
+}
+
+void GraphModelBlock::getAllSimulationValues()
+{
+}

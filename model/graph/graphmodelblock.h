@@ -83,6 +83,13 @@ public:
 
     void clearUserParameters();
 
+    // Values between the parameter entries and the block's instance in the
+    // PC simulation: one entry to the instance slot targetIndex, all entries
+    // to it, and the instance's values back into the entries.
+    void setSimulationValue(const DescriptionEntry &entry, int targetIndex);
+    void setAllSimulationValues();
+    void getAllSimulationValues();
+
     // Drops the lines of this page that end at a pin which a user-block
     // instance no longer has (its definition was edited meanwhile).
     void updateUserBlockConnections();

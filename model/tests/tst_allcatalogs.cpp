@@ -1,5 +1,6 @@
 #include "zebtest.h"
 
+#include "corecatalogs.h"
 #include "description.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
@@ -13,9 +14,7 @@ class TestAllCatalogs : public QObject
 private slots:
     void everyCatalogReadsAndLimitsHold()
     {
-        const QStringList names{"BlocksVar", "BlocksComm", "BlocksDevice", "BlocksSelect", "BlocksConv",
-                                "BlocksTime", "BlocksLogic", "BlocksSystem", "BlocksContr", "BlocksCalc",
-                                "BlocksLimit", "BlocksLinear"};
+        const QStringList names = coreCatalogLibraries();
         Simulation host;
         QCOMPARE(host.loadTextLibraries(names, QStringLiteral(ZEB_PLUGIN_DIR)), names.size());
         ProjectModel model(&host);

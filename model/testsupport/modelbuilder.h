@@ -22,6 +22,7 @@ inline GraphModelBlock *addTestBlock(ProjectModel &model, GraphModelBlock *page,
     block->posX = x;
     block->posY = y;
     block->description = model.description();
+    block->simulation = model.description()->simulation();
     model.graphModel()->initParameter(block->parameter, type);
     page->addBlock(block);
     return block;

@@ -39,6 +39,11 @@ public:
 
     QStringList errorMessages() const { return m_errors; }
 
+    // The block type whose parameters the editor shows. The simulated device
+    // comes later; until then only the type is kept.
+    void setToolBlock(int type) { m_toolBlock = type; }
+    int toolBlock() const { return m_toolBlock; }
+
 private:
     struct TextLibrary;
     void readTexts(TextLibrary &library, int language);
@@ -46,4 +51,5 @@ private:
     QVector<TextLibrary *> m_libraries;
     QStringList m_errors;
     QString m_language = QStringLiteral("de");
+    int m_toolBlock = 0;
 };

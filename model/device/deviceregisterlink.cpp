@@ -1,0 +1,3 @@
+#include "deviceregisterlink.h"
+
+DeviceRegisterLink::~DeviceRegisterLink() = default;

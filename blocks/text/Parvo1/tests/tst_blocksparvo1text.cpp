@@ -220,6 +220,25 @@ private slots:
 
     void catalogFigures() { m_peers.checkQueryRow(); }
 
+    // Texts without English here read in English where another loaded
+    // plug-in's catalogue translates the same German text.
+    void sharedTranslation()
+    {
+        DescriptionPlugin newer;
+        QVERIFY2(newer.load(ZEB_PLUGIN_DIR, "BlocksParvoSystemText"), qPrintable(newer.errorString()));
+        const QStringList alone = CatalogPeers::texts(&m_plugin, "en");
+        QCOMPARE(alone.value(24), QStringLiteral("Adresse"));
+        newer.init("en");
+        m_plugin.init("en");
+        const QStringList together = CatalogPeers::texts(&m_plugin, "en");
+        QCOMPARE(together.value(24), QStringLiteral("Address"));
+        QCOMPARE(together.value(4), QStringLiteral("no"));
+        QCOMPARE(CatalogPeers::libraryList(&m_plugin, "en").value(2),
+                 QStringLiteral("9001|ZK4401_0_1|coupler Modbus RTU"));
+        newer.init("de");
+        QCOMPARE(CatalogPeers::texts(&m_plugin, "en"), alone);
+    }
+
     void peers()
     {
         QSet<int> untranslated;

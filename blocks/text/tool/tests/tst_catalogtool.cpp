@@ -54,8 +54,8 @@ QList<QStringList> ownEnglish(const QString &name)
     return ownTexts("--own-english", ZEB_TEST_DIR "/../../" + name + "/Blocks" + name + ".catalog");
 }
 
-const QStringList kCatalogs = {"Calc", "Comm", "Contr", "Conv", "Device", "Limit",
-                               "Linear", "Logic", "Select", "System", "Time", "Var"};
+const QStringList kCatalogs = {"Calc", "Comm", "Contr", "Conv", "Device", "Device1", "Limit",
+                               "Linear", "Logic", "Prog", "Select", "System", "Time", "Var"};
 
 } // namespace
 

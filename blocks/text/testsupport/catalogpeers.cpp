@@ -1,5 +1,7 @@
 #include "catalogpeers.h"
 
+#include <algorithm>
+
 #include "descriptionplugin.h"
 #include "zebtest.h"
 
@@ -104,7 +106,7 @@ QJsonArray CatalogPeers::sqliteJson(const QString &sql)
     return QJsonDocument::fromJson(out).array();
 }
 
-void CatalogPeers::checkDatabase(int textCount)
+void CatalogPeers::checkDatabase(int textCount, const QStringList &enumOrder)
 {
     QCOMPARE(sqlite(QStringLiteral("PRAGMA encoding")), QStringList{QStringLiteral("UTF-8")});
     QCOMPARE(sqlite(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
@@ -136,9 +138,30 @@ void CatalogPeers::checkDatabase(int textCount)
         {"settings are empty", "SELECT count(*) FROM TableSettings"},
         {"enumerations precede rows",
          "SELECT count(*) FROM TableEnum e, TableMain m WHERE e.TextIdent > m.TextIdent"},
-        {"enumerations in byte order, then by value",
-         "SELECT count(*) FROM TableEnum a, TableEnum b WHERE a.TextIdent < b.TextIdent AND"
-         " (a.EnumName > b.EnumName OR (a.EnumName = b.EnumName AND a.Value > b.Value))"},
+        {"enumerations one after the other, each by value",
+         "SELECT count(*) FROM TableEnum a, TableEnum b, TableEnum c WHERE a.TextIdent < b.TextIdent"
+         " AND b.TextIdent < c.TextIdent AND a.EnumName = c.EnumName AND a.EnumName <> b.EnumName"},
+        {"values ascend within an enumeration",
+         "SELECT count(*) FROM TableEnum a, TableEnum b WHERE a.EnumName = b.EnumName AND a.TextIdent < b.TextIdent"
+         " AND a.Value > b.Value"},
+        {"block rows by type, then input, output, parameter, signal, then position",
+         "WITH r AS (SELECT m.ID i, f.Type ty, CASE m.DataClass WHEN 'input' THEN 0 WHEN 'output' THEN 1"
+         " WHEN 'parameter' THEN 2 ELSE 3 END c, m.Sort s FROM TableMain m JOIN TableFunctionblock f"
+         " ON f.Name = m.Functionblock)"
+         " SELECT count(*) FROM r a, r b WHERE a.i < b.i AND (a.ty > b.ty OR (a.ty = b.ty AND"
+         " (a.c > b.c OR (a.c = b.c AND a.s > b.s))))"},
+        {"tree rows: ROOT, LIBRARY, the groups by position, then the entries group by group",
+         "WITH g AS (SELECT Name, Sort FROM TableLibrary WHERE Parent = 'LIBRARY'),"
+         " n AS (SELECT l.ID i, CASE WHEN l.Name = 'ROOT' THEN 0 WHEN l.Name = 'LIBRARY' THEN 1"
+         " WHEN l.Parent = 'LIBRARY' THEN 2 ELSE 3 END k,"
+         " CASE WHEN l.Parent = 'LIBRARY' THEN l.Sort ELSE (SELECT Sort FROM g WHERE g.Name = l.Parent) END gs,"
+         " CASE WHEN l.Name IS NULL THEN l.Sort ELSE 0 END s FROM TableLibrary l)"
+         " SELECT count(*) FROM n a, n b WHERE a.i < b.i AND (a.k > b.k OR (a.k = b.k AND"
+         " (coalesce(a.gs, 0) > coalesce(b.gs, 0) OR (coalesce(a.gs, 0) = coalesce(b.gs, 0) AND a.s > b.s))))"},
+        {"row IDs from 1 without gaps",
+         "SELECT count(*) - coalesce(max(ID), 0) FROM TableMain"},
+        {"tree IDs from 1 without gaps",
+         "SELECT count(*) - coalesce(max(ID), 0) FROM TableLibrary"},
         {"enumeration rows ascend by value",
          "SELECT count(*) FROM TableEnum a, TableEnum b WHERE a.EnumName = b.EnumName AND a.ID < b.ID"
          " AND a.Value > b.Value"},
@@ -211,6 +234,17 @@ void CatalogPeers::checkDatabase(int textCount)
          "SELECT count(*) FROM (SELECT 1 FROM TableLibrary WHERE Sort IS NOT NULL GROUP BY Parent, Sort"
          " HAVING count(*) > 1)"},
     };
+    // Enumerations in the catalog's own text order, or by name byte by byte.
+    const QStringList order = sqlite(QStringLiteral("SELECT EnumName FROM TableEnum GROUP BY EnumName"
+                                                    " ORDER BY min(TextIdent)"));
+    if (enumOrder.isEmpty()) {
+        QStringList byteOrder = order;
+        std::sort(byteOrder.begin(), byteOrder.end(),
+                  [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+        QCOMPARE(order, byteOrder);
+    } else {
+        QCOMPARE(order, enumOrder);
+    }
     for (const auto &rule : rules) {
         const QStringList result = sqlite(rule.second);
         QVERIFY2(result == QStringList{QStringLiteral("0")},
@@ -281,10 +315,10 @@ void CatalogPeers::checkMap()
 }
 
 void CatalogPeers::checkAll(DescriptionPlugin *plugin, const QSet<int> &untranslatedTexts,
-                            const QSet<QString> &untranslatedTitles)
+                            const QSet<QString> &untranslatedTitles, const QStringList &enumOrder)
 {
     const QStringList german = texts(plugin, QStringLiteral("de"));
-    checkDatabase(german.size());
+    checkDatabase(german.size(), enumOrder);
     if (QTest::currentTestFailed())
         return;
     checkMap();

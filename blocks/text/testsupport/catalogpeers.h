@@ -24,9 +24,10 @@ public:
     QString catalogueFile() const { return m_dir.filePath(QStringLiteral("catalogue.qm")); }
 
     // sqlite3: the five tables with their columns and declared types, storage
-    // classes, text identifiers 1..textCount-1 in text-table order, and the
-    // catalog's invariants.
-    void checkDatabase(int textCount);
+    // classes, text identifiers 1..textCount-1 in text-table order, the IDs
+    // in their orders, and the catalog's invariants. enumOrder: the
+    // enumerations in text-table order, if the catalog names one.
+    void checkDatabase(int textCount, const QStringList &enumOrder = {});
 
     // PyQt5 reads the map and finds the blocks, rows and indexes of the database.
     void checkMap();
@@ -38,7 +39,7 @@ public:
 
     // The three checks above in a row; the catalogue's titles are those of the library list.
     void checkAll(DescriptionPlugin *plugin, const QSet<int> &untranslatedTexts,
-                  const QSet<QString> &untranslatedTitles);
+                  const QSet<QString> &untranslatedTitles, const QStringList &enumOrder = {});
 
     // The plug-in's text table and library list in a language (it stays in that language).
     static QStringList texts(DescriptionPlugin *plugin, const QString &language);

@@ -107,7 +107,8 @@ bool tokenize(const QString &text, int lineNumber, QList<Token> *tokens, QString
 }
 
 // Positional tokens up to the first "key:", then every key with its values.
-// A key written twice in one record is a fault ("en:" and "en*:" are one key).
+// A key written twice in one record is a fault ("en:" and "en*:" are one key,
+// as are "text:" and "text*:").
 bool splitAttributes(const QList<Token> &tokens, QList<Token> *positional, Attributes *attributes, int *errorLine,
                      QString *error)
 {
@@ -115,7 +116,7 @@ bool splitAttributes(const QList<Token> &tokens, QList<Token> *positional, Attri
     for (const Token &token : tokens) {
         if (token.isKey()) {
             const QString key = token.key();
-            const QString same = key == QLatin1String("en*") ? QStringLiteral("en") : key;
+            const QString same = key.endsWith(QLatin1Char('*')) ? key.chopped(1) : key;
             if (keys.contains(same)) {
                 *errorLine = token.line;
                 *error = QStringLiteral("%1 written twice").arg(token.text);
@@ -383,6 +384,8 @@ bool Catalog::read(const QString &fileName)
     QSet<QString> groupNames;
     int libraryLine = 0;
     int nullLine = 0;
+    QList<Token> enumOrderNames;
+    int enumOrderLine = 0;
 
     for (const Record &record : records) {
         const int at = record.first().number;
@@ -547,6 +550,13 @@ bool Catalog::read(const QString &fileName)
             if (blockSets.contains(positional.at(1).text))
                 return fail(at, QStringLiteral("set %1 twice").arg(positional.at(1).text));
             blockSets.insert(positional.at(1).text, positional.mid(2));
+        } else if (keyword == QLatin1String("enumorder")) {
+            if (enumOrderLine)
+                return fail(at, QStringLiteral("a second enumorder line (the first is line %1)").arg(enumOrderLine));
+            enumOrderLine = at;
+            if (positional.size() < 2 || !attributes.isEmpty())
+                return fail(at, QStringLiteral("enumorder needs the enumeration names"));
+            enumOrderNames = positional.mid(1);
         } else if (keyword == QLatin1String("untranslated")) {
             if (positional.size() < 4)
                 return fail(at, QStringLiteral("untranslated needs: class block names"));
@@ -578,6 +588,20 @@ bool Catalog::read(const QString &fileName)
             if (e.values.at(i).value == e.values.at(i - 1).value)
                 return fail(e.values.at(i).line,
                             QStringLiteral("enum %1 has value %2 twice").arg(e.name).arg(e.values.at(i).value));
+    }
+
+    // The text-table order of the enumerations names each of them once.
+    if (enumOrderLine) {
+        for (const Token &name : qAsConst(enumOrderNames)) {
+            if (!enumByName.contains(name.text))
+                return fail(name.line, QStringLiteral("enumorder names unknown enum %1").arg(name.text));
+            if (enumOrder.contains(name.text))
+                return fail(name.line, QStringLiteral("enumorder names enum %1 twice").arg(name.text));
+            enumOrder.append(name.text);
+        }
+        for (const CatalogEnum &e : qAsConst(enums))
+            if (!enumOrder.contains(e.name))
+                return fail(enumOrderLine, QStringLiteral("enumorder leaves out enum %1").arg(e.name));
     }
 
     // Every row of every block belongs to exactly one family.
@@ -643,8 +667,10 @@ bool Catalog::read(const QString &fileName)
                     }
                     valueLines.insert(a.key, valueLine);
                     const QString &k = a.key;
-                    if (k == QLatin1String("text"))
+                    if (k == QLatin1String("text") || k == QLatin1String("text*")) {
                         row.toolText = value;
+                        row.ownGerman = k.endsWith(QLatin1Char('*'));
+                    }
                     else if (k == QLatin1String("short"))
                         row.shortText = value;
                     else if (k == QLatin1String("default"))
@@ -729,6 +755,25 @@ bool Catalog::read(const QString &fileName)
             }
         }
     }
+
+    // Rows are stored by block type, then inputs, outputs, parameters,
+    // signals, each by position, whatever order the file lists them in.
+    QHash<QString, int> typeOf;
+    for (const CatalogBlock &b : qAsConst(blocks))
+        typeOf.insert(b.name, b.type);
+    static const QStringList storedClasses = {QStringLiteral("input"), QStringLiteral("output"),
+                                              QStringLiteral("parameter"), QStringLiteral("signal")};
+    std::stable_sort(rows.begin(), rows.end(), [&](const CatalogRow &a, const CatalogRow &b) {
+        const int ta = typeOf.value(a.block);
+        const int tb = typeOf.value(b.block);
+        if (ta != tb)
+            return ta < tb;
+        const int ca = storedClasses.indexOf(a.dataClass);
+        const int cb = storedClasses.indexOf(b.dataClass);
+        if (ca != cb)
+            return ca < cb;
+        return a.sort < b.sort;
+    });
 
     // Consistency of blocks and groups.
     QHash<int, int> types; // type -> line

@@ -67,6 +67,7 @@ struct CatalogRow
     QVariant shortText, toolText, enumName, valueDefault, valueMin, valueMax, valueOff,
         decimals, readOnly, checkFunc, actionFunc, hideFunc, visible, aux;
     CatalogEnglish english;
+    bool ownGerman = false; // the German text is ours (text*:), not the library's
 };
 
 class Catalog
@@ -80,10 +81,13 @@ public:
 
     QString library;
     CatalogEnglish nullEnglish;
-    QList<CatalogEnum> enums;
+    QList<CatalogEnum> enums; // file order: the order of their IDs
+    // The enumerations in text-table order, if the file names one (enumorder);
+    // empty: byte order of their names.
+    QStringList enumOrder;
     QList<CatalogBlock> blocks; // file order
     QList<CatalogGroup> groups; // tree order
-    QList<CatalogRow> rows;     // file order of blocks and classes
+    QList<CatalogRow> rows;     // by block type, then input, output, parameter, signal, then position
 
     const CatalogBlock *block(const QString &name) const;
 

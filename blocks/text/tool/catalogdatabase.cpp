@@ -61,15 +61,37 @@ bool insert(QSqlDatabase &db, const QString &table, const QStringList &columns, 
     return exec(query, error);
 }
 
-bool numberTextIdents(QSqlDatabase &db, const char *order, const QString &table, int *next, QString *error)
+bool selectIds(QSqlDatabase &db, const char *order, QList<qint64> *ids, QString *error)
 {
     QSqlQuery select(db);
     select.prepare(QString::fromLatin1(order));
     if (!exec(select, error))
         return false;
-    QList<qint64> ids;
     while (select.next())
-        ids.append(select.value(0).toLongLong());
+        ids->append(select.value(0).toLongLong());
+    return true;
+}
+
+// The enumerations in the order the catalog names, each by value; without
+// such a list in byte order of their names.
+bool selectEnumIds(QSqlDatabase &db, const Catalog &catalog, QList<qint64> *ids, QString *error)
+{
+    if (catalog.enumOrder.isEmpty())
+        return selectIds(db, kEnumOrder, ids, error);
+    for (const QString &name : catalog.enumOrder) {
+        QSqlQuery select(db);
+        select.prepare(QStringLiteral("SELECT ID FROM TableEnum WHERE EnumName = ? ORDER BY Value"));
+        select.addBindValue(name);
+        if (!exec(select, error))
+            return false;
+        while (select.next())
+            ids->append(select.value(0).toLongLong());
+    }
+    return true;
+}
+
+bool numberTextIdents(QSqlDatabase &db, const QList<qint64> &ids, const QString &table, int *next, QString *error)
+{
     for (qint64 id : ids) {
         QSqlQuery update(db);
         update.prepare(QStringLiteral("UPDATE %1 SET TextIdent = ? WHERE ID = ?").arg(table));
@@ -100,11 +122,13 @@ bool fill(QSqlDatabase &db, const Catalog &catalog, QString *error)
                     QVariant(), QVariant(), QVariant()},
                    error))
         return false;
+    // ROOT, LIBRARY, every group by position, then the entries group by group.
     qlonglong groupSort = 0;
-    for (const CatalogGroup &g : catalog.groups) {
+    for (const CatalogGroup &g : catalog.groups)
         if (!insert(db, "TableLibrary", libraryColumns,
                     {g.name, QStringLiteral("LIBRARY"), g.title, QVariant(), QVariant(), ++groupSort}, error))
             return false;
+    for (const CatalogGroup &g : catalog.groups) {
         qlonglong blockSort = 0;
         for (const QString &name : g.blocks) {
             const CatalogBlock *b = catalog.block(name);
@@ -132,9 +156,12 @@ bool fill(QSqlDatabase &db, const Catalog &catalog, QString *error)
                     error))
             return false;
 
+    QList<qint64> enumIds;
+    QList<qint64> rowIds;
     int next = 1;
-    return numberTextIdents(db, kEnumOrder, QStringLiteral("TableEnum"), &next, error)
-        && numberTextIdents(db, kRowOrder, QStringLiteral("TableMain"), &next, error);
+    return selectEnumIds(db, catalog, &enumIds, error) && selectIds(db, kRowOrder, &rowIds, error)
+        && numberTextIdents(db, enumIds, QStringLiteral("TableEnum"), &next, error)
+        && numberTextIdents(db, rowIds, QStringLiteral("TableMain"), &next, error);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The catalog tool: turns one catalog data file into the database, the map,
 // the generated TextLib::retranslate and the English catalogue of a
 // description plug-in. With --own-english it lists the English texts that
-// were written for the catalog rather than taken from the library's papers.
+// were written for the catalog rather than taken from the library's papers,
+// with --own-german the German texts written for it.
 
 #include "catalog.h"
 #include "catalogdatabase.h"
@@ -37,6 +38,18 @@ int listOwnEnglish(const Catalog &catalog)
     return 0;
 }
 
+// German texts we wrote where the library's papers give none (text*: lines).
+int listOwnGerman(const Catalog &catalog)
+{
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    for (const CatalogRow &r : catalog.rows)
+        if (r.ownGerman)
+            out << catalog.library << '\t' << r.dataClass << ' ' << r.block << ' ' << r.name << "\t\""
+                << r.toolText.toString() << "\"\t\"" << (r.english.present ? r.english.text : QString()) << "\"\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -44,11 +57,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: %s <catalog file> <output dir> | --own-english <catalog file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <catalog file> <output dir> | --own-english <catalog file> | --own-german <catalog file>\n", argv[0]);
         return 2;
     }
     Catalog catalog;
-    const bool list = args.at(1) == QLatin1String("--own-english");
+    const bool listEnglish = args.at(1) == QLatin1String("--own-english");
+    const bool listGerman = args.at(1) == QLatin1String("--own-german");
+    const bool list = listEnglish || listGerman;
     const QString source = list ? args.at(2) : args.at(1);
     const bool read = catalog.read(source);
     for (const QString &warning : catalog.warnings())
@@ -57,8 +72,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(catalog.errorString()));
         return 1;
     }
-    if (list)
+    if (listEnglish)
         return listOwnEnglish(catalog);
+    if (listGerman)
+        return listOwnGerman(catalog);
 
     QDir().mkpath(args.at(2));
     const QString database = QDir(args.at(2)).filePath(catalog.library + QStringLiteral(".sqlite"));

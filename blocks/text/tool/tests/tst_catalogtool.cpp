@@ -30,13 +30,12 @@ ToolRun runTool(const QString &catalog, const QString &outputDir)
     return run;
 }
 
-// The English texts written for a shipped catalog (en*: lines), as the tool
-// lists them: what, German text, English text.
-QList<QStringList> ownEnglish(const QString &name)
+// The texts written for a catalog file (en*: or text*: lines), as the tool
+// lists them with --own-english or --own-german: what, German text, English text.
+QList<QStringList> ownTexts(const QString &option, const QString &file)
 {
     QProcess process;
-    process.start(ZEB_BIN_DIR "/BlocksTextCatalog",
-                  {"--own-english", ZEB_TEST_DIR "/../../" + name + "/Blocks" + name + ".catalog"});
+    process.start(ZEB_BIN_DIR "/BlocksTextCatalog", {option, file});
     QList<QStringList> entries;
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return entries;
@@ -49,8 +48,14 @@ QList<QStringList> ownEnglish(const QString &name)
     return entries;
 }
 
-const QStringList kCatalogs = {"Calc", "Comm", "Contr", "Conv", "Device", "Limit",
-                               "Linear", "Logic", "Select", "System", "Time", "Var"};
+// The English texts written for a shipped catalog.
+QList<QStringList> ownEnglish(const QString &name)
+{
+    return ownTexts("--own-english", ZEB_TEST_DIR "/../../" + name + "/Blocks" + name + ".catalog");
+}
+
+const QStringList kCatalogs = {"Calc", "Comm", "Contr", "Conv", "Device", "Device1", "Limit",
+                               "Linear", "Logic", "Prog", "Select", "System", "Time", "Var"};
 
 } // namespace
 
@@ -186,6 +191,20 @@ private slots:
             << "SELECT Name FROM TableFunctionblock ORDER BY ID" << QStringList{"HIGH", "LOW", "HIDDEN_ONE"};
         QTest::newRow("signal flags")
             << "SELECT Visible, ShortText FROM TableMain WHERE Name = 'state'" << QStringList{"1|St"};
+        // IDs: rows by block type, then inputs, outputs, parameters, signals,
+        // whatever order the file lists the blocks and classes in.
+        QTest::newRow("rows stored by type, then class, then position")
+            << "SELECT ID, Functionblock, DataClass, Name FROM TableMain ORDER BY ID"
+            << QStringList{"1|HIDDEN_ONE|parameter|note", "2|HIDDEN_ONE|signal|state", "3|HIGH|input|x1",
+                           "4|HIGH|input|d1",         "5|HIGH|input|x2",          "6|HIGH|input|d2",
+                           "7|HIGH|output|y1",        "8|HIGH|output|y2",         "9|HIGH|parameter|seg",
+                           "10|HIGH|parameter|order", "11|HIGH|parameter|a01",    "12|HIGH|parameter|a02",
+                           "13|HIGH|parameter|a03"};
+        // The tree: ROOT, LIBRARY, every group, then the entries group by group.
+        QTest::newRow("tree rows: groups before their entries")
+            << "SELECT ID, coalesce(Name, Parent || '/' || Functionblock), Sort FROM TableLibrary ORDER BY ID"
+            << QStringList{"1|ROOT|", "2|LIBRARY|", "3|FIRST|1", "4|SECOND|2", "5|EMPTY|3", "6|FIRST/HIGH|1",
+                           "7|FIRST/LOW|2", "8|SECOND/LOW|1"};
     }
 
     void storageClasses() { m_peers.checkQueryRow(); }
@@ -318,6 +337,11 @@ private slots:
         QTest::newRow("row-names-on-a-later-line") << 7 << "bad range";
         QTest::newRow("two-english-titles") << 6 << "two English texts";
         QTest::newRow("german-and-english-title") << 6 << "stays German here but is a translated title";
+        QTest::newRow("text-and-own-text") << 7 << "text*: written twice";
+        QTest::newRow("enumorder-unknown") << 6 << "enumorder names unknown enum F";
+        QTest::newRow("enumorder-twice") << 7 << "enumorder names enum E twice";
+        QTest::newRow("enumorder-incomplete") << 7 << "enumorder leaves out enum E";
+        QTest::newRow("enumorder-second-line") << 6 << "a second enumorder line";
     }
 
     void refusedCatalogs()
@@ -348,6 +372,10 @@ private slots:
         QTest::newRow("off-value-default")
             << QString() << "SELECT Name, ValueDefault, ValueMin, ValueOff FROM TableMain ORDER BY Sort"
             << QStringList{"Tn1|-32000|0.1|1", "Tn2|-32000|0.1|1"};
+        // The text table follows the named order, the IDs the file.
+        QTest::newRow("enum-order")
+            << QString() << "SELECT TextIdent, ID, EnumName, Value FROM TableEnum ORDER BY TextIdent"
+            << QStringList{"1|4|Zeta|0", "2|1|alpha|0", "3|2|alpha|1", "4|3|Beta|0"};
         QTest::newRow("default-without-range")
             << QString() << "SELECT Name, ValueDefault, typeof(ValueMin) FROM TableMain ORDER BY Sort"
             << QStringList{"cfunc|3|null", "wfunc|-32768|null"};
@@ -369,6 +397,16 @@ private slots:
         CatalogPeers peers("BlocksKeptText");
         QVERIFY(QFile::copy(dir.filePath("BlocksKept.sqlite"), peers.databaseFile()));
         QCOMPARE(peers.sqlite(sql), rows);
+    }
+
+    // German texts of ours are marked text*: and listed apart, with their English.
+    void ownGerman()
+    {
+        QCOMPARE(ownTexts("--own-german", ZEB_TEST_DIR "/fixture.catalog"),
+                 (QList<QStringList>{{"signal HIDDEN_ONE state", "Zustand", ""}}));
+        QCOMPARE(ownTexts("--own-english", ZEB_TEST_DIR "/fixture.catalog"),
+                 (QList<QStringList>{{"output HIGH y1", "Ausgang 1", "Output 1"},
+                                     {"output HIGH y2", "Ausgang 2", "Output 2"}}));
     }
 
     // English texts of ours that said something else than the German.

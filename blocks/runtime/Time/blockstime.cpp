@@ -335,6 +335,14 @@ void dela2Cycle(void *p)
 // until 2106; all arithmetic is 64-bit.
 inline std::time_t stamp(std::uint32_t field) { return std::time_t(field); }
 
+// Days, hours and minutes as seconds. Restored parameters skip the limit
+// check, and 32767 days would overflow 32 bits: those saturate.
+std::int32_t seconds(std::int16_t days, std::int16_t hours, std::int16_t minutes)
+{
+    const long long s = days * 86400LL + hours * 3600LL + minutes * 60LL;
+    return std::int32_t(s > 0x7fffffffLL ? 0x7fffffffLL : s < -0x7fffffffLL ? -0x7fffffffLL : s);
+}
+
 enum : std::int16_t { Cyclic = 0, Once = 1 };
 enum : std::int16_t { Daily = 0, MondayToFriday = 1, MondayToSaturday = 2, Weekly = 3 };
 constexpr std::time_t Day = 86400;
@@ -498,7 +506,7 @@ void timerCycle(void *p)
     const bool cyclic = b->func1 != Once;
     if (b->recalculate) {
         b->period = b->func1 == Once ? 0 : b->func2 == Weekly ? std::int32_t(Week) : std::int32_t(Day);
-        b->duration = b->days * 86400 + b->hours * 3600 + b->minutes * 60;
+        b->duration = seconds(b->days, b->hours, b->minutes);
         std::time_t start = timerStart(b, now);
         if (cyclic)
             start = advanceStart(b, start, now);
@@ -561,8 +569,8 @@ void time2Cycle(void *p)
     b->weekday = float(localWeekday(now));
     if (b->recalculate) {
         b->recalculate = 0;
-        b->delay = b->delayDays * 86400 + b->delayHours * 3600 + b->delayMinutes * 60;
-        b->duration = b->days * 86400 + b->hours * 3600 + b->minutes * 60;
+        b->delay = seconds(b->delayDays, b->delayHours, b->delayMinutes);
+        b->duration = seconds(b->days, b->hours, b->minutes);
     }
     const std::int32_t start = inputByte(b->start);
     if (isSet(b->reset)) {

@@ -279,6 +279,8 @@ private slots:
         QTest::newRow("TIMER TS_Mo -3") << 67 << 2 << -3.0;
         QTest::newRow("TIMER TS_D 32767") << 67 << 3 << 32767.0;
         QTest::newRow("TIMER TS_D -200") << 67 << 3 << -200.0;
+        QTest::newRow("TIMER TE_D 32767") << 67 << 6 << 32767.0;
+        QTest::newRow("TIME2 TS_D and TE_D 32767") << 70 << 0 << 32767.0;
     }
 
     void damagedParameters()
@@ -296,6 +298,8 @@ private slots:
         } else {
             const std::int16_t s = std::int16_t(value);
             std::memcpy(cell, &s, 2);
+            if (type == 70) // the duration too
+                std::memcpy(cell + 6, &s, 2);
         }
         m_h.initAll();
         for (int i = 0; i < 600; ++i)
@@ -307,6 +311,8 @@ private slots:
             const Dela2Instance *b = m_h.instanceAs<Dela2Instance>(1);
             QVERIFY(b->read >= 0 && b->read < 256 && b->next >= 0 && b->next < 256 && b->write >= 0 && b->write < 256);
             QVERIFY(b->decimation >= 1);
+        } else if (type == 70) {
+            QCOMPARE(m_h.instanceAs<Time2Instance>(1)->duration, 0x7fffffff);
         } else {
             const BlockHarness::Limits l = m_h.limits(1, BlockClassParameter, 3);
             QVERIFY(l.valid && l.fromFunction);

@@ -19,6 +19,8 @@ packages=(
   fonts-dejavu-core imagemagick
   # block runtime: numpy (curve peer), valgrind (callgrind counts), zlib (CRC-32)
   python3-numpy valgrind zlib1g-dev
+  # time blocks: scipy (filter peer), libfaketime and tzdata (wall-clock timers)
+  python3-scipy faketime tzdata
   # benchmarks
   libbenchmark-dev
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the block tests with AddressSanitizer and UBSan in a tree of their
 # own and runs them. Leak reports are off: Qt's offscreen platform keeps its
-# screen objects to the end.
+# screen objects to the end. The link-order check is off for the timer
+# test's child, which runs with libfaketime preloaded.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../../.." && pwd)
 build=${ZEB_SANITIZE_DIR:-$top/build-sanitize}
@@ -10,8 +11,8 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
 fi
-tests=(BlockSupport BlockHarness BlocksLinear)
+tests=(BlockSupport BlockHarness BlocksLinear BlocksDebug BlocksLimit BlocksTime)
 cmake --build "$build" --parallel "${ZEB_JOBS:-$(nproc)}" --target "${tests[@]/#/tst_}"
 cd "$build"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --output-on-failure -R "^($(IFS='|'; echo "${tests[*]}"))\$"

@@ -55,9 +55,9 @@ QString Modbus2RtuClient::systemLocation(const QString &portName)
     return portName;
 }
 
-bool Modbus2RtuClient::connectToDevice(const QString &settings, int)
+bool Modbus2RtuClient::parseSettings(const QString &settings, QString &portName, int &baudRate,
+                                     QString &format)
 {
-    d->settings = settings;
     QStringList parts = settings.split(QLatin1Char(':'));
     // Missing parts take the defaults, so "COM4:19200" is 19200 baud 8E1.
     while (parts.size() < 3)
@@ -67,13 +67,24 @@ bool Modbus2RtuClient::connectToDevice(const QString &settings, int)
     if (parts.at(2).isEmpty())
         parts[2] = QStringLiteral("8E1");
     bool ok = false;
-    const int baud = parts.at(1).toInt(&ok);
-    if (!ok || baud <= 0 || parts.size() > 3) {
+    baudRate = parts.at(1).toInt(&ok);
+    portName = parts.at(0);
+    format = parts.at(2);
+    return ok && baudRate > 0 && parts.size() == 3 && !portName.isEmpty();
+}
+
+bool Modbus2RtuClient::connectToDevice(const QString &settings, int)
+{
+    d->settings = settings;
+    QString portName;
+    int baud = 0;
+    QString format;
+    if (!parseSettings(settings, portName, baud, format)) {
         d->connected = false;
         qDebug() << "### Modbus2RtuClient: bad settings" << settings;
         return false;
     }
-    return open(parts.at(0), baud, parts.at(2));
+    return open(portName, baud, format);
 }
 
 bool Modbus2RtuClient::open(const QString &portName, int baudRate, const QString &format)

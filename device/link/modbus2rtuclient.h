@@ -26,6 +26,11 @@ public:
 
     bool open(const QString &portName, int baudRate, const QString &format);
 
+    // Splits a settings text, filling the missing parts; false for a text
+    // that names no usable baud rate or has parts to spare.
+    static bool parseSettings(const QString &settings, QString &portName, int &baudRate,
+                              QString &format);
+
     // The device path of a port text's name part.
     static QString systemLocation(const QString &portName);
 

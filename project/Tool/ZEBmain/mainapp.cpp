@@ -1,6 +1,7 @@
 #include "mainapp.h"
 
 #include "description.h"
+#include "devicelink.h"
 #include "download.h"
 #include "help.h"
 #include "jvnthread.h"
@@ -219,6 +220,8 @@ bool MainApp::init()
     // The views get the model with the first new or opened project.
     model = new ProjectModel;
 
+    DeviceLink::globalInstance();
+
     connect(this, &QGuiApplication::lastWindowClosed, this, &MainApp::onLastWindowClosed);
     return true;
 }
@@ -264,6 +267,7 @@ void MainApp::installTranslators(const QString &language)
     QoxGui::installTranslator(language);
     ProjectModel::installTranslator(language);
     Description::installTranslator(language);
+    DeviceLink::installTranslator(language);
     Download::installTranslator(language);
     Help::installTranslator(language);
 }

@@ -31,6 +31,12 @@ struct DeviceLink::Private
     QString address = QStringLiteral("127.0.0.1");
     DeviceLinkInfo info;
     bool lastDone = false;
+    // Requests handed to the worker and done() signals back: the worker ends
+    // each request with one done(), in order, so the count tells which
+    // request a done() ends.
+    quint64 requestsSent = 0;
+    quint64 donesReceived = 0;
+    quint64 transferRequest = 0;
 
     // Guards connectCount and the choice of transport: the GUI thread and
     // the worker connect and release the one link.
@@ -115,8 +121,8 @@ DeviceLink::DeviceLink(QObject *parent)
     connect(worker, &Background::progressSuccess, progress, &ProgressDialog::slotProgressSuccess, queued);
     connect(worker, &Background::progressError, progress, &ProgressDialog::slotProgressError, queued);
     connect(worker, &Background::progressSetAutoClose, progress, &ProgressDialog::slotSetAutoClose, queued);
+    // The dialog hears only the done() of its own transfer (slotDone).
     connect(worker, &Background::done, this, &DeviceLink::slotDone, queued);
-    connect(worker, &Background::done, progress, &ProgressDialog::slotDone, queued);
 }
 
 DeviceLink::~DeviceLink() = default;
@@ -359,28 +365,34 @@ bool DeviceLink::connectToDeviceBackground()
 {
     emit signalDisconnect();
     emit signalConnect(d->address, d->port, d->target);
+    d->requestsSent += 2;
     return true;
 }
 
 bool DeviceLink::disconnectFromDeviceBackground()
 {
     emit signalDisconnect();
+    ++d->requestsSent;
     return true;
 }
 
 bool DeviceLink::login(const QString &user, const QString &password)
 {
     const bool valid = d->client.isValid();
-    if (valid)
+    if (valid) {
         emit signalLogin(user, password);
+        ++d->requestsSent;
+    }
     return valid;
 }
 
 bool DeviceLink::logout()
 {
     const bool valid = d->client.isValid();
-    if (valid)
+    if (valid) {
         emit signalLogout();
+        ++d->requestsSent;
+    }
     return valid;
 }
 
@@ -415,6 +427,7 @@ bool DeviceLink::runTransfer(qint64 range, const std::function<void()> &request)
     if (!thread || thread == QThread::currentThread() || !thread->isRunning())
         return false;
     request();
+    d->transferRequest = ++d->requestsSent;
     progress->exec();
     return progress->communicationResult();
 }
@@ -493,4 +506,8 @@ bool DeviceLink::getVolumeInfo(Modbus2VolumeInfo &info)
 void DeviceLink::slotDone(bool success)
 {
     d->lastDone = success;
+    // A done() of an earlier request (a background connect, a transfer the
+    // user cancelled) must not end the running transfer's dialog.
+    if (++d->donesReceived == d->transferRequest)
+        d->progress->slotDone(success);
 }

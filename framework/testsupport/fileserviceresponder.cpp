@@ -37,6 +37,12 @@ QByteArray FileServiceResponder::answerPdu(const QByteArray &request)
         return QByteArray::fromHex("9701");
     const int answerRegisters = pdu.getShort(3);
     Modbus2Data data(pdu.mid(10));
+    if (refuseChangeDir && quint16(data.getShort(0)) == 515) {
+        commands.append(515);
+        data.seek(2);
+        directories.append(data.getText(-1));
+        return QByteArray::fromHex("9704");
+    }
     Modbus2Data answer = handle(data);
     answer.resize(2 * answerRegisters);
     QByteArray reply;
@@ -59,7 +65,8 @@ Modbus2Data FileServiceResponder::handle(Modbus2Data &data)
         break;
     case 502: {
         const QByteArray proof = ModbusCrypt(m_challenge).decryptToByteArray(data.getData(-1));
-        m_loggedIn = m_user == m_expectedUser && proof == proofOf(m_expectedPassword);
+        m_loggedIn = (m_user == m_expectedUser && proof == proofOf(m_expectedPassword))
+                     || (acceptAnonymous && m_user.isEmpty() && proof == proofOf(QString()));
         answer.addShort(m_loggedIn ? 0 : 1);
         break;
     }
@@ -127,7 +134,7 @@ Modbus2Data FileServiceResponder::handle(Modbus2Data &data)
         break;
     case 515:
         directories.append(data.getText(-1));
-        answer.addShort(refuseChangeDir ? 1 : 0);
+        answer.addShort(0);
         break;
     case 516:
         removed.append(data.getText(-1));

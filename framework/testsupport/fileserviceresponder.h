@@ -35,7 +35,8 @@ public:
     QStringList directories;       // 515: in the order asked
     int maxReadBytes = 1 << 16;    // the device sends at most this per 508
     bool truncateItems = false;    // 508 answers announce more than they hold
-    bool refuseChangeDir = false;  // 515 answers 1
+    bool refuseChangeDir = false;  // 515 answers with an exception
+    bool acceptAnonymous = false;  // a login with no user and no password passes
     int busyWord = 0;              // 518's answer
     QList<int> pages;              // 519: in the order selected
 

@@ -219,17 +219,15 @@ Background *DeviceLink::background() const
 
 // ---- register access
 
+// The link client refuses a request on a link that is not open, in the same
+// step as the request.
 bool DeviceLink::write(int address, const QByteArray &data)
 {
-    if (!d->client.isValid())
-        return false;
     return d->client.write(d->unit, address, data, d->timeout);
 }
 
 bool DeviceLink::read(int address, int count, QByteArray &data)
 {
-    if (!d->client.isValid())
-        return false;
     Modbus2Data answer;
     const bool ok = d->client.read(d->unit, address, count, answer, d->timeout);
     data = answer;
@@ -239,8 +237,6 @@ bool DeviceLink::read(int address, int count, QByteArray &data)
 bool DeviceLink::readWrite(int readAddress, int readCount, QByteArray &readData, int writeAddress,
                            QByteArray &writeData)
 {
-    if (!d->client.isValid())
-        return false;
     Modbus2Data answer;
     const bool ok = d->client.readWrite(d->unit, readAddress, readCount, answer, writeAddress,
                                         writeData, d->timeout);

@@ -74,6 +74,11 @@ bool DeviceLinkClient::forward(const std::function<bool(Modbus2Client *)> &reque
     int error = NoError;
     d->run([&] {
         Modbus2Client *client = d->transports[d->current];
+        // Nothing goes out on a link that is not open.
+        if (!client->isValid()) {
+            error = NotValid;
+            return;
+        }
         ok = request(client);
         error = client->lastError();
     });

@@ -9,7 +9,8 @@
 // local socket) live in a link thread of their own; each request made here,
 // from whatever thread, runs there whole and the caller waits for it, so a
 // request never interleaves with another one on the wire. The transport's
-// error number is copied back after each request.
+// error number is copied back after each request; a request on a link that
+// is not open fails with NotValid and sends nothing.
 class DeviceLinkClient : public Modbus2Client
 {
     Q_OBJECT

@@ -67,6 +67,10 @@ Modbus2Data FileServiceResponder::handle(Modbus2Data &data)
         const QByteArray proof = ModbusCrypt(m_challenge).decryptToByteArray(data.getData(-1));
         m_loggedIn = (m_user == m_expectedUser && proof == proofOf(m_expectedPassword))
                      || (acceptAnonymous && m_user.isEmpty() && proof == proofOf(QString()));
+        if (failNextLogins > 0) {
+            --failNextLogins;
+            m_loggedIn = false;
+        }
         answer.addShort(m_loggedIn ? 0 : 1);
         break;
     }

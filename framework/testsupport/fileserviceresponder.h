@@ -37,6 +37,7 @@ public:
     bool truncateItems = false;    // 508 answers announce more than they hold
     bool refuseChangeDir = false;  // 515 answers with an exception
     bool acceptAnonymous = false;  // a login with no user and no password passes
+    int failNextLogins = 0;        // so many logins fail whatever they send
     int busyWord = 0;              // 518's answer
     QList<int> pages;              // 519: in the order selected
 

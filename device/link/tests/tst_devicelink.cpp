@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -374,6 +375,20 @@ private slots:
                               QString::fromUtf8("Übertragung 3/3...")}));
     }
 
+    void uploadLogsInOnceMore()
+    {
+        m_files->failNextLogins = 1;
+        m_files->commands.clear();
+        QVERIFY(transfer([&] { return m_link->put(localFile("retry", pattern(10)), "retry", 0); }));
+        QCOMPARE(m_files->commands.count(501), 2);
+
+        m_files->failNextLogins = 2;
+        QStringList log;
+        QVERIFY(!transfer([&] { return m_link->put(localFile("retry", pattern(10)), "retry", 0); }, &log));
+        QCOMPARE(log.last(), QStringLiteral("Anmeldefehler."));
+        QVERIFY(!m_link->modbusClient()->isValid());
+    }
+
     void uploadKeepsOneMebibyteFree()
     {
         setFreeSpace(1025); // room for 1024 bytes
@@ -495,6 +510,43 @@ private slots:
         m_link->disconnectFromDeviceBackground();
         QVERIFY(m_link->disconnectFromDevice(false));
         QTRY_VERIFY(!m_link->modbusClient()->isValid());
+    }
+
+    // The steps of the longer procedures, called as they call them.
+    void workerSteps()
+    {
+        Background *worker = m_link->background();
+        QVERIFY(m_link->connectToDevice());
+        bool ok = false;
+        const Background::DeviceInfoBlock info = worker->readDeviceInfo(&ok);
+        QVERIFY(ok);
+        QCOMPARE(int(info.words300[0]), 2051);
+        QCOMPARE(info.freeSpace, FreeKiB);
+        QCOMPARE(int(info.words306[0]), 2);
+        QCOMPARE(int(info.firmwareBytes[2]), 155);
+        QSignalSpy texts(worker, &Background::progressText);
+        worker->dumpDeviceInfo(info);
+        QCOMPARE(texts.count(), 3);
+        QCOMPARE(texts.at(0).at(0).toString(), QString::fromUtf8("Gerätetyp = 2051"));
+        QCOMPARE(texts.at(1).at(0).toString(), QStringLiteral("Firmware-Status = 2"));
+        QCOMPARE(texts.at(2).at(0).toString(), QStringLiteral("Firmware-Version = 1.0.155.0"));
+
+        worker->selectPage(4);
+        QCOMPARE(m_files->pages.last(), 4);
+        m_files->busyWord = 1;
+        QVERIFY(worker->isDeviceBusy());
+        QElapsedTimer clock;
+        clock.start();
+        worker->busyWait(); // gives up after its (scaled) 3 + 5 s
+        QVERIFY(clock.elapsed() >= 350);
+        m_files->busyWord = 0;
+        QVERIFY(!worker->isDeviceBusy());
+        QVERIFY(m_link->disconnectFromDevice(false));
+
+        // Without a link the device counts as busy, and nothing is read.
+        QVERIFY(worker->isDeviceBusy());
+        worker->readDeviceInfo(&ok);
+        QVERIFY(!ok);
     }
 
     void translator()

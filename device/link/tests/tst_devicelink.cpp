@@ -7,6 +7,9 @@
 #include "modbusregisterdevice.h"
 #include "modbustestserver.h"
 #include "progressdialog.h"
+#include "ptypair.h"
+#include "rtutestserver.h"
+#include "serialportlist.h"
 #include "qoxtranslator.h"
 
 #include <QApplication>
@@ -547,6 +550,41 @@ private slots:
         QVERIFY(worker->isDeviceBusy());
         worker->readDeviceInfo(&ok);
         QVERIFY(!ok);
+    }
+
+    // Edition Pnx: a serial port chosen in the dialog takes the RTU transport.
+    void serialPortThroughTheFacade()
+    {
+        PtyPair ptys;
+        QVERIFY(ptys.start());
+        RtuTestServer server(ptys.b(), 9600, 'E', 8, 1);
+        QVERIFY(server.isRunning());
+        server.setRegister(7, 1234);
+        struct PtyLister : SerialPortLister
+        {
+            QString path;
+            bool ports(bool, QList<SerialPortInfo> &ports) override
+            {
+                ports = {SerialPortInfo{"pty", "pty (" + path + ")", QString(), path}};
+                return true;
+            }
+        } lister;
+        lister.path = ptys.a();
+        SerialPortList::setLister(&lister);
+        qApp->setProperty("oemToolIdent", "ZEB-2281");
+        const bool chosen = choose(4, QString());
+        qApp->setProperty("oemToolIdent", QVariant());
+        SerialPortList::setLister(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(m_link->target(), 3);
+        QCOMPARE(m_link->address(), ptys.a());
+
+        QVERIFY(m_link->connectToDevice());
+        QByteArray data;
+        QVERIFY(m_link->read(7, 1, data));
+        QCOMPARE(data, words({1234}));
+        QVERIFY(m_link->disconnectFromDevice(false));
+        QVERIFY(!m_link->modbusClient()->isValid());
     }
 
     void translator()

@@ -1,6 +1,7 @@
 #include "mainapp.h"
 
 #include "description.h"
+#include "devicelink.h"
 #include "download.h"
 #include "help.h"
 #include "jvnthread.h"
@@ -313,6 +314,8 @@ bool MainApp::init()
         logFile->append(QStringLiteral("%1 block catalogs loaded").arg(simulation->databaseCount()));
     }
 
+    DeviceLink::globalInstance();
+
     connect(this, &QGuiApplication::lastWindowClosed, this, &MainApp::onLastWindowClosed);
     return true;
 }
@@ -358,6 +361,7 @@ void MainApp::installTranslators(const QString &language)
     QoxGui::installTranslator(language);
     ProjectModel::installTranslator(language);
     Description::installTranslator(language);
+    DeviceLink::installTranslator(language);
     Download::installTranslator(language);
     Help::installTranslator(language);
 }

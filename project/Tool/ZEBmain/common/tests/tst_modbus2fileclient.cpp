@@ -1,3 +1,4 @@
+#include "fileserviceresponder.h"
 #include "modbus2data.h"
 #include "modbus2fileclient.h"
 #include "modbus2tcpclient.h"
@@ -18,163 +19,6 @@ namespace {
 
 const QString User = QStringLiteral("service");
 const QString Password = QString::fromUtf8("Kennwört-42");
-
-struct RemoteFile
-{
-    QString name;
-    QByteArray bytes;
-    quint32 time = 0;
-    quint16 attributes = 0;
-};
-
-// The device side of the file service, as far as the tests need it:
-// function 23, command written at 498, answer read from 499.
-class FileServiceResponder
-{
-public:
-    QList<int> commands;          // in the order received
-    QList<QPair<int, int>> reads; // 508: offset, count asked
-    QList<QPair<int, int>> writes; // 505: offset, count sent
-    QMap<QString, RemoteFile> files;
-    QStringList removed;
-    int maxReadBytes = 1 << 16; // the device sends at most this per 508
-    bool truncateItems = false; // 508 answers announce more than they hold
-
-    QList<QByteArray> operator()(const QByteArray &request)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        Modbus2Data pdu(ModbusTestServer::pduOf(request));
-        if (quint8(pdu.at(0)) != 23 || pdu.getShort(1) != 499 || pdu.getShort(5) != 498)
-            return {ModbusTestServer::answerFrame(request, QByteArray::fromHex("9701"))};
-        const int answerRegisters = pdu.getShort(3);
-        Modbus2Data data(pdu.mid(10));
-        Modbus2Data answer = handle(data);
-        answer.resize(2 * answerRegisters);
-        QByteArray reply;
-        reply.append(char(23));
-        reply.append(char(2 * answerRegisters));
-        reply.append(answer);
-        return {ModbusTestServer::answerFrame(request, reply)};
-    }
-
-private:
-    static QByteArray proofOf(const QString &password)
-    {
-        QByteArray digest = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5);
-        digest.truncate(digest.indexOf('\0') < 0 ? digest.size() : digest.indexOf('\0'));
-        return QString::fromLatin1(digest).toUtf8();
-    }
-
-    Modbus2Data handle(Modbus2Data &data)
-    {
-        const int command = quint16(data.getShort(-1));
-        commands.append(command);
-        Modbus2Data answer;
-        switch (command) {
-        case 501:
-            m_user = ModbusCrypt().decryptToString(data.getData(-1));
-            m_challenge = QRandomGenerator::global()->generate64();
-            answer.addLongLong(qint64(m_challenge));
-            break;
-        case 502: {
-            const QByteArray proof = ModbusCrypt(m_challenge).decryptToByteArray(data.getData(-1));
-            m_loggedIn = m_user == User && proof == proofOf(Password);
-            answer.addShort(m_loggedIn ? 0 : 1);
-            break;
-        }
-        case 503:
-            m_loggedIn = false;
-            answer.addShort(0);
-            break;
-        case 504:
-            m_upload = RemoteFile();
-            m_uploadSize = data.getLong(-1);
-            m_upload.name = data.getText(-1);
-            answer.addShort(m_loggedIn ? 0 : 1);
-            break;
-        case 505: {
-            const int offset = data.getLong(-1);
-            const QByteArray bytes = data.getData(-1);
-            writes.append({offset, bytes.size()});
-            m_upload.bytes.replace(offset, bytes.size(), bytes);
-            answer.addShort(0);
-            break;
-        }
-        case 506:
-            m_upload.time = quint32(data.getLong(-1));
-            files.insert(m_upload.name, m_upload);
-            answer.addShort(0);
-            break;
-        case 507:
-            m_download = files.value(data.getText(-1));
-            answer.addLong(m_download.bytes.size());
-            break;
-        case 508: {
-            const int offset = data.getLong(-1);
-            const int count = data.getShort(-1);
-            reads.append({offset, count});
-            const QByteArray bytes = m_download.bytes.mid(offset, qMin(count, maxReadBytes));
-            answer.addData(bytes);
-            if (truncateItems)
-                answer.setShort(count + 2, 0);
-            break;
-        }
-        case 509:
-            answer.addShort(0);
-            break;
-        case 510:
-            answer.addLong(files.value(data.getText(-1)).bytes.size());
-            break;
-        case 512:
-            m_filter = data.getText(-1);
-            m_listing = files.values();
-            m_listIndex = -1;
-            Q_FALLTHROUGH();
-        case 513:
-            ++m_listIndex;
-            if (m_listIndex < m_listing.size()) {
-                const RemoteFile &f = m_listing.at(m_listIndex);
-                answer.addLong(int(f.time));
-                answer.addLong(f.bytes.size());
-                answer.addShort(f.attributes);
-                answer.addShort(f.name.toUtf8().size());
-            }
-            break;
-        case 514:
-            if (m_listIndex < m_listing.size())
-                answer.addText(m_listing.at(m_listIndex).name);
-            break;
-        case 515:
-            answer.addShort(0);
-            break;
-        case 516:
-            removed.append(data.getText(-1));
-            answer.addShort(0);
-            break;
-        case 523:
-            answer.addShort(1);
-            answer.addShort(2);
-            answer.addLong(3);
-            answer.addLong(4);
-            answer.addLong(int(0xFFFFFFF5u));
-            break;
-        default:
-            answer.addShort(0xFFFF);
-        }
-        return answer;
-    }
-
-    std::mutex m_mutex;
-    QString m_user;
-    quint64 m_challenge = 0;
-    bool m_loggedIn = false;
-    RemoteFile m_upload;
-    int m_uploadSize = 0;
-    RemoteFile m_download;
-    QString m_filter;
-    QList<RemoteFile> m_listing;
-    int m_listIndex = 0;
-};
 
 QByteArray pattern(int size)
 {
@@ -219,7 +63,7 @@ private:
 private slots:
     void init()
     {
-        m_device.reset(new FileServiceResponder);
+        m_device.reset(new FileServiceResponder(User, Password));
         m_server.reset(new ModbusTestServer(ZebTest::freeTcpPort(),
                                             [this](const QByteArray &rq) { return (*m_device)(rq); }));
         m_modbus.reset(new Modbus2TcpClient);
@@ -306,7 +150,7 @@ private slots:
 
     void download()
     {
-        m_device->files.insert("log.csv", RemoteFile{"log.csv", pattern(500), 0, 0});
+        m_device->files.insert("log.csv", FileServiceResponder::RemoteFile{"log.csv", pattern(500), 0, 0});
         QVERIFY(m_client->login(User, Password));
         QSignalSpy progress(m_client.get(), &Modbus2FileClient::progressStep);
         const QString target = localFile("log.csv", "old content");
@@ -324,7 +168,7 @@ private slots:
     // after the bytes that really came.
     void downloadInShorterPieces()
     {
-        m_device->files.insert("a.bin", RemoteFile{"a.bin", pattern(250), 0, 0});
+        m_device->files.insert("a.bin", FileServiceResponder::RemoteFile{"a.bin", pattern(250), 0, 0});
         m_device->maxReadBytes = 100;
         QVERIFY(m_client->login(User, Password));
         const QString target = localFile("a.bin");
@@ -337,7 +181,7 @@ private slots:
 
     void downloadRefusesBadItems()
     {
-        m_device->files.insert("a.bin", RemoteFile{"a.bin", pattern(250), 0, 0});
+        m_device->files.insert("a.bin", FileServiceResponder::RemoteFile{"a.bin", pattern(250), 0, 0});
         m_device->truncateItems = true;
         QVERIFY(m_client->login(User, Password));
         m_device->commands.clear();
@@ -345,7 +189,7 @@ private slots:
         QCOMPARE(m_device->commands, (QList<int>{507, 508}));
 
         m_device->truncateItems = false;
-        m_device->files.insert("b.bin", RemoteFile{"b.bin", QByteArray(), 0, 0});
+        m_device->files.insert("b.bin", FileServiceResponder::RemoteFile{"b.bin", QByteArray(), 0, 0});
         m_device->files["b.bin"].bytes = pattern(1);
         m_device->maxReadBytes = 0; // empty items
         m_device->commands.clear();
@@ -378,8 +222,8 @@ private slots:
 
     void listingAndCommands()
     {
-        m_device->files.insert("a.txt", RemoteFile{"a.txt", pattern(5), 1700000000, 0x1A4});
-        m_device->files.insert(QString::fromUtf8("ü-dir"), RemoteFile{QString::fromUtf8("ü-dir"), QByteArray(), 1600000000, 0x81ED});
+        m_device->files.insert("a.txt", FileServiceResponder::RemoteFile{"a.txt", pattern(5), 1700000000, 0x1A4});
+        m_device->files.insert(QString::fromUtf8("ü-dir"), FileServiceResponder::RemoteFile{QString::fromUtf8("ü-dir"), QByteArray(), 1600000000, 0x81ED});
         Modbus2FileEntry entry;
         QVERIFY(m_client->listFirst(entry, {"*.txt", "*"}));
         QCOMPARE(entry.name, QStringLiteral("a.txt"));

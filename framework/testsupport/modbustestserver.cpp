@@ -19,7 +19,8 @@ ModbusTestServer::ModbusTestServer(quint16 port, Handler handler)
     m_ctx = modbus_new_tcp("127.0.0.1", port);
     if (!m_ctx)
         return;
-    m_listenFd = modbus_tcp_listen(m_ctx, 1);
+    // Room for clients that connect again before the last connection was served out.
+    m_listenFd = modbus_tcp_listen(m_ctx, 16);
     if (m_listenFd < 0)
         return;
     sockaddr_in addr{};

@@ -1,0 +1,132 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name>Background</name>
+    <message>
+        <source>Gerätetyp = %1</source>
+        <translation>Device type = %1</translation>
+    </message>
+    <message>
+        <source>Firmware-Status = %1</source>
+        <translation>Firmware status = %1</translation>
+    </message>
+    <message>
+        <source>Firmware-Version = %1.%2.%3.%4</source>
+        <translation>Firmware version = %1.%2.%3.%4</translation>
+    </message>
+    <message>
+        <source>Übertragung...</source>
+        <translation>Transfer...</translation>
+    </message>
+    <message>
+        <source>Übertragung %1/%2...</source>
+        <translation>Transfer %1/%2...</translation>
+    </message>
+    <message>
+        <source>Verbindung...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Verbindungsfehler.</source>
+        <translation>Connection error.</translation>
+    </message>
+    <message>
+        <source>Anmeldung...</source>
+        <translation>Logging in...</translation>
+    </message>
+    <message>
+        <source>Anmeldefehler.</source>
+        <translation>Login error.</translation>
+    </message>
+    <message>
+        <source>Prüfung...</source>
+        <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>Speicherfehler.</source>
+        <translation>Memory error.</translation>
+    </message>
+    <message>
+        <source>Übertragungsfehler.</source>
+        <translation>Transfer error.</translation>
+    </message>
+    <message>
+        <source>Abmeldung...</source>
+        <translation>Logging out...</translation>
+    </message>
+    <message>
+        <source>Fehler.</source>
+        <translation>Error.</translation>
+    </message>
+    <message>
+        <source>Neustart...</source>
+        <translation>Restarting...</translation>
+    </message>
+    <message>
+        <source>Trennung...</source>
+        <translation>Disconnecting...</translation>
+    </message>
+    <message>
+        <source>Erfolgreich abgeschlossen.</source>
+        <translation>Completed successfully.</translation>
+    </message>
+</context>
+<context>
+    <name>CommunicationDialog</name>
+    <message>
+        <source>Kommunikation</source>
+        <translation>Communication</translation>
+    </message>
+    <message>
+        <source>Adresse:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Nur aktive Anschlüsse</source>
+        <translation>Active ports only</translation>
+    </message>
+    <message>
+        <source>Simulation</source>
+        <translation>Simulation</translation>
+    </message>
+    <message>
+        <source>Simulation (extern)</source>
+        <translation>Simulation (external)</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Gerät (Front)</source>
+        <translation>Device (front)</translation>
+    </message>
+    <message>
+        <source>Kein Gerät gefunden!</source>
+        <translation>No device found!</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceLink</name>
+    <message>
+        <source>Restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Gerät neu starten?</source>
+        <translation>Restart the device?</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>Übertragung</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Meldungen:</source>
+        <translation>Messages:</translation>
+    </message>
+</context>
+</TS>

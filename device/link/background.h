@@ -1,0 +1,110 @@
+#pragma once
+
+#include "modbus2fileclient.h"
+#include "threadobject.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DeviceLink;
+class QMutex;
+
+using QIntList = QList<int>;
+
+// The device link's worker: in a thread of its own it polls the debug and
+// online areas of the connected device every 300 ms and carries out every
+// transfer the facade hands it, reporting through its progress signals and
+// ending each request with exactly one done(). It has no transport of its
+// own: it connects through its facade and uses the facade's client.
+class Background : public ThreadObject
+{
+    Q_OBJECT
+
+public:
+    // The device information block as the worker reads it (registers 300..319).
+    struct DeviceInfoBlock
+    {
+        quint16 words300[4] = {};
+        quint32 freeSpace = 0; // KiB
+        quint16 words306[12] = {};
+        quint8 firmwareBytes[4] = {};
+    };
+
+    explicit Background(DeviceLink *link, QObject *parent = nullptr);
+    ~Background() override;
+
+    // Every wait of the worker (its steps' pauses, the poll period, the busy
+    // wait) is multiplied by this factor; 1 outside tests.
+    static void setTimeScale(double scale);
+    static double timeScale();
+
+    QList<Modbus2FileEntry> fileEntryList() const;
+    quint32 freeSpace() const;
+
+    // Run in the caller's thread, without signals.
+    bool directGet(const QString &address, int port, int target, const QString &serverFile,
+                   const QString &localFile, int activePage);
+    bool directVolumeInfo(const QString &address, int port, int target, Modbus2VolumeInfo &info);
+
+    // Steps that the longer procedures use.
+    void pause(int ms);
+    void selectPage(int page);
+    bool isDeviceBusy();
+    void busyWait();
+    DeviceInfoBlock readDeviceInfo(bool *ok = nullptr);
+    void dumpDeviceInfo(const DeviceInfoBlock &info);
+
+signals:
+    void progressRange(int minValue, int maxValue);
+    void progressValue(int value);
+    void progressText(QString text);
+    void progressError(QString text);
+    void progressSuccess(QString text);
+    void progressSetAutoClose(bool flag);
+    void done(bool success);
+    // Bytes moved by the running get or put.
+    void progressStep(int value);
+
+public slots:
+    void run() override;
+
+    void connectToHost(QString address, int port, int target);
+    void disconnectFromHost();
+    void login(QString username, QString password);
+    void logout();
+    void put(QString localFileName, QString serverFileName);
+    void get(QString serverFileName, QString localFileName, int activePage);
+    void put(QString address, int port, int target, QString username, QString password,
+             QString localFileName, QString serverFileName, int reload);
+    void put(QString address, int port, int target, QString username, QString password,
+             QStringList localFileNameList, QStringList serverFileNameList, int reload);
+    void get(QString address, int port, int target, QString username, QString password,
+             QString serverFileName, QString localFileName, int activePage);
+    void get(QString address, int port, int target, QString username, QString password,
+             QStringList serverFileNameList, QStringList localFileNameList, int activePage);
+    void list(QString address, int port, int target, QString username, QString password,
+              QString subdir);
+
+    void setDebugSize(int byteCount);
+    void setOnlineSize(int byteCount);
+    QByteArray debugData();
+    QByteArray onlineData();
+    void abort();
+
+private slots:
+    void cycle();
+
+private:
+    bool connectStep(const QString &address, int port, int target);
+    void release();
+    void pollArea(int address, int size, QByteArray &buffer);
+    QString transferText(int i, int n) const;
+    void fail(const QString &text, bool logout, bool release);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

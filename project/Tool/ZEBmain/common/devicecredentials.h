@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Logins the tool uses on a device. Each has its default compiled in, and the
+// section "Security" of the tool configuration (ZEB.conf) may override it.
+// The values are secrets: never log or show them.
+class DeviceCredentials
+{
+public:
+    // The device's file service ("Security"/"FileServiceUser" and "FileServicePassword").
+    static QString fileServiceUser();
+    static QString fileServicePassword();
+};

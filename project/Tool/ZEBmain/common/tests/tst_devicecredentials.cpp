@@ -1,0 +1,40 @@
+#include "zebtest.h"
+
+#include "devicecredentials.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+// The device logins come from "Security" of the tool configuration, with
+// their defaults compiled in.
+class TestDeviceCredentials : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileServiceLogin()
+    {
+        if (QFileInfo::exists(QCoreApplication::applicationDirPath() + QLatin1String("/ZEB.conf")))
+            QSKIP("a ZEB.conf beside the test program hides the working folder's");
+        QTemporaryDir work;
+        const QString oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+
+        QCOMPARE(DeviceCredentials::fileServiceUser(), QStringLiteral("ZEB"));
+        QCOMPARE(DeviceCredentials::fileServicePassword(), QStringLiteral("1207436981"));
+
+        QFile conf(work.filePath("ZEB.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[Security]\nFileServiceUser=service\nFileServicePassword=s3cret\n");
+        conf.close();
+        QCOMPARE(DeviceCredentials::fileServiceUser(), QStringLiteral("service"));
+        QCOMPARE(DeviceCredentials::fileServicePassword(), QStringLiteral("s3cret"));
+        QDir::setCurrent(oldCurrent);
+    }
+};
+
+ZEB_TEST_CLASS(TestDeviceCredentials)
+#include "tst_devicecredentials.moc"

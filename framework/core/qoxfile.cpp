@@ -33,9 +33,9 @@ QString parentOf(QString path)
     return slash < 0 ? QString() : path.left(slash);
 }
 
-QString reportMissing(const QString &candidate)
+QString reportMissing(const QString &candidate, bool quiet = false)
 {
-    if (!QFileInfo::exists(candidate))
+    if (!quiet && !QFileInfo::exists(candidate))
         qDebug() << "### file not found" << candidate;
     return candidate;
 }
@@ -48,17 +48,27 @@ QString refuseRelative(const QString &programDir, const QString &name)
     return QString();
 }
 
+QString g_programDirectoryForTests;
+
 } // namespace
+
+void QoxFilePrivate::setProgramDirectoryForTests(const QString &folder)
+{
+    g_programDirectoryForTests = folder;
+}
 
 QString QoxFilePrivate::programDirectory()
 {
+    if (!g_programDirectoryForTests.isEmpty())
+        return g_programDirectoryForTests;
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     // Without an application object Qt can't tell; the kernel can.
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
-QString QoxFilePrivate::confFilePath(const QString &programDir, const QString &fileName)
+QString QoxFilePrivate::confFilePath(const QString &programDir, const QString &fileName,
+                                     bool quiet, const QString &developmentName)
 {
     const QString name = fileName.isEmpty() ? QStringLiteral("ZEB.conf") : fileName;
     if (!QDir::isAbsolutePath(programDir))
@@ -71,8 +81,25 @@ QString QoxFilePrivate::confFilePath(const QString &programDir, const QString &f
     // Only a folder whose name starts with "build-" counts as a build folder.
     const int build = programDir.indexOf(QLatin1String("/build-"));
     if (build >= 0)
-        candidate = programDir.left(build) + QLatin1String("/project/") + name;
-    return reportMissing(candidate);
+        candidate = programDir.left(build) + QLatin1String("/project/")
+            + (developmentName.isEmpty() ? name : developmentName);
+    return reportMissing(candidate, quiet);
+}
+
+QString QoxFilePrivate::releaseLibraryFilePath(const QString &programDir, const QString &name)
+{
+    const QString path = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString root = programDir;
+    QString base = name;
+    if (path.contains(QLatin1Char('/'))) {
+        root = QDir::isAbsolutePath(path) ? path : programDir + QLatin1Char('/') + path;
+        root = QDir::cleanPath(root);
+        base = lastComponent(path).section(QLatin1Char('.'), 0, 0);
+        root += QLatin1String("/release");
+    }
+    if (!QDir::isAbsolutePath(root))
+        return refuseRelative(programDir, name);
+    return reportMissing(root + QLatin1String("/lib") + base + QLatin1String(".so"));
 }
 
 QString QoxFilePrivate::libraryFilePath(const QString &programDir, const QString &projectName,
@@ -153,9 +180,32 @@ bool QoxFile::updateFile(const QString &fileName, const QString &text)
     return false;
 }
 
-QString QoxFile::confFilePath(const QString &fileName)
+QString QoxFile::confFilePath(const QString &fileName, bool quiet, const QString &developmentName)
 {
-    return QoxFilePrivate::confFilePath(QoxFilePrivate::programDirectory(), fileName);
+    return QoxFilePrivate::confFilePath(QoxFilePrivate::programDirectory(), fileName, quiet,
+                                        developmentName);
+}
+
+QString QoxFile::pluginFilePath(const QString &folder, const QString &name, const QString &subName)
+{
+    // A name without the placeholder takes the sub-name at its end.
+    QString plain = name;
+    if (!plain.contains(QLatin1String("{SUBNAME}")))
+        plain += QLatin1String("{SUBNAME}");
+    plain.replace(QLatin1String("{SUBNAME}"), subName);
+    // Windows configurations may still carry backslashes: refuse both separators.
+    if (plain.contains(QLatin1Char('/')) || plain.contains(QLatin1Char('\\'))
+        || plain.contains(QChar(0)))
+        return QString();
+    const QString base = plain.section(QLatin1Char('.'), 0, 0);
+    if (base.isEmpty())
+        return QString();
+    return QDir(QDir(folder).absolutePath()).filePath(QStringLiteral("lib%1.so").arg(base));
+}
+
+QString QoxFile::releaseLibraryFilePath(const QString &name)
+{
+    return QoxFilePrivate::releaseLibraryFilePath(QoxFilePrivate::programDirectory(), name);
 }
 
 QString QoxFile::libraryFilePath(const QString &projectName, const QString &projectPath,

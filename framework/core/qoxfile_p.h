@@ -9,8 +9,14 @@
 
 namespace QoxFilePrivate {
 
+// The folder of the running program, or the one a test set.
 QOXCORE_EXPORT QString programDirectory();
-QOXCORE_EXPORT QString confFilePath(const QString &programDir, const QString &fileName);
+// Tests bring their own program folder (configuration, plug-ins); empty
+// returns to the real one.
+QOXCORE_EXPORT void setProgramDirectoryForTests(const QString &folder);
+QOXCORE_EXPORT QString confFilePath(const QString &programDir, const QString &fileName,
+                                    bool quiet = false, const QString &developmentName = QString());
+QOXCORE_EXPORT QString releaseLibraryFilePath(const QString &programDir, const QString &name);
 QOXCORE_EXPORT QString libraryFilePath(const QString &programDir, const QString &projectName,
                                        const QString &projectPath, const QString &libraryName);
 

@@ -1,15 +1,13 @@
 #include "descriptionplugin.h"
 
+#include "qoxfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 QString DescriptionPlugin::pluginFilePath(const QString &pluginDir, const QString &name)
 {
-    // Windows configurations may still carry backslashes: refuse both separators.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name.contains(QChar(0)))
-        return QString();
-    return QDir(QDir(pluginDir).absolutePath()).filePath(QStringLiteral("lib%1.so").arg(name));
+    return QoxFile::pluginFilePath(pluginDir, name);
 }
 
 bool DescriptionPlugin::load(const QString &pluginDir, const QString &name)

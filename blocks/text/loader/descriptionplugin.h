@@ -22,8 +22,9 @@ public:
     DescriptionPlugin(const DescriptionPlugin &) = delete;
     DescriptionPlugin &operator=(const DescriptionPlugin &) = delete;
 
-    // The file of plug-in `name` in `pluginDir`, or an empty string when the
-    // name is empty or holds a path separator.
+    // The file of plug-in `name` in `pluginDir` by the one plug-in rule of
+    // QoxFile::pluginFilePath: empty when the name is empty or holds a path
+    // separator.
     static QString pluginFilePath(const QString &pluginDir, const QString &name);
 
     // Loads the plug-in and resolves all six exports; false (with

@@ -183,6 +183,132 @@ private slots:
         QCOMPARE(QoxFilePrivate::confFilePath(root + programDir, name), root + expected);
     }
 
+    // The quiet flag silences only the message; the development name is the
+    // development tree's file.
+    void confFilePathQuietAndDevelopmentName_data()
+    {
+        QTest::addColumn<QString>("programDir");
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<QString>("developmentName");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("logged");
+
+        QTest::newRow("quiet, missing") << "/bin" << true << "" << QStringList() << "/bin/ZEB.conf" << false;
+        QTest::newRow("not quiet, missing") << "/bin" << false << "" << QStringList() << "/bin/ZEB.conf" << true;
+        QTest::newRow("quiet, found") << "/bin" << true << "" << QStringList{"/bin/ZEB.conf"}
+                                      << "/bin/ZEB.conf" << false;
+        QTest::newRow("development name in the tree")
+            << "/w/build-x/release" << true << "ZEB.Pnx-Debug.conf"
+            << QStringList{"/w/project/ZEB.conf", "/w/project/ZEB.Pnx-Debug.conf"}
+            << "/w/project/ZEB.Pnx-Debug.conf" << false;
+        QTest::newRow("development name, beside the program wins")
+            << "/w/build-x/release" << false << "ZEB.Pnx-Debug.conf"
+            << QStringList{"/w/build-x/release/ZEB.conf", "/w/project/ZEB.Pnx-Debug.conf"}
+            << "/w/build-x/release/ZEB.conf" << false;
+    }
+
+    void confFilePathQuietAndDevelopmentName()
+    {
+        QFETCH(QString, programDir);
+        QFETCH(bool, quiet);
+        QFETCH(QString, developmentName);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        QFETCH(bool, logged);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.path();
+        for (const QString &file : existing)
+            QVERIFY(writeBytes(root + file, "x"));
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler old = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { messages << text; });
+        const QString path = QoxFilePrivate::confFilePath(root + programDir, QString(), quiet, developmentName);
+        qInstallMessageHandler(old);
+        QCOMPARE(path, root + expected);
+        QCOMPARE(messages.size(), logged ? 1 : 0);
+        if (logged)
+            QVERIFY(messages.first().startsWith(QStringLiteral("### file not found")));
+    }
+
+    // The one plug-in rule: plain names only, "lib<base>.so" in the folder the
+    // caller names.
+    void pluginFilePath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("subName");
+        QTest::addColumn<QString>("expected"); // below the plug-in folder; "" refused
+
+        QTest::newRow("plain") << "BlocksLogic" << "" << "libBlocksLogic.so";
+        QTest::newRow("sub-name placeholder") << "Blocks{SUBNAME}Logic" << "Text" << "libBlocksTextLogic.so";
+        QTest::newRow("sub-name appended") << "BlocksVar" << "Text" << "libBlocksVarText.so";
+        QTest::newRow("placeholder without sub-name") << "Blocks{SUBNAME}Logic" << "" << "libBlocksLogic.so";
+        QTest::newRow("base ends at the first dot") << "BlocksLogic.old" << "" << "libBlocksLogic.so";
+        QTest::newRow("build placeholder is no path") << "Lib-{BUILD}" << "" << "libLib-{BUILD}.so";
+        QTest::newRow("single relative folder") << "plugins/BlocksLogic" << "" << "";
+        QTest::newRow("relative path") << "../x/BlocksTime" << "" << "";
+        QTest::newRow("absolute path") << "/lib/BlocksVar" << "" << "";
+        QTest::newRow("backslash") << "..\\BlocksVar" << "" << "";
+        QTest::newRow("sub-name with a folder") << "Blocks{SUBNAME}" << "/../x" << "";
+        QTest::newRow("NUL") << QString("Blocks") + QChar(0) + "Var" << "" << "";
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("dot dot") << ".." << "" << "";
+        QTest::newRow("only an extension") << ".so" << "" << "";
+    }
+
+    void pluginFilePath()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, subName);
+        QFETCH(QString, expected);
+        const QString folder = QStringLiteral("/opt/zeb/bin/plugins");
+        QCOMPARE(QoxFile::pluginFilePath(folder, name, subName),
+                 expected.isEmpty() ? QString() : folder + QLatin1Char('/') + expected);
+    }
+
+    void releaseLibraryFilePath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // "<root>": the program folder's parent
+
+        QTest::newRow("plain name") << "Lib" << "<root>/bin/libLib.so";
+        QTest::newRow("relative path") << "../src/Lib" << "<root>/src/Lib/release/libLib.so";
+        QTest::newRow("base ends at the first dot") << "../src/Lib.x" << "<root>/src/Lib.x/release/libLib.so";
+        QTest::newRow("backslashes") << "..\\src\\Lib" << "<root>/src/Lib/release/libLib.so";
+        QTest::newRow("absolute path") << "/opt/Lib" << "/opt/Lib/release/libLib.so";
+    }
+
+    void releaseLibraryFilePath()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        expected.replace(QLatin1String("<root>"), dir.path());
+        expectNotFound(expected);
+        QCOMPARE(QoxFilePrivate::releaseLibraryFilePath(dir.path() + QStringLiteral("/bin"), name), expected);
+        QVERIFY(writeBytes(expected.startsWith(dir.path()) ? expected : dir.filePath("unused"), "x"));
+        if (expected.startsWith(dir.path()))
+            QCOMPARE(QoxFilePrivate::releaseLibraryFilePath(dir.path() + QStringLiteral("/bin"), name), expected);
+    }
+
+    // A test's program folder moves every lookup; empty returns to the real one.
+    void programDirectoryForTests()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeBytes(dir.filePath("ZEB.conf"), "x"));
+        QoxFilePrivate::setProgramDirectoryForTests(dir.path());
+        const QString conf = QoxFile::confFilePath(QString());
+        const QString program = QoxFilePrivate::programDirectory();
+        QoxFilePrivate::setProgramDirectoryForTests(QString());
+        QCOMPARE(conf, dir.filePath("ZEB.conf"));
+        QCOMPARE(program, dir.path());
+        QCOMPARE(QoxFilePrivate::programDirectory(), QCoreApplication::applicationDirPath());
+    }
+
     // Whatever lies in the current folder: a program folder that is unknown
     // or not absolute finds nothing, so no planted file can be used.
     void pathsNeverFromCurrentFolder_data()

@@ -1,5 +1,7 @@
 #include "apath.h"
 
+#include "zebcommonlib.h"
+
 #include "standardpaths.h"
 
 #include <QCoreApplication>
@@ -47,7 +49,7 @@ QString APath::concat(const QString &path1, const QString &path2)
 
 QString APath::applicationDir()
 {
-    return QDir::fromNativeSeparators(QCoreApplication::applicationDirPath());
+    return ZebCommonLib::applicationDir();
 }
 
 QString APath::configDir()

@@ -1,5 +1,7 @@
 #include "zebcommonlib.h"
 
+#include "qoxfile_p.h"
+
 #include "apath.h"
 #include "qoxsettings.h"
 
@@ -77,24 +79,13 @@ QString plainTempPath()
 namespace ZebCommonLibDetail {
 // The lookup for a given program folder (tests give their own).
 QString confFilePath(const QString &applicationDir, const QString &name);
-// Tests point the lookup at a folder of their own instead of the program's.
-void setApplicationDirForTests(const QString &folder);
-QString g_applicationDirForTests;
 }
 
-void ZebCommonLibDetail::setApplicationDirForTests(const QString &folder)
-{
-    g_applicationDirForTests = folder;
-}
-
+// The program folder of every lookup is QoxFile's, so a test that sets its
+// own program folder there moves the configuration, plug-ins and device files.
 QString ZebCommonLib::applicationDir()
 {
-    if (!ZebCommonLibDetail::g_applicationDirForTests.isEmpty())
-        return ZebCommonLibDetail::g_applicationDirForTests;
-    if (QCoreApplication::instance())
-        return QDir::fromNativeSeparators(QCoreApplication::applicationDirPath());
-    // Without an application object Qt can't tell; the kernel can.
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    return QDir::fromNativeSeparators(QoxFilePrivate::programDirectory());
 }
 
 QString ZebCommonLib::confFilePath(const QString &name)
@@ -112,23 +103,16 @@ QString ZebCommonLibDetail::confFilePath(const QString &applicationDir, const QS
         qWarning().noquote() << "### no configuration file" << name << "for the program folder" << appDir;
         return QString();
     }
-    const QString beside = QStringLiteral("%1/%2").arg(appDir, name);
-    if (QFileInfo::exists(beside))
-        return beside;
-
-    const int buildAt = appDir.indexOf(QLatin1String("/build-"), 0, Qt::CaseSensitive);
-    if (buildAt >= 0) {
-        // A development build beside its source tree: the edition's own debug
-        // configuration in the tree's project folder.
-        QString fileName = name;
-        if (ZebCommonLib::isPnx())
-            fileName = QStringLiteral("ZEB.Pnx-Debug.conf");
-        else if (ZebCommonLib::isQ5())
-            fileName = QStringLiteral("ZEB.Q5-Debug.conf");
-        const QString candidate = appDir.left(buildAt) + QLatin1String("/project/") + fileName;
-        if (QFileInfo::exists(candidate))
-            return candidate;
-    }
+    // A development build beside its source tree reads the edition's own
+    // debug configuration from the tree's project folder.
+    QString developmentName;
+    if (ZebCommonLib::isPnx())
+        developmentName = QStringLiteral("ZEB.Pnx-Debug.conf");
+    else if (ZebCommonLib::isQ5())
+        developmentName = QStringLiteral("ZEB.Q5-Debug.conf");
+    const QString found = QoxFilePrivate::confFilePath(appDir, name, true, developmentName);
+    if (QFileInfo::exists(found))
+        return found;
     qWarning().noquote() << "### no configuration file" << name << "beside the program in" << appDir;
     return QString();
 }

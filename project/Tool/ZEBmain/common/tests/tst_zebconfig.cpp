@@ -1,5 +1,6 @@
 #include "zebtest.h"
 
+#include "qoxfile_p.h"
 #include "qoxsettings.h"
 #include "zebcommonlib.h"
 
@@ -15,7 +16,6 @@
 
 namespace ZebCommonLibDetail {
 QString confFilePath(const QString &applicationDir, const QString &name);
-void setApplicationDirForTests(const QString &folder);
 }
 
 namespace {
@@ -61,7 +61,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_config.isValid() && m_work.isValid() && m_program.isValid());
-        ZebCommonLibDetail::setApplicationDirForTests(m_program.path());
+        QoxFilePrivate::setProgramDirectoryForTests(m_program.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
         m_organisation = QCoreApplication::organizationName();
         QCoreApplication::setOrganizationName(QStringLiteral("ZebTestOrg"));
@@ -71,7 +71,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        ZebCommonLibDetail::setApplicationDirForTests(QString());
+        QoxFilePrivate::setProgramDirectoryForTests(QString());
         QDir::setCurrent(m_oldCurrent);
         QCoreApplication::setOrganizationName(m_organisation);
         qApp->setProperty("oemToolIdent", QVariant());

@@ -1,0 +1,61 @@
+#include "runtimetestfolders.h"
+
+#include "qoxfile_p.h"
+#include "standardpaths.h"
+#include "zebtest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+RuntimeTestFolders::RuntimeTestFolders()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("ZebSimRuntimeTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_SimRuntime"));
+    for (auto location : {StandardPaths::DataLocation, StandardPaths::ApplicationsDocumentsLocation}) {
+        const QString folder = StandardPaths::location(location);
+        if (folder.contains(QLatin1String("ZebSimRuntimeTest")))
+            QDir(folder).removeRecursively();
+    }
+    setProgramFolder(QStringLiteral("bin"));
+}
+
+RuntimeTestFolders::~RuntimeTestFolders()
+{
+    QoxFilePrivate::setProgramDirectoryForTests(QString());
+}
+
+void RuntimeTestFolders::setProgramFolder(const QString &relative)
+{
+    const QString folder = m_root.filePath(relative);
+    QDir().mkpath(folder);
+    QoxFilePrivate::setProgramDirectoryForTests(folder);
+}
+
+bool writeTestFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QByteArray readTestFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString runPeer(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess peer;
+    peer.start(ZebTest::requireProgram(program), arguments);
+    if (!peer.waitForFinished(20000))
+        return QStringLiteral("ERROR %1 did not finish").arg(program);
+    if (exitCode)
+        *exitCode = peer.exitCode();
+    return QString::fromLocal8Bit(peer.readAllStandardOutput() + peer.readAllStandardError()).trimmed();
+}

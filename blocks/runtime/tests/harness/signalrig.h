@@ -37,13 +37,17 @@ public:
     bool ok() const { return m_ok; }
     // Parameters before init; init.
     bool parameter(int index, double value) { return m_h.write(1, BlockClassParameter, index, value); }
-    void init() { m_h.initAll(); }
+    // Blocks that read inputs at init see the values set so far.
+    void init()
+    {
+        writeSources();
+        m_h.initAll();
+    }
     void set(int input, double value) { m_values[input] = value; }
     void cycle(int times = 1)
     {
         for (int i = 0; i < times; ++i) {
-            for (auto it = m_sources.cbegin(); it != m_sources.cend(); ++it)
-                m_h.write(it.value(), BlockClassOutput, 0, m_values.value(it.key()));
+            writeSources();
             m_h.cycle();
         }
     }
@@ -52,6 +56,12 @@ public:
     T *block() const { return m_h.instanceAs<T>(1); }
 
 private:
+    void writeSources()
+    {
+        for (auto it = m_sources.cbegin(); it != m_sources.cend(); ++it)
+            m_h.write(it.value(), BlockClassOutput, 0, m_values.value(it.key()));
+    }
+
     BlockHarness &m_h;
     QMap<int, int> m_sources; // input -> source instance
     QMap<int, double> m_values;

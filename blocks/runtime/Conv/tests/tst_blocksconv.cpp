@@ -141,7 +141,7 @@ private slots:
         QTest::newRow("COUN preset -2.5 rounds away from zero")
             << 74 << V{0, 1, 2, -10} << L{"2:1", "4:-2.5,"} << L{"2:-3,"};
         QTest::newRow("COUN preset above max") << 74 << V{0, 1, 3, 50} << L{"2:1", "4:1e30,"} << L{"2:50,"};
-        QTest::newRow("COUN preset NaN keeps count inside") << 74 << V{0, 1} << L{"2:1", "4:nan,"} << L{"0:1"};
+        QTest::newRow("COUN preset NaN: carry and borrow set") << 74 << V{0, 1} << L{"2:1", "4:nan,"} << L{"0:1"};
         QTest::newRow("COUN count outside the range resets")
             << 74 << V{2, 5, 3, 8} << L{"0:0"} << L{"2:5,", "0:1", "1:1"};
         QTest::newRow("COUN2 starts at initValue") << 76 << V{5, 7} << L{"0:0101"} << L{"2:7,8,8,9"};

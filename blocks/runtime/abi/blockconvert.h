@@ -8,10 +8,10 @@
 #include <limits>
 #include <type_traits>
 
-template <typename T>
-T blockFloatToInt(float value)
+template <typename T, typename F = float>
+T blockFloatToInt(F value)
 {
-    static_assert(std::is_integral_v<T>);
+    static_assert(std::is_integral_v<T> && std::is_floating_point_v<F>);
     if (std::isnan(value))
         return 0;
     const double v = value;

@@ -707,7 +707,11 @@ QStringList BlockHarness::compareWithCatalog(int library, DescriptionPlugin *plu
         }
         const int counts[] = {e.parameterCount, e.variableCount, e.inputCount, e.outputCount};
         for (int cls = 0; cls < 4; ++cls) {
-            const QVariantList rows = block.value(QLatin1String(keys[cls])).toMap().value(QStringLiteral("list")).toList();
+            // Heading rows (a recipe's title in a parameter list) name no value.
+            QVariantList rows;
+            for (const QVariant &row : block.value(QLatin1String(keys[cls])).toMap().value(QStringLiteral("list")).toList())
+                if (row.toMap().value(QStringLiteral("DataType")).toString() != QLatin1String("header"))
+                    rows << row;
             if (rows.size() != counts[cls]) {
                 problems << QStringLiteral("%1: %2 %3 rows, %4 descriptors")
                                 .arg(type).arg(rows.size()).arg(QLatin1String(className(cls))).arg(counts[cls]);

@@ -100,6 +100,14 @@ public:
     // first 4 bytes; nvAlloc 0/1, nvRead and nvWrite 0, 2 (range), 3 (CRC).
     QByteArray nvImage() const { return QByteArray(m_nv.data(), int(m_nv.size())); }
     int nvUsed() const { return m_nvUsed; }
+    // An engineering load allocates records afresh over the kept image.
+    void restartNvAllocation() { m_nvUsed = 8; }
+    // Raw bytes into the image (damaged records for readers' tests).
+    void pokeNv(int offset, const QByteArray &bytes)
+    {
+        if (offset >= 0 && std::size_t(offset) + std::size_t(bytes.size()) <= m_nv.size())
+            std::memcpy(m_nv.data() + offset, bytes.constData(), std::size_t(bytes.size()));
+    }
     BlockHandle loadProgram(const QByteArray &bytes) { return m_arena.loadProgram(bytes.constData(), std::size_t(bytes.size())); }
     BlockArena &arena() { return m_arena; }
 

@@ -18,18 +18,22 @@ QTranslator *translatorOf(const QString &library)
 
 } // namespace
 
-bool QoxTranslator::install(const QString &library, const QString &language)
+bool QoxTranslator::install(const QString &library, const QString &language, OtherLanguage other)
 {
     return install(library, language,
-                   QStringLiteral(":/%1/data/res/%1_en.qm").arg(library));
+                   QStringLiteral(":/%1/data/res/%1_en.qm").arg(library), other);
 }
 
-bool QoxTranslator::install(const QString &library, const QString &language, const QString &path)
+bool QoxTranslator::install(const QString &library, const QString &language, const QString &path,
+                            OtherLanguage other)
 {
     QTranslator *translator = translatorOf(library);
-    QCoreApplication::removeTranslator(translator);
-    if (language != QLatin1String("en"))
+    if (language != QLatin1String("en")) {
+        if (other == RemoveCatalogue)
+            QCoreApplication::removeTranslator(translator);
         return true;
+    }
+    QCoreApplication::removeTranslator(translator);
     if (!translator->load(path)) {
         qDebug("### error loading translator %s", qPrintable(path));
         return false;

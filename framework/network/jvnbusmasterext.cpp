@@ -1,5 +1,6 @@
 #include "jvnbusmasterext.h"
 
+#include "jvncrc.h"
 #include "jvnserialport.h"
 #include "jvnsimlink.h"
 #include "jvntcpsocket.h"
@@ -23,15 +24,11 @@ const int maxReadRegisters = 125;
 const int maxWriteRegisters = 123;
 const int maxReadWriteRegisters = 121;
 
+// The CRC itself, low byte in the low bits (modbusCrc16 gives it swapped).
 unsigned int crc16(const unsigned char *bytes, int length)
 {
-    unsigned int crc = 0xffff;
-    for (int i = 0; i < length; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xa001 : crc >> 1;
-    }
-    return crc;
+    const unsigned int swapped = modbusCrc16(bytes, length);
+    return ((swapped & 0xff) << 8) | (swapped >> 8);
 }
 
 uint32_t floatBits(float value)

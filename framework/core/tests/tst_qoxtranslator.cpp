@@ -39,6 +39,15 @@ private slots:
         QCOMPARE(QCoreApplication::translate("Probe", "Fehler"), QString("Fehler"));
         QVERIFY(!QoxTranslator::install("Missing", "en"));
         QVERIFY(QoxTranslator::install("Missing", "de"));
+
+        // With the keep option another language leaves the catalogue as it is.
+        QVERIFY(QoxTranslator::install("Probe", "en", qm, QoxTranslator::KeepCatalogue));
+        QVERIFY(QoxTranslator::install("Probe", "de", qm, QoxTranslator::KeepCatalogue));
+        QCOMPARE(QCoreApplication::translate("Probe", "Fehler"), QString("Error"));
+        QVERIFY(QoxTranslator::install("Probe", "de", qm));
+        QCOMPARE(QCoreApplication::translate("Probe", "Fehler"), QString("Fehler"));
+        QVERIFY(QoxTranslator::install("Probe", "fr", qm, QoxTranslator::KeepCatalogue));
+        QCOMPARE(QCoreApplication::translate("Probe", "Fehler"), QString("Fehler"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class DebugModel;
 class Description;
 class GraphModel;
 class GraphModelBlock;
@@ -55,6 +56,7 @@ public:
     GraphModelVariable *variableModel() const { return m_variables; }
     Description *description() const { return m_description; }
     InfoModel *infoModel() const { return m_info; }
+    DebugModel *debugModel() const { return m_debug; }
 
     // Reloads the block catalogs from the simulation host.
     void loadDescriptions();
@@ -76,6 +78,7 @@ private:
     GraphModelVariable *m_variables = nullptr;
     GraphModel *m_graph = nullptr;
     InfoModel *m_info = nullptr;
+    DebugModel *m_debug = nullptr;
     QString m_fileName;
     QString m_error;
     bool m_valid = false;

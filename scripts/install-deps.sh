@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev
   # peers and tools the tests run
   sqlite3 socat libmodbus-dev mbpoll libxml2-utils python3 python3-pyqt5
-  python3-crcmod xvfb xauth coreutils
+  python3-crcmod xvfb xauth coreutils xdotool
   # block pictures: the font they are drawn in, and compare for the goldens
   fonts-dejavu-core imagemagick
   # benchmarks

@@ -2,6 +2,7 @@
 
 #include "description.h"
 #include "download.h"
+#include "graphicspane.h"
 #include "help.h"
 #include "jvnthread.h"
 #include "logfile.h"
@@ -266,6 +267,7 @@ void MainApp::installTranslators(const QString &language)
     Description::installTranslator(language);
     Download::installTranslator(language);
     Help::installTranslator(language);
+    GraphicsPane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

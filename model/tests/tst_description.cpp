@@ -199,6 +199,25 @@ private slots:
         QCOMPARE(model.rootBlock()->children.size(), 1);
     }
 
+    // Records are read once per catalog; a catalog read again is asked again.
+    void pinRecordsComeFromTheOpenCatalog()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        Description *d = model.description();
+        const QStringList idents = d->identList(200, "input", "float");
+        QCOMPARE(idents.size(), 2);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(d->infoRecord(d->databaseFromType(200), idents.at(0)).value("Name").toString(), QString("x"));
+            QCOMPARE(d->infoRecord(d->databaseFromType(200), idents.at(1)).value("Name").toString(), QString("x2"));
+        }
+        QCOMPARE(d->infoRecord(d->databaseFromType(200), "999").value("Name").toString(), QString());
+        d->clearCatalogs();
+        QCOMPARE(d->databaseFromType(200), nullptr);
+        TestCatalog::install(model);
+        QCOMPARE(d->infoRecord(d->databaseFromType(200), idents.at(1)).value("Name").toString(), QString("x2"));
+    }
+
     void debugModelFollowsThePage()
     {
         ProjectModel model(static_cast<Simulation *>(nullptr));

@@ -209,8 +209,12 @@ void GraphScene::updateConnections()
         GraphBlock *input = findBlock(ends->blockInput);
         if (!output || !input)
             continue;
-        line->setLine(QLineF(output->pinPoint(ends->typeOutput, ends->indexOutput),
-                             input->pinPoint(ends->typeInput, ends->indexInput)));
+        const QPointF start = output->pinPoint(ends->typeOutput, ends->indexOutput);
+        const QPointF end = input->pinPoint(ends->typeInput, ends->indexInput);
+        // A drag moves few blocks: the route of a line whose ends stay is the same.
+        if (!line->points.isEmpty() && line->points.first() == start && line->points.last() == end)
+            continue;
+        line->setLine(QLineF(start, end));
     }
 }
 

@@ -43,6 +43,7 @@ private slots:
     void updateAllViewsRebroadcastsTheModel();
     void windowSignalsReachTheBus();
     void graphActionsReachTheView();
+    void graphScreenReachesTheWindow();
 
 private:
     static MainApp *app() { return qobject_cast<MainApp *>(qApp); }
@@ -195,6 +196,31 @@ void TestSignalBus::graphActionsReachTheView()
     QCOMPARE(view->sceneRect(), area.adjusted(-200, -200, 200, 200));
     root->removeBlock(root->children.last());
     app()->slotUpdateAllViews();
+}
+
+// What the diagram screen wires to the main window.
+void TestSignalBus::graphScreenReachesTheWindow()
+{
+    MainWindowUI *window = app()->mainWindowUI();
+    QTRY_VERIFY(window->isStarted());
+    auto *view = window->findChild<GraphView *>(QStringLiteral("graphicsView"));
+    QVERIFY(view);
+    auto *undo = window->findChild<QAction *>(QStringLiteral("actionUndoDelete"));
+    undo->setEnabled(false);
+    emit view->scene()->enableUndoDelete(view->scene());
+    QVERIFY(undo->isEnabled());
+    undo->setEnabled(false);
+
+    // The background colour from the window is the one the view paints.
+    view->resize(300, 200);
+    view->slotZoom100();
+    QColor online(203, 255, 203);
+    emit window->setGraphicsBackgroundColor(online);
+    const QPoint free = view->mapFromScene(view->mapToScene(view->viewport()->rect().center()).toPoint()
+                                           + QPointF(7, 7));
+    QCOMPARE(QColor(view->viewport()->grab().toImage().pixel(free)), online);
+    QColor normal(255, 255, 203);
+    emit window->setGraphicsBackgroundColor(normal);
 }
 
 APP_TEST_CLASS(TestSignalBus)

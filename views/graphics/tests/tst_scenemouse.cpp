@@ -8,6 +8,8 @@
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
 
+#include <QGraphicsLineItem>
+#include <QPen>
 #include <QSignalSpy>
 
 namespace {
@@ -230,6 +232,37 @@ private slots:
         QCOMPARE(page.scene.highlightedBlock() != nullptr, highlighted);
         page.move(page.at(Empty), Qt::NoButton);
         QCOMPARE(page.scene.highlightedBlock(), nullptr);
+    }
+
+    void rubberLineColour_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<Spot>("from");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("bool, Pnx") << "ZEB-2281" << SourceOut << QColor(0, 0, 204);
+        QTest::newRow("float, Pnx") << "ZEB-2281" << FloatOut << QColor(204, 0, 0);
+        QTest::newRow("other edition") << "ZEB-3372" << SourceOut << QColor(Qt::black);
+    }
+    void rubberLineColour()
+    {
+        QFETCH(QString, edition);
+        QFETCH(Spot, from);
+        QFETCH(QColor, colour);
+        qApp->setProperty("oemToolIdent", edition);
+        MousePage page;
+        page.press(page.at(from));
+        page.move(page.at(Empty));
+        QGraphicsLineItem *rubber = nullptr;
+        for (QGraphicsItem *item : page.scene.items()) {
+            if (auto line = dynamic_cast<QGraphicsLineItem *>(item))
+                rubber = line;
+        }
+        qApp->setProperty("oemToolIdent", QVariant());
+        QVERIFY(rubber);
+        QCOMPARE(rubber->line(), QLineF(page.at(from), page.at(Empty)));
+        QCOMPARE(rubber->pen().color(), colour);
+        page.release(page.at(Empty));
+        QVERIFY(!page.scene.items().contains(rubber));
     }
 
     void trackingLeavesMovesToTheBase()

@@ -1,9 +1,120 @@
 #include "help.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+namespace {
+
+QString g_language = QStringLiteral("de");
+
+// Block and library names as the catalogs spell them; anything else (a
+// separator, "..", a colon) would turn a name into a path.
+bool isName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString readPage(const QString &library, const QString &block, const QString &language)
+{
+    QFile file(QStringLiteral(":/Blocks%1Help.%2/html/%3.%2.html").arg(library, language, block));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// The libraries whose help pages are loaded, from the resource tree.
+QStringList helpLibraries()
+{
+    static const QRegularExpression pattern(QStringLiteral("^Blocks([A-Za-z0-9_]+)Help\\.[a-z]{2}$"));
+    QStringList names;
+    const QStringList entries = QDir(QStringLiteral(":/")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        const QRegularExpressionMatch match = pattern.match(entry);
+        if (match.hasMatch() && !names.contains(match.captured(1)))
+            names.append(match.captured(1));
+    }
+    return names;
+}
+
+QString cellText(QTextTable *table, int row, int column)
+{
+    const QTextTableCell cell = table->cellAt(row, column);
+    QTextCursor cursor(cell.firstCursorPosition());
+    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(' ')).simplified();
+}
+
+// The first table row whose first cell names the pin.
+QString pinRow(const QString &html, const QString &pinName)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        QTextTable *table = cursor.currentTable();
+        if (!table)
+            continue;
+        for (int row = 0; row < table->rows(); ++row) {
+            if (cellText(table, row, 0) != pinName)
+                continue;
+            QStringList rest;
+            for (int column = 1; column < table->columns(); ++column) {
+                const QString text = cellText(table, row, column);
+                if (!text.isEmpty())
+                    rest.append(text);
+            }
+            return rest.isEmpty() ? pinName : pinName + QStringLiteral(": ") + rest.join(QLatin1Char(' '));
+        }
+    }
+    return QString();
+}
+
+} // namespace
 
 bool Help::installTranslator(const QString &language)
 {
-    // No texts of its own yet, so there is no catalogue to install.
-    Q_UNUSED(language)
+    g_language = language;
     return true;
+}
+
+QString Help::language()
+{
+    return g_language;
+}
+
+QString Help::loadFile(const QString &library, const QString &block)
+{
+    if (!isName(library) || !isName(block))
+        return QString();
+    if (isName(g_language)) {
+        const QString page = readPage(library, block, g_language);
+        if (!page.isEmpty())
+            return page;
+    }
+    return readPage(library, block, QStringLiteral("de"));
+}
+
+QString Help::basePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/zeb-help");
+}
+
+QString Help::loadTooltip(const QString &blockText, const QString &pinName)
+{
+    if (!isName(blockText) || pinName.trimmed().isEmpty())
+        return QString();
+    for (const QString &library : helpLibraries()) {
+        const QString page = loadFile(library, blockText);
+        if (page.isEmpty())
+            continue;
+        return pinRow(page, pinName.trimmed());
+    }
+    return QString();
 }

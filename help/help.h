@@ -2,10 +2,21 @@
 
 #include <QString>
 
-// Block help: the pages that the help libraries register as resources.
+// Block help: the pages that the help libraries register as resources,
+// ":/Blocks<library>Help.<lang>/html/<block>.<lang>.html".
 class Help
 {
 public:
-    // Installs the English catalogue for "en".
+    // Stores the language whose pages are read first; "en" would also
+    // install the English catalogue, of which there is none yet.
     static bool installTranslator(const QString &language);
+    static QString language();
+
+    // The page of a block in the stored language, else the German page,
+    // else "". Library and block are names, never paths.
+    static QString loadFile(const QString &library, const QString &block);
+    // Folder beside which the help keeps what it writes (block pictures).
+    static QString basePath();
+    // The pin's row of the block's help page as plain text, or "".
+    static QString loadTooltip(const QString &blockText, const QString &pinName);
 };

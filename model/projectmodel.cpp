@@ -1,5 +1,6 @@
 #include "projectmodel.h"
 
+#include "debugmodel.h"
 #include "description.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
@@ -11,6 +12,8 @@
 #include "simulation.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
@@ -70,6 +73,7 @@ void ProjectModel::init()
     m_variables = new GraphModelVariable;
     m_graph = new GraphModel(m_description, m_variables, this);
     m_info = new InfoModel(this);
+    m_debug = new DebugModel;
     connect(m_graph, &GraphModel::clearScene, this, &ProjectModel::clearScene);
     loadDescriptions();
 }
@@ -79,6 +83,7 @@ ProjectModel::~ProjectModel()
     delete m_graph;
     m_graph = nullptr;
     delete m_variables;
+    delete m_debug;
 }
 
 bool ProjectModel::installTranslator(const QString &language)
@@ -114,6 +119,7 @@ int ProjectModel::clear()
 {
     m_graph->clear();
     m_info->clear();
+    m_debug->updatePage(nullptr);
     m_description->setSequence(0);
     m_error.clear();
     m_valid = false;
@@ -236,9 +242,23 @@ void ProjectModel::setUserLibraryEnabled(bool enabled)
 
 void ProjectModel::slotBlockClicked(GraphModelBlock *block)
 {
-    // While the sequence display runs, a click steps it on by one block.
-    if (block && m_description->sequence() > 0)
-        m_description->setSequence(m_description->sequence() + 1);
+    // While the sequence display runs, the clicked block runs at the place
+    // the counter shows; its page is numbered again from 1 and the counter
+    // moves on to the next place.
+    const int counter = m_description->sequence();
+    if (!block || !block->parent || counter <= 0)
+        return;
+    GraphModelBlock *page = block->parent;
+    if (!page->children.contains(block))
+        return;
+    QList<GraphModelBlock *> order = page->children;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const GraphModelBlock *a, const GraphModelBlock *b) { return a->sequence < b->sequence; });
+    order.removeOne(block);
+    order.insert(std::min(counter - 1, int(order.size())), block);
+    for (int i = 0; i < order.size(); ++i)
+        order.at(i)->sequence = i + 1;
+    m_description->setSequence(std::min(counter + 1, int(order.size())));
 }
 
 QStringList ProjectModel::parameterList(int type, bool flag) const

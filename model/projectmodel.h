@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class DeviceRegisterLink;
+class DebugModel;
 class Description;
 class GraphModel;
 class GraphModelBlock;
@@ -57,6 +58,7 @@ public:
     GraphModelVariable *variableModel() const { return m_variables; }
     Description *description() const { return m_description; }
     InfoModel *infoModel() const { return m_info; }
+    DebugModel *debugModel() const { return m_debug; }
 
     // Reloads the block catalogs from the simulation host.
     void loadDescriptions();
@@ -96,6 +98,7 @@ private:
     GraphModel *m_graph = nullptr;
     InfoModel *m_info = nullptr;
     DeviceRegisterLink *m_deviceLink = nullptr;
+    DebugModel *m_debug = nullptr;
     QString m_fileName;
     QString m_error;
     bool m_valid = false;

@@ -7,10 +7,29 @@
 #include <QString>
 #include <QtTest>
 
+class QApplication;
+
 namespace ZebTest {
 
 using Factory = QObject *(*)();
 int registerClass(const char *name, Factory factory);
+// A class that runs only when named on the command line: the classes that
+// runOnXvfb starts in a child of the program.
+int registerNamedClass(const char *name, Factory factory);
+
+// The program's application object: a stand-in for the tool's own, with
+// the signals and slots that libraries reach by signature. At most one per
+// test program; without it main makes a plain QApplication.
+using ApplicationFactory = QApplication *(*)(int &argc, char **argv);
+int registerApplication(ApplicationFactory factory);
+
+// Runs one test class of this program again in a child process on a
+// private Xvfb server (started with -displayfd, stopped afterwards), under
+// the xcb platform, so that real pointer input (xdotool) reaches its
+// windows. True when the child passed; its output goes to the log.
+bool runOnXvfb(const QString &testClass);
+// True inside such a child.
+bool onXvfb();
 
 // A TCP port on 127.0.0.1 that is free at the moment of the call.
 quint16 freeTcpPort();
@@ -24,3 +43,11 @@ QString requireProgram(const QString &name);
 #define ZEB_TEST_CLASS(Class)                                                  \
     static const int zebRegistered_##Class =                                   \
         ZebTest::registerClass(#Class, []() -> QObject * { return new Class; });
+
+#define ZEB_NAMED_TEST_CLASS(Class)                                            \
+    static const int zebRegistered_##Class =                                   \
+        ZebTest::registerNamedClass(#Class, []() -> QObject * { return new Class; });
+
+#define ZEB_TEST_APPLICATION(Class)                                            \
+    static const int zebApplication_##Class = ZebTest::registerApplication(    \
+        [](int &argc, char **argv) -> QApplication * { return new Class(argc, argv); });

@@ -1,7 +1,11 @@
 #include "zebtest.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QStandardPaths>
+
+#include <memory>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,18 +19,108 @@
 
 namespace {
 
-std::map<std::string, ZebTest::Factory> &registry()
+struct Entry
 {
-    static std::map<std::string, ZebTest::Factory> classes;
+    ZebTest::Factory factory;
+    bool onlyNamed;
+};
+
+std::map<std::string, Entry> &registry()
+{
+    static std::map<std::string, Entry> classes;
     return classes;
 }
+
+ZebTest::ApplicationFactory &applicationFactory()
+{
+    static ZebTest::ApplicationFactory factory = nullptr;
+    return factory;
+}
+
+const char xvfbMarker[] = "ZEB_TEST_ON_XVFB";
 
 } // namespace
 
 int ZebTest::registerClass(const char *name, Factory factory)
 {
-    registry()[name] = factory;
+    registry()[name] = Entry{factory, false};
     return int(registry().size());
+}
+
+int ZebTest::registerNamedClass(const char *name, Factory factory)
+{
+    registry()[name] = Entry{factory, true};
+    return int(registry().size());
+}
+
+int ZebTest::registerApplication(ApplicationFactory factory)
+{
+    applicationFactory() = factory;
+    return 1;
+}
+
+bool ZebTest::onXvfb()
+{
+    return qEnvironmentVariableIsSet(xvfbMarker);
+}
+
+bool ZebTest::runOnXvfb(const QString &testClass)
+{
+    const QString xvfb = requireProgram(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return false;
+
+    // Xvfb picks a free display itself and writes its number to stdout.
+    QProcess server;
+    server.setProgram(xvfb);
+    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1280x1024x24")});
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.start();
+    if (!server.waitForStarted(10000)) {
+        qWarning("### Xvfb did not start: %s", qPrintable(server.errorString()));
+        return false;
+    }
+    QByteArray display;
+    QElapsedTimer waited;
+    waited.start();
+    while (!display.contains('\n') && waited.elapsed() < 20000 && server.state() == QProcess::Running) {
+        server.waitForReadyRead(1000);
+        display += server.readAllStandardOutput();
+    }
+    display = display.trimmed();
+    bool ok = false;
+    display.toInt(&ok);
+    if (!ok) {
+        qWarning("### Xvfb gave no display number: %s", server.readAllStandardError().constData());
+        server.kill();
+        server.waitForFinished(5000);
+        return false;
+    }
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QString::fromLatin1(xvfbMarker), QStringLiteral("1"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {testClass});
+    const bool finished = child.waitForFinished(300000);
+    const QByteArray output = child.readAll();
+    if (!finished)
+        child.kill();
+    child.waitForFinished(5000);
+    std::fputs(output.constData(), stdout);
+
+    server.terminate();
+    if (!server.waitForFinished(10000)) {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+    return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
 quint16 ZebTest::freeTcpPort()
@@ -61,7 +155,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> application(applicationFactory() ? applicationFactory()(argc, argv)
+                                                                   : new QApplication(argc, argv));
+    QApplication &app = *application;
 
     QStringList args = app.arguments();
     QString only;
@@ -75,7 +171,9 @@ int main(int argc, char **argv)
     for (const auto &entry : registry()) {
         if (!only.isEmpty() && only != QString::fromStdString(entry.first))
             continue;
-        QObject *test = entry.second();
+        if (only.isEmpty() && entry.second.onlyNamed)
+            continue;
+        QObject *test = entry.second.factory();
         const int failures = QTest::qExec(test, args);
         delete test;
         if (failures)

@@ -406,6 +406,7 @@ void Description::closeDatabase(Library &library)
 {
     if (!library.sql)
         return;
+    m_records.clear();
     library.sql->close();
     delete library.sql;
     library.sql = nullptr;
@@ -433,6 +434,10 @@ QoxRecord Description::infoRecord(QoxSqlDatabase *database, const QString &ident
     const qlonglong id = ident.toLongLong(&isId);
     if (!isId)
         return record;
+    const QPair<quintptr, qlonglong> key(quintptr(database), id);
+    const auto known = m_records.constFind(key);
+    if (known != m_records.constEnd())
+        return *known;
     QSqlQuery query(*database);
     query.prepare(QStringLiteral("SELECT * FROM TableMain WHERE ID = ?"));
     query.addBindValue(id);
@@ -441,6 +446,7 @@ QoxRecord Description::infoRecord(QoxSqlDatabase *database, const QString &ident
     const QSqlRecord row = query.record();
     for (int i = 0; i < row.count(); ++i)
         record.appendValue(row.fieldName(i), query.value(i));
+    m_records.insert(key, record);
     return record;
 }
 

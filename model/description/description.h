@@ -129,6 +129,10 @@ private:
     QVector<Library> m_libraries;
     QTemporaryDir *m_folder = nullptr; // private copies of the catalog databases
     QHash<int, Block> m_blocks;
+    // Pin records read so far, by database and row id: every block item
+    // made asks for its pins' records, and the catalogs do not change while
+    // they are open.
+    mutable QHash<QPair<quintptr, qlonglong>, QoxRecord> m_records;
     int m_sequence = 0;
     Simulation *m_simulation = nullptr;
     std::function<GraphModelBlock *(int)> m_userBlockLookup;

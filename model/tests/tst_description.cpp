@@ -1,6 +1,8 @@
 #include "zebtest.h"
 
+#include "debugmodel.h"
 #include "description.h"
+#include "modelbuilder.h"
 #include "projectmodel.h"
 #include "testcatalog.h"
 
@@ -136,10 +138,96 @@ private slots:
         model.slotBlockClicked(nullptr);
         QCOMPARE(model.sequence(), 3);
         model.create();
+        // The root page lies on no page: nothing to renumber.
         model.slotBlockClicked(model.rootBlock());
-        QCOMPARE(model.sequence(), 4);
+        QCOMPARE(model.sequence(), 3);
         model.clear();
         QCOMPARE(model.sequence(), 0);
+    }
+
+    // Blocks a..e run 1..5; the clicked block takes the counter's place.
+    void blockClickTakesTheCounterPlace_data()
+    {
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("counterAfter");
+        QTest::newRow("first place") << 1 << "c" << "cabde" << 2;
+        QTest::newRow("moves back") << 3 << "a" << "bcade" << 4;
+        QTest::newRow("same place") << 2 << "b" << "abcde" << 3;
+        QTest::newRow("last place") << 5 << "b" << "acdeb" << 5;
+        QTest::newRow("counter past the page") << 9 << "a" << "bcdea" << 5;
+        QTest::newRow("display off") << 0 << "c" << "abcde" << 0;
+    }
+    void blockClickTakesTheCounterPlace()
+    {
+        QFETCH(int, counter);
+        QFETCH(QString, clicked);
+        QFETCH(QString, order);
+        QFETCH(int, counterAfter);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        GraphModelBlock *page = model.rootBlock();
+        GraphModelBlock *target = nullptr;
+        for (const QChar name : QStringLiteral("abcde")) {
+            GraphModelBlock *block = addTestBlock(model, page, 135, name);
+            if (name == clicked.at(0))
+                target = block;
+        }
+        model.setSequence(counter);
+        model.slotBlockClicked(target);
+        QString result(page->children.size(), QLatin1Char('?'));
+        for (const GraphModelBlock *block : qAsConst(page->children))
+            result[block->sequence - 1] = block->text.at(0);
+        QCOMPARE(result, order);
+        QCOMPARE(model.sequence(), counterAfter);
+    }
+
+    void blockOffItsPageIsNotRenumbered()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        GraphModelBlock *a = addTestBlock(model, model.rootBlock(), 135, "a");
+        GraphModelBlock *b = addTestBlock(model, model.rootBlock(), 135, "b");
+        model.rootBlock()->removeBlock(b);
+        model.setSequence(1);
+        model.slotBlockClicked(b);
+        QCOMPARE(model.sequence(), 1);
+        QCOMPARE(a->sequence, 1);
+        QCOMPARE(model.rootBlock()->children.size(), 1);
+    }
+
+    // Records are read once per catalog; a catalog read again is asked again.
+    void pinRecordsComeFromTheOpenCatalog()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        Description *d = model.description();
+        const QStringList idents = d->identList(200, "input", "float");
+        QCOMPARE(idents.size(), 2);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(d->infoRecord(d->databaseFromType(200), idents.at(0)).value("Name").toString(), QString("x"));
+            QCOMPARE(d->infoRecord(d->databaseFromType(200), idents.at(1)).value("Name").toString(), QString("x2"));
+        }
+        QCOMPARE(d->infoRecord(d->databaseFromType(200), "999").value("Name").toString(), QString());
+        d->clearCatalogs();
+        QCOMPARE(d->databaseFromType(200), nullptr);
+        TestCatalog::install(model);
+        QCOMPARE(d->infoRecord(d->databaseFromType(200), idents.at(1)).value("Name").toString(), QString("x2"));
+    }
+
+    void debugModelFollowsThePage()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        model.create();
+        QVERIFY(model.debugModel());
+        QCOMPARE(model.debugModel()->page(), nullptr);
+        model.debugModel()->updatePage(model.rootBlock());
+        QCOMPARE(model.debugModel()->page(), model.rootBlock());
+        model.clear();
+        QCOMPARE(model.debugModel()->page(), nullptr);
     }
 };
 

@@ -61,4 +61,11 @@
         <translation>Block data</translation>
     </message>
 </context>
+<context>
+    <name>GraphScene</name>
+    <message>
+        <source>Neuer Strukturblock</source>
+        <translation>New structure block</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "description.h"
 #include "devicelink.h"
 #include "download.h"
+#include "graphicspane.h"
 #include "help.h"
 #include "jvnthread.h"
 #include "logfile.h"
@@ -364,6 +365,7 @@ void MainApp::installTranslators(const QString &language)
     DeviceLink::installTranslator(language);
     Download::installTranslator(language);
     Help::installTranslator(language);
+    GraphicsPane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

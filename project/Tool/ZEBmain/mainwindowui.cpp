@@ -2,6 +2,7 @@
 
 #include "about.h"
 #include "graphmodel.h"
+#include "graphview.h"
 #include "mainapp.h"
 #include "projectmodel.h"
 #include "qoxsettings.h"
@@ -240,6 +241,14 @@ void MainWindowUI::slotSetModel(ProjectModel *newModel)
     if (model)
         connect(model, &ProjectModel::setDocumentFileName, this,
                 &MainWindowUI::slotSetDocumentFileName, Qt::UniqueConnection);
+    if (model && screenGraphics.graphView()) {
+        GraphView *view = screenGraphics.graphView();
+        connect(ui->actionWorkAreaDecrease, &QAction::triggered, view, &GraphView::slotWorkAreaDecrease,
+                Qt::UniqueConnection);
+        connect(ui->actionWorkAreaIncrease, &QAction::triggered, view, &GraphView::slotWorkAreaIncrease,
+                Qt::UniqueConnection);
+        connect(ui->actionOverview, &QAction::triggered, view, &GraphView::slotOverview, Qt::UniqueConnection);
+    }
 }
 
 void MainWindowUI::slotDataChanged(QObject *)
@@ -487,8 +496,8 @@ void MainWindowUI::on_actionSequence_triggered()
 
 void MainWindowUI::invokeGraphView(const char *slot)
 {
-    // The diagram view is reached by name: its library is not linked for it.
-    if (QWidget *view = screenGraphics.mainView())
+    // The screen's main view is the adapter around the view, not the view.
+    if (GraphView *view = screenGraphics.graphView())
         QMetaObject::invokeMethod(view, slot);
 }
 

@@ -3,10 +3,11 @@
 #include "screenadapter.h"
 
 class GraphModelBlock;
+class GraphScene;
+class GraphView;
 
-// The function-block diagram screen. Its views come with the diagram editor
-// library; until then the screen is an empty page without docks, and the
-// root-block and selection requests only pass through.
+// The function-block diagram screen: the diagram view as main view. The
+// page tree, library tree and help docks come with their own views.
 class ScreenGraphics : public ScreenAdapter
 {
     Q_OBJECT
@@ -15,6 +16,9 @@ public:
     explicit ScreenGraphics(QWidget *parent = nullptr);
 
     void create(QMainWindow *mainWindow, QMenu *viewMenu);
+
+    GraphView *graphView() const { return view; }
+    GraphScene *graphScene() const;
 
 public slots:
     void slotSetRootBlock(GraphModelBlock *block);
@@ -25,4 +29,7 @@ signals:
     void setRootBlock(GraphModelBlock *block);
     void setSelectBlock(GraphModelBlock *block);
     void setSelectBlock(const QString &ident);
+
+private:
+    GraphView *view = nullptr;
 };

@@ -1,3 +1,6 @@
+#include "graphmodelblock.h"
+#include "graphscene.h"
+#include "graphview.h"
 #include "screengraphics.h"
 #include "screenhmi.h"
 #include "screeninfo.h"
@@ -12,6 +15,7 @@
 #include "zebtest.h"
 
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -36,6 +40,7 @@ private slots:
     void windowStateKeys_data();
     void windowStateKeys();
     void screensWithoutPage();
+    void graphicsScreenHoldsTheView();
 
 private:
     QTemporaryDir settingsFolder;
@@ -155,6 +160,31 @@ void TestScreenAdapter::windowStateKeys()
     QoxSettings settings;
     settings.beginGroup(QStringLiteral("WindowSettings"));
     QCOMPARE(settings.childKeys(), QStringList{QStringLiteral("MainWindowUI.%1.WindowState").arg(key)});
+}
+
+void TestScreenAdapter::graphicsScreenHoldsTheView()
+{
+    ScreenGraphics screen;
+    QVERIFY(!screen.graphView());
+    QVERIFY(!screen.graphScene());
+    screen.create(window, nullptr);
+    GraphView *view = screen.graphView();
+    QVERIFY(view);
+    QCOMPARE(view->objectName(), QStringLiteral("graphicsView"));
+    QCOMPARE(view->parentWidget(), &screen);
+    QCOMPARE(screen.graphScene(), view->scene());
+    // The main view is the adapter around the view.
+    QCOMPARE(screen.mainView(), &screen);
+
+    // A block chosen elsewhere is selected on the scene: its page first.
+    GraphModelBlock page;
+    GraphModelBlock block;
+    block.parent = &page;
+    qRegisterMetaType<GraphModelBlock *>();
+    QSignalSpy pages(screen.graphScene(), &GraphScene::setScenePage);
+    screen.slotSelectBlock(&block);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().first().value<GraphModelBlock *>(), &page);
 }
 
 void TestScreenAdapter::screensWithoutPage()

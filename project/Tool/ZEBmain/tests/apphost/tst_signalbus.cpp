@@ -1,8 +1,12 @@
 #include "apptest.h"
+#include "graphmodelblock.h"
+#include "graphscene.h"
+#include "graphview.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
 #include "projectmodel.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -38,6 +42,8 @@ private slots:
     void viewsAreReachedDirectly();
     void updateAllViewsRebroadcastsTheModel();
     void windowSignalsReachTheBus();
+    void graphActionsReachTheView();
+    void graphScreenReachesTheWindow();
 
 private:
     static MainApp *app() { return qobject_cast<MainApp *>(qApp); }
@@ -146,6 +152,75 @@ void TestSignalBus::windowSignalsReachTheBus()
     QCOMPARE(debug.count(), 1);
     QCOMPARE(online.count(), 1);
     QCOMPARE(debug.first().first().toBool(), true);
+}
+
+// The zoom actions call the view by name, the work-area and overview
+// actions are connected to it once a model is set.
+void TestSignalBus::graphActionsReachTheView()
+{
+    MainWindowUI *window = app()->mainWindowUI();
+    QTRY_VERIFY(window->isStarted());
+    app()->slotUpdateAllViews();
+    auto *view = window->findChild<GraphView *>(QStringLiteral("graphicsView"));
+    QVERIFY(view);
+    GraphModelBlock *root = app()->projectModel()->rootBlock();
+    view->slotSetPage(root);
+    view->scene()->addBlock(QPointF(100, 100));
+    const auto trigger = [window](const char *name) {
+        auto *action = window->findChild<QAction *>(QLatin1String(name));
+        QVERIFY2(action, name);
+        action->setEnabled(true);
+        action->trigger();
+    };
+    trigger("actionZoomIn");
+    QCOMPARE(view->transform().m11(), 1.15);
+    trigger("actionZoomOut");
+    trigger("actionZoomOut");
+    QCOMPARE(view->transform().m11(), 1.15 * 0.8695652173913044 * 0.8695652173913044);
+    trigger("actionZoom100");
+    QCOMPARE(view->transform().m11(), 1.0);
+    const QRectF area = view->sceneRect();
+    trigger("actionWorkAreaIncrease");
+    QCOMPARE(view->sceneRect(), area.adjusted(-200, -200, 200, 200));
+    trigger("actionWorkAreaDecrease");
+    QCOMPARE(view->sceneRect(), view->scene()->itemsBoundingRect());
+    QCOMPARE(root->workArea, view->sceneRect());
+    view->scale(3, 3);
+    trigger("actionOverview");
+    QCOMPARE(view->transform().m11(), 1.0);
+    // A second model change connects nothing twice.
+    app()->slotUpdateAllViews();
+    view->slotSetPage(root);
+    view->setSceneRect(area);
+    trigger("actionWorkAreaIncrease");
+    QCOMPARE(view->sceneRect(), area.adjusted(-200, -200, 200, 200));
+    root->removeBlock(root->children.last());
+    app()->slotUpdateAllViews();
+}
+
+// What the diagram screen wires to the main window.
+void TestSignalBus::graphScreenReachesTheWindow()
+{
+    MainWindowUI *window = app()->mainWindowUI();
+    QTRY_VERIFY(window->isStarted());
+    auto *view = window->findChild<GraphView *>(QStringLiteral("graphicsView"));
+    QVERIFY(view);
+    auto *undo = window->findChild<QAction *>(QStringLiteral("actionUndoDelete"));
+    undo->setEnabled(false);
+    emit view->scene()->enableUndoDelete(view->scene());
+    QVERIFY(undo->isEnabled());
+    undo->setEnabled(false);
+
+    // The background colour from the window is the one the view paints.
+    view->resize(300, 200);
+    view->slotZoom100();
+    QColor online(203, 255, 203);
+    emit window->setGraphicsBackgroundColor(online);
+    const QPoint free = view->mapFromScene(view->mapToScene(view->viewport()->rect().center()).toPoint()
+                                           + QPointF(7, 7));
+    QCOMPARE(QColor(view->viewport()->grab().toImage().pixel(free)), online);
+    QColor normal(255, 255, 203);
+    emit window->setGraphicsBackgroundColor(normal);
 }
 
 APP_TEST_CLASS(TestSignalBus)

@@ -1,0 +1,6 @@
+#include "debugmodel.h"
+
+void DebugModel::updatePage(GraphModelBlock *page)
+{
+    m_page = page;
+}

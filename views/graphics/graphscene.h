@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QMap>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+class GraphBlock;
+class GraphLine;
+class GraphModelBlock;
+class GraphModelLine;
+class ProjectModel;
+
+// The scene of the diagram editor: one page of the project model. It keeps
+// no diagram data; every change of page or model rebuilds all items.
+class GraphScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    explicit GraphScene(QObject *parent = nullptr);
+    ~GraphScene() override;
+
+    void setPage(GraphModelBlock *page);
+    GraphModelBlock *currentPage() const { return page; }
+    GraphModelBlock *shownPageBlock() const { return shownPage; }
+    void itemsToScene(GraphModelBlock *page);
+    void clear();
+
+    bool addBlock(GraphModelBlock *block);
+    bool addConnection(GraphModelLine *line);
+    bool addBlock(GraphBlock *item);
+    bool addConnection(GraphLine *item);
+    void addBlock(QPointF position);
+    GraphBlock *findBlock(GraphModelBlock *block) const;
+    QStringList blockNames(int type, int reserved, const QString &direction, const QString &dataType) const;
+
+    void updateConnections();
+    void updateBlockPositions();
+
+    QGraphicsItem *itemAt(const QPointF &position) const;
+    GraphBlock *blockAt(QPointF position) const;
+
+    void setTracking(bool on) { tracking = on; }
+    void setPanning(bool on) { panning = on; }
+    bool isTracking() const { return tracking; }
+    bool isPanning() const { return panning; }
+    bool isDebugActive() const { return debugActive; }
+    bool sequenceActive() const;
+    ProjectModel *projectModel() const { return model; }
+    int itemCount() const { return blockItems.size(); }
+    bool isConnecting() const { return connecting != 0; }
+    GraphBlock *highlightedBlock() const { return highlightBlock; }
+
+    static bool isConnectionAllowed(int outputKind, int inputKind);
+
+public slots:
+    void slotSetModel(ProjectModel *model);
+    void slotSetHelp(const QString &ident);
+    void slotDebugCycle(bool on);
+    void slotClearScene();
+    void slotSelectSceneBlock(GraphModelBlock *block);
+
+private slots:
+    void slotAddBlock();
+    void slotEditBlock();
+    void slotParentBlock();
+    void slotCrossReference();
+    void slotSequenceHere();
+
+signals:
+    void updateView();
+    void updateView(QObject *sender);
+    void dataChanged(QObject *sender);
+    void blockAdded(GraphModelBlock *block);
+    void setHelp(const QString &ident);
+    void blockClicked(GraphModelBlock *block);
+    void setScenePage(GraphModelBlock *page);
+    void structureChanged();
+    void updateDimensions();
+    void enableUndoDelete(QObject *sender);
+    void showCrossReferenceDialog(QString ident);
+    void showSelectDialog(QString title, QVariantList blocks);
+    void blockChanged();
+    void printerNewPage(QVariant data);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
+private:
+    bool inputTaken(GraphBlock *block, int kind, int index) const;
+    void resetHighlight();
+    void takeConnectLine();
+
+    QPointF pressPos;
+    QPointF lastPos;
+    int connecting = 0;
+    GraphBlock *highlightBlock = nullptr;
+    GraphBlock *sourceBlock = nullptr;
+    int sourceKind = 0;
+    int sourceIndex = 0;
+    QGraphicsLineItem connectLine;
+    QMap<GraphModelBlock *, GraphBlock *> blockItems;
+    ProjectModel *model = nullptr;
+    bool tracking = false;
+    bool panning = false;
+    QPointF menuPos;
+    GraphModelBlock *page = nullptr;
+    GraphModelBlock *shownPage = nullptr;
+    bool debugActive = false;
+    QGraphicsItem *menuItem = nullptr;
+    GraphModelBlock *menuBlock = nullptr;
+};

@@ -1,0 +1,454 @@
+#include "graphview.h"
+
+#include "graphblock.h"
+#include "graphline.h"
+#include "graphscene.h"
+#include "graphsignalbus.h"
+#include "qoxwidget.h"
+
+#include "debugmodel.h"
+#include "description.h"
+#include "graphmodelblock.h"
+#include "graphmodelline.h"
+#include "projectmodel.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+const QRectF startRect(0, 0, 2000, 2000);
+const double zoomInFactor = 1.15;
+const double zoomOutFactor = 0.8695652173913044;
+const double arrowStep = 50;
+const double growStep = 200;
+const double overviewMargin = 100;
+
+bool hasArea(const QRectF &r)
+{
+    return r.width() > 0 && r.height() > 0;
+}
+
+// Steps of `step` that take `from` out to `to`; positions come from project
+// files, so no loop may run once per step.
+double stepsOutward(double from, double to, double step)
+{
+    return to > from ? std::ceil((to - from) / step) : 0;
+}
+
+} // namespace
+
+GraphView::GraphView(QWidget *parent)
+    : QGraphicsView(parent)
+{
+    setAcceptDrops(true);
+    setDragMode(QGraphicsView::RubberBandDrag);
+
+    graphScene = new GraphScene(this);
+    graphScene->setSceneRect(startRect);
+    setScene(graphScene);
+
+    setCenter(QPointF(1000, 1000));
+    initialTransform = transform();
+
+    QObject *app = QCoreApplication::instance();
+    QObject *window = QoxWidget::mainFrame();
+    connect(graphScene, QOverload<>::of(&GraphScene::updateView), this, QOverload<>::of(&GraphView::slotUpdateView));
+    GraphSignalBus::connect(app, SIGNAL(updateView(QObject*)), this, SLOT(slotUpdateView(QObject*)));
+    GraphSignalBus::connect(this, SIGNAL(updateView(QObject*)), app, SLOT(slotUpdateView(QObject*)));
+    GraphSignalBus::connect(app, SIGNAL(setModel(ProjectModel*)), this, SLOT(slotSetModel(ProjectModel*)));
+    GraphSignalBus::connect(this, SIGNAL(dataChanged(QObject*)), app, SLOT(slotDataChanged(QObject*)));
+    GraphSignalBus::connect(window, SIGNAL(setSequence(bool)), this, SLOT(slotSetSequence(bool)));
+    GraphSignalBus::connect(app, SIGNAL(debugCycle(bool)), this, SLOT(slotDebugCycle(bool)));
+    connect(graphScene, &GraphScene::updateDimensions, this, &GraphView::slotUpdateDimensions);
+}
+
+// Pages -------------------------------------------------------------------
+
+void GraphView::slotSetModel(ProjectModel *newModel)
+{
+    adjustSceneRect();
+    centerOnContents();
+    setTransform(initialTransform);
+    page = nullptr;
+    model = newModel;
+}
+
+void GraphView::slotSetPage(GraphModelBlock *p)
+{
+    if (p == page)
+        return;
+    // The page's own state, before any event of the switch writes to it.
+    const QRectF workArea = p ? p->workArea : QRectF();
+    const double viewScale = p ? p->viewScale : 0;
+    const QPointF scrollPos = p ? p->viewScrollPos : QPointF();
+
+    graphScene->setPage(p);
+    page = p;
+    slotUpdateView(nullptr);
+    itemsToScene();
+
+    if (hasArea(workArea)) {
+        setSceneRect(workArea);
+        centerOnContents();
+    } else {
+        adjustSceneRect();
+        if (p)
+            p->workArea = sceneRect();
+    }
+
+    if (viewScale != 0) {
+        setTransform(QTransform::fromScale(viewScale, viewScale));
+        horizontalScrollBar()->setValue(int(scrollPos.x()));
+        verticalScrollBar()->setValue(int(scrollPos.y()));
+        if (p)
+            p->viewScrollPos = scrollPos;
+    } else {
+        centerOnContents();
+    }
+
+    graphScene->update();
+    if (model && model->debugModel())
+        model->debugModel()->updatePage(p);
+}
+
+void GraphView::slotSetRootBlock(GraphModelBlock *block)
+{
+    rootBlock = block;
+}
+
+void GraphView::slotUpdateView()
+{
+    if (!model)
+        return;
+    itemsToScene();
+    graphScene->update();
+}
+
+void GraphView::slotUpdateView(QObject *sender)
+{
+    if (sender == this)
+        return;
+    slotUpdateView();
+}
+
+void GraphView::slotUpdateDimensions()
+{
+    itemsToScene();
+}
+
+void GraphView::itemsToScene()
+{
+    graphScene->itemsToScene(page);
+    const QList<QGraphicsItem *> all = graphScene->items();
+    for (QGraphicsItem *item : all) {
+        if (auto block = dynamic_cast<GraphBlock *>(item)) {
+            if (block->block) {
+                block->setSelected(block->block->initSelect);
+                block->block->initSelect = false;
+            }
+        } else if (auto line = dynamic_cast<GraphLine *>(item)) {
+            if (line->modelLine) {
+                line->setSelected(line->modelLine->initSelect);
+                line->modelLine->initSelect = false;
+            }
+        }
+    }
+}
+
+void GraphView::slotSetBackgroundColor(QColor &color)
+{
+    backgroundColor = color;
+    graphScene->update();
+}
+
+void GraphView::slotSetSequence(bool on)
+{
+    if (model && model->description())
+        model->description()->setSequence(on ? 1 : 0);
+    graphScene->update();
+}
+
+void GraphView::slotDebugCycle(bool active)
+{
+    debugActive = active;
+    setAcceptDrops(!active);
+}
+
+// Centring and the scene rectangle ----------------------------------------
+
+void GraphView::setCenter(const QPointF &p)
+{
+    const QRectF visible = mapToScene(rect()).boundingRect();
+    const QRectF area = sceneRect();
+    // Offset by the area's own corner, so that parts left of or above 0 stay
+    // reachable.
+    const QRectF bounds(area.x() + visible.width() / 2, area.y() + visible.height() / 2,
+                        area.width() - visible.width(), area.height() - visible.height());
+    QPointF centre = p;
+    if (bounds.contains(p)) {
+        centre = p;
+    } else if (visible.contains(area)) {
+        centre = area.center();
+    } else {
+        if (centre.x() > bounds.x() + bounds.width())
+            centre.setX(bounds.x() + bounds.width());
+        if (centre.x() < bounds.x())
+            centre.setX(bounds.x());
+        if (centre.y() > bounds.y() + bounds.height())
+            centre.setY(bounds.y() + bounds.height());
+        if (centre.y() < bounds.y())
+            centre.setY(bounds.y());
+    }
+    centerOn(centre);
+    currentCenter = centre;
+}
+
+void GraphView::centerOnContents()
+{
+    const QRectF bounds = graphScene->itemsBoundingRect();
+    const QPointF centre = hasArea(bounds) ? bounds.center() : QPointF(1000, 1000);
+    centerOn(centre);
+    currentCenter = centre;
+}
+
+void GraphView::adjustSceneRect()
+{
+    QRectF r = startRect;
+    const QRectF b = graphScene->itemsBoundingRect();
+    const bool finite = std::isfinite(b.left()) && std::isfinite(b.right()) && std::isfinite(b.top())
+                        && std::isfinite(b.bottom());
+    if (hasArea(b) && finite) {
+        r.setLeft(r.left() - growStep * stepsOutward(b.left(), r.left(), growStep));
+        r.setWidth(r.width() + growStep * stepsOutward(r.right(), b.right(), growStep));
+        r.setTop(r.top() - growStep * stepsOutward(b.top(), r.top(), growStep));
+        r.setHeight(r.height() + growStep * stepsOutward(r.bottom(), b.bottom(), growStep));
+    }
+    setSceneRect(r.united(sceneRect()));
+}
+
+// Zoom ----------------------------------------------------------------------
+
+void GraphView::storeScale()
+{
+    if (page)
+        page->viewScale = transform().m11();
+}
+
+void GraphView::slotZoomIn()
+{
+    scale(zoomInFactor, zoomInFactor);
+    storeScale();
+}
+
+void GraphView::slotZoomOut()
+{
+    scale(zoomOutFactor, zoomOutFactor);
+    storeScale();
+}
+
+void GraphView::slotZoom100()
+{
+    setTransform(QTransform());
+    storeScale();
+}
+
+void GraphView::slotOverview()
+{
+    const QRectF bounds = graphScene->itemsBoundingRect().adjusted(-overviewMargin, -overviewMargin,
+                                                                   overviewMargin, overviewMargin);
+    fitInView(bounds, Qt::KeepAspectRatio);
+    if (transform().m11() > 1)
+        setTransform(QTransform());
+    storeScale();
+}
+
+void GraphView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const QPointF before = mapToScene(at);
+    const QPointF centre = currentCenter;
+    if (event->angleDelta().y() > 0)
+        slotZoomIn();
+    else
+        slotZoomOut();
+    const QPointF after = mapToScene(at);
+    setCenter(centre + before - after);
+    event->accept();
+}
+
+// Keys ----------------------------------------------------------------------
+
+void GraphView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Plus:
+        slotZoomIn();
+        break;
+    case Qt::Key_Minus:
+        slotZoomOut();
+        break;
+    case Qt::Key_Left:
+        setCenter(QPointF(currentCenter.x() - arrowStep, currentCenter.y()));
+        break;
+    case Qt::Key_Right:
+        setCenter(QPointF(currentCenter.x() + arrowStep, currentCenter.y()));
+        break;
+    case Qt::Key_Up:
+        setCenter(QPointF(currentCenter.x(), currentCenter.y() - arrowStep));
+        break;
+    case Qt::Key_Down:
+        setCenter(QPointF(currentCenter.x(), currentCenter.y() + arrowStep));
+        break;
+    default:
+        // Neither the base class nor the scene sees other keys.
+        break;
+    }
+    event->accept();
+}
+
+// Panning -------------------------------------------------------------------
+
+void GraphView::startPan(const QPoint &position)
+{
+    panning = true;
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    graphScene->setTracking(true);
+    graphScene->setPanning(true);
+    lastPanPos = position;
+}
+
+void GraphView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        if (graphScene->isDebugActive())
+            return;
+        QGraphicsView::mousePressEvent(event);
+    } else if (event->buttons() & Qt::MiddleButton) {
+        startPan(event->pos());
+    } else if (event->buttons() & Qt::RightButton) {
+        setDragMode(QGraphicsView::NoDrag);
+        if (event->modifiers() & Qt::ShiftModifier)
+            startPan(event->pos());
+    }
+}
+
+void GraphView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (hasMouseTracking()) {
+        const QPointF delta = mapToScene(lastPanPos) - mapToScene(event->pos());
+        setCenter(currentCenter + delta);
+        lastPanPos = event->pos();
+        QGraphicsView::mouseMoveEvent(event);
+        return;
+    }
+    if (graphScene->sequenceActive())
+        return;
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void GraphView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!panning)
+        QGraphicsView::mouseReleaseEvent(event);
+    setMouseTracking(false);
+    graphScene->setTracking(false);
+    viewport()->setCursor(Qt::ArrowCursor);
+    setDragMode(QGraphicsView::RubberBandDrag);
+    if (panning) {
+        itemsToScene();
+        panning = false;
+    }
+}
+
+// Work area -----------------------------------------------------------------
+
+void GraphView::slotWorkAreaDecrease()
+{
+    const QRectF r = graphScene->itemsBoundingRect();
+    setSceneRect(r);
+    if (!page)
+        return;
+    page->workArea = r;
+    emit dataChanged(this);
+}
+
+void GraphView::slotWorkAreaIncrease()
+{
+    QRectF r = sceneRect();
+    const QRectF b = graphScene->itemsBoundingRect();
+    if (r.contains(b))
+        r.adjust(-growStep, -growStep, growStep, growStep);
+    else
+        r = r.united(b);
+    setSceneRect(r);
+    if (!page)
+        return;
+    page->workArea = r;
+    emit dataChanged(this);
+}
+
+// Events --------------------------------------------------------------------
+
+void GraphView::resizeEvent(QResizeEvent *event)
+{
+    // Qt 5 computes the scroll ranges for the new size here.
+    QGraphicsView::resizeEvent(event);
+}
+
+void GraphView::showEvent(QShowEvent *)
+{
+}
+
+bool GraphView::viewportEvent(QEvent *event)
+{
+    if (page)
+        page->viewScrollPos = QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QGraphicsView::viewportEvent(event);
+}
+
+// Grid ----------------------------------------------------------------------
+
+int GraphView::gridStep(int pixelsPer100)
+{
+    if (pixelsPer100 <= 25)
+        return 0;
+    if (pixelsPer100 <= 55)
+        return 50;
+    if (pixelsPer100 <= 105)
+        return 20;
+    if (pixelsPer100 <= 205)
+        return 10;
+    if (pixelsPer100 <= 505)
+        return 5;
+    return 0;
+}
+
+int GraphView::gridPixels() const
+{
+    const QRect mapped = mapFromScene(QRectF(0, 0, 100, 100)).boundingRect();
+    return mapped.right() - mapped.left() + 1;
+}
+
+void GraphView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    painter->fillRect(rect, backgroundColor);
+    const int step = gridStep(gridPixels());
+    if (step == 0)
+        return;
+    const int left = int(rect.left());
+    const int top = int(rect.top());
+    for (int x = left; x <= rect.left() + rect.width() + step; x += step) {
+        for (int y = top; y <= rect.top() + rect.height() + step; y += step)
+            painter->drawPoint(step * (x / step), step * (y / step));
+    }
+}

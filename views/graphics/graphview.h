@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsView>
+#include <QPoint>
+#include <QPointF>
+#include <QTransform>
+
+class GraphModelBlock;
+class GraphScene;
+class ProjectModel;
+
+// The diagram view: one page at a time, with grid, zoom, scrolling and
+// panning. Each page keeps its work area, zoom and scroll position in its
+// own block, so that it comes back as it was left.
+class GraphView : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    explicit GraphView(QWidget *parent = nullptr);
+
+    GraphScene *scene() const { return graphScene; }
+    GraphModelBlock *currentPage() const { return page; }
+    QPointF center() const { return currentCenter; }
+    bool isPanning() const { return panning; }
+
+    void setCenter(const QPointF &p);
+    void centerOnContents();
+    void itemsToScene();
+
+    // Grid step in scene units for the pixels that 100 scene units cover;
+    // 0: no grid.
+    static int gridStep(int pixelsPer100);
+    int gridPixels() const;
+
+public slots:
+    void slotSetModel(ProjectModel *model);
+    void slotSetPage(GraphModelBlock *page);
+    void slotSetRootBlock(GraphModelBlock *block);
+    void slotUpdateView();
+    void slotUpdateView(QObject *sender);
+    void slotUpdateDimensions();
+    void slotSetBackgroundColor(QColor &color);
+    void slotSetSequence(bool on);
+    void slotDebugCycle(bool active);
+    void slotZoomIn();
+    void slotZoomOut();
+    void slotZoom100();
+    void slotOverview();
+    void slotWorkAreaIncrease();
+    void slotWorkAreaDecrease();
+
+signals:
+    void dataChanged(QObject *sender);
+    void updateView(QObject *sender);
+    void fileOpen(QString fileName);
+    void blockChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+
+private slots:
+    void adjustSceneRect();
+
+private:
+    void startPan(const QPoint &position);
+    void storeScale();
+
+    QPointF currentCenter;
+    QTransform initialTransform;
+    QPoint lastPanPos;
+    GraphScene *graphScene = nullptr;
+    ProjectModel *model = nullptr;
+    GraphModelBlock *page = nullptr;
+    GraphModelBlock *rootBlock = nullptr;
+    QColor backgroundColor{255, 255, 203};
+    bool panning = false;
+    bool debugActive = false;
+};

@@ -213,6 +213,7 @@ int GraphModel::paste(GraphModelBlock *page, const QString &text)
         typeMap.insert(definition->type, type);
         definition->type = type;
         definition->parent = m_library;
+        bindSimulation(definition);
         m_library->addBlock(definition);
         addedDefinitions.append(definition);
     }

@@ -182,9 +182,24 @@ private slots:
         inner->description = model.description();
         inner->parent = definition;
         definition->addBlock(inner);
-        model.graphModel()->addLibrary(definition);
+        const int userType = model.graphModel()->addLibrary(definition);
         QCOMPARE(definition->simulation, &host);
         QCOMPARE(inner->simulation, &host);
+        // Pasted into another project, an instance brings its definition along.
+        {
+            ProjectModel target(&host);
+            TestCatalog::install(target);
+            target.create();
+            GraphModelBlock copied;
+            addTestBlock(model, &copied, userType, "u1");
+            const QString fragment = model.graphModel()->copy(&copied, model.rootBlock(), false);
+            QCOMPARE(target.graphModel()->paste(target.rootBlock(), fragment), 1);
+            QCOMPARE(target.libraryRootBlock()->children.size(), 1);
+            GraphModelBlock *brought = target.libraryRootBlock()->children.first();
+            QCOMPARE(brought->simulation, &host);
+            QCOMPARE(brought->children.size(), 1);
+            QCOMPARE(brought->children.first()->simulation, &host);
+        }
         // The document.
         const QString path = QDir::temp().filePath(
             QStringLiteral("zeb-editorcalls-%1.qtf").arg(QCoreApplication::applicationPid()));

@@ -326,6 +326,34 @@ private slots:
         QCOMPARE(add.shape.pinNames.value(1), QStringList{"y"});
     }
 
+    // Sinks show the name of the variable they read; other blocks keep their own.
+    void sinksShowTheirSourceName_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("withSource");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("907 with source") << 907 << true << "quelle";
+        QTest::newRow("908 with source") << 908 << true << "quelle";
+        QTest::newRow("907 without source") << 907 << false << "senke";
+        QTest::newRow("901 with source") << 901 << true << "senke";
+    }
+    void sinksShowTheirSourceName()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, withSource);
+        QFETCH(QString, shown);
+        GraphTestProject project;
+        GraphModelBlock *source = project.add(type == 908 ? 906 : 905, "quelle");
+        GraphModelBlock *sink = project.add(type, "senke");
+        if (withSource)
+            sink->source = source;
+        GraphBlock item;
+        project.build(item, sink);
+        QCOMPARE(sink->text, QString("senke"));
+        paintOnce(item);
+        QCOMPARE(sink->text, shown);
+    }
+
     void forcingItemIsItsOwnType()
     {
         GraphTestProject project;

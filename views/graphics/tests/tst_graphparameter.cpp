@@ -432,6 +432,8 @@ private slots:
         GraphModelBlock *access = blockWith(129, {{"BlockNo", reference("BlockNo", recipe->uuid.toString())},
                                                   {"ParaId", reference("ParaId", "p#Set1_2")}});
         GraphParameter *table = open(access);
+        // Choosing through the selection dialogs is no edit in a cell.
+        QSignalSpy edits(table, &GraphParameter::parameterChanged);
         QCOMPARE(shown(table, 0), QString("rezept"));
         QCOMPARE(shown(table, 1), QString("Satz 1.2"));
         QCOMPARE(shown(table, 0, "Range"), QString());
@@ -471,6 +473,7 @@ private slots:
         QCOMPARE(access->parameter.value("BlockNo").value.toString(), QString("---"));
         QCOMPARE(access->parameter.value("ParaId").value.toString(), QString("---"));
         QCOMPARE(shown(table, 1), QString("---"));
+        QCOMPARE(edits.count(), 0);
     }
 
     // Reference values come from project files: damaged ones show and
@@ -540,6 +543,7 @@ private slots:
         GraphModelBlock *access = blockWith(129, {{"BlockNo", reference("BlockNo", output->uuid.toString())},
                                                   {"ParaId", reference("ParaId", "p#store")}});
         GraphParameter *table = open(access);
+        QSignalSpy edits(table, &GraphParameter::parameterChanged);
         QStringList entries;
         QString preselected;
         whenShown([&](QDialog *shown) {
@@ -561,6 +565,7 @@ private slots:
         QCOMPARE(preselected, QString("p#store"));
         QCOMPARE(access->parameter.value("ParaId").value.toString(), QString("s#value"));
         QVERIFY(table->hasChanged());
+        QCOMPARE(edits.count(), 0);
 
         // A referenced type without runtime values has no "Blockdaten".
         GraphModelBlock *recipe = addBlock(37, "rezept");

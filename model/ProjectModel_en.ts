@@ -74,20 +74,16 @@
         <translation>Unknown block type %1.</translation>
     </message>
     <message>
-        <source>Ungültige Verbindung in Zeile %1.</source>
-        <translation>Invalid connection in line %1.</translation>
+        <source>Ungültige Verbindung.</source>
+        <translation>Invalid connection.</translation>
     </message>
     <message>
-        <source>Verbindung zu einem fehlenden Block in Zeile %1.</source>
-        <translation>Connection to a missing block in line %1.</translation>
+        <source>Verbindung zu einem fehlenden Block.</source>
+        <translation>Connection to a missing block.</translation>
     </message>
     <message>
         <source>Die Blockstruktur ist zu tief verschachtelt.</source>
         <translation>The block structure is nested too deeply.</translation>
-    </message>
-    <message>
-        <source>Ungültiger Blocktyp in Zeile %1.</source>
-        <translation>Invalid block type in line %1.</translation>
     </message>
     <message>
         <source>Die Datei ist keine Projektdatei.</source>

@@ -380,12 +380,23 @@ bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
     const QXmlStreamAttributes a = xml.attributes();
     const QUuid out(a.value(QStringLiteral("out")).toString());
     const QUuid in(a.value(QStringLiteral("in")).toString());
-    bool ok[4] = {false, false, false, false};
+    // Each of the four numbers is there and fits.
+    const QString names[4] = {QStringLiteral("outKind"), QStringLiteral("outIndex"),
+                              QStringLiteral("inKind"), QStringLiteral("inIndex")};
+    int numbers[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = a.value(names[i]).toInt(&ok);
+        if (!ok)
+            return failAt(lineNumber, QStringLiteral("line"),
+                          tr("Ungültige Zahl \"%1\" im Attribut %2.")
+                              .arg(a.value(names[i]).left(40).toString(), names[i]));
+    }
     auto line = new GraphModelLine;
-    line->typeOutput = a.value(QStringLiteral("outKind")).toInt(&ok[0]);
-    line->indexOutput = a.value(QStringLiteral("outIndex")).toInt(&ok[1]);
-    line->typeInput = a.value(QStringLiteral("inKind")).toInt(&ok[2]);
-    line->indexInput = a.value(QStringLiteral("inIndex")).toInt(&ok[3]);
+    line->typeOutput = numbers[0];
+    line->indexOutput = numbers[1];
+    line->typeInput = numbers[2];
+    line->indexInput = numbers[3];
     // Both ends lie on this page.
     auto onPage = [this, page](const QUuid &id) -> GraphModelBlock * {
         if (id.isNull())
@@ -400,13 +411,13 @@ bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
         && (line->typeInput == 1 || line->typeInput == 3);
     const bool indexes = line->indexOutput >= 0 && line->indexOutput <= kMaxPinIndex
         && line->indexInput >= 0 && line->indexInput <= kMaxPinIndex;
-    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || !kinds || !indexes) {
+    if (!kinds || !indexes) {
         delete line;
-        return fail(tr("Ungültige Verbindung in Zeile %1.").arg(xml.lineNumber()));
+        return failAt(lineNumber, QStringLiteral("line"), tr("Ungültige Verbindung."));
     }
     if (!line->blockOutput || !line->blockInput) {
         delete line;
-        return fail(tr("Verbindung zu einem fehlenden Block in Zeile %1.").arg(xml.lineNumber()));
+        return failAt(lineNumber, QStringLiteral("line"), tr("Verbindung zu einem fehlenden Block."));
     }
     const GraphModelBlock *ends[2] = {line->blockOutput, line->blockInput};
     const int pinKinds[2] = {line->typeOutput, line->typeInput};
@@ -444,7 +455,9 @@ GraphModelBlock *QtfDocument::readBlock(QXmlStreamReader &xml, GraphModelBlock *
     bool ok = false;
     const int type = a.value(QStringLiteral("type")).toInt(&ok);
     if (!ok || type < 0) {
-        fail(tr("Ungültiger Blocktyp in Zeile %1.").arg(xml.lineNumber()));
+        failAt(line, QStringLiteral("block"),
+               tr("Ungültige Zahl \"%1\" im Attribut %2.")
+                   .arg(a.value(QStringLiteral("type")).left(40).toString(), QStringLiteral("type")));
         return nullptr;
     }
     int sequence = 0;

@@ -138,6 +138,23 @@ void TestHostileProjectFiles::refused_data()
     QTest::newRow("user parameter block type of 20 digits")
         << project({"<userParameter blockType=\"99999999999999999999\">1</userParameter>"})
         << "Zeile 4, Element <userParameter>" << "Attribut blockType";
+    for (const QString &bad : {"99999999999999999999", "1e400", "nan", "-1"}) {
+        QTest::newRow(qPrintable(QStringLiteral("block type=\"%1\"").arg(bad)))
+            << project({QStringLiteral("<block type=\"%1\" uuid=\"%2\"/>").arg(bad, a)})
+            << "Zeile 4, Element <block>" << "Attribut type";
+    }
+    QTest::newRow("line index of 20 digits")
+        << project({block(kA), block(kB, 200),
+                    QString(line(kA, 4, 0, kB, 3, 0)).replace("outIndex=\"0\"", "outIndex=\"99999999999999999999\"")})
+        << "Zeile 6, Element <line>" << "Attribut outIndex";
+    QTest::newRow("line kind not a number")
+        << project({block(kA), block(kB, 200), QString(line(kA, 4, 0, kB, 3, 0)).replace("inKind=\"3\"", "inKind=\"inf\"")})
+        << "Zeile 6, Element <line>" << "Attribut inKind";
+    QTest::newRow("line of an unknown kind")
+        << project({block(kA), block(kB, 200), line(kA, 5, 0, kB, 3, 0)}) << "Zeile 6, Element <line>"
+        << "Verbindung";
+    QTest::newRow("line to a missing block")
+        << project({block(kA), line(kA, 4, 0, kB, 3, 0)}) << "Zeile 5, Element <line>" << "fehlenden Block";
 
     // Pins the catalog does not give the block: ACONST has one float output,
     // ADD two float inputs and one bool input.

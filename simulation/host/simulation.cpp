@@ -57,18 +57,33 @@ int Simulation::loadTextLibraries(const QStringList &names, const QString &plugi
             delete library;
             continue;
         }
-        // English first, then German: both text sets are kept, German stays
-        // active.
-        library->plugin.init(QStringLiteral("en"));
-        readTexts(*library, 1);
-        library->plugin.init(QStringLiteral("de"));
-        readTexts(*library, 0);
-        if (m_language != QLatin1String("de"))
-            library->plugin.init(m_language);
         m_libraries.append(library);
         ++loaded;
     }
+    if (loaded == 0)
+        return 0;
+    // Both text sets are read with every library in that language at once:
+    // the libraries translate through the application's shared catalogues,
+    // so a title one of them leaves German is translated by another.
+    for (const int language : {1, 0}) {
+        initAll(language == 1 ? QStringLiteral("en") : QStringLiteral("de"));
+        for (TextLibrary *library : qAsConst(m_libraries))
+            readTexts(*library, language);
+    }
+    if (m_language != QLatin1String("de"))
+        initAll(m_language);
     return loaded;
+}
+
+void Simulation::initAll(const QString &language)
+{
+    // A library makes its texts when it is set: the first pass puts every
+    // catalogue of the language in place (or takes it out), the second makes
+    // each library's texts with all of them there.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (TextLibrary *library : qAsConst(m_libraries))
+            library->plugin.init(language);
+    }
 }
 
 void Simulation::readTexts(TextLibrary &library, int language)
@@ -129,6 +144,5 @@ QByteArray Simulation::database2(int library) const
 void Simulation::setLanguage(const QString &language)
 {
     m_language = language.toLower();
-    for (TextLibrary *library : qAsConst(m_libraries))
-        library->plugin.init(m_language);
+    initAll(m_language);
 }

@@ -47,6 +47,7 @@ public:
 private:
     struct TextLibrary;
     void readTexts(TextLibrary &library, int language);
+    void initAll(const QString &language);
 
     QVector<TextLibrary *> m_libraries;
     QStringList m_errors;

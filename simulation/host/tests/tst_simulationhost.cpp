@@ -42,6 +42,36 @@ private slots:
         QVERIFY(!host.database2(0).isEmpty());
         QVERIFY(host.database2(1).isEmpty());
     }
+
+    // The libraries share the application's catalogues: a title that one
+    // library leaves German (System's device group) reads as the other
+    // translates it, in whichever order the configuration names them.
+    void sharedTitlesInBothLanguages_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("Device first") << QStringList{"BlocksDevice", "BlocksSystem"};
+        QTest::newRow("System first") << QStringList{"BlocksSystem", "BlocksDevice"};
+    }
+
+    void sharedTitlesInBothLanguages()
+    {
+        QFETCH(QStringList, names);
+        Simulation host;
+        QCOMPARE(host.loadTextLibraries(names, QStringLiteral(ZEB_PLUGIN_DIR)), 2);
+        const int system = names.indexOf("BlocksSystem");
+        const int device = 1 - system;
+        QCOMPARE(host.libraryName(system), QString("BlocksSystem"));
+        for (const int library : {system, device}) {
+            QVERIFY2(host.getLibraryList(library, 1).contains("DEVICE|Device functions"),
+                     qPrintable(host.getLibraryList(library, 1).join('\n')));
+            QVERIFY(host.getLibraryList(library, 0).contains(QString::fromUtf8("DEVICE|Gerätefunktionen")));
+            QVERIFY(!host.getLibraryList(library, 1).contains(QString::fromUtf8("DEVICE|Gerätefunktionen")));
+        }
+        // German stays the active language.
+        QCOMPARE(host.getLibraryList(system), host.getLibraryList(system, 0));
+        host.setLanguage("en");
+        QCOMPARE(host.getLibraryList(system), host.getLibraryList(system, 1));
+    }
 };
 
 ZEB_TEST_CLASS(TestSimulationHost)

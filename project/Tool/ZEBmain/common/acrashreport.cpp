@@ -1,6 +1,7 @@
 #include "acrashreport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -524,6 +525,23 @@ void copyText(char *target, size_t size, const QByteArray &text)
     target[n] = 0;
 }
 
+// The program that names a trace's functions, from the folders the search
+// path names absolutely: a relative entry would run whatever lies in the
+// folder the tool was started from.
+QString traceProgram()
+{
+    QStringList folders;
+    const QStringList entries = QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &entry : entries) {
+        if (QDir::isAbsolutePath(entry))
+            folders.append(entry);
+    }
+    // An empty list would make Qt search the whole search path again.
+    if (folders.isEmpty())
+        return QString();
+    return QStandardPaths::findExecutable(QStringLiteral("addr2line"), folders);
+}
+
 } // namespace
 
 void ACrashReport::setEnabled(bool on)
@@ -539,7 +557,7 @@ void ACrashReport::setEnabled(bool on)
     product.replace(QLatin1Char('/'), QLatin1Char('_'));
     copyText(data.productName, sizeof data.productName, product.toUtf8());
     copyText(data.addr2line, sizeof data.addr2line,
-             QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("addr2line"))));
+             QFile::encodeName(traceProgram()));
 
     const time_t now = ::time(nullptr);
     struct tm local;

@@ -210,6 +210,47 @@ private slots:
         QCOMPARE(int(st.st_mode & 07777), 0600);
     }
 
+    // The program that names the functions of a trace is looked up only in
+    // folders the search path names absolutely: a relative entry (".", "bin")
+    // would run whatever lies in the folder the tool was started from.
+    void traceProgramNeverFromTheCurrentFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("relative folder") << "bin";
+        QTest::newRow("dot among absolute folders") << ".:/nonexistent-zeb-folder";
+    }
+
+    void traceProgramNeverFromTheCurrentFolder()
+    {
+        QFETCH(QString, path);
+        QTemporaryDir start;
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("ran"));
+        QVERIFY(QDir(start.path()).mkpath(QStringLiteral("bin")));
+        for (const QString &folder : {start.path(), start.filePath(QStringLiteral("bin"))}) {
+            QFile planted(folder + QStringLiteral("/addr2line"));
+            QVERIFY(planted.open(QIODevice::WriteOnly));
+            planted.write("#!/bin/sh\necho planted >> '" + QFile::encodeName(marker) + "'\n");
+            planted.close();
+            QVERIFY(planted.setPermissions(planted.permissions() | QFile::ExeOwner));
+        }
+        QProcess child;
+        child.setWorkingDirectory(start.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZEB_CRASH_KIND"), QStringLiteral("segv"));
+        env.insert(QStringLiteral("ZEB_CRASH_DIR"), dir.path());
+        env.insert(QStringLiteral("PATH"), path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("CrashReportChild")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!QFileInfo::exists(marker));
+        // The report is still written, without the function names.
+        const QStringList reports = QDir(dir.path()).entryList({"Crash-*.txt"}, QDir::Files);
+        QCOMPARE(reports.size(), 1);
+    }
+
     void noFolderNoReport()
     {
         QTemporaryDir dir;

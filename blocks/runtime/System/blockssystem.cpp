@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace systemtables;
 
@@ -209,16 +212,20 @@ void startTimeServer(const TimeZoneInstance *b)
     hwStartNtpService(server);
 }
 
-// The file comes from the working directory: exactly 196 bytes replace the
-// image, and each text ends at its 64th byte whatever the file holds.
+// The file comes from the working directory: exactly 196 bytes of a regular
+// file replace the image (anything else, a pipe say, is not waited for), and
+// each text ends at its 64th byte whatever the file holds.
 bool readParameterFile(TimeZoneInstance *b)
 {
-    std::FILE *f = std::fopen(ParameterFile, "rb");
-    if (!f)
+    const int fd = ::open(ParameterFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat info;
     char bytes[TimeZoneImageSize + 1];
-    const std::size_t n = std::fread(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
+    ssize_t n = -1;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == TimeZoneImageSize)
+        n = ::read(fd, bytes, sizeof bytes);
+    ::close(fd);
     if (n != TimeZoneImageSize)
         return false;
     std::memcpy(reinterpret_cast<char *>(b) + BlockHeaderSize, bytes, TimeZoneImageSize);

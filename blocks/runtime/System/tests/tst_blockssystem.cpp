@@ -23,6 +23,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -463,33 +464,36 @@ private slots:
     void timeZoneDamagedFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("directory");
+        QTest::addColumn<int>("kind"); // 0 file, 1 directory, 2 named pipe
         QTest::addColumn<int>("timezone");
         QTest::addColumn<int>("timemode");
         QTest::addColumn<QByteArray>("addr");
         QTest::addColumn<QByteArray>("server");
         const QByteArray good = timeZoneFile(7, 1, "1.2.2020", "6:30", "10.0.0.1");
-        QTest::newRow("empty") << QByteArray() << false << 2 << 0 << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
-        QTest::newRow("195 bytes") << good.left(195) << false << 2 << 0 << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
-        QTest::newRow("197 bytes") << good + 'x' << false << 2 << 0 << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
-        QTest::newRow("64 KiB") << QByteArray(65536, 'A') << false << 2 << 0 << QByteArray("0.0.0.0")
+        QTest::newRow("empty") << QByteArray() << 0 << 2 << 0 << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
+        QTest::newRow("195 bytes") << good.left(195) << 0 << 2 << 0 << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
+        QTest::newRow("197 bytes") << good + 'x' << 0 << 2 << 0 << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
+        QTest::newRow("64 KiB") << QByteArray(65536, 'A') << 0 << 2 << 0 << QByteArray("0.0.0.0")
                                 << QByteArray("0.0.0.0");
-        QTest::newRow("a directory") << QByteArray() << true << 2 << 0 << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
+        QTest::newRow("a directory") << QByteArray() << 1 << 2 << 0 << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
+        QTest::newRow("a named pipe") << QByteArray() << 2 << 2 << 0 << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
         QTest::newRow("texts without end, manual server")
-            << timeZoneFile(3, 1, QByteArray(64, 'd'), QByteArray(64, 't'), QByteArray(64, 'a')) << false << 3 << 1
+            << timeZoneFile(3, 1, QByteArray(64, 'd'), QByteArray(64, 't'), QByteArray(64, 'a')) << 0 << 3 << 1
             << QByteArray(63, 'a') << QByteArray(63, 'a');
-        QTest::newRow("all 0xff") << QByteArray(196, '\xff') << false << -1 << -1 << QByteArray(63, '\xff')
+        QTest::newRow("all 0xff") << QByteArray(196, '\xff') << 0 << -1 << -1 << QByteArray(63, '\xff')
                                   << QByteArray("0.0.0.0");
-        QTest::newRow("mode out of range") << timeZoneFile(40, 10, "", "", "9.9.9.9") << false << 40 << 10
+        QTest::newRow("mode out of range") << timeZoneFile(40, 10, "", "", "9.9.9.9") << 0 << 40 << 10
                                            << QByteArray("9.9.9.9") << QByteArray("0.0.0.0");
     }
     void timeZoneDamagedFile()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, directory);
+        QFETCH(int, kind);
         QFile::remove(QStringLiteral("FB_TZtest_Parameter.bin"));
-        if (directory)
+        if (kind == 1)
             QVERIFY(QDir().mkdir(QStringLiteral("FB_TZtest_Parameter.bin")));
+        else if (kind == 2)
+            QCOMPARE(::mkfifo("FB_TZtest_Parameter.bin", 0600), 0);
         else
             writeParameterFile(bytes);
         QVERIFY(m_h.layout({TZtest}));
@@ -502,7 +506,7 @@ private slots:
         QCOMPARE(b->time[63], '\0');
         QCOMPARE(b->addr[63], '\0');
         QTEST(simText(hwSimTimeServer), "server");
-        if (directory)
+        if (kind == 1)
             QVERIFY(QDir().rmdir(QStringLiteral("FB_TZtest_Parameter.bin")));
         else
             QFile::remove(QStringLiteral("FB_TZtest_Parameter.bin"));

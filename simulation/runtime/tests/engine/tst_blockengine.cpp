@@ -411,10 +411,11 @@ private slots:
 
     void initAndRegistration()
     {
-        QVERIFY(build({Record, Add, Record, Record}));
+        QVERIFY(build({Record, Add, Record, Record, Record}));
         put<std::int16_t>(rntmInstance(1), 16, 2);
         put<std::int16_t>(rntmInstance(3), 16, 0);  // leaves length 0
         put<std::int16_t>(rntmInstance(4), 16, 3);
+        put<std::int16_t>(rntmInstance(5), 16, 4);  // claims 2000 bytes
         rntmInitAll();
         QCOMPARE(at<std::int32_t>(rntmInstance(1), 32), 1);
         struct Seen {
@@ -429,7 +430,8 @@ private slots:
         QCOMPARE(seen.instances, (QList<void *>{rntmInstance(1), rntmInstance(4)}));
         QCOMPARE(seen.answers, (QList<QByteArray>{QByteArray("\x01\x02"), QByteArray("\x04\x05\x06")}));
         // Kind and length are set afresh for every instance.
-        QCOMPARE(recorded(*m_plugins), QStringLiteral("init 1\ninit 3\ninit 4\nrequest 1\nrequest 3\nrequest 4\n"));
+        QCOMPARE(recorded(*m_plugins),
+                 QStringLiteral("init 1\ninit 3\ninit 4\ninit 5\nrequest 1\nrequest 3\nrequest 4\nrequest 5\n"));
     }
 
     void quiet()

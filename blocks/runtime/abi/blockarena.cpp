@@ -54,6 +54,13 @@ void *BlockArena::poolAlloc(std::size_t length)
     return block;
 }
 
+void BlockArena::poolInit(std::size_t poolSize)
+{
+    std::lock_guard<std::timed_mutex> lock(m_poolLock);
+    m_poolSize = poolSize >= 1 && poolSize <= PoolMaxSize ? poolSize : PoolMaxSize;
+    m_poolUsed = 0;
+}
+
 void BlockArena::poolReset()
 {
     m_poolUsed = 0;

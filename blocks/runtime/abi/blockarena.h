@@ -37,6 +37,9 @@ public:
     // one; null when exhausted or when the lock is not had within 5000 ms.
     void *poolAlloc(std::size_t length);
     void poolReset();
+    // A fresh pool of poolSize (the constructor's rule) at the same place,
+    // so the zero cell the libraries hold stays valid.
+    void poolInit(std::size_t poolSize);
     std::size_t poolSize() const { return m_poolSize; }
     std::size_t poolFree() const { return m_poolSize - m_poolUsed; }
 

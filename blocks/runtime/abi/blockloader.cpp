@@ -2,6 +2,54 @@
 
 #include <algorithm>
 
+namespace {
+
+bool valuesInside(const BlockValueDescriptor *values, int count, int size)
+{
+    if (count > 0 && !values)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const int length = blockValueSize(values[i].flags);
+        if (length == 0 || values[i].offset < BlockHeaderSize || values[i].offset + length > size)
+            return false;
+    }
+    return true;
+}
+
+bool outputsInside(const BlockPinDescriptor *pins, int count, int size)
+{
+    if (count > 0 && !pins)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const int length = blockValueSize(pins[i].flags);
+        if (length == 0 || pins[i].offset < BlockHeaderSize || pins[i].offset + length > size)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool blockCheckTypeEntry(const BlockTypeEntry &entry)
+{
+    const int size = entry.instanceSize;
+    if (!entry.init || !entry.cycle || !entry.request || size < BlockHeaderSize)
+        return false;
+    if (!valuesInside(entry.parameters, entry.parameterCount, size)
+        || !valuesInside(entry.variables, entry.variableCount, size)
+        || !outputsInside(entry.outputs, entry.outputCount, size))
+        return false;
+    // The engine writes one 4-byte cell per input from the first input's offset.
+    if (entry.inputCount > 0
+        && (!entry.inputs || entry.inputs[0].offset < BlockHeaderSize
+            || entry.inputs[0].offset + 4 * int(entry.inputCount) > size))
+        return false;
+    const int image = int(entry.imageSize & 0xffff);
+    if (image > size - BlockHeaderSize || (entry.parameterCount > 0 && image > 0 && !entry.defaults))
+        return false;
+    return true;
+}
+
 BlockLibraryExports blockResolveExports(const std::function<void *(const char *)> &resolve)
 {
     BlockLibraryExports e;
@@ -17,7 +65,7 @@ BlockLibraryExports blockResolveExports(const std::function<void *(const char *)
 }
 
 BlockLibraryCheck blockAddLibrary(BlockLibraryRegistry &registry, const BlockLibraryExports &exports,
-                                  int *duplicateId)
+                                  int *duplicateId, bool checkEntries)
 {
     if (registry.records.size() >= std::size_t(BlockMaxLibraries))
         return BlockLibraryCheck::TooMany;
@@ -31,8 +79,12 @@ BlockLibraryCheck blockAddLibrary(BlockLibraryRegistry &registry, const BlockLib
     record.types = exports.funcTable();
     record.limits = exports.limitTable();
     record.typeCount = exports.funcTableSize();
-    if (record.typeCount < 0 || (record.typeCount > 0 && !record.types))
+    // Type references hold the entry index in 16 bits.
+    if (record.typeCount < 0 || record.typeCount > 0xffff || (record.typeCount > 0 && !record.types))
         return BlockLibraryCheck::BadTable;
+    for (int i = 0; checkEntries && i < record.typeCount; ++i)
+        if (!blockCheckTypeEntry(record.types[i]))
+            return BlockLibraryCheck::BadTable;
 
     std::vector<std::uint16_t> ids = registry.typeIds;
     int largest = registry.maxInstanceSize;

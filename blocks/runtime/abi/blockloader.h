@@ -34,7 +34,8 @@ enum class BlockLibraryCheck {
     Accepted,
     TooMany,        // 64 libraries are loaded already
     MissingExport,  // one of the five required exports is absent
-    BadTable,       // a negative size, or no table for a positive one
+    BadTable,       // a negative or oversized count, no table, or an entry that
+                    // can't be laid out safely (blockCheckTypeEntry)
     DuplicateType,  // a type id that a loaded library (or this one) declares already
 };
 
@@ -45,15 +46,23 @@ struct BlockLibraryRegistry {
     int maxInstanceSize = 0;
 };
 
+// Whether the engine can lay the type out and call it without touching
+// memory outside the instance: its three functions, a header-sized
+// instance, descriptors (and the run of input cells) inside it, an image
+// that fits behind the header and a default image when it is non-empty.
+bool blockCheckTypeEntry(const BlockTypeEntry &entry);
+
 // Resolves the eight export names through `resolve` (dlsym, QLibrary::resolve).
 BlockLibraryExports blockResolveExports(const std::function<void *(const char *)> &resolve);
 
 // Checks a library's exports and, when it passes, calls enumTable, funcTable,
 // limitTable and funcTableSize once each and adds it. A refused library adds
 // nothing: its ids stay free and the largest instance size is unchanged.
-// *duplicateId receives the clashing type id.
+// *duplicateId receives the clashing type id. With checkEntries every entry
+// must pass blockCheckTypeEntry (the engine; the test harness loads broken
+// libraries on purpose to report their faults one by one).
 BlockLibraryCheck blockAddLibrary(BlockLibraryRegistry &registry, const BlockLibraryExports &exports,
-                                  int *duplicateId = nullptr);
+                                  int *duplicateId = nullptr, bool checkEntries = false);
 
 // setZeroAddress of every library, then setSystemAddress of each that has it.
 void blockBroadcastAddresses(const BlockLibraryRegistry &registry, float *zeroCell, BlockSystemArea *area);

@@ -1,9 +1,11 @@
 #include "runtimefiles.h"
 
 #include "qoxfile.h"
+#include "standardpaths.h"
 #include "zebcommonlib.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 QString RuntimeFiles::libraryFilePath(const QString &projectName, const QString &projectPath,
@@ -17,4 +19,9 @@ QString RuntimeFiles::libraryFilePath(const QString &projectName, const QString 
 QString RuntimeFiles::userSettingsDir()
 {
     return QFileInfo(ZebCommonLib::userSettingsFilePath()).absolutePath();
+}
+
+QString dataLocationPath()
+{
+    return QDir::fromNativeSeparators(StandardPaths::location(StandardPaths::DataLocation, true));
 }

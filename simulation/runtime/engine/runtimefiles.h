@@ -17,3 +17,7 @@ QString libraryFilePath(const QString &projectName, const QString &projectPath,
 QString userSettingsDir();
 
 } // namespace RuntimeFiles
+
+// The per-user data folder (made with its parents), with forward slashes:
+// the root of the device's files and of the file service.
+QString dataLocationPath();

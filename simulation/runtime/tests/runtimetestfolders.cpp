@@ -15,7 +15,9 @@ RuntimeTestFolders::RuntimeTestFolders()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("ZebSimRuntimeTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_SimRuntime"));
+    // Named after the test program, so that two runtime test programs run in
+    // parallel never clear each other's folders.
+    QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     for (auto location : {StandardPaths::DataLocation, StandardPaths::ApplicationsDocumentsLocation}) {
         const QString folder = StandardPaths::location(location);
         if (folder.contains(QLatin1String("ZebSimRuntimeTest")))

@@ -45,6 +45,9 @@ struct GuardedBuffer {
 
 QVector<QString> callLog;
 
+void noWork(void *) {}
+void noRequest(void *, BlockRequest *) {}
+
 } // namespace
 
 class TestBlockSupport : public QObject
@@ -530,11 +533,11 @@ private slots:
     void loaderRules()
     {
         static const BlockTypeEntry typesA[] = {
-            {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 7, 0, 0, 0, 0, 124, 0},
-            {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 20, 0, 0, 0, 0, 40, 0}};
+            {noWork, noWork, noRequest, nullptr, nullptr, nullptr, nullptr, nullptr, 7, 0, 0, 0, 0, 124, 0},
+            {noWork, noWork, noRequest, nullptr, nullptr, nullptr, nullptr, nullptr, 20, 0, 0, 0, 0, 40, 0}};
         static const BlockTypeEntry typesB[] = {
-            {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 30, 0, 0, 0, 0, 900, 0},
-            {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 7, 0, 0, 0, 0, 900, 0}};
+            {noWork, noWork, noRequest, nullptr, nullptr, nullptr, nullptr, nullptr, 30, 0, 0, 0, 0, 900, 0},
+            {noWork, noWork, noRequest, nullptr, nullptr, nullptr, nullptr, nullptr, 7, 0, 0, 0, 0, 900, 0}};
         static const BlockLimitTable limits{};
         static const BlockEnumTable enums{};
         BlockLibraryExports a;
@@ -596,6 +599,74 @@ private slots:
             QCOMPARE(blockAddLibrary(registry, empty), BlockLibraryCheck::Accepted);
         QCOMPARE(blockAddLibrary(registry, empty), BlockLibraryCheck::TooMany);
         QCOMPARE(registry.records.size(), std::size_t(BlockMaxLibraries));
+    }
+
+    // Entries the engine could not lay out or call without touching memory
+    // outside the instance; each refuses the whole library.
+    void typeEntryChecks_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("accepted");
+        const char *names[] = {"sound entry", "no init", "no cycle", "no request", "instance shorter than the header",
+                               "parameter inside the header", "parameter past the end", "parameter of unknown type",
+                               "parameters without descriptors", "variable past the end", "output past the end",
+                               "outputs without descriptors", "input run past the end", "input inside the header",
+                               "inputs without descriptors", "image larger than the instance",
+                               "image without defaults", "string parameter past the end"};
+        for (int fault = 0; fault < int(sizeof names / sizeof names[0]); ++fault)
+            QTest::newRow(names[fault]) << fault << (fault == 0);
+    }
+    void typeEntryChecks()
+    {
+        QFETCH(int, fault);
+        QFETCH(bool, accepted);
+        // 16 short parameter, 20 float variable, 24/28 float inputs, 32 output; 36 bytes.
+        BlockValueDescriptor parameters[] = {{16, BlockTypeShort, 0, 0, 0, 0, 1}};
+        BlockValueDescriptor variables[] = {{20, BlockClassVariable | BlockTypeFloat, 0, 0, 0, 0, 2}};
+        BlockPinDescriptor inputs[] = {{24, BlockClassInput | BlockTypeFloat, 3}, {28, BlockClassInput | BlockTypeFloat, 4}};
+        BlockPinDescriptor outputs[] = {{32, BlockClassOutput | BlockTypeFloat, 5}};
+        const std::int16_t defaults = 3;
+        BlockTypeEntry e = {noWork, noWork, noRequest, parameters, variables, inputs, outputs, &defaults,
+                            50, 1, 1, 2, 1, 36, 2};
+        switch (fault) {
+        case 1: e.init = nullptr; break;
+        case 2: e.cycle = nullptr; break;
+        case 3: e.request = nullptr; break;
+        case 4: e.instanceSize = 12; e.parameterCount = e.variableCount = e.inputCount = e.outputCount = 0; e.imageSize = 0; break;
+        case 5: parameters[0].offset = 14; break;
+        case 6: parameters[0].offset = 35; break;
+        case 7: parameters[0].flags = 0x1c; break;
+        case 8: e.parameters = nullptr; break;
+        case 9: variables[0].offset = 34; break;
+        case 10: outputs[0].offset = 33; break;
+        case 11: e.outputs = nullptr; break;
+        case 12: e.inputCount = 4; break;
+        case 13: inputs[0].offset = 8; break;
+        case 14: e.inputs = nullptr; break;
+        case 15: e.imageSize = 21; break;
+        case 16: e.defaults = nullptr; break;
+        case 17: parameters[0].flags = BlockTypeString; break;
+        }
+        QCOMPARE(blockCheckTypeEntry(e), accepted);
+
+        static BlockTypeEntry table[2];
+        table[0] = {noWork, noWork, noRequest, nullptr, nullptr, nullptr, nullptr, nullptr, 51, 0, 0, 0, 0, 20, 0};
+        table[1] = e;
+        static const BlockLimitTable limits{};
+        static const BlockEnumTable enums{};
+        BlockLibraryExports x;
+        x.enumTable = [] { return &enums; };
+        x.funcTable = [] { return static_cast<const BlockTypeEntry *>(table); };
+        x.limitTable = [] { return &limits; };
+        x.funcTableSize = [] { return 2; };
+        x.setZeroAddress = [](float *z) { return z; };
+        BlockLibraryRegistry registry;
+        QCOMPARE(blockAddLibrary(registry, x, nullptr, true),
+                 accepted ? BlockLibraryCheck::Accepted : BlockLibraryCheck::BadTable);
+        QCOMPARE(registry.typeIds.size(), accepted ? std::size_t(2) : std::size_t(0));
+        // Entry indexes live in 16 bits of a type reference.
+        x.funcTableSize = [] { return 0x10000; };
+        QCOMPARE(blockAddLibrary(registry, x, nullptr, true), BlockLibraryCheck::BadTable);
     }
 };
 

@@ -11,7 +11,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
 fi
-tests=(BlockSupport BlockHarness BlocksLinear BlocksDebug BlocksLimit BlocksTime BlocksLogic BlocksTrig BlocksConv BlocksSelect BlocksVar)
+tests=(BlockSupport BlockHarness BlocksLinear BlocksDebug BlocksLimit BlocksTime BlocksLogic BlocksTrig BlocksConv BlocksSelect BlocksVar BlocksComm)
 cmake --build "$build" --parallel "${ZEB_JOBS:-$(nproc)}" --target "${tests[@]/#/tst_}"
 cd "$build"
 ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -251,6 +251,21 @@ QByteArray BlockHarness::request(int number, int kind, const QByteArray &bytes)
     return QByteArray(request.data, std::clamp<int>(request.length, 0, BlockMessageSize));
 }
 
+QByteArray BlockHarness::request(int number, int kind, const QByteArray &bytes, int lengthWord, int *length)
+{
+    const BlockTypeEntry *entry = typeOf(number);
+    if (!entry)
+        return {};
+    BlockRequest request{};
+    request.kind = std::uint32_t(kind);
+    std::memcpy(request.data, bytes.constData(), std::size_t(std::min<int>(bytes.size(), BlockMessageSize)));
+    request.length = lengthWord;
+    entry->request(instance(number), &request);
+    if (length)
+        *length = request.length;
+    return QByteArray(request.data, std::clamp<int>(request.length, 0, BlockMessageSize));
+}
+
 bool BlockHarness::selectTestInstance(int typeId)
 {
     std::uint32_t reference = 0;

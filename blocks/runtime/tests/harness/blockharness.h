@@ -64,6 +64,10 @@ public:
     void stop();
     // A request of the kind with the bytes as data; the block's answer.
     QByteArray request(int number, int kind, const QByteArray &bytes);
+    // The same with the length word set apart from the data (a service that
+    // hands over data with length 0); the answer is data[0, length) and
+    // *length, when given, receives the length word as the block left it.
+    QByteArray request(int number, int kind, const QByteArray &bytes, int lengthWord, int *length = nullptr);
     bool selectTestInstance(int typeId);
     // The instance holding the address, or null (zero cell, outside all).
     void *instanceOfAddress(const void *address) const;

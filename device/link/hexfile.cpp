@@ -388,9 +388,11 @@ int hexfRead(const char *path, int rangeCount, ImageRange *ranges, int &dataReco
             }
         }
     }
+    // A file that breaks off while read (a folder, a failing disk) is one
+    // that cannot be read.
     if (std::ferror(file.get()))
-        return state.result | HexfOpenError;
-    if (length > 0)
+        state.result |= HexfOpenError;
+    else if (length > 0)
         state.line(piece, length, lineNo);
 
     dataRecords = state.dataRecords;
@@ -416,13 +418,17 @@ int hexfWrite(const char *path, int rangeCount, const ImageRange *ranges, int by
 
     QByteArray out;
     QByteArray record;
+    bool written = true;
+    auto flush = [&] {
+        written = std::fwrite(out.constData(), 1, size_t(out.size()), file.get()) == size_t(out.size())
+            && written;
+        out.clear();
+    };
     auto emitLine = [&] {
         out.append(record);
         out.append('\n');
-        if (out.size() > (1 << 16)) {
-            std::fwrite(out.constData(), 1, size_t(out.size()), file.get());
-            out.clear();
-        }
+        if (out.size() > (1 << 16))
+            flush();
     };
 
     if (!intel)
@@ -498,8 +504,10 @@ int hexfWrite(const char *path, int rangeCount, const ImageRange *ranges, int by
         }
         out.append(wide ? "S70500000000FA\n" : "S804000000FB\n");
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), file.get());
-    return 0;
+    flush();
+    // A file that could not be written whole (a full disk) is no success.
+    const bool closed = std::fclose(file.release()) == 0;
+    return written && closed ? 0 : HexfOpenError;
 }
 
 quint32 crc32Buffer(const void *data, qint64 length)

@@ -75,7 +75,8 @@ int hexfRead(const char *path, int rangeCount, ImageRange *ranges, int &dataReco
              int &errorLines, int &firstErrorLine, bool reportOutside);
 
 // Writes the windows as an image file, bytesPerLine (1..250) data bytes per
-// line. 0, or HexfArguments / HexfOpenError.
+// line. 0, or HexfArguments / HexfOpenError (also when the file could not
+// be written whole).
 int hexfWrite(const char *path, int rangeCount, const ImageRange *ranges, int bytesPerLine,
               bool noCount, bool intel);
 

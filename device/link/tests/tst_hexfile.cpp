@@ -441,6 +441,9 @@ private slots:
         QCOMPARE(hexfWrite(path.constData(), 0, &window.range, 16, false, false), 1);
         const QByteArray noDir = QFile::encodeName(m_dir.filePath("no/such/dir.s19"));
         QCOMPARE(hexfWrite(noDir.constData(), 1, &window.range, 16, false, false), 64);
+        // A full disk is no success.
+        if (QFile::exists("/dev/full"))
+            QCOMPARE(hexfWrite("/dev/full", 1, &window.range, 16, false, false), 64);
     }
 
     void crc32()

@@ -145,6 +145,16 @@ private slots:
         m_registers.clearRequests();
     }
 
+    // A failed case may leave the link open or polling; the next one starts closed.
+    void cleanup()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        m_link->setDebugSize(0);
+        m_link->setOnlineSize(0);
+        m_link->disconnectFromDevice(true);
+    }
+
     void routes_data()
     {
         QTest::addColumn<int>("target");
@@ -466,10 +476,11 @@ private slots:
                 ++wrong;
         });
         reader.start();
-        QVERIFY(transfer([&] { return m_link->put(localFile("big.bin", pattern(60000)), "big.bin", 0); }));
+        // Large enough that a loaded machine still fits many reads in.
+        QVERIFY(transfer([&] { return m_link->put(localFile("big.bin", pattern(200000)), "big.bin", 0); }));
         reader.stop();
         m_link->setDebugSize(0);
-        QCOMPARE(m_files->files.value("big.bin").bytes, pattern(60000));
+        QCOMPARE(m_files->files.value("big.bin").bytes, pattern(200000));
         QVERIFY2(reads > 20, qPrintable(QString::number(reads)));
         QCOMPARE(wrong, 0);
         m_link->disconnectFromDeviceBackground();

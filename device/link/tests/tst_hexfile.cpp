@@ -502,6 +502,8 @@ private slots:
             std::copy(source.begin(), source.begin() + size, window.bytes.begin());
             const QString path = m_dir.filePath(c.name);
             QCOMPARE(hexfWrite(QFile::encodeName(path).constData(), 1, &window.range, 32, false, c.intel), 0);
+            runPeer("srec_cat", {path, c.intel ? "-intel" : "-motorola", "-o", m_dir.filePath("check.srec")}, &ok);
+            QVERIFY2(ok, c.name);
             file("part.bin", source.left(size));
             runPeer("srec_cmp", {path, c.intel ? "-intel" : "-motorola", m_dir.filePath("part.bin"),
                                  "-binary", "-offset", QString::number(c.start)}, &ok);

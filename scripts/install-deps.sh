@@ -15,6 +15,8 @@ packages=(
   # peers and tools the tests run
   sqlite3 libsqlite3-dev socat libmodbus-dev mbpoll libxml2-utils python3 python3-pyqt5
   python3-crcmod xvfb xauth xdotool coreutils diffutils
+  # device link: srecord (srec_cat, srec_info, srec_cmp) reads and writes the firmware images
+  srecord
   # the font the tests draw and measure texts with; compare for the goldens
   fonts-dejavu-core imagemagick
   # block runtime: numpy (curve peer), valgrind (callgrind counts), zlib (CRC-32)

@@ -71,6 +71,98 @@
         <source>Erfolgreich abgeschlossen.</source>
         <translation>Completed successfully.</translation>
     </message>
+    <message>
+        <source>Das angeschlossene Gerät wird nicht unterstützt (%1).</source>
+        <translation>The connected device is not supported (%1).</translation>
+    </message>
+    <message>
+        <source>Die Daten konnten nicht gelesen werden (%1).</source>
+        <translation>The data could not be read (%1).</translation>
+    </message>
+    <message>
+        <source>%1, Zeile %2</source>
+        <translation>%1, line %2</translation>
+    </message>
+    <message>
+        <source>Die Datei enthält keine Firmware-Daten.</source>
+        <translation>The file holds no firmware data.</translation>
+    </message>
+    <message>
+        <source>Adressbereich = 0x%1...0x%2 (%3)</source>
+        <translation>Address range = 0x%1...0x%2 (%3)</translation>
+    </message>
+    <message>
+        <source>Modus &apos;Bootloader&apos; aktivieren</source>
+        <translation>Activating mode &apos;Bootloader&apos;</translation>
+    </message>
+    <message>
+        <source>Fehler bei der Umschaltung.</source>
+        <translation>Error while switching.</translation>
+    </message>
+    <message>
+        <source>Warten bis Neustart beendet...</source>
+        <translation>Waiting for the restart to finish...</translation>
+    </message>
+    <message>
+        <source>Firmware löschen</source>
+        <translation>Erasing firmware</translation>
+    </message>
+    <message>
+        <source>Fehler beim Löschen.</source>
+        <translation>Error while erasing.</translation>
+    </message>
+    <message>
+        <source>Warten bis Firmware gelöscht...</source>
+        <translation>Waiting until the firmware is erased...</translation>
+    </message>
+    <message>
+        <source>Firmware laden</source>
+        <translation>Loading firmware</translation>
+    </message>
+    <message>
+        <source>Fehler beim Schreiben.</source>
+        <translation>Error while writing.</translation>
+    </message>
+    <message>
+        <source>Firmware gültig setzen</source>
+        <translation>Marking the firmware valid</translation>
+    </message>
+    <message>
+        <source>Fehler beim Abschließen der Firmware.</source>
+        <translation>Error while finishing the firmware.</translation>
+    </message>
+    <message>
+        <source>Modus &apos;Applikation&apos; aktivieren</source>
+        <translation>Activating mode &apos;Application&apos;</translation>
+    </message>
+    <message>
+        <source>### Fehler bei der Umschaltung.</source>
+        <translation>### Error while switching.</translation>
+    </message>
+    <message>
+        <source>Warten bis Gerät neu gestartet...</source>
+        <translation>Waiting for the device to restart...</translation>
+    </message>
+    <message>
+        <source>Firmware erfolgreich geladen.</source>
+        <translation>Firmware loaded successfully.</translation>
+    </message>
+    <message>
+        <source>Firmware konnte nicht geladen werden.</source>
+        <translation>The firmware could not be loaded.</translation>
+    </message>
+    <message>
+        <source>Programm anhalten</source>
+        <translation>Stopping the program</translation>
+    </message>
+    <message>
+        <source>Lösche Speicherplatz...</source>
+        <translation>Erasing memory...</translation>
+    </message>
+    <message>
+        <source>Aktiviere Speicherplatz...</source>
+        <translation>Activating memory...</translation>
+    </message>
 </context>
 <context>
     <name>CommunicationDialog</name>

@@ -2,10 +2,12 @@
 
 #include "devicelink.h"
 #include "devicelinkregisters.h"
+#include "hexfile.h"
 #include "modbus2client.h"
 #include "modbus2data.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -531,4 +534,298 @@ bool Background::directVolumeInfo(const QString &, int, int, Modbus2VolumeInfo &
     }
     d->link->disconnectFromDevice(false);
     return ok;
+}
+
+// ---- firmware updates
+
+namespace {
+
+constexpr quint32 FlashStart = 0x08000000;
+constexpr quint32 FlashSize = 0x100000;
+constexpr int BootloaderTimeout = 1000;
+constexpr int MaxBlock = 232;
+constexpr quint32 EraseUnit = 0x20000;
+constexpr qint64 MaxFpgaFile = 0x7FC00;
+constexpr int FpgaPage = 257;
+
+enum BootloaderCommand_t {
+    BlcmdSwitch = 6500,
+    BlcmdErase = 6501,
+    BlcmdProgram = 6502,
+    BlcmdValidate = 6503
+};
+
+enum FirmwareStatus_t {
+    FirmwareBootloader = 1,
+    FirmwareApplication = 2
+};
+
+QByteArray switchCommand(const char *mode)
+{
+    Modbus2Data data;
+    data.addShort(BlcmdSwitch);
+    data.append(mode, 4);
+    return data;
+}
+
+} // namespace
+
+bool Background::bootloaderRequest(const QByteArray &payload)
+{
+    return d->link->modbusClient()->write(1, MadrDownloadCommand, payload, BootloaderTimeout);
+}
+
+// Device type 0 means that nothing was read. Both refusals are plain lines
+// of the log, not errors.
+bool Background::checkDeviceType(const DeviceInfoBlock &info, int deviceType)
+{
+    const int type = info.words300[0];
+    if (type == 0) {
+        emit progressText(tr("Verbindungsfehler."));
+        return false;
+    }
+    if (type != deviceType) {
+        emit progressText(tr("Das angeschlossene Gerät wird nicht unterstützt (%1).").arg(type));
+        return false;
+    }
+    return true;
+}
+
+void Background::putUpdateVM480(QString address, int port, int target, QString filePath)
+{
+    bootloaderUpdate(address, port, target, filePath, 2051, 0x40000);
+}
+
+void Background::putUpdateQ5(QString address, int port, int target, QString filePath)
+{
+    bootloaderUpdate(address, port, target, filePath, 4096, 0x20000);
+}
+
+void Background::bootloaderUpdate(const QString &address, int port, int target,
+                                  const QString &filePath, int deviceType, quint32 bootSize)
+{
+    pause(500);
+    emit progressSetAutoClose(false);
+    emit progressText(tr("Verbindung..."));
+    if (!connectStep(address, port, target)) {
+        fail(tr("Verbindungsfehler."), false, false);
+        return;
+    }
+
+    const DeviceInfoBlock info = readDeviceInfo();
+    if (!checkDeviceType(info, deviceType)) {
+        release();
+        emit done(false);
+        return;
+    }
+    dumpDeviceInfo(info);
+
+    std::vector<quint8> image(FlashSize, 0xFF);
+    ImageRange window;
+    window.start = FlashStart;
+    window.end = FlashStart + FlashSize - 1;
+    window.fill = -1;
+    window.skipFill = 1;
+    window.buffer = image.data();
+    int records = 0;
+    int errorLines = 0;
+    int firstErrorLine = 0;
+    const int result = hexfRead(QFile::encodeName(filePath).constData(), 1, &window, records,
+                                errorLines, firstErrorLine, true);
+    if (result != 0) {
+        emit progressText(tr("Die Daten konnten nicht gelesen werden (%1).").arg(result));
+        // Where the file went wrong, so that it can be found.
+        if (firstErrorLine > 0)
+            emit progressText(tr("%1, Zeile %2").arg(QFileInfo(filePath).fileName()).arg(firstErrorLine));
+        release();
+        emit done(false);
+        return;
+    }
+
+    // Offsets, blocks and the CRC count from the window's start, so every
+    // byte goes to its own address also when an image starts higher.
+    const quint32 low = FlashStart;
+    if (window.lowest > window.highest || window.highest < low + bootSize) {
+        fail(tr("Die Datei enthält keine Firmware-Daten."), false, true);
+        return;
+    }
+    const quint32 size = ((window.highest - low + 1) + 3) & ~quint32(3);
+    const quint32 high = low + size - 1;
+    const quint32 firmwareSize = size - bootSize;
+    emit progressText(tr("Adressbereich = 0x%1...0x%2 (%3)")
+                          .arg(low, 8, 16, QLatin1Char('0'))
+                          .arg(high, 8, 16, QLatin1Char('0'))
+                          .arg(firmwareSize));
+
+    // A device already in its bootloader (an interrupted update) skips the switch.
+    if (info.words306[0] != FirmwareBootloader) {
+        emit progressText(tr("Modus 'Bootloader' aktivieren"));
+        const bool switched = bootloaderRequest(switchCommand("Down"));
+        release();
+        if (!switched) {
+            emit progressError(tr("Fehler bei der Umschaltung."));
+            emit done(false);
+            return;
+        }
+        emit progressText(tr("Warten bis Neustart beendet..."));
+        pause(3000);
+        // The bootloader may take longer to answer; the erase request tells.
+        connectStep(address, port, target);
+    }
+
+    emit progressText(tr("Firmware löschen"));
+    Modbus2Data erase;
+    erase.addShort(BlcmdErase);
+    erase.addLong(int(low + bootSize));
+    erase.addLong(int(firmwareSize));
+    if (!bootloaderRequest(erase)) {
+        fail(tr("Fehler beim Löschen."), false, true);
+        return;
+    }
+
+    emit progressText(tr("Warten bis Firmware gelöscht..."));
+    pause(int((firmwareSize + EraseUnit - 1) / EraseUnit) * 1500);
+
+    emit progressText(tr("Firmware laden"));
+    emit progressRange(0, int(firmwareSize));
+    emit progressValue(0);
+    for (quint32 offset = bootSize; offset < size;) {
+        const quint32 n = qMin<quint32>(MaxBlock, size - offset);
+        Modbus2Data block;
+        block.addShort(BlcmdProgram);
+        block.addLong(int(low + offset));
+        block.addShort(int(n));
+        block.append(reinterpret_cast<const char *>(image.data() + offset), int(n));
+        if (!bootloaderRequest(block)) {
+            fail(tr("Fehler beim Schreiben."), false, true);
+            return;
+        }
+        offset += n;
+        emit progressValue(int(offset - bootSize));
+    }
+
+    const quint32 crc = crc32Buffer(image.data() + bootSize, firmwareSize);
+    emit progressText(tr("Firmware gültig setzen"));
+    Modbus2Data validate;
+    validate.addShort(BlcmdValidate);
+    validate.addLong(int(firmwareSize));
+    validate.addLong(int(crc));
+    if (!bootloaderRequest(validate)) {
+        fail(tr("Fehler beim Abschließen der Firmware."), false, true);
+        return;
+    }
+
+    dumpDeviceInfo(readDeviceInfo());
+    emit progressText(tr("Modus 'Applikation' aktivieren"));
+    const bool switched = bootloaderRequest(switchCommand("Firm"));
+    release();
+    if (!switched) {
+        emit progressError(tr("### Fehler bei der Umschaltung."));
+        emit done(false);
+        return;
+    }
+
+    emit progressText(tr("Warten bis Gerät neu gestartet..."));
+    pause(4000);
+    connectStep(address, port, target);
+    const DeviceInfoBlock after = readDeviceInfo();
+    dumpDeviceInfo(after);
+    release();
+    // A device that did not take the firmware is a failed update.
+    if (after.words306[0] == FirmwareApplication) {
+        emit progressSuccess(tr("Firmware erfolgreich geladen."));
+        emit done(true);
+    } else {
+        emit progressError(tr("Firmware konnte nicht geladen werden."));
+        emit done(false);
+    }
+}
+
+void Background::putUpdateVM480FPGA(QString address, int port, int target, QString filePath)
+{
+    pause(500);
+    emit progressSetAutoClose(false);
+    emit progressText(tr("Verbindung..."));
+    if (!connectStep(address, port, target)) {
+        fail(tr("Verbindungsfehler."), false, false);
+        return;
+    }
+
+    const DeviceInfoBlock info = readDeviceInfo();
+    if (!checkDeviceType(info, 2051)) {
+        release();
+        emit done(false);
+        return;
+    }
+    dumpDeviceInfo(info);
+
+    pause(100);
+    emit progressText(tr("Anmeldung..."));
+    if (!d->fileClient->login(QString(), QString())) {
+        release();
+        connectStep(address, port, target);
+        if (!d->fileClient->login(QString(), QString())) {
+            fail(tr("Anmeldefehler."), false, true);
+            return;
+        }
+    }
+
+    const QFileInfo file(filePath);
+    const qint64 size = file.size();
+    if (size > MaxFpgaFile) {
+        fail(tr("Speicherfehler."), false, true);
+        return;
+    }
+
+    pause(100);
+    emit progressText(tr("Programm anhalten"));
+    Modbus2Data answer;
+    d->link->modbusClient()->readWrite(1, MadrDeviceCommand, 1, answer, MadrDeviceCommand,
+                                       words({DrcmdEngStop}), 1000);
+    pause(100);
+
+    emit progressText(tr("Lösche Speicherplatz..."));
+    d->link->modbusClient()->readWrite(1, MadrFileAnswer, 1, answer, MadrFileRequest,
+                                       words({FscmdErasePage, FpgaPage}), 1000);
+    busyWait();
+
+    emit progressText(tr("Aktiviere Speicherplatz..."));
+    selectPage(FpgaPage);
+
+    // The device knows its configuration by one name; a ".pld" keeps a
+    // short form of its own.
+    QString serverName = QStringLiteral("VM480_V1.rbf");
+    if (file.suffix().compare(QLatin1String("pld"), Qt::CaseInsensitive) == 0)
+        serverName = file.completeBaseName().left(11) + QLatin1Char('.') + file.suffix().left(3);
+
+    emit progressRange(0, int(size));
+    emit progressText(tr("Übertragung..."));
+    if (!d->fileClient->put(filePath, serverName)) {
+        fail(tr("Übertragungsfehler."), true, true);
+        return;
+    }
+
+    pause(100);
+    emit progressText(tr("Abmeldung..."));
+    if (!d->fileClient->logout()) {
+        fail(tr("Fehler."), false, true);
+        return;
+    }
+
+    emit progressText(tr("Warten bis Gerät neu gestartet..."));
+    d->link->modbusClient()->write(1, MadrDeviceCommand, words({DrcmdReboot}), 1000);
+    release();
+    pause(4000);
+
+    connectStep(address, port, target);
+    const DeviceInfoBlock after = readDeviceInfo();
+    dumpDeviceInfo(after);
+    release();
+    if (after.words306[0] == FirmwareApplication) {
+        emit progressSuccess(tr("Firmware erfolgreich geladen."));
+        emit done(true);
+    } else {
+        emit progressError(tr("Firmware konnte nicht geladen werden."));
+        emit done(false);
+    }
 }

@@ -89,6 +89,12 @@ public slots:
     void list(QString address, int port, int target, QString username, QString password,
               QString subdir);
 
+    // Firmware updates: the application through the bootloader, and the
+    // FPGA configuration through the file service.
+    void putUpdateVM480(QString address, int port, int target, QString filePath);
+    void putUpdateQ5(QString address, int port, int target, QString filePath);
+    void putUpdateVM480FPGA(QString address, int port, int target, QString filePath);
+
     void setDebugSize(int byteCount);
     void setOnlineSize(int byteCount);
     QByteArray debugData();
@@ -104,6 +110,10 @@ private:
     void pollArea(int address, int size, QByteArray &buffer);
     QString transferText(int i, int n) const;
     void fail(const QString &text, bool logout, bool release);
+    void bootloaderUpdate(const QString &address, int port, int target, const QString &filePath,
+                          int deviceType, quint32 bootSize);
+    bool bootloaderRequest(const QByteArray &payload);
+    bool checkDeviceType(const DeviceInfoBlock &info, int deviceType);
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -476,6 +476,26 @@ QList<Modbus2FileEntry> DeviceLink::fileEntryList() const
     return d->background->fileEntryList();
 }
 
+bool DeviceLink::runWorkerSlot(const char *slot, const QString &filePath)
+{
+    return runTransfer(-1, [&] {
+        QMetaObject::invokeMethod(d->background, slot, Qt::QueuedConnection, Q_ARG(QString, d->address),
+                                  Q_ARG(int, d->port), Q_ARG(int, d->target), Q_ARG(QString, filePath));
+    });
+}
+
+bool DeviceLink::putUpdateVM480(const QString &filePath)
+{
+    const QString lower = filePath.toLower();
+    const bool fpga = lower.endsWith(QLatin1String(".rbf")) || lower.endsWith(QLatin1String(".pld"));
+    return runWorkerSlot(fpga ? "putUpdateVM480FPGA" : "putUpdateVM480", filePath);
+}
+
+bool DeviceLink::putUpdateQ5(const QString &filePath)
+{
+    return runWorkerSlot("putUpdateQ5", filePath);
+}
+
 bool DeviceLink::getDirect(const QString &address, int port, int target, const QString &serverFile,
                            const QString &localFile, int activePage)
 {

@@ -81,6 +81,8 @@ public:
     bool get(const QStringList &serverFiles, const QStringList &localFiles, int activePage);
     bool list();
     QList<Modbus2FileEntry> fileEntryList() const;
+    bool putUpdateVM480(const QString &filePath);
+    bool putUpdateQ5(const QString &filePath);
     bool getDirect(const QString &address, int port, int target, const QString &serverFile,
                    const QString &localFile, int activePage);
     bool getVolumeInfo(Modbus2VolumeInfo &info);
@@ -113,6 +115,7 @@ private:
     ~DeviceLink() override;
 
     bool deviceCommand(const QList<int> &words);
+    bool runWorkerSlot(const char *slot, const QString &filePath);
     // Clears the dialog, hands the request to the worker, runs the dialog
     // and gives the worker's result.
     bool runTransfer(qint64 range, const std::function<void()> &request);

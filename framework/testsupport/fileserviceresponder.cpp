@@ -151,6 +151,10 @@ Modbus2Data FileServiceResponder::handle(Modbus2Data &data)
         pages.append(data.getShort(-1));
         answer.addShort(0);
         break;
+    case 521:
+        erasedPages.append(data.getShort(-1));
+        answer.addShort(0);
+        break;
     case 523:
         answer.addShort(1);
         answer.addShort(2);

@@ -40,6 +40,7 @@ public:
     int failNextLogins = 0;        // so many logins fail whatever they send
     int busyWord = 0;              // 518's answer
     QList<int> pages;              // 519: in the order selected
+    QList<int> erasedPages;        // 521: in the order erased
 
     // A whole Modbus TCP request in, the frames to send back out.
     QList<QByteArray> operator()(const QByteArray &request);

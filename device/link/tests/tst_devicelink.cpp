@@ -2,6 +2,7 @@
 
 #include "background.h"
 #include "devicelink.h"
+#include "devicelinktesthelpers.h"
 #include "fileserviceresponder.h"
 #include "modbus2client.h"
 #include "modbusregisterdevice.h"
@@ -55,22 +56,7 @@ QByteArray words(std::initializer_list<int> values)
     return b;
 }
 
-// Acts on the first modal widget of type T that shows up (polling, since
-// the code under test opens it from inside its own call).
-template <class T> void onModal(const std::function<void(T *)> &act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        T *widget = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!widget || !widget->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(widget);
-    });
-    timer->start();
-}
+using DeviceLinkTest::onModal;
 
 } // namespace
 
@@ -100,38 +86,14 @@ private:
         m_registers.setRegisters(304, {quint16(kib >> 16), quint16(kib & 0xFFFF)});
     }
 
-    // Chooses an entry of the communication dialog as a user would.
     bool choose(int index, const QString &hardwareAddress)
     {
-        onModal<QDialog>([index, hardwareAddress](QDialog *dialog) {
-            QComboBox *combo = dialog->findChild<QComboBox *>("comboDevice");
-            for (int row = 0; row < combo->count(); ++row)
-                if (combo->itemData(row).toMap().value("index").toInt() == index)
-                    combo->setCurrentIndex(row);
-            if (index == 2)
-                dialog->findChild<QLineEdit *>("editAddress")->setText(hardwareAddress);
-            dialog->accept();
-        });
-        return m_link->communicationDialog(nullptr);
+        return DeviceLinkTest::choose(m_link, index, hardwareAddress);
     }
 
-    // Runs a transfer and presses OK once the worker is done; gives the
-    // result and the log lines.
     bool transfer(const std::function<bool()> &run, QStringList *log = nullptr)
     {
-        ProgressDialog *progress = m_link->progressDialog();
-        QTimer closer;
-        closer.setInterval(5);
-        connect(&closer, &QTimer::timeout, progress, [progress] {
-            QPushButton *ok = progress->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok);
-            if (progress->isVisible() && ok->isEnabled())
-                ok->click();
-        });
-        closer.start();
-        const bool result = run();
-        if (log)
-            *log = progress->findChild<QTextEdit *>("editMessages")->toPlainText().split('\n', Qt::SkipEmptyParts);
-        return result;
+        return DeviceLinkTest::transfer(m_link, run, log);
     }
 
     QList<ModbusRegisterDevice::Request> requestsOf(int function, int address)
@@ -181,6 +143,16 @@ private slots:
     void init()
     {
         m_registers.clearRequests();
+    }
+
+    // A failed case may leave the link open or polling; the next one starts closed.
+    void cleanup()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        m_link->setDebugSize(0);
+        m_link->setOnlineSize(0);
+        m_link->disconnectFromDevice(true);
     }
 
     void routes_data()
@@ -504,10 +476,11 @@ private slots:
                 ++wrong;
         });
         reader.start();
-        QVERIFY(transfer([&] { return m_link->put(localFile("big.bin", pattern(60000)), "big.bin", 0); }));
+        // Large enough that a loaded machine still fits many reads in.
+        QVERIFY(transfer([&] { return m_link->put(localFile("big.bin", pattern(200000)), "big.bin", 0); }));
         reader.stop();
         m_link->setDebugSize(0);
-        QCOMPARE(m_files->files.value("big.bin").bytes, pattern(60000));
+        QCOMPARE(m_files->files.value("big.bin").bytes, pattern(200000));
         QVERIFY2(reads > 20, qPrintable(QString::number(reads)));
         QCOMPARE(wrong, 0);
         m_link->disconnectFromDeviceBackground();

@@ -22,12 +22,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -82,6 +84,11 @@ private:
     QTemporaryDir m_dir;
     QTemporaryDir m_settings;
     ModbusRegisterDevice m_registers;
+    // While set, every read at 1024 waits in the server until the test
+    // lets it go, so that the test can act while a poll is in flight.
+    std::atomic<bool> m_holdPoll{false};
+    QSemaphore m_pollArrived;
+    QSemaphore m_pollGo;
     std::unique_ptr<FileServiceResponder> m_files;
     std::unique_ptr<ModbusTestServer> m_server;
     DeviceLink *m_link = nullptr;
@@ -168,7 +175,14 @@ private slots:
         m_files.reset(new FileServiceResponder(User, Password));
         m_registers.setFileService([this](const QByteArray &pdu) { return m_files->answerPdu(pdu); });
         m_server.reset(new ModbusTestServer(ZebTest::freeTcpPort(),
-                                            [this](const QByteArray &rq) { return m_registers(rq); }));
+                                            [this](const QByteArray &rq) {
+                                                const QByteArray pdu = ModbusTestServer::pduOf(rq);
+                                                if (m_holdPoll && pdu.startsWith(QByteArray::fromHex("030400"))) {
+                                                    m_pollArrived.release();
+                                                    m_pollGo.tryAcquire(1, 5000);
+                                                }
+                                                return m_registers(rq);
+                                            }));
         QVERIFY(m_server->isListening());
 
         m_link = DeviceLink::globalInstance();
@@ -348,6 +362,28 @@ private slots:
         QVERIFY(!requestsOf(3, 1149).isEmpty());
         QCOMPARE(requestsOf(3, 1149).first().count, 25);
         QCOMPARE(requestsOf(3, 1024).last().count, 125);
+
+        m_link->setDebugSize(0);
+        QVERIFY(m_link->disconnectFromDeviceBackground());
+        QTRY_VERIFY(!m_link->modbusClient()->isValid());
+    }
+
+    void sizeSetDuringAPoll()
+    {
+        QVERIFY(m_link->connectToDeviceBackground());
+        QTRY_VERIFY(m_link->modbusClient()->isValid());
+        m_holdPoll = true;
+        m_link->setDebugSize(8);
+        QVERIFY(m_pollArrived.tryAcquire(1, 5000)); // 4 registers in flight
+        m_link->setDebugSize(4);
+        m_pollGo.release();
+        // The next poll's read has come, so the one for 8 bytes is stored.
+        QVERIFY(m_pollArrived.tryAcquire(1, 5000));
+        const QByteArray held = m_link->debugData();
+        m_holdPoll = false;
+        m_pollGo.release();
+        QCOMPARE(held, QByteArray(4, '\0'));
+        QTRY_COMPARE(m_link->debugData(), QByteArray::fromHex("10001001"));
 
         m_link->setDebugSize(0);
         QVERIFY(m_link->disconnectFromDeviceBackground());

@@ -351,6 +351,12 @@ private slots:
         m_link->setOnlineSize(6);
         QTRY_VERIFY(!requestsOf(3, 3072).isEmpty());
         QCOMPARE(m_link->onlineData(), QByteArray(6, '\0'));
+        // Values read once give way to zeros when the device stops answering.
+        m_registers.setRegisters(3072, {0x0A0B, 0x0C0D, 0x0E0F});
+        QTRY_COMPARE(m_link->onlineData(), QByteArray::fromHex("0A0B0C0D0E0F"));
+        for (int i = 0; i < 3; ++i)
+            m_registers.unsetRegister(3072 + i);
+        QTRY_COMPARE(m_link->onlineData(), QByteArray(6, '\0'));
         m_link->setOnlineSize(0);
 
         // More than one request can carry: read in pieces of 125 registers.

@@ -101,7 +101,7 @@ void Background::run()
 
 // ---- polling
 
-void Background::pollArea(int address, int size, QByteArray &buffer)
+void Background::pollArea(int address, int size, const int &currentSize, QByteArray &buffer)
 {
     // Larger areas than one request may carry are read in pieces.
     const int registers = (size + 1) / 2;
@@ -115,6 +115,10 @@ void Background::pollArea(int address, int size, QByteArray &buffer)
         answer.append(part);
     }
     QMutexLocker lock(&d->mutex);
+    // A size set while the read ran has its own zero buffer already; the
+    // answer for the old size must not replace it.
+    if (currentSize != size)
+        return;
     if (ok) {
         buffer = answer;
     } else {
@@ -134,9 +138,9 @@ void Background::cycle()
         onlineSize = d->onlineSize;
     }
     if (debugSize > 0)
-        pollArea(MadrDebugArea, debugSize, d->debugBuffer);
+        pollArea(MadrDebugArea, debugSize, d->debugSize, d->debugBuffer);
     if (onlineSize > 0)
-        pollArea(MadrOnlineArea, onlineSize, d->onlineBuffer);
+        pollArea(MadrOnlineArea, onlineSize, d->onlineSize, d->onlineBuffer);
 }
 
 void Background::setDebugSize(int byteCount)

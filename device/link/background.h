@@ -107,7 +107,9 @@ private slots:
 private:
     bool connectStep(const QString &address, int port, int target);
     void release();
-    void pollArea(int address, int size, QByteArray &buffer);
+    // Reads an area of size bytes; the buffer is replaced only while the
+    // size (currentSize, read under the mutex) is still the one polled.
+    void pollArea(int address, int size, const int &currentSize, QByteArray &buffer);
     QString transferText(int i, int n) const;
     void fail(const QString &text, bool logout, bool release);
     void bootloaderUpdate(const QString &address, int port, int target, const QString &filePath,

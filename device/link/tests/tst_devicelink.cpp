@@ -23,12 +23,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -68,6 +70,11 @@ private:
     QTemporaryDir m_dir;
     QTemporaryDir m_settings;
     ModbusRegisterDevice m_registers;
+    // While set, every read at 1024 waits in the server until the test
+    // lets it go, so that the test can act while a poll is in flight.
+    std::atomic<bool> m_holdPoll{false};
+    QSemaphore m_pollArrived;
+    QSemaphore m_pollGo;
     std::unique_ptr<FileServiceResponder> m_files;
     std::unique_ptr<ModbusTestServer> m_server;
     DeviceLink *m_link = nullptr;
@@ -130,7 +137,14 @@ private slots:
         m_files.reset(new FileServiceResponder(User, Password));
         m_registers.setFileService([this](const QByteArray &pdu) { return m_files->answerPdu(pdu); });
         m_server.reset(new ModbusTestServer(ZebTest::freeTcpPort(),
-                                            [this](const QByteArray &rq) { return m_registers(rq); }));
+                                            [this](const QByteArray &rq) {
+                                                const QByteArray pdu = ModbusTestServer::pduOf(rq);
+                                                if (m_holdPoll && pdu.startsWith(QByteArray::fromHex("030400"))) {
+                                                    m_pollArrived.release();
+                                                    m_pollGo.tryAcquire(1, 5000);
+                                                }
+                                                return m_registers(rq);
+                                            }));
         QVERIFY(m_server->isListening());
 
         m_link = DeviceLink::globalInstance();
@@ -309,6 +323,12 @@ private slots:
         m_link->setOnlineSize(6);
         QTRY_VERIFY(!requestsOf(3, 3072).isEmpty());
         QCOMPARE(m_link->onlineData(), QByteArray(6, '\0'));
+        // Values read once give way to zeros when the device stops answering.
+        m_registers.setRegisters(3072, {0x0A0B, 0x0C0D, 0x0E0F});
+        QTRY_COMPARE(m_link->onlineData(), QByteArray::fromHex("0A0B0C0D0E0F"));
+        for (int i = 0; i < 3; ++i)
+            m_registers.unsetRegister(3072 + i);
+        QTRY_COMPARE(m_link->onlineData(), QByteArray(6, '\0'));
         m_link->setOnlineSize(0);
 
         // More than one request can carry: read in pieces of 125 registers.
@@ -320,6 +340,28 @@ private slots:
         QVERIFY(!requestsOf(3, 1149).isEmpty());
         QCOMPARE(requestsOf(3, 1149).first().count, 25);
         QCOMPARE(requestsOf(3, 1024).last().count, 125);
+
+        m_link->setDebugSize(0);
+        QVERIFY(m_link->disconnectFromDeviceBackground());
+        QTRY_VERIFY(!m_link->modbusClient()->isValid());
+    }
+
+    void sizeSetDuringAPoll()
+    {
+        QVERIFY(m_link->connectToDeviceBackground());
+        QTRY_VERIFY(m_link->modbusClient()->isValid());
+        m_holdPoll = true;
+        m_link->setDebugSize(8);
+        QVERIFY(m_pollArrived.tryAcquire(1, 5000)); // 4 registers in flight
+        m_link->setDebugSize(4);
+        m_pollGo.release();
+        // The next poll's read has come, so the one for 8 bytes is stored.
+        QVERIFY(m_pollArrived.tryAcquire(1, 5000));
+        const QByteArray held = m_link->debugData();
+        m_holdPoll = false;
+        m_pollGo.release();
+        QCOMPARE(held, QByteArray(4, '\0'));
+        QTRY_COMPARE(m_link->debugData(), QByteArray::fromHex("10001001"));
 
         m_link->setDebugSize(0);
         QVERIFY(m_link->disconnectFromDeviceBackground());

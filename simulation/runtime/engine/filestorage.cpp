@@ -142,6 +142,10 @@ int FileStorage::removeFile(const QString &name) const
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return 0;
+    // Only files are removed: a folder (a name such as "..") can't be
+    // deleted here, and its permissions are not changed on the way.
+    if (info.isDir() && !info.isSymLink())
+        return -1;
     // A link is removed as a link; its target's permissions are not ours to change.
     if (!info.isSymLink() && !(info.permissions() & QFileDevice::WriteOwner)
         && !QFile::setPermissions(path, info.permissions() | QFileDevice::WriteOwner))

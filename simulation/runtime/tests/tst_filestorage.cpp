@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <unistd.h>
 
@@ -198,6 +199,34 @@ private slots:
         // A link's target is neither removed nor made writable.
         QCOMPARE(readTestFile(outside), QByteArray("keep"));
         QCOMPARE(mode(outside), QStringLiteral("444"));
+    }
+
+    // A name that resolves to a folder (a read-only one in the data folder,
+    // or ".." for the data folder's parent) answers -1 and leaves the
+    // folder's permissions as they were: only files are made writable.
+    void removeFileOfAFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("read-only folder") << "sub";
+        QTest::newRow("parent of the data folder") << "..";
+    }
+
+    void removeFileOfAFolder()
+    {
+        QFETCH(QString, name);
+        const auto files = storage();
+        const QString folder = QDir::cleanPath(files->dataDir() + "/" + name);
+        QVERIFY(QDir().mkpath(folder));
+        const QString before = mode(folder);
+        chmod("a-w", folder);
+        const auto restore = qScopeGuard([&] { chmod(before, folder); });
+        const QString readOnly = mode(folder);
+
+        QCOMPARE(files->removeFile(name), -1);
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(mode(folder), readOnly);
+        QCOMPARE(files->copyFile(files->confFile(), name), -1);
+        QCOMPARE(mode(folder), readOnly);
     }
 
     void copyFile()

@@ -68,6 +68,7 @@ int rntmReset()
     s.testSelected = false;
     s.testType = 0;
     s.laidOut = false;
+    s.testAreaSize = 0;
     s.memory = nullptr;
     s.end = nullptr;
     s.starts.clear();
@@ -151,6 +152,7 @@ int rntmAllocateInstances()
         imageOffset += entry.imageSize & 0xffff;
     }
     s.end = memory + offset;
+    s.testAreaSize = s.testSize;
     s.laidOut = true;
     return 0;
 }
@@ -176,9 +178,9 @@ int rntmSelectBlockType(int typeId)
 {
     std::uint32_t reference = 0;
     const BlockTypeEntry *entry = blockFindType(s.libraries, typeId, &reference);
-    if (!entry || !s.laidOut || blockRoundedSize(*entry) > s.testSize)
+    if (!entry || !s.laidOut || blockRoundedSize(*entry) > s.testAreaSize)
         return -1;
-    std::memset(s.memory, 0, std::size_t(s.testSize));
+    std::memset(s.memory, 0, std::size_t(s.testAreaSize));
     // Its input cells hold 0, the zero cell's handle, so they read 0.
     blockLayoutInstance(s.memory, *entry, reference, 0, 0);
     s.testType = typeId;

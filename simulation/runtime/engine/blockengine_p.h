@@ -16,6 +16,7 @@ struct BlockEngineState {
     int count = 0;
     std::size_t totalBytes = 0;
     int testSize = 0;
+    int testAreaSize = 0; // the test area as laid out; testSize applies from the next layout
     int testType = 0;
     bool testSelected = false;
     bool laidOut = false;

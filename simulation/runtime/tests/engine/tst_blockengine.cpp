@@ -295,6 +295,26 @@ private slots:
         rntmSetTestInstanceSize(m_plugins->libraries().maxInstanceSize());
     }
 
+    // A larger test size set after the layout applies from the next load:
+    // the laid-out area stays as small as it was, and instance 1 behind it intact.
+    void testSizeGrownAfterLayout()
+    {
+        rntmSetTestInstanceSize(20);
+        QVERIFY(build({Add}));
+        char *test = static_cast<char *>(rntmInstance(0));
+        char *first = static_cast<char *>(rntmInstance(1));
+        QCOMPARE(first - test, 20);
+        rntmSetTestInstanceSize(m_plugins->libraries().maxInstanceSize());
+        QCOMPARE(rntmSelectBlockType(Add), -1);
+        QCOMPARE(headerOf(first).number, 1);
+        QCOMPARE(headerOf(first).typeId, 900u);
+        QVERIFY(rntmRequestFunction(first));
+        // The next load lays out the larger area.
+        QVERIFY(build({Add}));
+        QCOMPARE(rntmSelectBlockType(Add), 0);
+        QCOMPARE(headerOf(rntmInstance(1)).number, 1);
+    }
+
     void secondInitReusesThePool()
     {
         QVERIFY(build({Record, Add, Char}));

@@ -7,6 +7,7 @@
 
 #include "blocksdevice.h"
 
+#include "Device1/deviceblocks.h"
 #include "blockmessage.h"
 #include "hardware.h"
 
@@ -16,6 +17,7 @@
 #include <initializer_list>
 
 using namespace device;
+using namespace deviceblocks;
 
 namespace {
 
@@ -31,37 +33,12 @@ constexpr std::uint16_t Lim = BlockFlagLimitFunction;
 constexpr std::uint16_t Chg = BlockFlagOnChange;
 constexpr std::uint16_t dec(int n) { return std::uint16_t(n << BlockFlagDecimalsShift); }
 
-enum : int { ServiceFieldbus = 3, ServiceHardware = 4 };
-enum : int { StatusCode = 6, DigitalOutputCode = 8, DigitalInputCode = 9, DigitalPointCode = 10, AnalogInputCode = 11,
-             AnalogOutputCode = 12 };
-
 void noFunction(void *) {}
 void noRequest(void *, BlockRequest *) {}
-void put(BlockRequest *r, int value) { msgPutShort(r->data, r->length, value); }
 void putFloat(BlockRequest *r, float value) { msgPutFloat(r->data, r->length, value); }
 int get(BlockRequest *r) { return msgGetShort(r->data, r->length); }
-std::uint8_t byteAt(BlockHandle h) { return std::uint8_t(blockArena[h]); }
 
 // ---- the card modules: class and channel (or group) number ----
-
-struct CardModule {
-    std::uint16_t type, objectClass, channel;
-};
-constexpr CardModule cardModules[] = {
-    {9111, 32384, 1}, {9112, 32385, 3}, {9121, 32386, 1}, {9122, 32387, 3}, {9113, 32388, 2}, {9114, 32389, 4},
-    {9123, 32390, 2}, {9124, 32391, 4}, {9115, 32400, 2}, {9116, 32401, 4}, {9125, 32402, 2}, {9126, 32403, 4},
-    {9131, 32392, 1}, {9132, 32393, 2}, {9141, 32394, 1}, {9142, 32395, 2}, {9151, 32396, 1}, {9152, 32397, 2},
-    {9161, 32398, 1}, {9162, 32399, 2}, {9171, 32512, 1}, {9172, 32513, 2}, {9173, 32514, 3}, {9175, 32516, 1},
-    {9176, 32517, 2}, {9177, 32518, 3}, {9181, 32528, 1}, {9182, 32529, 2}, {9183, 32530, 3}, {9185, 32532, 1},
-    {9186, 32533, 2}, {9187, 32534, 3},
-};
-const CardModule &cardModule(std::uint32_t type)
-{
-    for (const CardModule &m : cardModules)
-        if (m.type == type)
-            return m;
-    return cardModules[0];
-}
 
 // Header, two status channels and one named value channel.
 void describeChannel(BlockRequest *r, std::uint32_t type, int second, int code, const char *format)
@@ -77,24 +54,6 @@ void describeChannel(BlockRequest *r, std::uint32_t type, int second, int code, 
 
 // ---- LED, KEY, CLOCK, RELAIS ----
 
-void ledRequest(void *p, BlockRequest *r)
-{
-    const Led *b = static_cast<Led *>(p);
-    switch (r->kind) {
-    case BlockRequestRegister: put(r, ServiceHardware); break;
-    case BlockRequestDescribe:
-        msgPutHeader3(r, 32289, 0, 0, 0, "");
-        msgPutNamedItem(r, DigitalOutputCode, "LED RED");
-        msgPutNamedItem(r, DigitalOutputCode, "LED GREEN");
-        break;
-    case BlockRequestData:
-        put(r, byteAt(b->green));
-        put(r, byteAt(b->red));
-        break;
-    default: break;
-    }
-}
-
 void keyRequest(void *p, BlockRequest *r)
 {
     Key *b = static_cast<Key *>(p);
@@ -109,39 +68,6 @@ void keyRequest(void *p, BlockRequest *r)
         // The binding sends the keys from the fourth down.
         for (int i = 3; i >= 0; --i)
             b->z[i] = std::uint8_t(get(r) & 0xff);
-        break;
-    default: break;
-    }
-}
-
-void clockCycle(void *p)
-{
-    Clock *b = static_cast<Clock *>(p);
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    if (!localtime_r(&now, &t))
-        return;
-    b->year = float(t.tm_year + 1900);
-    b->month = float(t.tm_mon + 1);
-    b->day = float(t.tm_mday);
-    b->hour = float(t.tm_hour);
-    b->minute = float(t.tm_min);
-    b->second = float(t.tm_sec);
-}
-
-void relaisRequest(void *p, BlockRequest *r)
-{
-    const Relais *b = static_cast<Relais *>(p);
-    switch (r->kind) {
-    case BlockRequestRegister: put(r, ServiceFieldbus); break;
-    case BlockRequestDescribe:
-        msgPutHeader2(r, 32290, 1, 0, 0, "BASECARD");
-        for (const char *name : {"RELAIS 1", "RELAIS 2", "RELAIS 3", "RELAIS 4"})
-            msgPutNamedItem(r, DigitalOutputCode, name);
-        break;
-    case BlockRequestData:
-        for (BlockHandle d : b->d)
-            put(r, byteAt(d));
         break;
     default: break;
     }

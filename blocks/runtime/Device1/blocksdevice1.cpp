@@ -5,8 +5,7 @@
 // blocks' valid outputs stay 0. Nothing here reaches the hardware layer.
 
 #include "blocksdevice1.h"
-
-#include "blockmessage.h"
+#include "deviceblocks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <ctime>
 
 using namespace device1;
+using namespace deviceblocks;
 
 namespace {
 
@@ -26,35 +26,11 @@ constexpr std::uint16_t FloatParameter = BlockClassParameter | BlockTypeFloat;
 constexpr std::uint16_t ShortVariable = BlockClassVariable | BlockTypeShort;
 constexpr std::uint16_t dec(int n) { return std::uint16_t(n << BlockFlagDecimalsShift); }
 
-// Registration service codes.
-enum : int { ServiceFieldbus = 3, ServiceHardware = 4 };
-// Channel codes of a module description.
-enum : int { DigitalOutput = 8, DigitalInput = 9, DigitalPoint = 10, AnalogInput = 11, AnalogOutputCode = 12 };
-
 void noFunction(void *) {}
-void put(BlockRequest *r, int value) { msgPutShort(r->data, r->length, value); }
 
-// Card A blocks have type ids 91x1 .. 91x2 with x < 6, card B the rest.
+// Card A blocks have an odd tens digit (9111, 9131, 9151 ...), card B an even one.
 bool cardB(std::uint32_t type) { return (type / 10) % 2 == 0; }
 const char *slotName(std::uint32_t type) { return cardB(type) ? "SLOT B" : "SLOT A"; }
-
-struct CardModule {
-    std::uint16_t type;
-    std::uint16_t objectClass;
-    std::uint16_t channel;
-};
-constexpr CardModule cardModules[] = {
-    {9111, 32384, 1}, {9112, 32385, 3}, {9121, 32386, 1}, {9122, 32387, 3}, {9113, 32388, 2}, {9114, 32389, 4},
-    {9123, 32390, 2}, {9124, 32391, 4}, {9131, 32392, 1}, {9132, 32393, 2}, {9141, 32394, 1}, {9142, 32395, 2},
-    {9151, 32396, 1}, {9152, 32397, 2}, {9161, 32398, 1}, {9162, 32399, 2},
-};
-const CardModule &cardModule(std::uint32_t type)
-{
-    for (const CardModule &m : cardModules)
-        if (m.type == type)
-            return m;
-    return cardModules[0];
-}
 
 // The description of a one-channel card block: header, then one named channel.
 void describeChannel(BlockRequest *r, std::uint32_t type, int second, int code, const char *format)
@@ -64,26 +40,6 @@ void describeChannel(BlockRequest *r, std::uint32_t type, int second, int code, 
     char name[16];
     std::snprintf(name, sizeof name, format, int(m.channel));
     msgPutNamedItem(r, code, name);
-}
-
-// ---- LED ----
-
-void ledRequest(void *p, BlockRequest *r)
-{
-    const Led *b = static_cast<Led *>(p);
-    switch (r->kind) {
-    case BlockRequestRegister: put(r, ServiceHardware); break;
-    case BlockRequestDescribe:
-        msgPutHeader3(r, 32289, 0, 0, 0, "");
-        msgPutNamedItem(r, DigitalOutput, "LED RED");
-        msgPutNamedItem(r, DigitalOutput, "LED GREEN");
-        break;
-    case BlockRequestData:
-        put(r, std::uint8_t(blockArena[b->green]));
-        put(r, std::uint8_t(blockArena[b->red]));
-        break;
-    default: break;
-    }
 }
 
 // ---- KEY ----
@@ -96,7 +52,7 @@ void keyRequest(void *p, BlockRequest *r)
     case BlockRequestDescribe:
         msgPutHeader3(r, 32291, 0, 0, 0, "");
         for (const char *name : {"KEY 1", "KEY 2", "KEY 3", "KEY 4"})
-            msgPutNamedItem(r, DigitalOutput, name);
+            msgPutNamedItem(r, DigitalOutputCode, name);
         break;
     case BlockRequestStatus:
         if (connected(b->enable) && blockArena[b->enable] != 1) {
@@ -111,44 +67,7 @@ void keyRequest(void *p, BlockRequest *r)
     }
 }
 
-// ---- CLOCK ----
-
-void clockCycle(void *p)
-{
-    Clock *b = static_cast<Clock *>(p);
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    if (!localtime_r(&now, &t))
-        return;
-    b->year = float(t.tm_year + 1900);
-    b->month = float(t.tm_mon + 1);
-    b->day = float(t.tm_mday);
-    b->hour = float(t.tm_hour);
-    b->minute = float(t.tm_min);
-    b->second = float(t.tm_sec);
-}
-
 void noRequest(void *, BlockRequest *) {}
-
-// ---- RELAIS ----
-
-void relaisRequest(void *p, BlockRequest *r)
-{
-    const Relais *b = static_cast<Relais *>(p);
-    switch (r->kind) {
-    case BlockRequestRegister: put(r, ServiceFieldbus); break;
-    case BlockRequestDescribe:
-        msgPutHeader2(r, 32290, 1, 0, 0, "BASECARD");
-        for (const char *name : {"RELAIS 1", "RELAIS 2", "RELAIS 3", "RELAIS 4"})
-            msgPutNamedItem(r, DigitalOutput, name);
-        break;
-    case BlockRequestData:
-        for (BlockHandle d : b->d)
-            put(r, std::uint8_t(blockArena[d]));
-        break;
-    default: break;
-    }
-}
 
 // ---- DINPOUT_A / _B ----
 
@@ -163,7 +82,7 @@ void digitalRequest(void *p, BlockRequest *r)
         for (int i = 0; i < 6; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "DIGITAL %d", i + 1);
-            msgPutNamedItem(r, b->mode[i] == 1 ? DigitalPoint : DigitalInput, name);
+            msgPutNamedItem(r, b->mode[i] == 1 ? DigitalPointCode : DigitalInputCode, name);
         }
         break;
     }
@@ -173,7 +92,7 @@ void digitalRequest(void *p, BlockRequest *r)
         break;
     case BlockRequestData:
         for (BlockHandle d : b->d)
-            put(r, std::uint8_t(blockArena[d]));
+            put(r, byteAt(d));
         break;
     default: break;
     }
@@ -192,7 +111,7 @@ void universalRequest(void *p, BlockRequest *r)
     UniversalInput *b = static_cast<UniversalInput *>(p);
     switch (r->kind) {
     case BlockRequestRegister: put(r, ServiceFieldbus); break;
-    case BlockRequestDescribe: describeChannel(r, b->header.typeId, 1, AnalogInput, "INPUT %d"); break;
+    case BlockRequestDescribe: describeChannel(r, b->header.typeId, 1, AnalogInputCode, "INPUT %d"); break;
     case BlockRequestConfigure: putScaling(r, b->fvMin, b->fvMax, b->pvMin, b->pvMax); break;
     case BlockRequestStatus: b->y1 = msgGetFloat(r->data, r->length); break;
     default: break;
@@ -204,7 +123,7 @@ void standardRequest(void *p, BlockRequest *r)
     StandardInput *b = static_cast<StandardInput *>(p);
     switch (r->kind) {
     case BlockRequestRegister: put(r, ServiceFieldbus); break;
-    case BlockRequestDescribe: describeChannel(r, b->header.typeId, 1, AnalogInput, "INPUT %d"); break;
+    case BlockRequestDescribe: describeChannel(r, b->header.typeId, 1, AnalogInputCode, "INPUT %d"); break;
     case BlockRequestConfigure: putScaling(r, b->fvMin, b->fvMax, b->pvMin, b->pvMax); break;
     case BlockRequestStatus: b->y1 = msgGetFloat(r->data, r->length); break;
     default: break;
@@ -227,7 +146,7 @@ void counterRequest(void *p, BlockRequest *r)
     Counter *b = static_cast<Counter *>(p);
     switch (r->kind) {
     case BlockRequestRegister: put(r, ServiceFieldbus); break;
-    case BlockRequestDescribe: describeChannel(r, b->header.typeId, 2, AnalogInput, "COUNTER %d"); break;
+    case BlockRequestDescribe: describeChannel(r, b->header.typeId, 2, AnalogInputCode, "COUNTER %d"); break;
     case BlockRequestStatus: b->y1 = msgGetFloat(r->data, r->length); break;
     default: break;
     }

@@ -27,23 +27,8 @@ const QString varPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksVar.so");
 constexpr int SerialC3 = 184, SerialC4 = 185;
 constexpr int Ainpb = 901, Dinpb = 902; // BlocksVar: outputs the test sets
 
-QByteArray shorts(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char((v >> 8) & 0xff)).append(char(v & 0xff));
-    return b;
-}
-
-QByteArray floatBytes(float f)
-{
-    quint32 u;
-    std::memcpy(&u, &f, 4);
-    QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i)
-        b[i] = char(u >> (24 - 8 * i));
-    return b;
-}
+QByteArray shorts(std::initializer_list<int> values) { return beShorts(values); }
+QByteArray floatBytes(float f) { return beFloat(f); }
 
 QJsonValue runPython(const QString &script, const QStringList &arguments, const QJsonObject &request, QString *error)
 {

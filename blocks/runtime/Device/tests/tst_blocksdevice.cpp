@@ -110,6 +110,8 @@ private slots:
         QTest::newRow("type 4 (20 mA): wide") << QStringList{"1=4"} << int(ProcessMax) << n << -30000.0 << 30000.0;
         QTest::newRow("5 to 9 clamps 850 to 125") << QStringList{"1=5", "7=850", "1:=9"} << int(FaultValue) << 125.0 << n << n;
         QTest::newRow("5 to 9 clamps -200 to -50") << QStringList{"1=5", "12=-200", "1:=9"} << int(ProcessMin) << -50.0 << n << n;
+        QTest::newRow("just above the new max") << QStringList{"1=5", "7=125.5", "1:=9"} << int(FaultValue) << 125.0 << n << n;
+        QTest::newRow("the new max itself stays") << QStringList{"1=5", "13=125", "1:=9"} << int(ProcessMax) << 125.0 << n << n;
         QTest::newRow("offset is not clamped") << QStringList{"1=5", "8=5000", "1:=9"} << int(Offset) << 5000.0 << n << n;
         QTest::newRow("type 22: max first, then min") << QStringList{"1=4", "10=-5", "1:=22"} << int(FieldMin) << 0.0 << n << n;
         QTest::newRow("degC to degF: 100 to 212") << QStringList{"7=100", "2:=1"} << int(FaultValue) << 212.0 << n << n;

@@ -128,3 +128,34 @@ inline QString runTraces(SignalRig &rig, const QStringList &inputs, const QStrin
     }
     return {};
 }
+
+// A program's merged output, run with the environment; "timeout" when it hangs.
+#include <QProcessEnvironment>
+inline QByteArray runChild(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120000))
+        return "timeout";
+    return p.readAll();
+}
+
+// Big-endian request items for block request tables.
+inline QByteArray beShorts(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char((v >> 8) & 0xff)).append(char(v & 0xff));
+    return b;
+}
+inline QByteArray beFloat(float f)
+{
+    quint32 u;
+    std::memcpy(&u, &f, 4);
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char(u >> (24 - 8 * i));
+    return b;
+}

@@ -159,8 +159,14 @@ private slots:
             return;
         }
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
-        QVERIFY(text.contains(f.a->uuid.toString(QUuid::WithoutBraces), Qt::CaseInsensitive)
-                || text.contains(QStringLiteral("\"a\"")) || text.contains(QStringLiteral(">a<")));
+        QVERIFY(text.contains(QStringLiteral("<clipboard")));
+        // The text holds both blocks and their line: it pastes them elsewhere.
+        GraphTestProject other;
+        QCOMPARE(other.model.graphModel()->paste(other.root, text), 2);
+        QStringList pasted = names(other.root->children);
+        pasted.sort();
+        QCOMPARE(pasted, (QStringList{"a", "b"}));
+        QCOMPARE(other.root->pageLines.size(), 1);
         if (cut) {
             QCOMPARE(names(f.project.root->children), QStringList{"c"});
             QVERIFY(f.project.root->pageLines.isEmpty());

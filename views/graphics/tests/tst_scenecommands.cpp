@@ -302,6 +302,29 @@ private slots:
         QCOMPARE(rec.log.filter("updateView").size(), 1);
     }
 
+    void hiddenViewRefusesClipboard()
+    {
+        ClipPage f;
+        GraphView view;
+        view.slotSetModel(&f.project.model);
+        view.scene()->slotSetModel(&f.project.model);
+        view.slotSetPage(f.project.root);
+        view.scene()->findBlock(f.a)->setSelected(true);
+        QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+        // Every editor view hears the main window's actions: only the visible one acts.
+        view.on_actionCopy_triggered();
+        view.on_actionCut_triggered();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
+        QCOMPARE(f.project.root->children.size(), 3);
+        view.show();
+        view.on_actionCopy_triggered();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied != QStringLiteral("earlier"));
+        view.hide();
+        view.on_actionPaste_triggered();
+        QCOMPARE(f.project.root->children.size(), 3);
+    }
+
     void emptyDeleteKeepsUndo()
     {
         ClipPage f;
@@ -712,6 +735,32 @@ private slots:
         DialogAnswerer answerer;
         doubleClick(f.scene, f.body(block));
         QCOMPARE(answerer.boxes(), debugging ? QStringList() : QStringList{"Parameter|Dieser Block hat keine Parameter."});
+    }
+
+    void doubleClickStructure_data()
+    {
+        QTest::addColumn<bool>("debugging");
+        QTest::newRow("editing") << false;
+        QTest::newRow("debugging") << true;
+    }
+    void doubleClickStructure()
+    {
+        QFETCH(bool, debugging);
+        SceneFixture f;
+        GraphModelBlock *block = f.add(10000, "S", 0, 0);
+        f.show();
+        f.scene.slotDebugCycle(debugging);
+        QSignalSpy page(&f.scene, &GraphScene::setScenePage);
+        DialogAnswerer answerer;
+        doubleClick(f.scene, f.body(block));
+        QCOMPARE(page.count(), 1);
+        QCOMPARE(page.first().first().value<GraphModelBlock *>(), block);
+        QVERIFY(answerer.dialogs().isEmpty());
+        // In sequence mode a double click does nothing.
+        f.project.model.description()->setSequence(1);
+        doubleClick(f.scene, f.body(block));
+        f.project.model.description()->setSequence(0);
+        QCOMPARE(page.count(), 1);
     }
 
     void parameterDialog_data()

@@ -120,6 +120,7 @@ int ProjectModel::clear()
     m_graph->clear();
     m_info->clear();
     m_debug->updatePage(nullptr);
+    m_debug->clearValues();
     m_description->setSequence(0);
     m_error.clear();
     m_valid = false;
@@ -280,4 +281,10 @@ QStringList ProjectModel::signalList(int type, bool flag) const
 int ProjectModel::downloadParameter(GraphModelBlock *block)
 {
     return ParameterDownload::run(m_deviceLink, block);
+}
+
+void ProjectModel::setDeviceLink(DeviceRegisterLink *link)
+{
+    m_deviceLink = link;
+    m_debug->setDeviceLink(link);
 }

@@ -73,7 +73,8 @@ public:
 
     // The device link the model downloads through; not owned, null while
     // the tool has none.
-    void setDeviceLink(DeviceRegisterLink *link) { m_deviceLink = link; }
+    // The debug model hands its forcings to the same link.
+    void setDeviceLink(DeviceRegisterLink *link);
     DeviceRegisterLink *deviceLink() const { return m_deviceLink; }
     // Hands the block's parameter values to the connected device: 0 when
     // done, non-zero without a connected link.

@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev
   # peers and tools the tests run
   sqlite3 libsqlite3-dev socat libmodbus-dev mbpoll libxml2-utils python3 python3-pyqt5
-  python3-crcmod xvfb xauth xdotool coreutils diffutils
+  python3-crcmod xvfb xauth xdotool xclip coreutils diffutils
   # device link: srecord (srec_cat, srec_info, srec_cmp) reads and writes the firmware images
   srecord
   # the font the tests draw and measure texts with; compare for the goldens

@@ -67,5 +67,111 @@
         <source>Neuer Strukturblock</source>
         <translation>New structure block</translation>
     </message>
+    <message>
+        <source>Hier beginnen</source>
+        <translation>Begin here</translation>
+    </message>
+    <message>
+        <source>Mit Quelle verbinden</source>
+        <translation>Connect to source</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Querverweise</source>
+        <translation>Cross reference</translation>
+    </message>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>Strukturblock hinzufügen</source>
+        <translation>Add structure block</translation>
+    </message>
+    <message>
+        <source>Strukturblock verlassen</source>
+        <translation>Leave structure block</translation>
+    </message>
+    <message>
+        <source>Dieser Block hat keine Parameter.</source>
+        <translation>This block has no parameters.</translation>
+    </message>
+</context>
+<context>
+    <name>DialogComment</name>
+    <message>
+        <source>Kommentar</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>DialogForceAnalog</name>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Forcing Analog</source>
+        <translation>Forcing analog</translation>
+    </message>
+</context>
+<context>
+    <name>DialogForceDigital</name>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>z%1</source>
+        <translation>z%1</translation>
+    </message>
+    <message>
+        <source>Forcing Digital</source>
+        <translation>Forcing digital</translation>
+    </message>
+</context>
+<context>
+    <name>DialogForceDigital1</name>
+    <message>
+        <source>Aktiv</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>z</source>
+        <translation>z</translation>
+    </message>
+    <message>
+        <source>Forcing Digital</source>
+        <translation>Forcing digital</translation>
+    </message>
+</context>
+<context>
+    <name>DialogRename</name>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Der gewählte Name ist bereits vergeben!</source>
+        <translation>The chosen name is already in use!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSelectSource</name>
+    <message>
+        <source>Mit Quelle verbinden</source>
+        <translation>Connect to source</translation>
+    </message>
 </context>
 </TS>

@@ -1,24 +1,41 @@
 #include "graphscene.h"
 
+#include "dialogcomment.h"
+#include "dialogforceanalog.h"
+#include "dialogforcedigital.h"
+#include "dialogforcedigital1.h"
+#include "dialogparameter.h"
+#include "dialogrename.h"
+#include "dialogselectsource.h"
 #include "graphblock.h"
 #include "graphblockforcing.h"
+#include "graphparameter.h"
 #include "graphline.h"
 #include "graphsignalbus.h"
 #include "help.h"
 #include "zebcommonlib.h"
 
+#include "debugmodel.h"
 #include "description.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
+#include "graphmodelvariable.h"
 #include "projectmodel.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPen>
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,6 +48,40 @@ struct PinKind
     const char *dataType;
 };
 const PinKind pinKinds[] = {{1, "input", "bool"}, {3, "input", "float"}, {2, "output", "bool"}, {4, "output", "float"}};
+
+// A debug value as an integer: truncated toward zero; NaN counts as 0 and
+// values beyond the 64-bit range saturate, as a cast of them is undefined.
+qint64 truncatedValue(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double v = double(value);
+    if (v >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (v <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(v);
+}
+
+bool hasParameters(const GraphModelBlock *block)
+{
+    return block && !block->parameter.isEmpty();
+}
+
+// Types whose names must be unique: 905, 906 and 909 to 914.
+bool needsUniqueName(int type)
+{
+    return type >= 905 && type <= 914 && ((0x3f3 >> (type - 905)) & 1);
+}
+
+void storeParameter(GraphModelBlock *block, const QString &key, const QVariant &value)
+{
+    DescriptionEntry entry = static_cast<const Qox_Map<DescriptionEntry> &>(block->parameter).value(key);
+    if (entry.ident.isEmpty())
+        entry.ident = key;
+    entry.value = value;
+    block->parameter.insert(key, entry);
+}
 
 } // namespace
 
@@ -45,12 +96,14 @@ GraphScene::GraphScene(QObject *parent)
     GraphSignalBus::connect(this, SIGNAL(dataChanged(QObject*)), app, SLOT(slotDataChanged(QObject*)));
     GraphSignalBus::connect(this, SIGNAL(updateView(QObject*)), app, SLOT(slotUpdateView(QObject*)));
     GraphSignalBus::connect(app, SIGNAL(clearScene()), this, SLOT(slotClearScene()));
+    GraphSignalBus::connect(app, SIGNAL(debugCycle(bool)), this, SLOT(slotDebugCycle(bool)));
 }
 
 GraphScene::~GraphScene()
 {
     // The rubber line is a member: the base class must not delete it.
     takeConnectLine();
+    qDeleteAll(takenItems);
 }
 
 void GraphScene::slotSetModel(ProjectModel *newModel)
@@ -90,6 +143,8 @@ void GraphScene::clear()
     menuItem = nullptr;
     QGraphicsScene::clear();
     blockItems.clear();
+    qDeleteAll(takenItems);
+    takenItems.clear();
 }
 
 void GraphScene::setPage(GraphModelBlock *newPage)
@@ -255,13 +310,51 @@ bool GraphScene::isConnectionAllowed(int outputKind, int inputKind)
     return (outputKind == 2 && inputKind == 1) || (outputKind == 4 && inputKind == 3);
 }
 
+QString GraphScene::debugText(int type, float value, int forceState, const QLocale &locale)
+{
+    if (type < 951 || type > 955)
+        return QString();
+    const QString prefix = QStringLiteral("(%1) ").arg(qint64(forceState), 0, 10, QLatin1Char(' '));
+    switch (type) {
+    case 951:
+        return locale.toString(double(value), 'f', 3);
+    case 952:
+        return value == 0.0f ? QStringLiteral("0") : QStringLiteral("1");
+    case 953:
+        return prefix + locale.toString(double(value), 'f', 3);
+    default:
+        break;
+    }
+    const quint32 bits = quint32(quint64(truncatedValue(value)));
+    QString text = prefix;
+    const int count = type == 954 ? 8 : 1;
+    for (int n = 0; n < count; ++n)
+        text += ((bits >> n) & 1) ? QLatin1Char('1') : QLatin1Char('0');
+    return text;
+}
+
 void GraphScene::slotDebugCycle(bool on)
 {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     debugActive = on;
+    DebugModel *debug = model ? model->debugModel() : nullptr;
     const QList<QGraphicsItem *> all = QGraphicsScene::items();
     for (QGraphicsItem *item : all) {
-        if (auto block = dynamic_cast<GraphBlock *>(item))
-            block->setDebug(on);
+        auto block = dynamic_cast<GraphBlock *>(item);
+        if (!block)
+            continue;
+        block->setDebug(on);
+        const int type = block->block ? block->block->type : 0;
+        if (type < 951 || type > 955)
+            continue;
+        if (!on) {
+            block->drawText(QString());
+            continue;
+        }
+        const float value = debug ? debug->value(block->block) : 0.0f;
+        const int force = (debug && type >= 953) ? debug->forceState(block->block) : 0;
+        block->drawText(debugText(type, value, force, locale));
     }
 }
 
@@ -489,4 +582,405 @@ void GraphScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     takeConnectLine();
     connecting = 0;
     emit dataChanged(this);
+}
+
+// Clipboard, delete and undo -----------------------------------------------
+
+QString GraphScene::copySelected(bool cut)
+{
+    if (!model || !page)
+        return QString();
+    model->graphModel()->updateSequence(page);
+    const QList<QGraphicsItem *> selected = selectedItems();
+
+    // Only lists the selection: it owns nothing and is emptied before it goes.
+    GraphModelBlock temp;
+    temp.uuid = QUuid::createUuid();
+    temp.text = QStringLiteral("Clipboard");
+    int blocks = 0;
+    for (QGraphicsItem *item : selected) {
+        auto block = dynamic_cast<GraphBlock *>(item);
+        if (block && block->block) {
+            temp.addBlock(block->block);
+            ++blocks;
+        }
+    }
+    for (QGraphicsItem *item : selected) {
+        auto line = dynamic_cast<GraphLine *>(item);
+        if (line && line->modelLine)
+            temp.pageLines.append(line->modelLine);
+    }
+    QString text;
+    if (blocks > 0)
+        text = model->graphModel()->copy(&temp, page, cut);
+    temp.children.clear();
+    temp.pageLines.clear();
+    if (blocks == 0)
+        return QString();
+
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear(QClipboard::Clipboard);
+    clipboard->setText(text, QClipboard::Clipboard);
+    return text;
+}
+
+void GraphScene::editCut()
+{
+    if (!copySelected(true).isEmpty())
+        removeSelectedItems();
+}
+
+void GraphScene::editCopy()
+{
+    copySelected(false);
+}
+
+void GraphScene::editPaste()
+{
+    if (!model || !page)
+        return;
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    model->graphModel()->paste(page, text);
+    emit dataChanged(this);
+    emit blockChanged();
+}
+
+void GraphScene::removeSelectedItems()
+{
+    if (!model || !page) {
+        emit blockChanged();
+        return;
+    }
+    const QList<QGraphicsItem *> selected = selectedItems();
+    QList<GraphLine *> lines;
+    QList<GraphBlock *> blocks;
+    for (QGraphicsItem *item : selected) {
+        if (auto line = dynamic_cast<GraphLine *>(item))
+            lines.append(line);
+        else if (auto block = dynamic_cast<GraphBlock *>(item))
+            blocks.append(block);
+    }
+    // The snapshot is taken right before the first removal: a delete that
+    // removes nothing keeps the user's previous undo.
+    if (!lines.isEmpty() || !blocks.isEmpty())
+        model->graphModel()->saveTemp();
+
+    // The items that go must not be pointed at any more.
+    resetHighlight();
+    connecting = 0;
+    sourceBlock = nullptr;
+    menuItem = nullptr;
+
+    for (GraphLine *item : qAsConst(lines)) {
+        if (GraphModelLine *line = item->modelLine) {
+            page->removeLine(line);
+            line->disconnect();
+        }
+        removeItem(item);
+        takenItems.append(item);
+    }
+
+    bool structural = false;
+    GraphModelVariable *variables = model->variableModel();
+    for (GraphBlock *item : qAsConst(blocks)) {
+        if (GraphModelBlock *block = item->block) {
+            if (block->type >= 10000)
+                structural = true;
+            // Its connections go with it, so that no surviving block keeps
+            // them and the inputs they fed take new ones.
+            const QList<GraphModelLine *> attached = block->lines;
+            for (GraphModelLine *line : attached) {
+                page->removeLine(line);
+                line->disconnect();
+            }
+            if (variables)
+                variables->removeBlock(block);
+            page->removeBlock(block);
+        }
+        removeItem(item);
+        takenItems.append(item);
+    }
+
+    if (!lines.isEmpty() || !blocks.isEmpty()) {
+        emit dataChanged(this);
+        emit enableUndoDelete(model->graphModel());
+        if (variables)
+            variables->clear();
+        model->graphModel()->updateVariables(nullptr);
+        emit structureChanged();
+        if (structural)
+            emit updateView(this);
+        else
+            emit updateView();
+    }
+    emit blockChanged();
+}
+
+// Block commands and context menu ----------------------------------------
+
+GraphBlock *GraphScene::menuBlockItem() const
+{
+    auto item = dynamic_cast<GraphBlock *>(itemAt(menuPos));
+    return item && item->block ? item : nullptr;
+}
+
+void GraphScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (debugActive)
+        return;
+    menuPos = event->scenePos();
+    auto item = dynamic_cast<GraphBlock *>(itemAt(menuPos));
+    if (item && !item->block)
+        item = nullptr;
+
+    QMenu menu;
+    if (sequenceActive()) {
+        if (!item)
+            return;
+        menuItem = item;
+        menuBlock = item->block;
+        menu.addAction(tr("Hier beginnen"), this, SLOT(slotSequenceHere()));
+        menu.exec(event->screenPos());
+        return;
+    }
+    if (panning) {
+        panning = false;
+        return;
+    }
+    if (item) {
+        menuBlock = item->block;
+        const int type = menuBlock->type;
+        if (type == 907 || type == 908)
+            menu.addAction(tr("Mit Quelle verbinden"), this, SLOT(slotConnectBlock()));
+        else
+            menu.addAction(tr("Umbenennen"), this, SLOT(slotRenameBlock()));
+        if (type >= 905 && type <= 914)
+            menu.addAction(tr("Querverweise"), this, SLOT(slotCrossReference()));
+        if (type == 10000)
+            menu.addAction(tr("Bearbeiten"), this, SLOT(slotEditBlock()));
+        if (type != 10000 && hasParameters(menuBlock))
+            menu.addAction(tr("Parameter"), this, SLOT(slotParameterBlock()));
+    } else {
+        menu.addAction(tr("Strukturblock hinzufügen"), this, SLOT(slotAddBlock()));
+        if (page && page->parent)
+            menu.addAction(tr("Strukturblock verlassen"), this, SLOT(slotParentBlock()));
+    }
+    menu.exec(event->screenPos());
+}
+
+void GraphScene::slotRenameBlock()
+{
+    renameBlock(menuBlockItem());
+}
+
+void GraphScene::renameBlock(GraphBlock *item)
+{
+    if (!item || !item->block)
+        return;
+    GraphModelBlock *block = item->block;
+    DialogRename dialog;
+    dialog.setName(block->text);
+    QStringList names;
+    if (needsUniqueName(block->type) && model && model->variableModel()) {
+        names = model->variableModel()->existingNames();
+        dialog.setExistingNames(&names);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    block->text = dialog.name().trimmed();
+    if (model) {
+        model->graphModel()->updateVariables(nullptr);
+        if (model->variableModel())
+            model->variableModel()->updateSinkVariables();
+    }
+    emit dataChanged(this);
+    if (block->type >= 10000)
+        emit updateView(nullptr);
+    else
+        emit updateView();
+    emit updateDimensions();
+}
+
+void GraphScene::renameBlock()
+{
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.size() == 1) {
+        auto item = dynamic_cast<GraphBlock *>(selected.first());
+        if (item && item->block) {
+            // A sink is named after its source.
+            if (item->block->type == 907 || item->block->type == 908)
+                return;
+            renameBlock(item);
+        }
+    }
+    emit blockChanged();
+}
+
+void GraphScene::slotConnectBlock()
+{
+    GraphBlock *item = menuBlockItem();
+    if (!item || !model || !model->variableModel())
+        return;
+    GraphModelBlock *block = item->block;
+    GraphModelVariable *variables = model->variableModel();
+    DialogSelectSource dialog;
+    if (block->source)
+        dialog.setName(block->source->text);
+    QStringList lines = variables->existingNames(block->type - 2);
+    dialog.setList(&lines);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    GraphModelBlock *source = variables->findBlock(dialog.name());
+    // A source that went away in the meantime ties nothing.
+    if (!source)
+        return;
+    block->uuidSource = source->uuid;
+    block->source = source;
+    block->text = source->text;
+    emit dataChanged(this);
+    emit updateView();
+    emit blockChanged();
+}
+
+void GraphScene::slotCommentBlock()
+{
+    GraphBlock *item = menuBlockItem();
+    if (!item)
+        return;
+    GraphModelBlock *block = item->block;
+    const Qox_Map<DescriptionEntry> &parameter = block->parameter;
+    const QString text = parameter.value(QStringLiteral("text")).value.toString();
+    const int width = parameter.value(QStringLiteral("width")).value.toInt();
+    const int height = parameter.value(QStringLiteral("height")).value.toInt();
+    DialogComment dialog;
+    dialog.commentText = text;
+    dialog.editWidth = width;
+    dialog.editHeight = height;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (dialog.commentText == text && dialog.editWidth == width && dialog.editHeight == height)
+        return;
+    emit dataChanged(this);
+    storeParameter(block, QStringLiteral("text"), dialog.commentText);
+    storeParameter(block, QStringLiteral("width"), dialog.editWidth);
+    storeParameter(block, QStringLiteral("height"), dialog.editHeight);
+}
+
+void GraphScene::slotParameterBlock()
+{
+    GraphBlock *item = menuBlockItem();
+    if (!item)
+        return;
+    GraphModelBlock *block = item->block;
+    if (block->type == 991) {
+        slotCommentBlock();
+        return;
+    }
+    DialogParameter dialog;
+    dialog.setProperty("debugMode", debugActive);
+    GraphParameter *table = dialog.parameter();
+    table->setProperty("debugMode", debugActive);
+    table->slotSetModel(model);
+    table->setEditable(!debugActive || block->type < 10000);
+    table->slotSetBlock(block);
+    connect(table, &GraphParameter::setHelp, this, &GraphScene::slotSetHelp);
+    const int result = dialog.exec();
+    emit setHelp(QString::number(block->type));
+    if (result != QDialog::Accepted) {
+        table->restore();
+        return;
+    }
+    if (!table->hasChanged())
+        return;
+    emit dataChanged(this);
+    table->on_saveView();
+    if (debugActive && model)
+        model->downloadParameter(block);
+    if (block->type == 129)
+        emit blockChanged();
+    else if (block->type == 130)
+        emit updateDimensions();
+}
+
+void GraphScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (sequenceActive())
+        return;
+    if (!debugActive)
+        QGraphicsScene::mouseDoubleClickEvent(event);
+    pressPos = event->scenePos();
+    menuPos = event->scenePos();
+    QGraphicsItem *found = itemAt(menuPos);
+    if (!found)
+        return;
+    auto item = dynamic_cast<GraphBlock *>(found);
+    if (!item || !item->block)
+        return;
+    GraphModelBlock *block = item->block;
+    if (!debugActive) {
+        if (block->type == 10000)
+            emit setScenePage(block);
+        else if (block->type == 907 || block->type == 908)
+            slotConnectBlock();
+        else if (!hasParameters(block))
+            QMessageBox::information(nullptr, tr("Parameter"), tr("Dieser Block hat keine Parameter."),
+                                     QMessageBox::Ok);
+        else
+            slotParameterBlock();
+        return;
+    }
+    if (dynamic_cast<GraphBlockForcing *>(item)) {
+        QGraphicsScene::mouseDoubleClickEvent(event);
+        forceBlock(item);
+        return;
+    }
+    if (block->type == 10000)
+        emit setScenePage(block);
+    else if (hasParameters(block))
+        slotParameterBlock();
+}
+
+void GraphScene::forceBlock(GraphBlock *item)
+{
+    GraphModelBlock *block = item->block;
+    const int type = block->type;
+    if (type < 953 || type > 955 || !model)
+        return;
+    DebugModel *debug = model->debugModel();
+    const bool forced = debug->forceState(block) != 0;
+    const float current = debug->value(block);
+    bool accepted = false;
+    bool active = false;
+    float value = 0;
+    if (type == 953) {
+        DialogForceAnalog dialog;
+        dialog.active = forced;
+        dialog.value = current;
+        accepted = dialog.exec() == QDialog::Accepted;
+        active = dialog.active;
+        value = dialog.value;
+    } else if (type == 954) {
+        DialogForceDigital dialog;
+        dialog.active = forced;
+        dialog.value = qint32(quint32(quint64(truncatedValue(current))));
+        accepted = dialog.exec() == QDialog::Accepted;
+        active = dialog.active;
+        value = float(dialog.value);
+    } else {
+        DialogForceDigital1 dialog;
+        dialog.active = forced;
+        dialog.value = qint32(quint32(quint64(truncatedValue(current))) & 1);
+        accepted = dialog.exec() == QDialog::Accepted;
+        active = dialog.active;
+        value = float(dialog.value);
+    }
+    clearSelection();
+    if (!accepted)
+        return;
+    if (active) {
+        debug->setForceState(block, 1);
+        debug->setValue(block, value);
+    } else {
+        debug->setForceState(block, 0);
+    }
 }

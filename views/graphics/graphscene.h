@@ -2,6 +2,7 @@
 
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QLocale>
 #include <QMap>
 #include <QPointF>
 #include <QString>
@@ -58,6 +59,20 @@ public:
 
     static bool isConnectionAllowed(int outputKind, int inputKind);
 
+    // Clipboard, delete and one-step undo.
+    QString copySelected(bool cut);
+    void editCut();
+    void editCopy();
+    void editPaste();
+    void removeSelectedItems();
+
+    void renameBlock(GraphBlock *block);
+    void renameBlock();
+
+    // The text a debug block shows for its value and force state; empty for
+    // other types. Public for the tables of the tests and the benchmark.
+    static QString debugText(int type, float value, int forceState, const QLocale &locale);
+
 public slots:
     void slotSetModel(ProjectModel *model);
     void slotSetHelp(const QString &ident);
@@ -71,6 +86,10 @@ private slots:
     void slotParentBlock();
     void slotCrossReference();
     void slotSequenceHere();
+    void slotRenameBlock();
+    void slotConnectBlock();
+    void slotCommentBlock();
+    void slotParameterBlock();
 
 signals:
     void updateView();
@@ -92,11 +111,15 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
     bool inputTaken(GraphBlock *block, int kind, int index) const;
     void resetHighlight();
     void takeConnectLine();
+    GraphBlock *menuBlockItem() const;
+    void forceBlock(GraphBlock *item);
 
     QPointF pressPos;
     QPointF lastPos;
@@ -116,4 +139,6 @@ private:
     bool debugActive = false;
     QGraphicsItem *menuItem = nullptr;
     GraphModelBlock *menuBlock = nullptr;
+    // Items a delete took off the scene; deleted at the next rebuild.
+    QList<QGraphicsItem *> takenItems;
 };

@@ -68,6 +68,37 @@ GraphView::GraphView(QWidget *parent)
     GraphSignalBus::connect(window, SIGNAL(setSequence(bool)), this, SLOT(slotSetSequence(bool)));
     GraphSignalBus::connect(app, SIGNAL(debugCycle(bool)), this, SLOT(slotDebugCycle(bool)));
     connect(graphScene, &GraphScene::updateDimensions, this, &GraphView::slotUpdateDimensions);
+    GraphSignalBus::connect(window, SIGNAL(actionCut_triggered()), this, SLOT(on_actionCut_triggered()));
+    GraphSignalBus::connect(window, SIGNAL(actionCopy_triggered()), this, SLOT(on_actionCopy_triggered()));
+    GraphSignalBus::connect(window, SIGNAL(actionPaste_triggered()), this, SLOT(on_actionPaste_triggered()));
+}
+
+bool GraphView::editingLocked() const
+{
+    return debugActive || graphScene->sequenceActive();
+}
+
+// The main window's edit actions reach every editor view: only the visible
+// one acts.
+void GraphView::on_actionCut_triggered()
+{
+    if (isVisible() && !editingLocked())
+        graphScene->editCut();
+}
+
+void GraphView::on_actionCopy_triggered()
+{
+    if (isVisible())
+        graphScene->editCopy();
+}
+
+void GraphView::on_actionPaste_triggered()
+{
+    if (!isVisible() || editingLocked())
+        return;
+    graphScene->editPaste();
+    itemsToScene();
+    emit updateView(this);
 }
 
 // Pages -------------------------------------------------------------------
@@ -306,6 +337,14 @@ void GraphView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Down:
         setCenter(QPointF(currentCenter.x(), currentCenter.y() + arrowStep));
+        break;
+    case Qt::Key_Delete:
+        if (!editingLocked())
+            graphScene->removeSelectedItems();
+        break;
+    case Qt::Key_F2:
+        if (!editingLocked())
+            graphScene->renameBlock();
         break;
     default:
         // Neither the base class nor the scene sees other keys.

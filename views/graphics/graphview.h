@@ -50,6 +50,9 @@ public slots:
     void slotOverview();
     void slotWorkAreaIncrease();
     void slotWorkAreaDecrease();
+    void on_actionCut_triggered();
+    void on_actionCopy_triggered();
+    void on_actionPaste_triggered();
 
 signals:
     void dataChanged(QObject *sender);
@@ -74,6 +77,8 @@ private slots:
 private:
     void startPan(const QPoint &position);
     void storeScale();
+    // Editing is locked while debug values are shown or the sequence display runs.
+    bool editingLocked() const;
 
     QPointF currentCenter;
     QTransform initialTransform;

@@ -1,4 +1,5 @@
 #include "apptest.h"
+#include "graphblock.h"
 #include "graphmodelblock.h"
 #include "graphscene.h"
 #include "graphview.h"
@@ -44,6 +45,7 @@ private slots:
     void windowSignalsReachTheBus();
     void graphActionsReachTheView();
     void graphScreenReachesTheWindow();
+    void deleteUndoesOnce();
 
 private:
     static MainApp *app() { return qobject_cast<MainApp *>(qApp); }
@@ -221,6 +223,37 @@ void TestSignalBus::graphScreenReachesTheWindow()
     QCOMPARE(QColor(view->viewport()->grab().toImage().pixel(free)), online);
     QColor normal(255, 255, 203);
     emit window->setGraphicsBackgroundColor(normal);
+}
+
+// Delete on the view, then the window's undo: the page comes back once.
+void TestSignalBus::deleteUndoesOnce()
+{
+    MainWindowUI *window = app()->mainWindowUI();
+    QTRY_VERIFY(window->isStarted());
+    app()->slotUpdateAllViews();
+    auto *view = window->findChild<GraphView *>(QStringLiteral("graphicsView"));
+    auto *undo = window->findChild<QAction *>(QStringLiteral("actionUndoDelete"));
+    GraphModelBlock *root = app()->projectModel()->rootBlock();
+    view->slotSetPage(root);
+    const int before = root->children.size();
+    view->scene()->addBlock(QPointF(300, 300));
+    view->scene()->clearSelection();
+    view->scene()->findBlock(root->children.last())->setSelected(true);
+    undo->setEnabled(false);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(root->children.size(), before);
+    QVERIFY(undo->isEnabled());
+
+    undo->trigger();
+    QVERIFY(!undo->isEnabled());
+    root = app()->projectModel()->rootBlock();
+    QCOMPARE(root->children.size(), before + 1);
+    QCOMPARE(root->children.last()->type, 10000);
+
+    // Leave the project as it was.
+    root->removeBlock(root->children.last());
+    app()->slotUpdateAllViews();
+    window->fileMenu()->setModified(false);
 }
 
 APP_TEST_CLASS(TestSignalBus)

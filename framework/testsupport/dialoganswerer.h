@@ -7,9 +7,18 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
+class QDialog;
+class QMenu;
+
 // Answers the modal boxes and file dialogs that the tool opens while a test
 // drives it: each message box gets the next queued button (Ok when none is
 // queued), each file dialog the next queued path (cancelled when none).
+// The tool's own dialogs go to the next queued handler, which may fill in
+// the widgets and returns the result the dialog is closed with (accepted
+// when none is queued). A context menu is recorded and the next queued
+// entry triggered (closed when none).
 class DialogAnswerer : public QObject
 {
     Q_OBJECT
@@ -19,6 +28,13 @@ public:
 
     void queueButton(QMessageBox::StandardButton button) { m_buttons.append(button); }
     void queueFile(const QString &path) { m_files.append(path); }
+    using DialogHandler = std::function<int(QDialog *)>;
+    void queueDialog(const DialogHandler &handler) { m_handlers.append(handler); }
+    void queueMenuEntry(const QString &text) { m_entries.append(text); }
+    // Object names of the other dialogs seen, in order.
+    QStringList dialogs() const { return m_dialogs; }
+    // The entries of every menu seen, each as one list.
+    QList<QStringList> menus() const { return m_menus; }
     // "title|text" of every message box seen, in order.
     QStringList boxes() const { return m_boxes; }
     void clear();
@@ -27,9 +43,16 @@ private slots:
     void poll();
 
 private:
+    void answerMenu(QMenu *menu);
+
+private:
     QTimer m_timer;
     QList<QMessageBox::StandardButton> m_buttons;
     QStringList m_files;
     QStringList m_boxes;
+    QList<DialogHandler> m_handlers;
+    QStringList m_entries;
+    QStringList m_dialogs;
+    QList<QStringList> m_menus;
     QPointer<QWidget> m_answered;
 };

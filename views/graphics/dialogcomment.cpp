@@ -1,0 +1,71 @@
+#include "dialogcomment.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTextEdit>
+
+DialogComment::DialogComment(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowFlags(windowFlags() | Qt::Tool);
+    setObjectName(QStringLiteral("DialogComment"));
+    resize(174, 70);
+    setSizeGripEnabled(true);
+    gridLayout = new QGridLayout(this);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    textEdit = new QTextEdit(this);
+    textEdit->setObjectName(QStringLiteral("textEdit"));
+    textEdit->setAcceptRichText(false);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    textEdit->setFont(font);
+    textEdit->setMinimumHeight(23);
+    textEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    gridLayout->addWidget(textEdit, 1, 0);
+    buttonBox = new QDialogButtonBox(this);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    gridLayout->addWidget(buttonBox, 2, 0);
+    // Narrow buttons: as wide as the box is high before any layout.
+    const int narrow = buttonBox->height();
+    const QList<QAbstractButton *> buttons = buttonBox->buttons();
+    for (QAbstractButton *button : buttons)
+        button->setMaximumWidth(narrow);
+    buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Esc"));
+    setWindowTitle(tr("Kommentar"));
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &DialogComment::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &DialogComment::reject);
+    QMetaObject::connectSlotsByName(this);
+}
+
+QString DialogComment::toEditable(const QString &stored)
+{
+    QString text = stored;
+    text.replace(QStringLiteral("#x000D"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("#x0023"), QStringLiteral("#"));
+    return text;
+}
+
+QString DialogComment::toStored(const QString &editable)
+{
+    QString text = editable;
+    text.replace(QStringLiteral("#"), QStringLiteral("#x0023"));
+    text.replace(QStringLiteral("\n"), QStringLiteral("#x000D"));
+    return text;
+}
+
+void DialogComment::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    textEdit->setPlainText(toEditable(commentText));
+    resize(width() + editWidth - textEdit->width(), height() + editHeight - textEdit->height());
+}
+
+void DialogComment::accept()
+{
+    commentText = toStored(textEdit->toPlainText());
+    editWidth = textEdit->width();
+    editHeight = textEdit->height();
+    QDialog::accept();
+}

@@ -109,7 +109,7 @@ int main()
             for (int i = 0; i < n; ++i)
                 failed += rntmSetFloat(i + 1, 0, Level, float(r % 100)) != 0;
         });
-        std::vector<unsigned char> registers(std::size_t(2 * n));
+        std::vector<unsigned char> registers(std::size_t(4 * n)); // 2 n registers
         const double read = medianNs([&](int) {
             failed += rntmReadRegisters(0, 2 * n, registers.data()) != 0;
         });

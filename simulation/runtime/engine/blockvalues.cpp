@@ -465,16 +465,6 @@ int rntmDescribeLimits(int instance, int valueClass, int first, int count, RntmV
     return 0;
 }
 
-int rntmEnumItemCount(int instance, int valueClass, int index)
-{
-    RntmValue v;
-    const BlockEnumItem *items = nullptr;
-    int count = 0;
-    if (rntmLookupValue(instance, valueClass - 1, index, &v) != 0 || !enumItemsOf(v, &items, &count))
-        return -1;
-    return count;
-}
-
 int rntmEnumItems(int instance, int valueClass, int index, int count, BlockEnumItem *items)
 {
     if (count < 0)

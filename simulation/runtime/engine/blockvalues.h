@@ -85,5 +85,3 @@ int rntmDescribeLimits(int instance, int valueClass, int first, int count, RntmV
 // The first count items of the value's enumeration; -1 when the value is no
 // enumeration or count exceeds its items.
 int rntmEnumItems(int instance, int valueClass, int index, int count, BlockEnumItem *items);
-// Items of the value's enumeration, -1 when it has none.
-int rntmEnumItemCount(int instance, int valueClass, int index);

@@ -433,7 +433,6 @@ private slots:
     void enumItems()
     {
         BlockEnumItem e[4];
-        QCOMPARE(rntmEnumItemCount(1, 1, Mode), 3);
         QCOMPARE(rntmEnumItems(1, 1, Mode, 3, e), 0);
         QCOMPARE(e[2].value, std::int16_t(32767));
         QCOMPARE(e[2].textId, std::int16_t(102));

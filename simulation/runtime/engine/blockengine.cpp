@@ -1,6 +1,7 @@
 #include "blockengine_p.h"
 
 #include "blockarena.h"
+#include "blockvalues.h"
 #include "blocklayout.h"
 #include "gprintf.h"
 #include "mempool.h"
@@ -73,6 +74,10 @@ int rntmReset()
     s.end = nullptr;
     s.starts.clear();
     s.cycles.clear();
+    // The maps' entries lie in the pool.
+    for (auto &map : s.maps)
+        map = BlockEngineState::RegisterMap{};
+    s.recorderActive = false;
     memPoolReset();
     return 0;
 }
@@ -85,6 +90,8 @@ void rntmInit()
     area.zeroCell = 0; // the zero cell's handle
     area.cycleTime = 100;
     area.recorderLowerLimit = 1.0f;
+    s.context.services.getValue = rntmGetFloat;
+    s.context.services.setValue = rntmSetFloat;
     s.context.services.instanceOfAddress = instanceOfAddress;
     s.context.services.print = gprintf;
     stopwatchInit();

@@ -35,6 +35,14 @@ struct BlockEngineState {
     bool quiet = false;
     int suppressOnChange = 0;
     BlockRequest request{};
+
+    // Register maps 0..3: entries of 6 bytes in the pool, sorted by register.
+    struct RegisterMap {
+        unsigned char *entries = nullptr;
+        int capacity = 0;
+        int used = 0;
+    } maps[4];
+    bool recorderActive = false;
 };
 
 extern BlockEngineState rntmState;

@@ -19,12 +19,15 @@ enum PeerMode {
 };
 std::atomic<int> peerMode{Correct};
 std::atomic<int> peerRequests{0};
+// Requests the peer has finished answering, extra frames included.
+std::atomic<int> peerAnswered{0};
 
 // Answers a read of two registers (0x0102, 0x0304) as the mode says.
 void scriptedPeer(int socket, int, const char *bytes, int length)
 {
     if (length < 8)
         return;
+    struct Done { ~Done() { ++peerAnswered; } } done;
     QByteArray reply(bytes, 2);
     reply.append("\x00\x00\x00\x07", 4).append(bytes[6]).append("\x03\x04\x01\x02\x03\x04", 6);
     QByteArray other = reply;
@@ -224,6 +227,7 @@ private slots:
         QFETCH(QList<int>, results);
         peerMode = mode;
         peerRequests = 0;
+        peerAnswered = 0;
         FrameLog log;
         JvnBusMasterExt master;
         master.setMessageCallback(logFrames, &log);
@@ -237,8 +241,12 @@ private slots:
             short values[2] = {9, 9};
             got << master.readMultiple(1, 0, values, 2);
             QCOMPARE(values[0], short(got.last() == 0 ? 0x0102 : 9));
-            // A poll cycle: the peer's extra frames arrive in the meantime.
-            QThread::msleep(40);
+            // A poll cycle: the peer's extra frames arrive before the next
+            // request (on the loopback a sent frame is there at once).
+            QDeadlineTimer deadline(5000);
+            while (peerAnswered.load() < i + 1 && !deadline.hasExpired())
+                QThread::msleep(1);
+            QCOMPARE(peerAnswered.load(), i + 1);
         }
         QCOMPARE(got, results);
         // Each request went out once, with the next transaction number.

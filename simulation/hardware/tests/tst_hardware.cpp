@@ -8,7 +8,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 
 #include <cstdlib>
 #include <ctime>
@@ -42,20 +41,6 @@ BoardCalls hardwareCalls(bool upperCase)
     c.level = hwSimDigitalLevel;
     c.brightness = hwGetDisplayBrightness;
     return c;
-}
-
-QStringList definedNames(const QString &path)
-{
-    QProcess nm;
-    nm.start(ZebTest::requireProgram(QStringLiteral("nm")), {"-D", "--defined-only", path});
-    if (!nm.waitForFinished(60000) || nm.exitCode() != 0)
-        return {};
-    QStringList names;
-    for (const QByteArray &line : nm.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            names << QString::fromLatin1(line.split(' ').last());
-    names.sort();
-    return names;
 }
 
 QByteArray text(int (*read)(char *, int))
@@ -369,7 +354,7 @@ private slots:
                  << "hwSimTime" << "hwSimDate" << "hwSimTimeServer" << "hwSimBrightness" << "hwSimLed"
                  << "hwSimRelay" << "hwSimDigitalLevel" << "hwSimFrontUsbRestarts" << "hwSimCalls";
         expected.sort();
-        QCOMPARE(definedNames(hardwarePath), expected);
+        QCOMPARE(ZebTest::definedExports(hardwarePath), expected);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "boardcases.h"
 #include "hardware.h"
+#include "pctime.h"
 #include "zebtest.h"
 
 #include <QCryptographicHash>
@@ -49,32 +50,6 @@ QByteArray text(int (*read)(char *, int))
     read(buffer, sizeof buffer);
     return QByteArray(buffer);
 }
-
-// What a change of the PC's clock or zone would show.
-struct PcTime {
-    double realMinusMonotonic;
-    long gmtOffset;
-    QByteArray tz;
-    QByteArray localtime;
-
-    static PcTime now()
-    {
-        timespec real, mono;
-        clock_gettime(CLOCK_REALTIME, &real);
-        clock_gettime(CLOCK_MONOTONIC, &mono);
-        PcTime t;
-        t.realMinusMonotonic = double(real.tv_sec - mono.tv_sec) + double(real.tv_nsec - mono.tv_nsec) * 1e-9;
-        const std::time_t s = std::time(nullptr);
-        std::tm tm;
-        localtime_r(&s, &tm);
-        t.gmtOffset = tm.tm_gmtoff;
-        t.tz = qgetenv("TZ");
-        QFile f(QStringLiteral("/etc/localtime"));
-        if (f.open(QIODevice::ReadOnly))
-            t.localtime = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-        return t;
-    }
-};
 
 } // namespace
 

@@ -8,12 +8,9 @@
 #include "blockengine.h"
 #include "mempool.h"
 
-#include <valgrind/callgrind.h>
+#include "callgrindrun.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -89,18 +86,8 @@ int countedRun()
 {
     for (int n : Sizes) {
         const Chain chain = layoutChain(n);
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < CountedCycles; ++i)
-            rntmCycle();
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT("engine");
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < CountedCycles; ++i)
-            floorPass(chain);
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT("floor");
+        callgrindCount(CountedCycles, [](int) { rntmCycle(); }, "engine");
+        callgrindCount(CountedCycles, [&chain](int) { floorPass(chain); }, "floor");
     }
     return 0;
 }
@@ -109,26 +96,10 @@ int countedRun()
 std::vector<double> instructionCounts(const char *self)
 {
     std::vector<double> counts(4, -1.0);
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("callgrind.out"));
-    QProcess valgrind;
-    valgrind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    valgrind.start(QStringLiteral("valgrind"),
-                   {QStringLiteral("-q"), QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
-                    QStringLiteral("--callgrind-out-file=") + out, QString::fromLocal8Bit(self), QStringLiteral("--counted")});
-    if (!valgrind.waitForFinished(600000) || valgrind.exitCode() != 0) {
-        std::printf("callgrind: not run (%s)\n", qPrintable(valgrind.errorString()));
-        return counts;
-    }
-    for (int i = 0; i < 4; ++i) {
-        QFile file(out + QStringLiteral(".%1").arg(i + 1));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (line.startsWith("totals:") || line.startsWith("summary:"))
-                counts[std::size_t(i)] = line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble()
-                                         / CountedCycles;
-    }
+    const std::vector<qlonglong> totals = callgrindTotals(self, 4);
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        if (totals[i] >= 0)
+            counts[i] = double(totals[i]) / CountedCycles;
     return counts;
 }
 

@@ -7,30 +7,21 @@
 // pool holds with room) through arena handles, beside the same arithmetic
 // through native float* inputs, and prints ns per block and the ratio.
 
-#include "blockarena.h"
-#include "blocklayout.h"
-#include "blockloader.h"
+#include "benchcounter.h"
+#include "benchruntime.h"
 #include "blockslinear.h"
-
-#include <benchmark/benchmark.h>
-#include <valgrind/callgrind.h>
+#include "callgrindrun.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <vector>
 
 namespace {
 
-const char *const linearPath = ZEB_PLUGIN_DIR "/libBlocksLinear.so";
 constexpr int CountedCycles = 1000;
 
 // ---- the same arithmetic through native pointers ----
@@ -93,7 +84,7 @@ void nativeLinearCycle(void *p)
 struct NativeChain {
     std::vector<NativeGap> gaps;
     std::vector<NativeLinear> linears;
-    std::vector<std::pair<BlockFunction, void *>> program;
+    BlockProgram program;
 
     explicit NativeChain(int pairs)
         : gaps(std::size_t(pairs)), linears(std::size_t(pairs))
@@ -115,61 +106,31 @@ struct NativeChain {
 
 // ---- blocks as the engine lays them out ----
 
-struct Runtime {
-    BlockArena arena;
-    BlockRuntimeContext context{};
-    BlockLibraryRegistry registry;
-};
-
-Runtime &runtime()
+BenchRuntime &runtime()
 {
-    static Runtime r;
-    static bool loaded = false;
-    if (!loaded) {
-        void *handle = dlopen(linearPath, RTLD_NOW | RTLD_LOCAL);
-        if (!handle || blockAddLibrary(r.registry, blockResolveExports([handle](const char *name) {
-                                           return dlsym(handle, name);
-                                       })) != BlockLibraryCheck::Accepted) {
-            std::fprintf(stderr, "cannot load %s\n", linearPath);
-            std::exit(1);
-        }
-        blockBroadcastAddresses(r.registry, r.arena.zeroCell(), &r.context.area);
-        loaded = true;
-    }
-    return r;
+    static BenchRuntime *r = new BenchRuntime({ZEB_PLUGIN_DIR "/libBlocksLinear.so"}, 0);
+    return *r;
 }
 
 // Lays the types out in the pool, in order; the instances' addresses.
 std::vector<char *> layout(const std::vector<int> &types)
 {
-    Runtime &r = runtime();
-    r.arena.poolReset();
-    std::vector<char *> instances;
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        std::uint32_t reference = 0;
-        const BlockTypeEntry *entry = blockFindType(r.registry, types[i], &reference);
-        char *memory = static_cast<char *>(r.arena.poolAlloc(std::size_t(blockRoundedSize(*entry))));
-        if (!memory) {
-            std::fprintf(stderr, "pool exhausted\n");
-            std::exit(1);
-        }
-        blockLayoutInstance(memory, *entry, reference, std::uint16_t(i + 1), 0);
-        instances.push_back(memory);
-    }
-    return instances;
+    BenchRuntime &r = runtime();
+    r.layout(types);
+    return {r.instances.begin() + 1, r.instances.end()};
 }
 
 // GAP i reads LINEAR i-1, LINEAR i reads GAP i.
-std::vector<std::pair<BlockFunction, void *>> layoutChain(int pairs)
+BlockProgram layoutChain(int pairs)
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     std::vector<int> types;
     for (int i = 0; i < pairs; ++i)
         types.insert(types.end(), {20, 7});
     const std::vector<char *> instances = layout(types);
     const BlockTypeEntry *gapType = blockFindType(r.registry, 20);
     const BlockTypeEntry *linearType = blockFindType(r.registry, 7);
-    std::vector<std::pair<BlockFunction, void *>> program;
+    BlockProgram program;
     for (int i = 0; i < pairs; ++i) {
         GapInstance *gap = reinterpret_cast<GapInstance *>(instances[std::size_t(2 * i)]);
         LinearInstance *linear = reinterpret_cast<LinearInstance *>(instances[std::size_t(2 * i + 1)]);
@@ -186,19 +147,12 @@ std::vector<std::pair<BlockFunction, void *>> layoutChain(int pairs)
     return program;
 }
 
-void runProgram(const std::vector<std::pair<BlockFunction, void *>> &program)
-{
-    for (const auto &step : program)
-        step.first(step.second);
-}
-
 void BM_HandleChain(benchmark::State &state)
 {
     const auto program = layoutChain(int(state.range(0)) / 2);
     for (auto _ : state)
         runProgram(program);
-    state.counters["ns/block"] = benchmark::Counter(double(state.iterations()) * double(program.size()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setPerItem(state, program.size());
 }
 
 void BM_NativeChain(benchmark::State &state)
@@ -206,8 +160,7 @@ void BM_NativeChain(benchmark::State &state)
     NativeChain chain(int(state.range(0)) / 2);
     for (auto _ : state)
         runProgram(chain.program);
-    state.counters["ns/block"] = benchmark::Counter(double(state.iterations()) * double(chain.program.size()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setPerItem(state, chain.program.size());
 }
 
 BENCHMARK(BM_HandleChain)->Arg(1000)->Arg(10000);
@@ -219,21 +172,20 @@ BENCHMARK(BM_NativeChain)->Arg(1000)->Arg(10000);
 // instance with its input on a moving value.
 int countedRun()
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     for (int type : {7, 20, 21}) {
         const std::vector<char *> instances = layout({type, 20});
         const BlockTypeEntry *entry = blockFindType(r.registry, type);
         float *source = &reinterpret_cast<GapInstance *>(instances[1])->y1;
         *blockInputCell(instances[0], *entry, 0) = r.arena.handle(source);
         entry->init(instances[0]);
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < CountedCycles; ++i) {
-            *source = float(i % 13) - 1.5f;
-            entry->cycle(instances[0]);
-        }
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT(type == 7 ? "LINEAR" : type == 20 ? "GAP" : "CHAR");
+        callgrindCount(
+            CountedCycles,
+            [&](int i) {
+                *source = float(i % 13) - 1.5f;
+                entry->cycle(instances[0]);
+            },
+            type == 7 ? "LINEAR" : type == 20 ? "GAP" : "CHAR");
     }
     // The native float* peers of LINEAR and GAP on the same inputs.
     NativeChain native(1);
@@ -241,42 +193,26 @@ int countedRun()
     native.gaps[0].x1 = &source;
     native.linears[0].x1 = &source;
     for (const auto &step : {native.program[1], native.program[0]}) {
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < CountedCycles; ++i) {
-            source = float(i % 13) - 1.5f;
-            step.first(step.second);
-        }
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT("native");
+        callgrindCount(
+            CountedCycles,
+            [&](int i) {
+                source = float(i % 13) - 1.5f;
+                step.first(step.second);
+            },
+            "native");
     }
     return 0;
 }
 
 void printInstructionCounts(const char *self)
 {
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("callgrind.out"));
-    QProcess valgrind;
-    valgrind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    valgrind.start(QStringLiteral("valgrind"), {QStringLiteral("-q"), QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
-                                                QStringLiteral("--callgrind-out-file=") + out,
-                                                QString::fromLocal8Bit(self), QStringLiteral("--counted")});
-    if (!valgrind.waitForFinished(600000) || valgrind.exitCode() != 0) {
-        std::printf("callgrind: not run (%s)\n", qPrintable(valgrind.errorString()));
-        return;
-    }
     const char *names[] = {"LINEAR", "GAP", "CHAR", "LINEAR with native float*", "GAP with native float*"};
-    for (int i = 0; i < 5; ++i) {
-        QFile file(out + QStringLiteral(".%1").arg(i + 1));
-        qlonglong total = -1;
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (line.startsWith("totals:") || line.startsWith("summary:"))
-                    total = line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong();
+    const std::vector<qlonglong> totals = callgrindTotals(self, 5);
+    if (totals.empty())
+        return;
+    for (std::size_t i = 0; i < totals.size(); ++i)
         std::printf("callgrind %-25s %6.1f instructions per cycle\n", names[i],
-                    total < 0 ? -1.0 : double(total) / CountedCycles);
-    }
+                    totals[i] < 0 ? -1.0 : double(totals[i]) / CountedCycles);
     std::fflush(stdout);
 }
 
@@ -298,7 +234,7 @@ int main(int argc, char **argv)
     for (int instances : {1000, 10000}) {
         const auto handles = layoutChain(instances / 2);
         NativeChain native(instances / 2);
-        const auto time = [](const std::vector<std::pair<BlockFunction, void *>> &program) {
+        const auto time = [](const BlockProgram &program) {
             const auto start = std::chrono::steady_clock::now();
             int rounds = 0;
             do {

@@ -8,27 +8,20 @@
 // STEP, MONO, TIME1 and 2OF3), each instance reading the one before, and
 // last numpy's float32 sin per element over 1,000 and 10,000 values.
 
-#include "blockarena.h"
-#include "blocklayout.h"
-#include "blockloader.h"
-
-#include <benchmark/benchmark.h>
-#include <valgrind/callgrind.h>
+#include "benchcounter.h"
+#include "benchruntime.h"
+#include "callgrindrun.h"
+#include "pythonpeer.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-const char *const libraries[] = {ZEB_PLUGIN_DIR "/libBlocksLogic.so", ZEB_PLUGIN_DIR "/libBlocksSelect.so",
-                                 ZEB_PLUGIN_DIR "/libBlocksConv.so", ZEB_PLUGIN_DIR "/libBlocksTrig.so"};
 constexpr int CountedCycles = 1000;
 
 struct TypeName {
@@ -43,31 +36,13 @@ const TypeName typeNames[] = {
     {81, "COS"},   {82, "TAN"},   {83, "COT"},   {84, "ASIN"},   {85, "ACOS"},   {86, "ATAN"},   {87, "ACOT"},
 };
 
-struct Runtime {
-    BlockArena arena;
-    BlockRuntimeContext context{};
-    BlockLibraryRegistry registry;
-};
-
-Runtime &runtime()
+BenchRuntime &runtime()
 {
-    static Runtime r;
-    static bool loaded = false;
-    if (!loaded) {
-        r.context.area.cycleTime = 100;
-        for (const char *path : libraries) {
-            void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-            if (!handle || blockAddLibrary(r.registry, blockResolveExports([handle](const char *name) {
-                                               return dlsym(handle, name);
-                                           })) != BlockLibraryCheck::Accepted) {
-                std::fprintf(stderr, "cannot load %s\n", path);
-                std::exit(1);
-            }
-        }
-        blockBroadcastAddresses(r.registry, r.arena.zeroCell(), &r.context.area);
-        loaded = true;
-    }
-    return r;
+    static BenchRuntime *r = new BenchRuntime(
+        {ZEB_PLUGIN_DIR "/libBlocksLogic.so", ZEB_PLUGIN_DIR "/libBlocksSelect.so", ZEB_PLUGIN_DIR "/libBlocksConv.so",
+         ZEB_PLUGIN_DIR "/libBlocksTrig.so"},
+        100);
+    return *r;
 }
 
 char *allocate(std::size_t size)
@@ -80,16 +55,14 @@ char *allocate(std::size_t size)
     return memory;
 }
 
-using Program = std::vector<std::pair<BlockFunction, void *>>;
-
 // `count` instances of the type; input 0 of each reads output 0 of the one
 // before (the first reads `source`), the other inputs stay open.
-Program layoutChain(int typeId, int count, char *source)
+BlockProgram layoutChain(int typeId, int count, char *source)
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     std::uint32_t reference = 0;
     const BlockTypeEntry *entry = blockFindType(r.registry, typeId, &reference);
-    Program program;
+    BlockProgram program;
     char *previous = source;
     for (int i = 0; i < count; ++i) {
         char *memory = allocate(std::size_t(blockRoundedSize(*entry)));
@@ -103,25 +76,18 @@ Program layoutChain(int typeId, int count, char *source)
     return program;
 }
 
-void runProgram(const Program &program)
-{
-    for (const auto &step : program)
-        step.first(step.second);
-}
-
 void BM_Chain(benchmark::State &state)
 {
     runtime().arena.poolReset();
     char *source = allocate(4);
-    const Program program = layoutChain(int(state.range(0)), int(state.range(1)), source);
+    const BlockProgram program = layoutChain(int(state.range(0)), int(state.range(1)), source);
     float x = 0.0f;
     for (auto _ : state) {
         x = x > 700.0f ? -700.0f : x + 1.5f; // a moving angle and a toggling low byte
         std::memcpy(source, &x, 4);
         runProgram(program);
     }
-    state.counters["ns/block"] = benchmark::Counter(double(state.iterations()) * double(program.size()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setPerItem(state, program.size());
 }
 
 void chainArguments(benchmark::internal::Benchmark *b)
@@ -139,7 +105,7 @@ BENCHMARK(BM_Chain)->Apply(chainArguments);
 // toggling byte.
 int countedRun()
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     for (const TypeName &t : typeNames) {
         r.arena.poolReset();
         float *value = reinterpret_cast<float *>(allocate(4));
@@ -153,64 +119,39 @@ int countedRun()
             *blockInputCell(memory, *entry, i) = r.arena.handle(isFloat ? static_cast<void *>(value) : byte);
         }
         entry->init(memory);
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < CountedCycles; ++i) {
-            *value = float(i % 13) * 0.25f - 1.5f;
-            *byte = char(i / 3 & 1);
-            entry->cycle(memory);
-        }
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT(t.name);
+        callgrindCount(
+            CountedCycles,
+            [&](int i) {
+                *value = float(i % 13) * 0.25f - 1.5f;
+                *byte = char(i / 3 & 1);
+                entry->cycle(memory);
+            },
+            t.name);
     }
     return 0;
 }
 
 void printInstructionCounts(const char *self)
 {
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("callgrind.out"));
-    QProcess valgrind;
-    valgrind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    valgrind.start(QStringLiteral("valgrind"),
-                   {QStringLiteral("-q"), QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
-                    QStringLiteral("--callgrind-out-file=") + out, QString::fromLocal8Bit(self),
-                    QStringLiteral("--counted")});
-    if (!valgrind.waitForFinished(600000) || valgrind.exitCode() != 0) {
-        std::printf("callgrind: not run (%s)\n", qPrintable(valgrind.errorString()));
+    const std::vector<qlonglong> totals = callgrindTotals(self, int(std::size(typeNames)));
+    if (totals.empty())
         return;
-    }
     std::printf("%-8s %5s %s\n", "type", "id", "instructions per cycle (callgrind)");
-    int dump = 0;
-    for (const TypeName &t : typeNames) {
-        QFile file(out + QStringLiteral(".%1").arg(++dump));
-        qlonglong total = -1;
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (line.startsWith("totals:") || line.startsWith("summary:"))
-                    total = line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong();
-        std::printf("%-8s %5d %8.1f\n", t.name, t.id, total < 0 ? -1.0 : double(total) / CountedCycles);
-    }
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        std::printf("%-8s %5d %8.1f\n", typeNames[i].name, typeNames[i].id,
+                    totals[i] < 0 ? -1.0 : double(totals[i]) / CountedCycles);
     std::fflush(stdout);
 }
 
 // numpy's float32 sin per element, from the same run.
 void printNumpyPeer()
 {
-    QProcess python;
-    python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import timeit, numpy as np\n"
-                                 "for n in (1000, 10000):\n"
-                                 "    a = np.linspace(-12.0, 12.0, n, dtype=np.float32)\n"
-                                 "    t = min(timeit.repeat(lambda: np.sin(a), number=200, repeat=7)) / 200\n"
-                                 "    print('numpy float32 sin %6d values: %.2f ns per element' % (n, t * 1e9 / n))\n")});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        std::printf("numpy: not run\n");
-        return;
-    }
-    std::fputs(python.readAllStandardOutput().constData(), stdout);
+    printPythonPeer(
+        "numpy", QStringLiteral("import timeit, numpy as np\n"
+                                "for n in (1000, 10000):\n"
+                                "    a = np.linspace(-12.0, 12.0, n, dtype=np.float32)\n"
+                                "    t = min(timeit.repeat(lambda: np.sin(a), number=200, repeat=7)) / 200\n"
+                                "    print('numpy float32 sin %6d values: %.2f ns per element' % (n, t * 1e9 / n))\n"));
 }
 
 } // namespace

@@ -203,6 +203,50 @@ void Background::release()
     d->link->disconnectFromDevice(false);
 }
 
+bool Background::openStep(const QString &address, int port, int target)
+{
+    emit progressText(tr("Verbindung..."));
+    if (connectStep(address, port, target))
+        return true;
+    fail(tr("Verbindungsfehler."), false, false);
+    return false;
+}
+
+// A refused login gets one more try on a new link before the request fails;
+// put and the FPGA update both asked for that.
+bool Background::loginStep(const QString &address, int port, int target, const QString &username,
+                           const QString &password)
+{
+    emit progressText(tr("Anmeldung..."));
+    if (d->fileClient->login(username, password))
+        return true;
+    release();
+    connectStep(address, port, target);
+    if (d->fileClient->login(username, password))
+        return true;
+    fail(tr("Anmeldefehler."), false, true);
+    return false;
+}
+
+bool Background::logoutStep()
+{
+    pause(100);
+    emit progressText(tr("Abmeldung..."));
+    if (d->fileClient->logout())
+        return true;
+    fail(tr("Fehler."), false, true);
+    return false;
+}
+
+void Background::closeStep()
+{
+    emit progressText(tr("Trennung..."));
+    release();
+    pause(100);
+    emit progressSuccess(tr("Erfolgreich abgeschlossen."));
+    emit done(true);
+}
+
 void Background::selectPage(int page)
 {
     Modbus2Data answer;
@@ -322,22 +366,12 @@ void Background::put(QString address, int port, int target, QString username, QS
 void Background::put(QString address, int port, int target, QString username, QString password,
                      QStringList localFileNameList, QStringList serverFileNameList, int reload)
 {
-    emit progressText(tr("Verbindung..."));
-    if (!connectStep(address, port, target)) {
-        fail(tr("Verbindungsfehler."), false, false);
+    if (!openStep(address, port, target))
         return;
-    }
 
     pause(100);
-    emit progressText(tr("Anmeldung..."));
-    if (!d->fileClient->login(username, password)) {
-        release();
-        connectStep(address, port, target);
-        if (!d->fileClient->login(username, password)) {
-            fail(tr("Anmeldefehler."), false, true);
-            return;
-        }
-    }
+    if (!loginStep(address, port, target, username, password))
+        return;
 
     pause(100);
     emit progressText(tr("Prüfung..."));
@@ -367,12 +401,8 @@ void Background::put(QString address, int port, int target, QString username, QS
         }
     }
 
-    pause(100);
-    emit progressText(tr("Abmeldung..."));
-    if (!d->fileClient->logout()) {
-        fail(tr("Fehler."), false, true);
+    if (!logoutStep())
         return;
-    }
 
     pause(100);
     if (reload == 2 || reload == 1) {
@@ -387,11 +417,7 @@ void Background::put(QString address, int port, int target, QString username, QS
     }
 
     pause(100);
-    emit progressText(tr("Trennung..."));
-    release();
-    pause(100);
-    emit progressSuccess(tr("Erfolgreich abgeschlossen."));
-    emit done(true);
+    closeStep();
 }
 
 void Background::get(QString address, int port, int target, QString username, QString password,
@@ -404,11 +430,8 @@ void Background::get(QString address, int port, int target, QString username, QS
 void Background::get(QString address, int port, int target, QString username, QString password,
                      QStringList serverFileNameList, QStringList localFileNameList, int activePage)
 {
-    emit progressText(tr("Verbindung..."));
-    if (!connectStep(address, port, target)) {
-        fail(tr("Verbindungsfehler."), false, false);
+    if (!openStep(address, port, target))
         return;
-    }
 
     pause(100);
     emit progressText(tr("Anmeldung..."));
@@ -442,19 +465,11 @@ void Background::get(QString address, int port, int target, QString username, QS
         }
     }
 
-    pause(100);
-    emit progressText(tr("Abmeldung..."));
-    if (!d->fileClient->logout()) {
-        fail(tr("Fehler."), false, true);
+    if (!logoutStep())
         return;
-    }
 
     pause(100);
-    emit progressText(tr("Trennung..."));
-    release();
-    pause(100);
-    emit progressSuccess(tr("Erfolgreich abgeschlossen."));
-    emit done(true);
+    closeStep();
 }
 
 void Background::list(QString address, int port, int target, QString username, QString password,
@@ -464,11 +479,8 @@ void Background::list(QString address, int port, int target, QString username, Q
         QMutexLocker lock(&d->mutex);
         d->entries.clear();
     }
-    emit progressText(tr("Verbindung..."));
-    if (!connectStep(address, port, target)) {
-        fail(tr("Verbindungsfehler."), false, false);
+    if (!openStep(address, port, target))
         return;
-    }
 
     emit progressText(tr("Anmeldung..."));
     emit progressRange(0, 0);
@@ -610,11 +622,8 @@ void Background::bootloaderUpdate(const QString &address, int port, int target,
 {
     pause(500);
     emit progressSetAutoClose(false);
-    emit progressText(tr("Verbindung..."));
-    if (!connectStep(address, port, target)) {
-        fail(tr("Verbindungsfehler."), false, false);
+    if (!openStep(address, port, target))
         return;
-    }
 
     const DeviceInfoBlock info = readDeviceInfo();
     if (!checkDeviceType(info, deviceType)) {
@@ -749,11 +758,8 @@ void Background::putUpdateVM480FPGA(QString address, int port, int target, QStri
 {
     pause(500);
     emit progressSetAutoClose(false);
-    emit progressText(tr("Verbindung..."));
-    if (!connectStep(address, port, target)) {
-        fail(tr("Verbindungsfehler."), false, false);
+    if (!openStep(address, port, target))
         return;
-    }
 
     const DeviceInfoBlock info = readDeviceInfo();
     if (!checkDeviceType(info, 2051)) {
@@ -764,15 +770,8 @@ void Background::putUpdateVM480FPGA(QString address, int port, int target, QStri
     dumpDeviceInfo(info);
 
     pause(100);
-    emit progressText(tr("Anmeldung..."));
-    if (!d->fileClient->login(QString(), QString())) {
-        release();
-        connectStep(address, port, target);
-        if (!d->fileClient->login(QString(), QString())) {
-            fail(tr("Anmeldefehler."), false, true);
-            return;
-        }
-    }
+    if (!loginStep(address, port, target, QString(), QString()))
+        return;
 
     const QFileInfo file(filePath);
     const qint64 size = file.size();
@@ -809,12 +808,8 @@ void Background::putUpdateVM480FPGA(QString address, int port, int target, QStri
         return;
     }
 
-    pause(100);
-    emit progressText(tr("Abmeldung..."));
-    if (!d->fileClient->logout()) {
-        fail(tr("Fehler."), false, true);
+    if (!logoutStep())
         return;
-    }
 
     emit progressText(tr("Warten bis Gerät neu gestartet..."));
     d->link->modbusClient()->write(1, MadrDeviceCommand, words({DrcmdReboot}), 1000);

@@ -106,6 +106,13 @@ private slots:
 
 private:
     bool connectStep(const QString &address, int port, int target);
+    // The steps that the file requests share, each with its progress text;
+    // a step that fails has failed the request (done(false) emitted).
+    bool openStep(const QString &address, int port, int target);
+    bool loginStep(const QString &address, int port, int target, const QString &username,
+                   const QString &password);
+    bool logoutStep();
+    void closeStep();
     void release();
     // Reads an area of size bytes; the buffer is replaced only while the
     // size (currentSize, read under the mutex) is still the one polled.

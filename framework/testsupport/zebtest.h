@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 class QApplication;
@@ -37,6 +38,10 @@ quint16 freeTcpPort();
 // Full path of a program on PATH; fails the current test when it is missing,
 // since the test run installs every program the tests use.
 QString requireProgram(const QString &name);
+
+// The names a shared library exports (nm -D --defined-only), sorted. Fails
+// the current test, and is empty, when nm does not run to a good end.
+QStringList definedExports(const QString &path);
 
 } // namespace ZebTest
 

@@ -417,6 +417,39 @@ QVariantMap CatalogPeers::mapBlock(DescriptionPlugin *plugin, int type)
     return top.value(QStringLiteral("list")).toList().value(index.value(QString::number(type)).toInt()).toMap();
 }
 
+void CatalogPeers::addPinCountColumns()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantMap>("pins");
+}
+
+void CatalogPeers::checkPinCountRow(DescriptionPlugin *plugin)
+{
+    QFETCH(int, type);
+    QFETCH(QVariantMap, pins);
+    QCOMPARE(mapBlock(plugin, type).value("PinCount").toMap(), pins);
+}
+
+QStringList CatalogPeers::checkGermanAfterEnglish(DescriptionPlugin *plugin, int textCount)
+{
+    const QStringList german = texts(plugin, "de");
+    [&] { // QtTest's checks return from a void function
+        QCOMPARE(german.size(), textCount);
+        QVERIFY(texts(plugin, "en") != german);
+        QCOMPARE(texts(plugin, "de"), german);
+    }();
+    return german;
+}
+
+void CatalogPeers::checkEnglishOfRow(DescriptionPlugin *plugin, const QString &row, const QString &english)
+{
+    const QStringList id = sqlite(
+        QString("SELECT TextIdent FROM TableMain WHERE DataClass || ' ' || Functionblock || ' ' || Name = '%1'")
+            .arg(row));
+    QCOMPARE(id.size(), 1);
+    QCOMPARE(texts(plugin, "en").value(id.first().toInt()), english);
+}
+
 void CatalogPeers::checkCatalogue(const QStringList &germanTexts, const QSet<int> &untranslatedTexts,
                                   const QStringList &titles, const QSet<QString> &untranslatedTitles)
 {

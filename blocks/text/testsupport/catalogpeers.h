@@ -58,6 +58,18 @@ public:
     // The map, expanded, and one block of it by type id.
     static QVariantMap map(DescriptionPlugin *plugin);
     static QVariantMap mapBlock(DescriptionPlugin *plugin, int type);
+    // The columns of a pin-count case table: type and the map's PinCount of
+    // that block, and the current row of such a table against the map.
+    static void addPinCountColumns();
+    static void checkPinCountRow(DescriptionPlugin *plugin);
+
+    // The German text table has textCount entries, the English one differs,
+    // and German asked for after English is the German again. The German
+    // texts, for the caller's further checks.
+    static QStringList checkGermanAfterEnglish(DescriptionPlugin *plugin, int textCount);
+
+    // The English text of the one row named "DataClass Functionblock Name".
+    void checkEnglishOfRow(DescriptionPlugin *plugin, const QString &row, const QString &english);
 
     // "type|parameters|signals|inputs|outputs" of every block with rows, by type.
     QStringList rowsPerBlock();

@@ -4,11 +4,11 @@
 
 #include "boardcases.h"
 #include "hardware.h"
+#include "pctime.h"
 #include "zebtest.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 
 #include <cstdlib>
 #include <ctime>
@@ -44,52 +44,12 @@ BoardCalls hardwareCalls(bool upperCase)
     return c;
 }
 
-QStringList definedNames(const QString &path)
-{
-    QProcess nm;
-    nm.start(ZebTest::requireProgram(QStringLiteral("nm")), {"-D", "--defined-only", path});
-    if (!nm.waitForFinished(60000) || nm.exitCode() != 0)
-        return {};
-    QStringList names;
-    for (const QByteArray &line : nm.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            names << QString::fromLatin1(line.split(' ').last());
-    names.sort();
-    return names;
-}
-
 QByteArray text(int (*read)(char *, int))
 {
     char buffer[80];
     read(buffer, sizeof buffer);
     return QByteArray(buffer);
 }
-
-// What a change of the PC's clock or zone would show.
-struct PcTime {
-    double realMinusMonotonic;
-    long gmtOffset;
-    QByteArray tz;
-    QByteArray localtime;
-
-    static PcTime now()
-    {
-        timespec real, mono;
-        clock_gettime(CLOCK_REALTIME, &real);
-        clock_gettime(CLOCK_MONOTONIC, &mono);
-        PcTime t;
-        t.realMinusMonotonic = double(real.tv_sec - mono.tv_sec) + double(real.tv_nsec - mono.tv_nsec) * 1e-9;
-        const std::time_t s = std::time(nullptr);
-        std::tm tm;
-        localtime_r(&s, &tm);
-        t.gmtOffset = tm.tm_gmtoff;
-        t.tz = qgetenv("TZ");
-        QFile f(QStringLiteral("/etc/localtime"));
-        if (f.open(QIODevice::ReadOnly))
-            t.localtime = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-        return t;
-    }
-};
 
 } // namespace
 
@@ -369,7 +329,7 @@ private slots:
                  << "hwSimTime" << "hwSimDate" << "hwSimTimeServer" << "hwSimBrightness" << "hwSimLed"
                  << "hwSimRelay" << "hwSimDigitalLevel" << "hwSimFrontUsbRestarts" << "hwSimCalls";
         expected.sort();
-        QCOMPARE(definedNames(hardwarePath), expected);
+        QCOMPARE(ZebTest::definedExports(hardwarePath), expected);
     }
 };
 

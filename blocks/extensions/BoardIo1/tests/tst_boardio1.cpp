@@ -4,8 +4,6 @@
 #include "boardcases.h"
 #include "zebtest.h"
 
-#include <QProcess>
-
 #include <dlfcn.h>
 
 namespace {
@@ -66,15 +64,7 @@ private slots:
 
     void exportsExactly13()
     {
-        QProcess nm;
-        nm.start(ZebTest::requireProgram(QStringLiteral("nm")), {"-D", "--defined-only", boardPath});
-        QVERIFY(nm.waitForFinished(60000));
-        QCOMPARE(nm.exitCode(), 0);
-        QStringList names;
-        for (const QByteArray &line : nm.readAllStandardOutput().split('\n'))
-            if (!line.trimmed().isEmpty())
-                names << QString::fromLatin1(line.split(' ').last());
-        names.sort();
+        const QStringList names = ZebTest::definedExports(boardPath);
         QStringList expected = {"hwInit", "hwSetLed", "hwSetDisplayBrightness", "hwSetRelais",
                                 "hwSetDigitalIsOutput", "hwSetDigital", "hwGetDigital", "hwGetKey",
                                 "hwKeyboardThreadFunc", "hwReboot", "hwSync", "hwReadCardinfo", "hwReadBoardtemp"};

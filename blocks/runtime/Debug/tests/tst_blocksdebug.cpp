@@ -5,8 +5,6 @@
 #include "blocksdebug.h"
 #include "zebtest.h"
 
-#include <QProcess>
-
 namespace {
 
 const QString debugPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksDebug.so");
@@ -143,15 +141,7 @@ private slots:
 
     void exportsExactlySix()
     {
-        QProcess nm;
-        nm.start(ZebTest::requireProgram(QStringLiteral("nm")), {"-D", "--defined-only", debugPath});
-        QVERIFY(nm.waitForFinished(60000));
-        QCOMPARE(nm.exitCode(), 0);
-        QStringList names;
-        for (const QByteArray &line : nm.readAllStandardOutput().split('\n'))
-            if (!line.trimmed().isEmpty())
-                names << QString::fromLatin1(line.split(' ').last());
-        names.sort();
+        const QStringList names = ZebTest::definedExports(debugPath);
         QCOMPARE(names, (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable", "setSystemAddress",
                                      "setZeroAddress"}));
     }

@@ -9,6 +9,7 @@
 #include "blockssystem.h"
 #include "descriptionplugin.h"
 #include "hardware.h"
+#include "pctime.h"
 #include "signalrig.h"
 #include "zebtest.h"
 
@@ -64,37 +65,6 @@ QByteArray runProgram(const QString &program, const QStringList &args, const QPr
         *exitCode = p.exitCode();
     return p.readAll();
 }
-
-// What a change of the PC's clock or zone would show.
-struct PcTime {
-    double realMinusMonotonic;
-    long gmtOffset;
-    QByteArray tz;
-    QByteArray localtime;
-
-    static PcTime now()
-    {
-        timespec real, mono;
-        clock_gettime(CLOCK_REALTIME, &real);
-        clock_gettime(CLOCK_MONOTONIC, &mono);
-        PcTime t;
-        t.realMinusMonotonic = double(real.tv_sec - mono.tv_sec) + double(real.tv_nsec - mono.tv_nsec) * 1e-9;
-        const std::time_t s = std::time(nullptr);
-        std::tm tm;
-        localtime_r(&s, &tm);
-        t.gmtOffset = tm.tm_gmtoff;
-        t.tz = qgetenv("TZ");
-        QFile f(QStringLiteral("/etc/localtime"));
-        if (f.open(QIODevice::ReadOnly))
-            t.localtime = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-        return t;
-    }
-    bool same(const PcTime &o) const
-    {
-        return std::abs(realMinusMonotonic - o.realMinusMonotonic) < 0.5 && gmtOffset == o.gmtOffset && tz == o.tz
-            && localtime == o.localtime;
-    }
-};
 
 // TZtest's parameter image: zone, mode and the three 64-byte texts.
 QByteArray timeZoneFile(qint16 zone, qint16 mode, const QByteArray &date, const QByteArray &time,

@@ -572,15 +572,7 @@ private slots:
 
     void exportsExactlySix()
     {
-        QProcess nm;
-        nm.start(ZebTest::requireProgram(QStringLiteral("nm")), {"-D", "--defined-only", timePath});
-        QVERIFY(nm.waitForFinished(60000));
-        QCOMPARE(nm.exitCode(), 0);
-        QStringList names;
-        for (const QByteArray &line : nm.readAllStandardOutput().split('\n'))
-            if (!line.trimmed().isEmpty())
-                names << QString::fromLatin1(line.split(' ').last());
-        names.sort();
+        const QStringList names = ZebTest::definedExports(timePath);
         QCOMPARE(names, (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable", "setSystemAddress",
                                      "setZeroAddress"}));
     }

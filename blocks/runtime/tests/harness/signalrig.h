@@ -68,22 +68,9 @@ private:
     bool m_ok = false;
 };
 
-// The names a plug-in exports (nm -D --defined-only), sorted; empty when nm fails.
+// The names a plug-in exports: the tests of every block library check them.
 #include "zebtest.h"
-#include <QProcess>
-inline QStringList definedExports(const QString &path)
-{
-    QProcess nm;
-    nm.start(ZebTest::requireProgram(QStringLiteral("nm")), {"-D", "--defined-only", path});
-    if (!nm.waitForFinished(60000) || nm.exitCode() != 0)
-        return {};
-    QStringList names;
-    for (const QByteArray &line : nm.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            names << QString::fromLatin1(line.split(' ').last());
-    names.sort();
-    return names;
-}
+using ZebTest::definedExports;
 
 // A trace per pin: "0110" (bytes, one per cycle) or "1,2.5,-3" (floats).
 inline QVector<double> traceValues(const QString &trace)

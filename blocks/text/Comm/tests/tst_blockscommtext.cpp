@@ -62,11 +62,7 @@ private slots:
     {
         QFETCH(QString, disambiguation);
         QFETCH(QString, english);
-        const QStringList id = m_peers.sqlite(
-            QString("SELECT TextIdent FROM TableMain WHERE DataClass || ' ' || Functionblock || ' ' || Name = '%1'")
-                .arg(disambiguation));
-        QCOMPARE(id.size(), 1);
-        QCOMPARE(CatalogPeers::texts(&m_plugin, "en").value(id.first().toInt()), english);
+        m_peers.checkEnglishOfRow(&m_plugin, disambiguation, english);
     }
 
     void libraryList()
@@ -110,8 +106,7 @@ private slots:
 
     void pinCount_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QVariantMap>("pins");
+        CatalogPeers::addPinCountColumns();
         QTest::newRow("PORT_ETH") << 181 << QVariantMap{{"OutputFloat", 1}};
         QTest::newRow("PORT_SERIAL_X_C3") << 184 << QVariantMap{{"OutputBool", 1}, {"OutputFloat", 1}};
         QTest::newRow("M_DEVICE_RTU_2")
@@ -122,12 +117,7 @@ private slots:
             << 209 << QVariantMap{{"InputBool", 1}, {"InputFloat", 9}, {"OutputBool", 1}, {"OutputFloat", 1}};
     }
 
-    void pinCount()
-    {
-        QFETCH(int, type);
-        QFETCH(QVariantMap, pins);
-        QCOMPARE(CatalogPeers::mapBlock(&m_plugin, type).value("PinCount").toMap(), pins);
-    }
+    void pinCount() { CatalogPeers::checkPinCountRow(&m_plugin); }
 
     void mapIndex()
     {

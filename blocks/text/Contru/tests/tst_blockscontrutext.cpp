@@ -76,10 +76,9 @@ private slots:
 
     void germanAfterEnglish()
     {
-        const QStringList german = CatalogPeers::texts(&m_plugin, "de");
-        QCOMPARE(german.size(), 352);
-        QVERIFY(CatalogPeers::texts(&m_plugin, "en") != german);
-        QCOMPARE(CatalogPeers::texts(&m_plugin, "de"), german);
+        CatalogPeers::checkGermanAfterEnglish(&m_plugin, 352);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(CatalogPeers::libraryList(&m_plugin, "de").value(1), QStringLiteral("CONTR|Reglerfunktionen"));
     }
 
@@ -139,8 +138,7 @@ private slots:
 
     void pinCount_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QVariantMap>("pins");
+        CatalogPeers::addPinCountColumns();
         QTest::newRow("CONTRU") << 4724
                                 << QVariantMap{{"InputBool", 6}, {"InputFloat", 4}, {"OutputBool", 6}, {"OutputFloat", 5}};
         QTest::newRow("PLANTTUTG") << 4725 << QVariantMap{{"InputBool", 3}, {"InputFloat", 4}, {"OutputFloat", 2}};
@@ -150,12 +148,7 @@ private slots:
                                  << QVariantMap{{"InputBool", 17}, {"InputFloat", 11}, {"OutputBool", 9}, {"OutputFloat", 8}};
     }
 
-    void pinCount()
-    {
-        QFETCH(int, type);
-        QFETCH(QVariantMap, pins);
-        QCOMPARE(CatalogPeers::mapBlock(&m_plugin, type).value("PinCount").toMap(), pins);
-    }
+    void pinCount() { CatalogPeers::checkPinCountRow(&m_plugin); }
 
     void rowsPerBlock()
     {

@@ -51,11 +51,7 @@ private slots:
     {
         QFETCH(QString, disambiguation);
         QFETCH(QString, english);
-        const QStringList id = m_peers.sqlite(
-            QString("SELECT TextIdent FROM TableMain WHERE DataClass || ' ' || Functionblock || ' ' || Name = '%1'")
-                .arg(disambiguation));
-        QCOMPARE(id.size(), 1);
-        QCOMPARE(CatalogPeers::texts(&m_plugin, "en").value(id.first().toInt()), english);
+        m_peers.checkEnglishOfRow(&m_plugin, disambiguation, english);
     }
 
     void enumerationOrder()

@@ -61,13 +61,7 @@ private slots:
 
     void text() { CatalogPeers::checkTextRow(&m_plugin); }
 
-    void germanAfterEnglish()
-    {
-        const QStringList german = CatalogPeers::texts(&m_plugin, "de");
-        QCOMPARE(german.size(), 271);
-        QVERIFY(CatalogPeers::texts(&m_plugin, "en") != german);
-        QCOMPARE(CatalogPeers::texts(&m_plugin, "de"), german);
-    }
+    void germanAfterEnglish() { CatalogPeers::checkGermanAfterEnglish(&m_plugin, 271); }
 
     void libraryList()
     {
@@ -119,8 +113,7 @@ private slots:
 
     void pinCount_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QVariantMap>("pins");
+        CatalogPeers::addPinCountColumns();
         QTest::newRow("LED") << 9101 << QVariantMap{{"InputBool", 2}};
         QTest::newRow("KEY") << 9102 << QVariantMap{{"InputBool", 1}, {"OutputBool", 4}};
         QTest::newRow("CLOCK") << 9103 << QVariantMap{{"OutputFloat", 6}};
@@ -132,12 +125,7 @@ private slots:
             << 9151 << QVariantMap{{"InputBool", 4}, {"InputFloat", 1}, {"OutputBool", 1}, {"OutputFloat", 1}};
     }
 
-    void pinCount()
-    {
-        QFETCH(int, type);
-        QFETCH(QVariantMap, pins);
-        QCOMPARE(CatalogPeers::mapBlock(&m_plugin, type).value("PinCount").toMap(), pins);
-    }
+    void pinCount() { CatalogPeers::checkPinCountRow(&m_plugin); }
 
     void rowsPerBlock()
     {

@@ -101,10 +101,9 @@ private slots:
 
     void germanAfterEnglish()
     {
-        const QStringList german = CatalogPeers::texts(&m_plugin, "de");
-        QCOMPARE(german.size(), 494);
-        QVERIFY(CatalogPeers::texts(&m_plugin, "en") != german);
-        QCOMPARE(CatalogPeers::texts(&m_plugin, "de"), german);
+        const QStringList german = CatalogPeers::checkGermanAfterEnglish(&m_plugin, 494);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(CatalogPeers::texts(&m_plugin, "fr"), german);
     }
 
@@ -170,8 +169,7 @@ private slots:
 
     void pinCount_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QVariantMap>("pins");
+        CatalogPeers::addPinCountColumns();
         QTest::newRow("SYSTEM: none") << 899 << QVariantMap{};
         QTest::newRow("CONST: outputs only") << 126 << QVariantMap{{"OutputBool", 2}, {"OutputFloat", 16}};
         QTest::newRow("TREND") << 99 << QVariantMap{{"InputBool", 1}, {"InputFloat", 4}};
@@ -185,12 +183,7 @@ private slots:
         QTest::newRow("QM71_1") << 4713 << QVariantMap{{"InputFloat", 2}, {"OutputBool", 3}, {"OutputFloat", 11}};
     }
 
-    void pinCount()
-    {
-        QFETCH(int, type);
-        QFETCH(QVariantMap, pins);
-        QCOMPARE(CatalogPeers::mapBlock(&m_plugin, type).value("PinCount").toMap(), pins);
-    }
+    void pinCount() { CatalogPeers::checkPinCountRow(&m_plugin); }
 
     void rowsPerBlock()
     {

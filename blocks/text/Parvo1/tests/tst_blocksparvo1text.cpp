@@ -112,8 +112,7 @@ private slots:
 
     void pinCount_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QVariantMap>("pins");
+        CatalogPeers::addPinCountColumns();
         QTest::newRow("9001") << 9001 << QVariantMap{{"InputFloat", 1}, {"OutputBool", 2}, {"OutputFloat", 1}};
         QTest::newRow("9005") << 9005 << QVariantMap{{"OutputBool", 2}, {"OutputFloat", 1}};
         QTest::newRow("9006") << 9006 << QVariantMap{{"InputFloat", 1}, {"OutputBool", 2}, {"OutputFloat", 1}};
@@ -125,12 +124,7 @@ private slots:
         QTest::newRow("9030") << 9030 << QVariantMap{{"InputFloat", 2}, {"OutputBool", 2}, {"OutputFloat", 4}};
     }
 
-    void pinCount()
-    {
-        QFETCH(int, type);
-        QFETCH(QVariantMap, pins);
-        QCOMPARE(CatalogPeers::mapBlock(&m_plugin, type).value("PinCount").toMap(), pins);
-    }
+    void pinCount() { CatalogPeers::checkPinCountRow(&m_plugin); }
 
     void catalogFigures_data()
     {

@@ -96,19 +96,14 @@ private slots:
     {
         QFETCH(QString, row);
         QFETCH(QString, english);
-        const QStringList id = m_peers.sqlite(
-            QString("SELECT TextIdent FROM TableMain WHERE DataClass || ' ' || Functionblock || ' ' || Name = '%1'")
-                .arg(row));
-        QCOMPARE(id.size(), 1);
-        QCOMPARE(CatalogPeers::texts(&m_plugin, "en").value(id.first().toInt()), english);
+        m_peers.checkEnglishOfRow(&m_plugin, row, english);
     }
 
     void germanAfterEnglish()
     {
-        const QStringList german = CatalogPeers::texts(&m_plugin, "de");
-        QCOMPARE(german.size(), 789);
-        QVERIFY(CatalogPeers::texts(&m_plugin, "en") != german);
-        QCOMPARE(CatalogPeers::texts(&m_plugin, "de"), german);
+        const QStringList german = CatalogPeers::checkGermanAfterEnglish(&m_plugin, 789);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(CatalogPeers::texts(&m_plugin, "fr"), german);
         QCOMPARE(CatalogPeers::texts(&m_plugin, "EN"), german);
         QCOMPARE(CatalogPeers::texts(&m_plugin, "en_GB"), CatalogPeers::texts(&m_plugin, "en"));
@@ -178,8 +173,7 @@ private slots:
 
     void pinCount_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QVariantMap>("pins");
+        CatalogPeers::addPinCountColumns();
         QTest::newRow("ZK4401_0_4") << 9001 << QVariantMap{{"InputFloat", 1}, {"OutputBool", 2}, {"OutputFloat", 1}};
         QTest::newRow("ZK4410_1_1") << 9011 << QVariantMap{{"InputFloat", 1}, {"OutputBool", 10}, {"OutputFloat", 1}};
         QTest::newRow("ZK4415_0_1")
@@ -190,12 +184,7 @@ private slots:
         QTest::newRow("ZK4432_0_1") << 9028 << QVariantMap{{"InputFloat", 2}, {"OutputBool", 2}, {"OutputFloat", 4}};
     }
 
-    void pinCount()
-    {
-        QFETCH(int, type);
-        QFETCH(QVariantMap, pins);
-        QCOMPARE(CatalogPeers::mapBlock(&m_plugin, type).value("PinCount").toMap(), pins);
-    }
+    void pinCount() { CatalogPeers::checkPinCountRow(&m_plugin); }
 
     void rowsPerBlock()
     {

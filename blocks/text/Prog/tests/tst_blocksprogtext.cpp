@@ -58,10 +58,9 @@ private slots:
 
     void germanAfterEnglish()
     {
-        const QStringList german = CatalogPeers::texts(&m_plugin, "de");
-        QCOMPARE(german.size(), 191);
-        QVERIFY(CatalogPeers::texts(&m_plugin, "en") != german);
-        QCOMPARE(CatalogPeers::texts(&m_plugin, "de"), german);
+        CatalogPeers::checkGermanAfterEnglish(&m_plugin, 191);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(CatalogPeers::libraryList(&m_plugin, "de").value(1), QStringLiteral("PROG|Programmgeber"));
     }
 
@@ -111,8 +110,7 @@ private slots:
 
     void pinCount_data()
     {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QVariantMap>("pins");
+        CatalogPeers::addPinCountColumns();
         QTest::newRow("PROG1") << 24
                                << QVariantMap{{"InputBool", 2}, {"InputFloat", 2}, {"OutputBool", 9}, {"OutputFloat", 8}};
         QTest::newRow("PROG2") << 25
@@ -123,12 +121,7 @@ private slots:
                                << QVariantMap{{"InputBool", 8}, {"InputFloat", 6}, {"OutputBool", 15}, {"OutputFloat", 10}};
     }
 
-    void pinCount()
-    {
-        QFETCH(int, type);
-        QFETCH(QVariantMap, pins);
-        QCOMPARE(CatalogPeers::mapBlock(&m_plugin, type).value("PinCount").toMap(), pins);
-    }
+    void pinCount() { CatalogPeers::checkPinCountRow(&m_plugin); }
 
     void rowsPerBlock()
     {

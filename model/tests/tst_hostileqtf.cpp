@@ -138,7 +138,7 @@ void TestHostileProjectFiles::refused_data()
     QTest::newRow("user parameter block type of 20 digits")
         << project({"<userParameter blockType=\"99999999999999999999\">1</userParameter>"})
         << "Zeile 4, Element <userParameter>" << "Attribut blockType";
-    for (const QString &bad : {"99999999999999999999", "1e400", "nan", "-1"}) {
+    for (const char *bad : {"99999999999999999999", "1e400", "nan", "-1"}) {
         QTest::newRow(qPrintable(QStringLiteral("block type=\"%1\"").arg(bad)))
             << project({QStringLiteral("<block type=\"%1\" uuid=\"%2\"/>").arg(bad, a)})
             << "Zeile 4, Element <block>" << "Attribut type";

@@ -1,5 +1,7 @@
 #include "qoxftp.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -63,6 +65,12 @@ struct QoxFtp::Private
     bool running = false;
     bool startScheduled = false;
     bool idle = true; // no command ran since the last done()
+    // libcurl waits for the server's last answer after an upload without
+    // returning (up to its response time-out); meanwhile its progress
+    // callback lets the owner's thread handle its events.
+    bool inCallback = false;
+    bool abortPending = false;
+    bool deletePending = false;
     int lastId = 0;
 
     // Session state of the commands that ran.
@@ -193,8 +201,24 @@ void QoxFtp::abort()
     d->queue.clear();
     if (!d->running)
         return;
-    d->closeConnection();
+    if (d->inCallback) {
+        // Inside libcurl: it stops when the callback returns, and the
+        // connection is closed right after.
+        d->abortPending = true;
+    } else {
+        d->closeConnection();
+    }
     d->finishCurrent(true, tr("Aborted"));
+}
+
+bool QoxFtp::event(QEvent *event)
+{
+    // Not while libcurl is still on the stack: once it has returned.
+    if (event->type() == QEvent::DeferredDelete && d->inCallback) {
+        d->deletePending = true;
+        return true;
+    }
+    return QObject::event(event);
 }
 
 bool QoxFtp::hasPendingCommands() const
@@ -382,6 +406,12 @@ void QoxFtp::Private::checkDone()
     while (CURLMsg *message = curl_multi_info_read(multi, &pending)) {
         if (message->msg != CURLMSG_DONE)
             continue;
+        if (abortPending) {
+            // The command has already been reported as aborted.
+            abortPending = false;
+            closeConnection();
+            return;
+        }
         const CURLcode code = message->data.result;
         curl_multi_remove_handle(multi, message->easy_handle);
         if (code == CURLE_OK) {
@@ -482,9 +512,23 @@ void QoxFtp::Private::socketEvent(curl_socket_t socket, int mask)
 {
     if (!multi)
         return;
+    if (inCallback) {
+        // libcurl is busy further down the stack; its timer comes back later.
+        if (socket == CURL_SOCKET_TIMEOUT)
+            curlTimer.start(10);
+        return;
+    }
     int runningHandles = 0;
     curl_multi_socket_action(multi, socket, mask, &runningHandles);
     checkDone();
+    if (abortPending && multi) {
+        abortPending = false;
+        closeConnection();
+    }
+    if (deletePending) {
+        deletePending = false;
+        q->deleteLater();
+    }
 }
 
 int QoxFtp::Private::socketCallback(CURL *, curl_socket_t s, int what, void *userp, void *)
@@ -524,9 +568,19 @@ int QoxFtp::Private::progressCallback(void *userp, curl_off_t, curl_off_t, curl_
                                       curl_off_t ulnow)
 {
     auto *self = static_cast<Private *>(userp);
-    if (self->current.command == Put && ultotal > 0)
+    if (self->abortPending)
+        return 1;
+    if (self->inCallback || !self->running || self->current.command != Put)
+        return 0;
+    if (ultotal > 0)
         emit self->q->dataTransferProgress(qint64(ulnow), qint64(ultotal));
-    return 0;
+    if (ultotal > 0 && ulnow >= ultotal) {
+        // All bytes are handed over and libcurl waits for the server's answer.
+        self->inCallback = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        self->inCallback = false;
+    }
+    return self->abortPending ? 1 : 0;
 }
 
 curl_socket_t QoxFtp::Private::openSocket(void *userp, curlsocktype, struct curl_sockaddr *address)

@@ -47,6 +47,9 @@ public:
     // Whether a control connection is open.
     bool isConnected() const;
 
+protected:
+    bool event(QEvent *event) override;
+
 signals:
     void commandStarted(int id);
     void commandFinished(int id, bool error);

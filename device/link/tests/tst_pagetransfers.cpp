@@ -232,6 +232,12 @@ private slots:
         m_link->setOnlineSize(0);
         m_link->disconnectFromDevice(true);
         QVERIFY(DeviceLinkTest::choose(m_link, 2, m_server->address()));
+        // The worker keeps the free space of the last volume query (another
+        // test class may have made one): 262144, as before any query.
+        m_files->volumeValue1 = 262144;
+        Modbus2VolumeInfo volume;
+        QVERIFY(m_link->getVolumeInfo(volume));
+        QCOMPARE(m_link->background()->freeSpace(), quint32(262144));
     }
 
     void cleanupTestCase()

@@ -500,7 +500,7 @@ private slots:
     // and no connection left; the next script gets its own single done.
     void ftpTimeout()
     {
-        FtpTestServer slow(ftpOptions(10 * 1024));
+        FtpTestServer slow(ftpOptions(5 * 1024));
         useFtpPort(slow.port());
         const QString local = file("slow.bin", randomBytes(200 * 1024));
         QElapsedTimer clock;

@@ -509,9 +509,21 @@ private slots:
         QTimer sampler;
         connect(&sampler, &QTimer::timeout, [&] { seen = qMax(seen, ownConnectionsTo(slow.port())); });
         sampler.start(200);
+        // The worker's poll goes on while the script runs.
+        m_registers.setRegisters(1024, {0x1234, 0x5678});
+        m_registers.clearRequests();
+        QVERIFY(m_link->connectToDevice());
+        m_link->setDebugSize(4);
         const Run r = run([&] { return m_link->putUpdateFtp(local, "slow.bin"); });
+        m_link->setDebugSize(0);
+        m_link->disconnectFromDevice(false);
         sampler.stop();
         QCOMPARE(seen, 1); // the one control connection
+        int polls = 0;
+        for (const ModbusRegisterDevice::Request &request : m_registers.requests())
+            polls += request.function == 3 && request.address == 1024;
+        // 10 s at a scaled period of 15 ms: far more than a handful.
+        QVERIFY2(polls > 20, qPrintable(QString::number(polls)));
         QVERIFY(!r.result);
         QVERIFY(clock.elapsed() >= 9500);
         QCOMPARE(r.errors, QStringList{"Verbindungsfehler."});

@@ -17,6 +17,8 @@ packages=(
   python3-crcmod xvfb xauth xdotool xclip coreutils diffutils
   # device link: srecord (srec_cat, srec_info, srec_cmp) reads and writes the firmware images
   srecord
+  # device link: the FTP peer of the firmware-update script and the benchmark's reference client
+  python3-pyftpdlib curl
   # the font the tests draw and measure texts with; compare for the goldens
   fonts-dejavu-core imagemagick
   # block runtime: numpy (curve peer), valgrind (callgrind counts), zlib (CRC-32)

@@ -163,6 +163,50 @@
         <source>Aktiviere Speicherplatz...</source>
         <translation>Activating memory...</translation>
     </message>
+    <message>
+        <source>Lösche Speicherplatz %1...</source>
+        <translation>Erasing memory page %1...</translation>
+    </message>
+    <message>
+        <source>Aktiviere Speicherplatz %1...</source>
+        <translation>Activating memory page %1...</translation>
+    </message>
+    <message>
+        <source>Übertragung</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>Lösche Speicherplatz</source>
+        <translation>Erasing memory page</translation>
+    </message>
+    <message>
+        <source>Verzeichnis lesen</source>
+        <translation>Reading the directory</translation>
+    </message>
+    <message>
+        <source>Stopp...</source>
+        <translation>Stop...</translation>
+    </message>
+    <message>
+        <source>Löschen %1/%2...</source>
+        <translation>Erasing %1/%2...</translation>
+    </message>
+    <message>
+        <source>Schreiben...</source>
+        <translation>Writing...</translation>
+    </message>
+    <message>
+        <source>Abschließen...</source>
+        <translation>Finishing...</translation>
+    </message>
+    <message>
+        <source>Start...</source>
+        <translation>Start...</translation>
+    </message>
 </context>
 <context>
     <name>CommunicationDialog</name>

@@ -1,10 +1,12 @@
 #include "background.h"
 
+#include "devicecredentials.h"
 #include "devicelink.h"
 #include "devicelinkregisters.h"
 #include "hexfile.h"
 #include "modbus2client.h"
 #include "modbus2data.h"
+#include "qoxftp.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
+#include <QtDebug>
 
 #include <atomic>
 #include <cmath>
@@ -59,6 +62,10 @@ struct Background::Private
     QByteArray onlineBuffer;
     QList<Modbus2FileEntry> entries;
     quint32 freeSpace = 0x40000;
+
+    // The running FTP script, if any.
+    QoxFtp *ftp = nullptr;
+    QTimer *ftpTimer = nullptr;
 };
 
 Background::Background(DeviceLink *link, QObject *parent)
@@ -66,6 +73,8 @@ Background::Background(DeviceLink *link, QObject *parent)
     , d(new Private)
 {
     d->link = link;
+    // The page procedures are called queued with a QIntList.
+    qRegisterMetaType<QIntList>("QIntList");
     // A child, so that it moves into the worker thread with its owner.
     d->fileClient = new Modbus2FileClient(this);
     connect(d->fileClient, &Modbus2FileClient::progressStep, this, &Background::progressStep);
@@ -827,4 +836,317 @@ void Background::putUpdateVM480FPGA(QString address, int port, int target, QStri
         emit progressError(tr("Firmware konnte nicht geladen werden."));
         emit done(false);
     }
+}
+
+// ---- program pages
+
+bool Background::loginWithRetry(const QString &address, int port, int target)
+{
+    if (d->fileClient->login(QString(), QString()))
+        return true;
+    release();
+    connectStep(address, port, target);
+    return d->fileClient->login(QString(), QString());
+}
+
+bool Background::deviceCommand(std::initializer_list<int> request, QByteArray *answer)
+{
+    Modbus2Data reply;
+    const bool ok = d->link->modbusClient()->readWrite(1, MadrDeviceCommand, 1, reply,
+                                                       MadrDeviceCommand, words(request), 1000);
+    if (answer)
+        *answer = ok ? QByteArray(reply) : QByteArray();
+    return ok;
+}
+
+void Background::fileServiceRequest(std::initializer_list<int> request)
+{
+    Modbus2Data answer;
+    d->link->modbusClient()->readWrite(1, MadrFileAnswer, 1, answer, MadrFileRequest, words(request),
+                                       1000);
+}
+
+void Background::put(QString address, int port, int target, QStringList localFileNameList,
+                     QStringList serverFileNameList, QIntList removePageList, int activePage)
+{
+    emit progressText(tr("Verbindung..."));
+    if (!connectStep(address, port, target)) {
+        fail(tr("Verbindungsfehler."), false, false);
+        return;
+    }
+
+    pause(100);
+    emit progressText(tr("Anmeldung..."));
+    if (!loginWithRetry(address, port, target)) {
+        fail(tr("Anmeldefehler."), false, true);
+        return;
+    }
+
+    pause(100);
+    emit progressText(tr("Prüfung..."));
+    bool infoOk = false;
+    readDeviceInfo(&infoOk);
+    if (!infoOk) {
+        fail(tr("Verbindungsfehler."), false, true);
+        return;
+    }
+    qint64 sum = 0;
+    for (const QString &file : localFileNameList)
+        sum += QFileInfo(file).size();
+    if (!(sum < qint64(freeSpace()) - 1023)) {
+        fail(tr("Speicherfehler."), false, true);
+        return;
+    }
+
+    pause(100);
+    emit progressText(tr("Programm anhalten"));
+    deviceCommand({DrcmdEngStop});
+    pause(100);
+
+    for (int page : removePageList) {
+        emit progressText(tr("Lösche Speicherplatz %1...").arg(page));
+        fileServiceRequest({FscmdErasePage, page});
+        busyWait();
+    }
+
+    emit progressText(tr("Aktiviere Speicherplatz %1...").arg(activePage));
+    fileServiceRequest({FscmdSelectPage, activePage});
+
+    emit progressRange(0, int(qMin<qint64>(sum, INT_MAX)));
+    const int n = localFileNameList.size();
+    for (int i = 0; i < n; ++i) {
+        const QString text = n == 1 ? tr("Übertragung") + QStringLiteral("...")
+                                    : tr("Übertragung") + QLatin1Char(' ') + tr("Datei")
+                                          + QStringLiteral(" %1/%2...").arg(i + 1).arg(n);
+        emit progressText(text);
+        if (!d->fileClient->put(localFileNameList.at(i), serverFileNameList.value(i))) {
+            fail(tr("Übertragungsfehler."), true, true);
+            return;
+        }
+    }
+
+    pause(100);
+    QByteArray answer;
+    const bool acknowledged = deviceCommand({DrcmdEngSetActive, activePage}, &answer)
+                              && answer == QByteArray(2, '\0');
+    deviceCommand({DrcmdEngStart, activePage});
+
+    pause(100);
+    emit progressText(tr("Abmeldung..."));
+    if (!d->fileClient->logout() || !acknowledged) {
+        fail(tr("Fehler."), false, true);
+        return;
+    }
+
+    pause(100);
+    emit progressText(tr("Trennung..."));
+    release();
+    pause(100);
+    emit progressSuccess(tr("Erfolgreich abgeschlossen."));
+    emit done(true);
+}
+
+void Background::removePagesVM480(QString address, int port, int target, QIntList pageList,
+                                  QString filePath)
+{
+    emit progressRange(0, pageList.size());
+    emit progressText(tr("Verbindung..."));
+    if (!connectStep(address, port, target)) {
+        fail(tr("Verbindungsfehler."), false, false);
+        return;
+    }
+    int count = 0;
+    for (int page : pageList) {
+        emit progressText(QStringLiteral("%1 %2").arg(tr("Lösche Speicherplatz")).arg(page));
+        fileServiceRequest({FscmdErasePage, page});
+        busyWait();
+        // The bar counts pages done, whatever their numbers.
+        emit progressValue(++count);
+    }
+    emit progressText(tr("Verzeichnis lesen"));
+    // Its own connect, texts and the one done() of this request.
+    get(address, port, target, QString(), QString(), QStringLiteral("device.inf"), filePath, 0);
+    release();
+}
+
+// ---- flash image
+
+namespace {
+
+enum FlashCommand_t { FlcmdStart = 1, FlcmdStop = 2, FlcmdErase = 3, FlcmdWrite = 4 };
+constexpr int FlashPayload = 1000;
+constexpr quint32 FlashImageArea = 0x08120000;
+constexpr quint32 FlashImageData = FlashImageArea + 16;
+constexpr int FlashFirstSector = 17;
+constexpr qint64 FlashSector = 0x20000;
+
+} // namespace
+
+bool Background::flashFrame(int command, quint32 address, const QByteArray &payload, int timeout)
+{
+    Modbus2Data frame;
+    frame.addShort(command);
+    frame.addLong(int(address));
+    frame.addShort(command == FlcmdWrite ? int(payload.size()) : 0);
+    QByteArray padded = payload.left(FlashPayload);
+    padded.append(QByteArray(FlashPayload - padded.size(), '\0'));
+    frame.append(padded);
+    return d->link->modbusClient()->write(d->unit, MadrFlashCommand, frame, timeout);
+}
+
+void Background::put(QString address, int port, int target, QByteArray data)
+{
+    emit progressText(tr("Verbindung..."));
+    if (!connectStep(address, port, target)) {
+        fail(tr("Verbindungsfehler."), false, false);
+        return;
+    }
+
+    pause(100);
+    emit progressText(tr("Stopp..."));
+    const bool stopped = flashFrame(FlcmdStop, 0, QByteArray());
+    pause(200);
+    if (!stopped) {
+        fail(tr("Fehler."), false, true);
+        return;
+    }
+
+    emit progressRange(0, 0);
+    const qint64 size = data.size();
+    const int sectors = int((size + FlashSector - 1) / FlashSector);
+    for (int i = 1; i <= sectors; ++i) {
+        emit progressText(tr("Löschen %1/%2...").arg(i).arg(sectors));
+        // The following writes show whether the erase worked.
+        flashFrame(FlcmdErase, quint32(i + FlashFirstSector - 1), QByteArray(), 10000);
+    }
+
+    emit progressText(tr("Schreiben..."));
+    const int pieces = int((size + FlashPayload - 1) / FlashPayload);
+    emit progressRange(0, pieces);
+    for (int i = 1; i <= pieces; ++i) {
+        emit progressValue(i);
+        const qint64 offset = qint64(i - 1) * FlashPayload;
+        if (!flashFrame(FlcmdWrite, FlashImageData + quint32(offset), data.mid(int(offset), FlashPayload))) {
+            fail(tr("Fehler."), false, true);
+            return;
+        }
+    }
+
+    emit progressText(tr("Abschließen..."));
+    QByteArray length(4, '\0');
+    for (int b = 0; b < 4; ++b)
+        length[b] = char((quint32(size) >> (8 * b)) & 0xFF);
+    if (!flashFrame(FlcmdWrite, FlashImageArea, length)) {
+        fail(tr("Fehler."), false, true);
+        return;
+    }
+
+    emit progressText(tr("Start..."));
+    if (!flashFrame(FlcmdStart, 0, QByteArray())) {
+        fail(tr("Fehler."), false, true);
+        return;
+    }
+    emit progressSuccess(tr("Erfolgreich abgeschlossen."));
+    release();
+    emit done(true);
+}
+
+// ---- FTP script
+
+void Background::endFtpScript()
+{
+    if (d->ftpTimer) {
+        d->ftpTimer->stop();
+        delete d->ftpTimer;
+        d->ftpTimer = nullptr;
+    }
+    if (d->ftp) {
+        // Nothing of an ended script may reach the next request.
+        disconnect(d->ftp, nullptr, this, nullptr);
+        d->ftp->clearPendingCommands();
+        d->ftp->abort(); // closes a connection still open
+        d->ftp->deleteLater();
+        d->ftp = nullptr;
+    }
+}
+
+void Background::finishFtpScript(bool success)
+{
+    endFtpScript();
+    emit progressRange(0, 100);
+    if (success) {
+        emit progressValue(100);
+        emit progressSuccess(tr("Erfolgreich abgeschlossen."));
+    } else {
+        emit progressValue(0);
+        emit progressError(tr("Verbindungsfehler."));
+    }
+    emit done(success);
+}
+
+void Background::putFtp(QStringList commandList)
+{
+    endFtpScript();
+    d->ftp = new QoxFtp(this);
+    connect(d->ftp, &QoxFtp::commandFinished, this, &Background::slotFtpCommandFinished);
+    connect(d->ftp, &QoxFtp::done, this, &Background::slotFtpDone);
+    d->ftpTimer = new QTimer(this);
+    d->ftpTimer->setSingleShot(true);
+    // A network time-out, not a pause: it is not scaled.
+    d->ftpTimer->setInterval(10000);
+    connect(d->ftpTimer, &QTimer::timeout, this, &Background::slotFtpTimeout);
+    d->ftpTimer->start();
+
+    for (const QString &line : commandList) {
+        // Empty fields count: "close|" is not "close".
+        const QStringList fields = line.split(QLatin1Char('|'));
+        const QString command = fields.at(0);
+        const int n = fields.size();
+        if (command == QLatin1String("connectToHost") && n == 2) {
+            // The device's address may carry its Modbus port; FTP has its own.
+            d->ftp->connectToHost(fields.at(1).section(QLatin1Char(':'), 0, 0),
+                                  DeviceCredentials::ftpPort());
+        } else if (command == QLatin1String("login") && n == 2) {
+            d->ftp->login(fields.at(1), QString());
+        } else if (command == QLatin1String("login") && n == 3) {
+            d->ftp->login(fields.at(1), fields.at(2));
+        } else if (command == QLatin1String("cd") && n == 2) {
+            d->ftp->cd(fields.at(1));
+        } else if (command == QLatin1String("put") && n == 3) {
+            QFile file(fields.at(1));
+            if (!file.open(QIODevice::ReadOnly)) {
+                endFtpScript();
+                emit done(false);
+                return;
+            }
+            d->ftp->put(file.readAll(), fields.at(2));
+        } else if (command == QLatin1String("close") && n == 1) {
+            d->ftp->close();
+        } else {
+            endFtpScript();
+            // The command word only: the arguments may hold a login.
+            qDebug().noquote() << "### Unknown FTP command" << command;
+            emit done(false);
+            return;
+        }
+    }
+    emit progressText(tr("Verbindung..."));
+}
+
+void Background::slotFtpCommandFinished(int, bool error)
+{
+    if (error && sender() == d->ftp)
+        finishFtpScript(false);
+}
+
+void Background::slotFtpDone(bool error)
+{
+    if (sender() == d->ftp)
+        finishFtpScript(!error);
+}
+
+void Background::slotFtpTimeout()
+{
+    if (d->ftpTimer)
+        finishFtpScript(false);
 }

@@ -8,10 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 
 class DeviceLink;
 class QMutex;
+class QTimer;
 
 using QIntList = QList<int>;
 
@@ -95,6 +97,17 @@ public slots:
     void putUpdateQ5(QString address, int port, int target, QString filePath);
     void putUpdateVM480FPGA(QString address, int port, int target, QString filePath);
 
+    // Program pages of a VM480: erase, fill and start one; or erase pages
+    // and fetch "device.inf" into filePath.
+    void put(QString address, int port, int target, QStringList localFileNameList,
+             QStringList serverFileNameList, QIntList removePageList, int activePage);
+    void removePagesVM480(QString address, int port, int target, QIntList pageList,
+                          QString filePath);
+    // A raw image into the device's flash through the mailbox at 496.
+    void put(QString address, int port, int target, QByteArray data);
+    // Runs an FTP script ("command|argument|..." lines) asynchronously.
+    void putFtp(QStringList commandList);
+
     void setDebugSize(int byteCount);
     void setOnlineSize(int byteCount);
     QByteArray debugData();
@@ -103,6 +116,9 @@ public slots:
 
 private slots:
     void cycle();
+    void slotFtpCommandFinished(int id, bool error);
+    void slotFtpDone(bool error);
+    void slotFtpTimeout();
 
 private:
     bool connectStep(const QString &address, int port, int target);
@@ -123,6 +139,12 @@ private:
                           int deviceType, quint32 bootSize);
     bool bootloaderRequest(const QByteArray &payload);
     bool checkDeviceType(const DeviceInfoBlock &info, int deviceType);
+    bool loginWithRetry(const QString &address, int port, int target);
+    bool deviceCommand(std::initializer_list<int> request, QByteArray *answer = nullptr);
+    void fileServiceRequest(std::initializer_list<int> request);
+    bool flashFrame(int command, quint32 address, const QByteArray &payload, int timeout = 1000);
+    void endFtpScript();
+    void finishFtpScript(bool success);
 
     struct Private;
     std::unique_ptr<Private> d;

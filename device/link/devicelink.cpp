@@ -94,6 +94,10 @@ DeviceLink::DeviceLink(QObject *parent)
     d->background->waitConfirm(1000);
     log(QStringLiteral("done"));
 
+    // Before the first queued call that carries one: unregistered, the page
+    // procedures would never run and the dialog would wait for ever.
+    qRegisterMetaType<QIntList>("QIntList");
+
     Background *worker = d->background;
     ProgressDialog *progress = d->progress.get();
     const auto queued = Qt::QueuedConnection;
@@ -107,6 +111,9 @@ DeviceLink::DeviceLink(QObject *parent)
             SLOT(put(QString,int,int,QString,QString,QString,QString,int)), queued);
     connect(this, SIGNAL(signalPut(QString,int,int,QString,QString,QStringList,QStringList,int)), worker,
             SLOT(put(QString,int,int,QString,QString,QStringList,QStringList,int)), queued);
+    connect(this, SIGNAL(signalPut(QString,int,int,QByteArray)), worker,
+            SLOT(put(QString,int,int,QByteArray)), queued);
+    connect(this, SIGNAL(signalPutFtp(QStringList)), worker, SLOT(putFtp(QStringList)), queued);
     connect(this, SIGNAL(signalGet(QString,int,int,QString,QString,QString,QString,int)), worker,
             SLOT(get(QString,int,int,QString,QString,QString,QString,int)), queued);
     connect(this, SIGNAL(signalGet(QString,int,int,QString,QString,QStringList,QStringList,int)), worker,
@@ -494,6 +501,81 @@ bool DeviceLink::putUpdateVM480(const QString &filePath)
 bool DeviceLink::putUpdateQ5(const QString &filePath)
 {
     return runWorkerSlot("putUpdateQ5", filePath);
+}
+
+bool DeviceLink::put(const QStringList &localFiles, const QStringList &serverFiles,
+                     const QList<int> &removePages, int activePage)
+{
+    qint64 sum = 0;
+    for (const QString &file : localFiles)
+        sum += QFileInfo(file).size();
+    return runTransfer(sum, [&] {
+        QMetaObject::invokeMethod(d->background, "put", Qt::QueuedConnection, Q_ARG(QString, d->address),
+                                  Q_ARG(int, d->port), Q_ARG(int, d->target),
+                                  Q_ARG(QStringList, localFiles), Q_ARG(QStringList, serverFiles),
+                                  Q_ARG(QIntList, removePages), Q_ARG(int, activePage));
+    });
+}
+
+bool DeviceLink::put(const QByteArray &data)
+{
+    return runTransfer(data.size(), [&] { emit signalPut(d->address, d->port, d->target, data); });
+}
+
+bool DeviceLink::removePagesVM480(const QList<int> &pages, const QString &filePath)
+{
+    return runTransfer(-1, [&] {
+        QMetaObject::invokeMethod(d->background, "removePagesVM480", Qt::QueuedConnection,
+                                  Q_ARG(QString, d->address), Q_ARG(int, d->port), Q_ARG(int, d->target),
+                                  Q_ARG(QIntList, pages), Q_ARG(QString, filePath));
+    });
+}
+
+bool DeviceLink::putFtp(const QStringList &commands)
+{
+    return runTransfer(-1, [&] { emit signalPutFtp(commands); });
+}
+
+bool DeviceLink::putUpdateFtp(const QString &localFile, const QString &serverFile)
+{
+    // A separator or line break would change the script's lines.
+    for (const QString &field : {d->address, localFile, serverFile})
+        if (field.contains(QLatin1Char('|')) || field.contains(QLatin1Char('\r'))
+            || field.contains(QLatin1Char('\n')))
+            return false;
+    const QStringList commands{
+        QStringLiteral("connectToHost|%1").arg(d->address),
+        QStringLiteral("login|%1|%2").arg(DeviceCredentials::ftpUser().trimmed(),
+                                          DeviceCredentials::ftpPassword().trimmed()),
+        QStringLiteral("cd|ZEB"),
+        QStringLiteral("cd|data"),
+        QStringLiteral("put|%1|%2").arg(localFile, serverFile),
+        QStringLiteral("close")};
+    return putFtp(commands);
+}
+
+bool DeviceLink::versionAtLeast(const QString &version, const QString &minimum)
+{
+    const QStringList have = version.split(QLatin1Char('.'));
+    const QStringList need = minimum.split(QLatin1Char('.'));
+    for (int i = 0; i < qMax(have.size(), need.size()); ++i) {
+        bool ok = true;
+        const qlonglong a = i < have.size() ? have.at(i).toLongLong(&ok) : 0;
+        if (!ok)
+            return false;
+        const qlonglong b = i < need.size() ? need.at(i).toLongLong() : 0;
+        if (a != b)
+            return a > b;
+    }
+    return true;
+}
+
+bool DeviceLink::putUpdate(const QString &localFile, const QString &serverFile)
+{
+    d->progress->clear();
+    if (loadDeviceInfo() && versionAtLeast(d->info.firmwareVersion, QStringLiteral("1.0.155.0")))
+        return put(localFile, serverFile, 0);
+    return putUpdateFtp(localFile, serverFile);
 }
 
 bool DeviceLink::getDirect(const QString &address, int port, int target, const QString &serverFile,

@@ -83,6 +83,16 @@ public:
     QList<Modbus2FileEntry> fileEntryList() const;
     bool putUpdateVM480(const QString &filePath);
     bool putUpdateQ5(const QString &filePath);
+    bool put(const QStringList &localFiles, const QStringList &serverFiles,
+             const QList<int> &removePages, int activePage);
+    bool put(const QByteArray &data);
+    bool removePagesVM480(const QList<int> &pages, const QString &filePath);
+    bool putFtp(const QStringList &commands);
+    bool putUpdateFtp(const QString &localFile, const QString &serverFile);
+    bool putUpdate(const QString &localFile, const QString &serverFile);
+    // Whether a firmware version text ("1.0.155.0") is at least the other,
+    // field by field as numbers; an unreadable text counts as old.
+    static bool versionAtLeast(const QString &version, const QString &minimum);
     bool getDirect(const QString &address, int port, int target, const QString &serverFile,
                    const QString &localFile, int activePage);
     bool getVolumeInfo(Modbus2VolumeInfo &info);
@@ -100,6 +110,8 @@ signals:
                    QString localFileName, QString serverFileName, int reload);
     void signalPut(QString address, int port, int target, QString username, QString password,
                    QStringList localFileNameList, QStringList serverFileNameList, int reload);
+    void signalPut(QString address, int port, int target, QByteArray data);
+    void signalPutFtp(QStringList commandList);
     void signalGet(QString address, int port, int target, QString username, QString password,
                    QString serverFileName, QString localFileName, int activePage);
     void signalGet(QString address, int port, int target, QString username, QString password,

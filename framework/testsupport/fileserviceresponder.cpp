@@ -158,7 +158,7 @@ Modbus2Data FileServiceResponder::handle(Modbus2Data &data)
     case 523:
         answer.addShort(1);
         answer.addShort(2);
-        answer.addLong(3);
+        answer.addLong(int(volumeValue1));
         answer.addLong(4);
         answer.addLong(int(0xFFFFFFF5u));
         break;

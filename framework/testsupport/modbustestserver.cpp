@@ -12,8 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-ModbusTestServer::ModbusTestServer(quint16 port, Handler handler)
+ModbusTestServer::ModbusTestServer(quint16 port, Handler handler, Framing framing)
     : m_handler(std::move(handler))
+    , m_framing(framing)
 {
     m_mapping = modbus_mapping_new(200, 200, 200, 200);
     m_ctx = modbus_new_tcp("127.0.0.1", port);
@@ -73,6 +74,11 @@ void ModbusTestServer::serve()
         if (modbus_tcp_accept(m_ctx, &listenFd) < 0)
             continue;
         const int client = modbus_get_socket(m_ctx);
+        if (m_framing == RawMbap && m_handler) {
+            serveRaw(client);
+            modbus_set_socket(m_ctx, -1);
+            continue;
+        }
         while (!m_stop) {
             const int rc = modbus_receive(m_ctx, query);
             if (rc == -1 && errno == ETIMEDOUT)
@@ -95,4 +101,39 @@ void ModbusTestServer::serve()
         ::close(client);
         modbus_set_socket(m_ctx, -1);
     }
+}
+
+bool ModbusTestServer::receiveAll(int client, char *buffer, int size)
+{
+    int got = 0;
+    while (got < size && !m_stop) {
+        pollfd readable{client, POLLIN, 0};
+        if (::poll(&readable, 1, 50) <= 0)
+            continue;
+        const ssize_t n = ::recv(client, buffer + got, size_t(size - got), 0);
+        if (n <= 0)
+            return false;
+        got += int(n);
+    }
+    return got == size;
+}
+
+void ModbusTestServer::serveRaw(int client)
+{
+    while (!m_stop) {
+        // MBAP: transaction, protocol, length (unit and PDU follow).
+        QByteArray request(6, '\0');
+        if (!receiveAll(client, request.data(), 6))
+            break;
+        const int length = (quint8(request.at(4)) << 8) | quint8(request.at(5));
+        if (length < 1)
+            break;
+        request.resize(6 + length);
+        if (!receiveAll(client, request.data() + 6, length))
+            break;
+        ++m_requests;
+        for (const QByteArray &chunk : m_handler(request))
+            ::send(client, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+    }
+    ::close(client);
 }

@@ -21,8 +21,14 @@ class ModbusTestServer
 public:
     using Handler = std::function<QList<QByteArray>(const QByteArray &request)>;
 
+    // How requests are cut out of the stream: by libmodbus (which refuses
+    // requests beyond its 260-byte TCP limit), or by the MBAP length alone,
+    // for requests of any size (the handler gets them whole; needs a handler).
+    enum Framing { LibModbus, RawMbap };
+
     // Port 0 takes any free port; port() tells which.
-    explicit ModbusTestServer(quint16 port = 0, Handler handler = Handler());
+    explicit ModbusTestServer(quint16 port = 0, Handler handler = Handler(),
+                              Framing framing = LibModbus);
     ~ModbusTestServer();
 
     bool isListening() const { return m_listenFd >= 0; }
@@ -39,10 +45,13 @@ public:
 
 private:
     void serve();
+    void serveRaw(int client);
+    bool receiveAll(int client, char *buffer, int size);
 
     _modbus *m_ctx = nullptr;
     _modbus_mapping_t *m_mapping = nullptr;
     Handler m_handler;
+    Framing m_framing = LibModbus;
     int m_listenFd = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};

@@ -21,3 +21,20 @@ QString DeviceCredentials::fileServicePassword()
 {
     return securityValue("FileServicePassword", "1207436981");
 }
+
+QString DeviceCredentials::ftpUser()
+{
+    return securityValue("FtpUser", "root");
+}
+
+QString DeviceCredentials::ftpPassword()
+{
+    return securityValue("FtpPassword", "mqe7k%Ws");
+}
+
+quint16 DeviceCredentials::ftpPort()
+{
+    bool ok = false;
+    const uint port = securityValue("FtpPort", "21").toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? quint16(port) : quint16(21);
+}

@@ -11,4 +11,9 @@ public:
     // The device's file service ("Security"/"FileServiceUser" and "FileServicePassword").
     static QString fileServiceUser();
     static QString fileServicePassword();
+    // The FTP server of older devices, for their firmware update
+    // ("Security"/"FtpUser", "FtpPassword" and "FtpPort").
+    static QString ftpUser();
+    static QString ftpPassword();
+    static quint16 ftpPort();
 };

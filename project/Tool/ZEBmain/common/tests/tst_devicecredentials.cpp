@@ -25,13 +25,20 @@ private slots:
 
         QCOMPARE(DeviceCredentials::fileServiceUser(), QStringLiteral("ZEB"));
         QCOMPARE(DeviceCredentials::fileServicePassword(), QStringLiteral("1207436981"));
+        QCOMPARE(DeviceCredentials::ftpUser(), QStringLiteral("root"));
+        QCOMPARE(DeviceCredentials::ftpPassword(), QStringLiteral("mqe7k%Ws"));
+        QCOMPARE(DeviceCredentials::ftpPort(), quint16(21));
 
         QFile conf(work.filePath("ZEB.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("[Security]\nFileServiceUser=service\nFileServicePassword=s3cret\n");
+        conf.write("[Security]\nFileServiceUser=service\nFileServicePassword=s3cret\n"
+                   "FtpUser=ftpuser\nFtpPassword=ftps3cret\nFtpPort=2121\n");
         conf.close();
         QCOMPARE(DeviceCredentials::fileServiceUser(), QStringLiteral("service"));
         QCOMPARE(DeviceCredentials::fileServicePassword(), QStringLiteral("s3cret"));
+        QCOMPARE(DeviceCredentials::ftpUser(), QStringLiteral("ftpuser"));
+        QCOMPARE(DeviceCredentials::ftpPassword(), QStringLiteral("ftps3cret"));
+        QCOMPARE(DeviceCredentials::ftpPort(), quint16(2121));
         QDir::setCurrent(oldCurrent);
     }
 };

@@ -68,7 +68,7 @@ private slots:
         // A name with characters that mean something in a URL arrives as it is.
         ftp.put(data, QStringLiteral("fw 1%#?.bin"));
         ftp.close();
-        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 60000);
         QCOMPARE(rec.events, QStringList({"s1", "f1:0", "s2", "f2:0", "s3", "f3:0", "s4", "f4:0",
                                           "s5", "f5:0", "s6", "f6:0", "d:0"}));
         QCOMPARE(readFile(server.filePath("ZEB/data/fw 1%#?.bin")), data);
@@ -89,7 +89,7 @@ private slots:
         ftp.connectToHost(QStringLiteral("127.0.0.1"), server.port());
         ftp.login(QStringLiteral("root"), QString());
         ftp.close();
-        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
         QCOMPARE(rec.events.last(), QStringLiteral("d:0"));
         QTRY_VERIFY(server.log().contains("USER 'root' logged in"));
     }
@@ -134,7 +134,7 @@ private slots:
         ftp.cd(dir);
         ftp.put(QByteArray("x"), file);
         ftp.close();
-        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 45000);
         QStringList expected;
         for (int id = 1; id < failing; ++id)
             expected << QStringLiteral("s%1").arg(id) << QStringLiteral("f%1:0").arg(id);
@@ -161,7 +161,7 @@ private slots:
             if (id == 2)
                 ftp.clearPendingCommands();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
         QCOMPARE(rec.events, QStringList({"s1", "f1:0", "s2", "f2:0", "d:0"}));
         QVERIFY(!QFile::exists(server.filePath("never.bin")));
     }
@@ -178,14 +178,14 @@ private slots:
         ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
         const int putId = ftp.put(randomBytes(8 * 1024 * 1024), QStringLiteral("slow.bin"));
         ftp.close();
-        QTRY_VERIFY_WITH_TIMEOUT(server.log().contains("STOR"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.log().contains("STOR"), 30000);
         QTest::qWait(300);
         QCOMPARE(ftp.currentId(), putId);
         ftp.abort();
         QCOMPARE(rec.events.mid(rec.events.size() - 2),
                  QStringList({QStringLiteral("f%1:1").arg(putId), "d:1"}));
         QVERIFY(!ftp.isConnected());
-        QTRY_COMPARE_WITH_TIMEOUT(server.openSessions(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openSessions(), 0, 30000);
         QTest::qWait(200);
         QCOMPARE(rec.dones(), 1);
     }

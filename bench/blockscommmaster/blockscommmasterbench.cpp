@@ -1,4 +1,4 @@
-// What the Modbus master blocks cost (Part 9.212).
+// What the Modbus master blocks cost.
 //
 // Without arguments: runs itself under callgrind for the instruction counts
 // per cycle of M_AREAD32 with eight values, M_DREAD in bit mode, M_AWRITE16
@@ -111,7 +111,7 @@ void setParameter(int number, int index, T value)
     std::memcpy(r.instances[std::size_t(number)] + d.offset, &value, sizeof value);
 }
 
-// Parameter indexes of value n's code and address (Part 9.212's order).
+// Parameter indexes of value n's code and address (in the library's order).
 int codeParameter(int type, int n)
 {
     switch (type) {

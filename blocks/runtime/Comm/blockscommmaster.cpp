@@ -1,4 +1,4 @@
-// The Modbus master side of the communication blocks (Part 9.212): the
+// The Modbus master side of the communication blocks: the
 // device blocks M_DEVICE_TCP 182, M_DEVICE_RTU 183, M_DEVICE_RTU_2 187 and
 // M_DEVICE_TCP_2 188, and the data blocks M_AREAD32 201, M_AREAD16 202,
 // M_DREAD 203, M_AWRITE32 205, M_AWRITE16 206, M_DWRITE 207, M_AWRITE32_2
@@ -497,7 +497,7 @@ void clearRequests(T *b)
         masterSetWriteRequest(r, 0);
 }
 
-// The triggered writers' send code for this cycle (Part 9.212, steps 2 and 3).
+// The triggered writers' send code for this cycle (steps 2 and 3).
 template <typename T>
 int sendCode(T *b)
 {
@@ -1100,7 +1100,7 @@ constexpr Awrite16TrigImage awrite16TrigDefaults = [] {
 }();
 constexpr DwriteTrigImage dwriteTrigDefaults = {StaticHigh, ModeWord, 0, {0, 0}, 0.0f, {}};
 
-// ---- visibility (Part 9.212) ----
+// ---- visibility ----
 
 // The code and error mode of value n of an analog data block; null elsewhere.
 const std::int16_t *valueCode(void *p, int n)

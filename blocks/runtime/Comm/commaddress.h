@@ -1,6 +1,6 @@
 #pragma once
-// The address-text check of the Modbus TCP device blocks (Part 9.212),
-// shared with the module system's Ethernet coupler (Part 9.232): a text is
+// The address-text check of the Modbus TCP device blocks,
+// shared with the module system's Ethernet coupler: a text is
 // accepted when "%d.%d.%d.%d%c" reads exactly four numbers, and it is then
 // kept as "%d.%d.%d.%d" ("010.000.000.001" becomes "10.0.0.1").
 //
@@ -45,7 +45,7 @@ inline bool commAddressText(const char *text, char canonical[16])
     return true;
 }
 
-// The string check of the limit-function slot (Part 9.201): a refused text
+// The string check of the limit-function slot: a refused text
 // reports -1; an accepted one is rewritten in place to its canonical form.
 // The caller hands a writable copy of the candidate (the value access keeps
 // one, cut to 255 characters) and stores that copy after the check.

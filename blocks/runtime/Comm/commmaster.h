@@ -1,5 +1,5 @@
 #pragma once
-// Instance memory of the Modbus master blocks of BlocksComm (Part 9.212) and
+// Instance memory of the Modbus master blocks of BlocksComm and
 // the access rules of their transaction records.
 //
 // Layout of every type: parameters from 16 in listed order at natural

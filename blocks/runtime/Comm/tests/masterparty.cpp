@@ -228,7 +228,7 @@ void MasterParty::transact(Device &device, Data &data)
         case 16: {
             if (masterWriteRequest(r) != 1)
                 continue; // nothing to send: the status stays
-            // Take the cell, then clear the request (Part 9.212).
+            // Take the cell, then clear the request.
             std::uint16_t words[2];
             if (r.function == 16 && r.width == 1) {
                 std::uint32_t bits;

@@ -1,6 +1,6 @@
 #pragma once
 // A transaction party of the tests in BusMasterExt's place: an extension
-// (Part 9.208) on libmodbus's TCP client. It keeps the master blocks'
+// on libmodbus's TCP client. It keeps the master blocks'
 // announcements (12 device, 13/14 data with their slot key), reads the
 // device descriptions and the record-list offsets at configure, and in
 // every readStatus, per device: kind 5 (settings flag, trigger code), the

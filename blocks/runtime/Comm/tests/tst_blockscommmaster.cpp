@@ -1,4 +1,4 @@
-// BlocksComm, Modbus master side (Part 9.212), in the block test harness.
+// BlocksComm, Modbus master side, in the block test harness.
 //
 // The tables walk the data blocks' transaction records as a transaction
 // party does: the kind-3 answer gives the record list's offset in the
@@ -52,7 +52,7 @@ enum Type {
     DwriteT = 210,
 };
 
-// Parameter indexes of the data blocks (Part 9.212's order).
+// Parameter indexes of the data blocks (in the library's order).
 int codeParameter(int type, int n)
 {
     switch (type) {

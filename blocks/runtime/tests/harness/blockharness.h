@@ -96,7 +96,7 @@ public:
     Limits limits(int number, int valueClass, int index) const;
     // A string candidate through the validation function: its result (0 = accepted).
     int checkText(int number, int index, const QByteArray &candidate) const;
-    // A string write as the value access makes it (Part 10.103): the text is
+    // A string write as the value access makes it: the text is
     // cut to 255 characters and refused (-1) from 64 on; a validation
     // function checks a writable copy, which it may rewrite (an address text
     // made canonical), and its non-zero result refuses the write; else the

@@ -3,15 +3,62 @@
 // AREAD16 192, DREAD 193, AWRITE32 195, AWRITE16 196 and DWRITE 197. They
 // describe themselves to the runtime's user server and exchange their part
 // of its register image through requests of kinds 1 to 5.
+//
+// This file also holds the library's tables; the master side's types and
+// functions come from blockscommmaster.cpp through commshared.h.
 
 #include "blockscomm.h"
 #include "blockconvert.h"
 #include "blockmessage.h"
+#include "commshared.h"
 
 #include <cmath>
 #include <initializer_list>
 
+namespace comm {
+
+bool retentionOn() { return blockSystemArea->nvAvailable == 1; }
+
+std::int32_t retentionRestore(const BlockInstanceHeader &h, void *values)
+{
+    const BlockServices &s = services(blockSystemArea);
+    int offset = -1;
+    if (!retentionOn() || !s.nvAlloc || s.nvAlloc(RetentionRecordSize, &offset) != 0)
+        return -1;
+    unsigned char record[RetentionRecordSize];
+    if (s.nvRead && s.nvRead(RetentionRecordSize, offset, record) == 0) {
+        std::uint16_t number, type;
+        std::memcpy(&number, record + 4, 2);
+        std::memcpy(&type, record + 6, 2);
+        if (number == h.number && type == h.typeId)
+            std::memcpy(values, record + 8, RetentionRecordSize - 8);
+    }
+    return offset;
+}
+
+void retentionKeep(BlockInstanceHeader &h, std::int32_t offset, const void *values)
+{
+    if (!retentionOn()) {
+        h.changed = 1;
+        return;
+    }
+    const BlockServices &s = services(blockSystemArea);
+    if (offset < 0 || !s.nvWrite)
+        return;
+    unsigned char record[RetentionRecordSize] = {};
+    const std::uint16_t number = h.number;
+    const std::uint16_t type = std::uint16_t(h.typeId);
+    std::memcpy(record + 4, &number, 2);
+    std::memcpy(record + 6, &type, 2);
+    std::memcpy(record + 8, values, RetentionRecordSize - 8);
+    s.nvWrite(RetentionRecordSize, offset, record);
+}
+
+} // namespace comm
+
 namespace {
+
+using namespace comm;
 
 constexpr std::uint16_t BoolInput = BlockClassInput | BlockTypeByte;
 constexpr std::uint16_t FloatInput = BlockClassInput | BlockTypeFloat;
@@ -48,11 +95,6 @@ enum : int {
 
 void noFunction(void *) {}
 
-float ownNumber(const BlockInstanceHeader &h) { return float(h.number); }
-
-// The key a data block announces: the slot input as an integer.
-int slotKey(BlockHandle slot) { return blockFloatToInt<std::int32_t>(inputFloat(slot)); }
-
 // x rounded half away from zero, its low 16 bits; NaN gives 0 and huge
 // values saturate before the bits are cut.
 int scaled16(float x)
@@ -65,47 +107,6 @@ void skip(BlockRequest *r, int bytes)
 {
     if (r->length >= 0 && r->length <= BlockMessageSize - bytes)
         r->length += bytes;
-}
-
-bool retentionOn() { return blockSystemArea->nvAvailable == 1; }
-
-// Allocates the record; when one of this instance's own reads back, its
-// 32 value bytes go to values.
-std::int32_t retentionRestore(const BlockInstanceHeader &h, void *values)
-{
-    const BlockServices &s = services(blockSystemArea);
-    int offset = -1;
-    if (!retentionOn() || !s.nvAlloc || s.nvAlloc(RetentionRecordSize, &offset) != 0)
-        return -1;
-    unsigned char record[RetentionRecordSize];
-    if (s.nvRead && s.nvRead(RetentionRecordSize, offset, record) == 0) {
-        std::uint16_t number, type;
-        std::memcpy(&number, record + 4, 2);
-        std::memcpy(&type, record + 6, 2);
-        if (number == h.number && type == h.typeId)
-            std::memcpy(values, record + 8, RetentionRecordSize - 8);
-    }
-    return offset;
-}
-
-// Keeps the init values: the record when the store is on (and one was
-// allocated), else the changed byte so that the runtime saves the parameters.
-void retentionKeep(BlockInstanceHeader &h, std::int32_t offset, const void *values)
-{
-    if (!retentionOn()) {
-        h.changed = 1;
-        return;
-    }
-    const BlockServices &s = services(blockSystemArea);
-    if (offset < 0 || !s.nvWrite)
-        return;
-    unsigned char record[RetentionRecordSize] = {};
-    const std::uint16_t number = h.number;
-    const std::uint16_t type = std::uint16_t(h.typeId);
-    std::memcpy(record + 4, &number, 2);
-    std::memcpy(record + 6, &type, 2);
-    std::memcpy(record + 8, values, RetentionRecordSize - 8);
-    s.nvWrite(RetentionRecordSize, offset, record);
 }
 
 // Does the plug-in card in card slot 4 provide the RS485 port (0 X_C3, 1 X_C4)?
@@ -195,6 +196,10 @@ void serialSettingsChanged(void *p, const void *)
     static_cast<SerialPortInstance *>(p)->settingsChanged = 1;
 }
 
+} // namespace
+
+namespace comm { // the visibility table lives with the master side
+
 void serialHideLineSettings(void *p, char *hidden)
 {
     const std::int16_t usage = static_cast<SerialPortInstance *>(p)->usage;
@@ -205,6 +210,10 @@ void serialHideDelay(void *p, char *hidden)
 {
     *hidden = static_cast<SerialPortInstance *>(p)->usage != UsageMaster;
 }
+
+} // namespace comm
+
+namespace {
 
 // ---- PORT_RTU ----
 
@@ -573,15 +582,21 @@ constexpr struct {
 constexpr std::int16_t dwriteDefaults[17] = {};
 static_assert(sizeof(awrite32Defaults) == 36 && sizeof(awrite16Defaults) == 68);
 
+// The 23 types in type order; the master entries are copied in when the
+// library is loaded, from constants of blockscommmaster.cpp.
 const BlockTypeEntry types[] = {
     {portEthInit, noFunction, portEthRequest, portEthParameters, nullptr, nullptr, portEthOutputs, portEthDefaults,
      PortEthType, 1, 0, 0, 1, sizeof(PortEthInstance), 2},
+    masterDeviceTcpType,
+    masterDeviceRtuType,
     {serialInit<0>, serialCycle<0>, serialRequest<0>, serialC3Parameters, nullptr, nullptr, serialC3Outputs,
      serialDefaults, SerialC3Type, 6, 0, 0, 2, sizeof(SerialPortInstance), 12},
     {serialInit<1>, serialCycle<1>, serialRequest<1>, serialC4Parameters, nullptr, nullptr, serialC4Outputs,
      serialDefaults, SerialC4Type, 6, 0, 0, 2, sizeof(SerialPortInstance), 12},
     {portRtuInit, portRtuCycle, portRtuRequest, portRtuParameters, nullptr, portRtuInputs, portRtuOutputs,
      portRtuDefaults, PortRtuType, 2, 0, 1, 1, sizeof(PortRtuInstance), 4},
+    masterDeviceRtu2Type,
+    masterDeviceTcp2Type,
     {dataInit<Aread32Instance>, noFunction, aread32Request, nullptr, nullptr, aread32Inputs, aread32Outputs, nullptr,
      191, 0, 0, 9, 1, sizeof(Aread32Instance), 0},
     {dataInit<Aread16Instance>, noFunction, aread16Request, aread16Parameters, nullptr, aread16Inputs,
@@ -594,7 +609,10 @@ const BlockTypeEntry types[] = {
      awrite16Outputs, &awrite16Defaults, 196, 17, 0, 1, 9, sizeof(Awrite16Instance), 66},
     {dwriteInit, noFunction, dwriteRequest, dwriteParameters, nullptr, dwriteInputs, dwriteOutputs, dwriteDefaults,
      197, 17, 0, 1, 17, sizeof(DwriteInstance), 34},
+    masterDataTypes[0], masterDataTypes[1], masterDataTypes[2], masterDataTypes[3], masterDataTypes[4],
+    masterDataTypes[5], masterDataTypes[6], masterDataTypes[7], masterDataTypes[8],
 };
+static_assert(sizeof(types) / sizeof(types[0]) == 23);
 
 const BlockShortPair shortPairs[] = {{0, 0},     {4000, 12000}, {1, 247}, {-9999, 9999}, {1, 32000},
                                      {500, 32000}, {1, 255},    {1, 600}, {1, 100}};
@@ -613,9 +631,12 @@ const BlockOnChangeFunction onChange[] = {
     awriteInitChanged<Awrite16Instance, 2>, awriteInitChanged<Awrite16Instance, 3>,
     awriteInitChanged<Awrite16Instance, 4>, awriteInitChanged<Awrite16Instance, 5>,
     awriteInitChanged<Awrite16Instance, 6>, awriteInitChanged<Awrite16Instance, 7>,
+    masterDeviceSettingsChanged,
+    masterModeChanged,
 };
-const BlockVisibilityFunction visibility[] = {serialHideLineSettings, serialHideDelay};
-const BlockLimitTable limits = {nullptr, onChange, visibility, shortPairs, longPairs, floatPairs, nullptr};
+static_assert(sizeof(onChange) / sizeof(onChange[0]) == OnMasterMode + 1);
+const BlockLimitTable limits = {limitFunctions, onChange, visibilityFunctions, shortPairs, longPairs, floatPairs,
+                                nullptr};
 
 // The twenty enumerations in name order, each item with its catalog text id.
 const std::uint16_t enumStarts[] = {0, 2, 4, 8, 12, 14, 17, 20, 22, 24, 26, 30, 33, 35, 37, 45, 47, 50, 52, 57, 59};

@@ -1,7 +1,8 @@
 #pragma once
-// Instance memory of the communication blocks (slave side): parameters from
-// 16 in listed order at natural alignment, then input cells, outputs (bytes
-// together, floats on 4), then the blocks' own state.
+// Instance memory of the communication blocks, slave side (the master side
+// is in commmaster.h): parameters from 16 in listed order at natural
+// alignment, then input cells, outputs (bytes together, floats on 4), then
+// the blocks' own state.
 
 #include "blockabi.h"
 

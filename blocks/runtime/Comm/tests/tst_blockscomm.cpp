@@ -1,6 +1,7 @@
-// BlocksComm (slave side) in the block test harness. A small user server
-// stand-in drives the blocks in the server's order: announce, link the
-// chains by key, describe, configure, then kind 4 and kind 5 every cycle.
+// BlocksComm (slave side) in the block test harness; the master side is in
+// tst_blockscommmaster.cpp. A small user server stand-in drives the blocks
+// in the server's order: announce, link the chains by key, describe,
+// configure, then kind 4 and kind 5 every cycle.
 // Python's struct decodes the images, decimal is the rounding reference and
 // zlib checks the retention records.
 
@@ -803,13 +804,20 @@ private slots:
     void structure()
     {
         QCOMPARE(m_h.checkLibrary(0), QStringList());
+        // The slave types in type order among the library's 23 (the master
+        // side's are checked by TestBlocksCommMaster).
         const int order[] = {181, 184, 185, 186, 191, 192, 193, 195, 196, 197};
-        QCOMPARE(m_h.registry().records[0].typeCount, 10);
-        for (int i = 0; i < 10; ++i)
-            QCOMPARE(int(m_h.registry().records[0].types[i].typeId), order[i]);
         const int images[] = {2, 12, 12, 4, 0, 32, 0, 34, 66, 34};
-        for (int i = 0; i < 10; ++i)
-            QCOMPARE(int(m_h.registry().records[0].types[i].imageSize), images[i]);
+        QCOMPARE(m_h.registry().records[0].typeCount, 23);
+        int seen = 0;
+        for (int i = 0; i < 23; ++i) {
+            const BlockTypeEntry &e = m_h.registry().records[0].types[i];
+            if (seen < 10 && e.typeId == order[seen]) {
+                QCOMPARE(int(e.imageSize), images[seen]);
+                ++seen;
+            }
+        }
+        QCOMPARE(seen, 10);
         const BlockEnumTable *e = m_h.enumTableOf(m_h.type(181));
         QCOMPARE(int(e->starts[20]), 59);
         QCOMPARE(m_h.enumItems(m_h.type(181), 9).at(1).value, std::int16_t(16)); // CommFctWriteFloat

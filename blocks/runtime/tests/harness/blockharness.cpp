@@ -487,6 +487,32 @@ int BlockHarness::checkText(int number, int index, const QByteArray &candidate) 
     return result;
 }
 
+int BlockHarness::setString(int number, int index, const QByteArray &text, WriteMode mode)
+{
+    const ValueRef ref = valueRef(number, BlockClassParameter, index);
+    if (!ref.cell || blockValueType(ref.flags) != BlockTypeString)
+        return -1;
+    char copy[256] = {};
+    const QByteArray cut = text.left(255);
+    std::memcpy(copy, cut.constData(), std::size_t(cut.size()));
+    if (std::strlen(copy) >= std::size_t(BlockStringSize))
+        return -1;
+    const BlockLimitTable *table = limitTableOf(typeOf(number));
+    if ((ref.flags & BlockFlagLimitFunction) && table && table->limitFunctions) {
+        int result = 0;
+        table->limitFunctions[ref.descriptor->limitIndex].stringCheck(instance(number), copy, &result);
+        if (result != 0)
+            return result;
+    }
+    char old[BlockStringSize];
+    std::memcpy(old, ref.cell, BlockStringSize);
+    std::memset(ref.cell, 0, BlockStringSize);
+    std::memcpy(ref.cell, copy, std::strlen(copy));
+    if (mode == Tool && (ref.flags & BlockFlagOnChange) && table && table->onChangeFunctions)
+        table->onChangeFunctions[ref.descriptor->onChangeIndex](instance(number), old);
+    return 0;
+}
+
 QVector<BlockEnumItem> BlockHarness::enumItems(const BlockTypeEntry *entry, int enumIndex) const
 {
     QVector<BlockEnumItem> items;

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     // Extensions see registrations, loads and cycles in the order the runtime
     // gives them; the harness does not own them.
     void addExtension(ExtensionLibraryInterface *extension) { m_extensions.push_back(extension); }
+    // Drops an extension (a test's own, before it goes away).
+    void removeExtension(ExtensionLibraryInterface *extension)
+    {
+        m_extensions.erase(std::remove(m_extensions.begin(), m_extensions.end(), extension), m_extensions.end());
+    }
 
     // ---- instances (numbers from 1; 0 is the test instance) ----
     // Empties the pool and lays out one instance per type id (after the
@@ -90,6 +96,13 @@ public:
     Limits limits(int number, int valueClass, int index) const;
     // A string candidate through the validation function: its result (0 = accepted).
     int checkText(int number, int index, const QByteArray &candidate) const;
+    // A string write as the value access makes it: the text is
+    // cut to 255 characters and refused (-1) from 64 on; a validation
+    // function checks a writable copy, which it may rewrite (an address text
+    // made canonical), and its non-zero result refuses the write; else the
+    // copy is stored and, for tool writes, the on-change function gets the
+    // old text. 0 when stored.
+    int setString(int number, int index, const QByteArray &text, WriteMode mode = Tool);
     QVector<BlockEnumItem> enumItems(const BlockTypeEntry *entry, int enumIndex) const;
     bool hidden(int number, int valueClass, int index) const;
 

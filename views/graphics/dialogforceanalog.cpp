@@ -1,5 +1,7 @@
 #include "dialogforceanalog.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -46,6 +48,8 @@ bool DialogForceAnalog::readValue(const QString &text, float &result)
         german.setNumberOptions(QLocale::RejectGroupSeparator);
         read = german.toFloat(text.trimmed(), &ok);
     }
+    // "nan" and "inf" read as numbers, but are no value to force.
+    ok = ok && std::isfinite(read);
     if (ok)
         result = read;
     return ok;

@@ -275,6 +275,11 @@ private slots:
         QTest::newRow("no number") << "de_DE" << "abc" << false << 0.0f;
         QTest::newRow("empty") << "de_DE" << "" << false << 0.0f;
         QTest::newRow("spaces around") << "en_GB" << " 7 " << true << 7.0f;
+        // No number either: forcing them would put NaN or infinity on a live output.
+        QTest::newRow("nan") << "en_GB" << "nan" << false << 0.0f;
+        QTest::newRow("inf, German") << "de_DE" << "inf" << false << 0.0f;
+        QTest::newRow("-inf") << "en_GB" << "-inf" << false << 0.0f;
+        QTest::newRow("beyond float") << "en_GB" << "1e39" << false << 0.0f;
     }
 
     void forceAnalog()

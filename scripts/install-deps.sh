@@ -18,7 +18,7 @@ packages=(
   # device link: srecord (srec_cat, srec_info, srec_cmp) reads and writes the firmware images
   srecord
   # the font the tests draw and measure texts with; compare for the goldens
-  fonts-dejavu-core imagemagick
+  fonts-dejavu-core imagemagick poppler-utils qpdf
   # block runtime: numpy (curve peer), valgrind (callgrind counts), zlib (CRC-32)
   python3-numpy valgrind zlib1g-dev
   # time blocks: scipy (filter peer), libfaketime and tzdata (wall-clock timers)

@@ -2,6 +2,7 @@
 
 #include "debugmodel.h"
 #include "description.h"
+#include "descriptionentry.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelvariable.h"
@@ -287,4 +288,39 @@ void ProjectModel::setDeviceLink(DeviceRegisterLink *link)
 {
     m_deviceLink = link;
     m_debug->setDeviceLink(link);
+}
+
+QString ProjectModel::parameterValueText(const DescriptionEntry &entry) const
+{
+    QString text = entry.value.toString();
+    if (entry.databaseAux == QLatin1String("BlockNo")) {
+        const QUuid id(text);
+        GraphModelBlock *block = id.isNull() ? nullptr : m_graph->findBlock(rootBlock(), id);
+        return block ? block->text : QStringLiteral("--");
+    }
+    if (entry.databaseAux == QLatin1String("ParaId")) {
+        if (text == QLatin1String("0"))
+            return QStringLiteral("--");
+        if (text.startsWith(QLatin1String("p#")))
+            text.remove(0, 2);
+        return text;
+    }
+    bool isNumber = false;
+    const double number = entry.value.toDouble(&isNumber);
+    if (isNumber && number == -32000)
+        return QStringLiteral("--");
+    if (entry.dataType == QLatin1String("float")) {
+        if (language() == QLatin1String("de"))
+            text.replace(QLatin1Char('.'), QLatin1Char(','));
+        return text;
+    }
+    if (entry.dataType == QLatin1String("enum")) {
+        const QStringList items = entry.range.split(QLatin1Char(';'));
+        for (const QString &item : items) {
+            const int at = item.indexOf(QLatin1Char('='));
+            if (at >= 0 && item.left(at) == text)
+                return item.mid(at + 1);
+        }
+    }
+    return text;
 }

@@ -10,6 +10,7 @@ class Description;
 class GraphModel;
 class GraphModelBlock;
 class GraphModelVariable;
+struct DescriptionEntry;
 class InfoModel;
 class Simulation;
 
@@ -69,6 +70,10 @@ public:
     // "p#key" ("s#key") otherwise. Empty for user blocks and unknown types.
     // The flag does not change the lines.
     QStringList parameterList(int type, bool flag) const;
+    // A parameter's value as printed and exported: a referenced block by its
+    // name, "--" for none or unset, the decimal comma in German, the text of
+    // an enumeration value.
+    QString parameterValueText(const DescriptionEntry &entry) const;
     QStringList signalList(int type, bool flag) const;
 
     // The device link the model downloads through; not owned, null while

@@ -20,7 +20,7 @@ packages=(
   # device link: the FTP peer of the firmware-update script and the benchmark's reference client
   python3-pyftpdlib curl
   # the font the tests draw and measure texts with; compare for the goldens
-  fonts-dejavu-core imagemagick
+  fonts-dejavu-core imagemagick poppler-utils qpdf
   # block runtime: numpy (curve peer), valgrind (callgrind counts), zlib (CRC-32)
   python3-numpy valgrind zlib1g-dev
   # time blocks: scipy (filter peer), libfaketime and tzdata (wall-clock timers)

@@ -17,6 +17,7 @@ void DialogAnswerer::clear()
     m_buttons.clear();
     m_files.clear();
     m_boxes.clear();
+    m_boxButtons.clear();
     m_handlers.clear();
     m_entries.clear();
     m_dialogs.clear();
@@ -71,6 +72,7 @@ void DialogAnswerer::poll()
     }
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         m_boxes.append(box->windowTitle() + QLatin1Char('|') + box->text());
+        m_boxButtons.append(qMakePair(box->standardButtons(), box->defaultButton()));
         const QMessageBox::StandardButton wanted =
             m_buttons.isEmpty() ? QMessageBox::Ok : m_buttons.takeFirst();
         // Answered from the event loop: an answer may open the next dialog,

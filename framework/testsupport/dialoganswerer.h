@@ -37,6 +37,8 @@ public:
     QList<QStringList> menus() const { return m_menus; }
     // "title|text" of every message box seen, in order.
     QStringList boxes() const { return m_boxes; }
+    // Standard buttons and default button of every message box seen.
+    QList<QPair<QMessageBox::StandardButtons, QPushButton *>> boxButtons() const { return m_boxButtons; }
     void clear();
 
 private slots:
@@ -50,6 +52,7 @@ private:
     QList<QMessageBox::StandardButton> m_buttons;
     QStringList m_files;
     QStringList m_boxes;
+    QList<QPair<QMessageBox::StandardButtons, QPushButton *>> m_boxButtons;
     QList<DialogHandler> m_handlers;
     QStringList m_entries;
     QStringList m_dialogs;

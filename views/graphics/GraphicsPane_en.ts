@@ -174,4 +174,23 @@
         <translation>Connect to source</translation>
     </message>
 </context>
+<context>
+    <name>GraphView</name>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>In einen Anwenderblock können keine weiteren Anwenderblöcke eingefügt werden.</source>
+        <translation>A user block cannot be inserted into another user block.</translation>
+    </message>
+    <message>
+        <source>In einen Anwenderblock können keine Blöcke mit limitierter Anzahl eingefügt werden.</source>
+        <translation>A block with count limitation cannot be inserted into a user block.</translation>
+    </message>
+    <message>
+        <source>Dieser Block darf nur %1 mal eingefügt werden.</source>
+        <translation>This block can only be inserted %1 times.</translation>
+    </message>
+</context>
 </TS>

@@ -17,6 +17,7 @@
 
 #include "debugmodel.h"
 #include "description.h"
+#include "descriptionentry.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
@@ -30,6 +31,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QTextOption>
 #include <QPen>
 #include <QUuid>
 
@@ -982,5 +985,129 @@ void GraphScene::forceBlock(GraphBlock *item)
         debug->setValue(block, value);
     } else {
         debug->setForceState(block, 0);
+    }
+}
+
+// Printing -----------------------------------------------------------------
+
+namespace {
+
+QVariant sheetData(const QString &path, const QString &name)
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("BlockPath"), path);
+    map.insert(QStringLiteral("BlockName"), name);
+    return map;
+}
+
+// Whether the structure block at `start` has blocks of its own in the list.
+bool hasOwnBlocks(const QList<GraphModelBlock *> &list, int start)
+{
+    int level = 0;
+    for (int i = start; i < list.size(); ++i) {
+        const GraphModelBlock *entry = list.at(i);
+        if (!entry) {
+            if (--level < 1)
+                return false;
+        } else if (entry->type == 10000) {
+            ++level;
+        } else if (level == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString GraphScene::blockPath(const GraphModelBlock *block)
+{
+    QStringList texts;
+    for (; block; block = block->parent)
+        texts.prepend(block->text);
+    return texts.join(QLatin1Char('\\'));
+}
+
+void GraphScene::print(QPainter *painter, QList<GraphModelBlock *> graphBlockList,
+                       QList<GraphModelBlock *> parameterBlockList)
+{
+    if (!painter)
+        return;
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int L = metrics.boundingRect(QStringLiteral("Äy")).height() * 110 / 100;
+    QRectF pageArea = painter->clipBoundingRect();
+    pageArea.setTop(pageArea.top() + L);
+    const QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+
+    for (GraphModelBlock *block : qAsConst(graphBlockList)) {
+        if (!block)
+            continue;
+        emit printerNewPage(sheetData(blockPath(block), block->text));
+        GraphScene pageScene;
+        pageScene.model = model;
+        pageScene.setSceneRect(0, 0, 2000, 2000);
+        pageScene.itemsToScene(block);
+        const QRectF source = pageScene.itemsBoundingRect();
+        // A page without items starts its sheet but has nothing to scale.
+        if (source.width() <= 0 || source.height() <= 0)
+            continue;
+        QSizeF target = pageArea.size();
+        if (source.width() < pageArea.width() && source.height() < pageArea.height())
+            target = source.size();
+        const double sourceRatio = source.width() / source.height();
+        if (target.width() / target.height() > sourceRatio)
+            target.setWidth(target.height() * sourceRatio);
+        else
+            target.setHeight(target.width() / sourceRatio);
+        const QRectF targetRect(pageArea.left() + pageArea.width() / 2 - target.width() / 2,
+                                pageArea.top() + pageArea.height() / 2 - target.height() / 2,
+                                target.width(), target.height());
+        pageScene.render(painter, targetRect, source, Qt::KeepAspectRatio);
+    }
+
+    QRectF area = pageArea;
+    QString path;
+    QString name;
+    const double share = pageArea.width() > pageArea.height() ? 0.30 : 0.42;
+    auto newSheet = [&]() {
+        emit printerNewPage(sheetData(path, name));
+        area = pageArea;
+    };
+    auto nextLine = [&]() { area.setTop(area.top() + L); };
+
+    for (int i = 0; i < parameterBlockList.size(); ++i) {
+        GraphModelBlock *entry = parameterBlockList.at(i);
+        if (!entry)
+            continue;
+        if (entry->type == 10000) {
+            name = entry->text;
+            path = blockPath(entry);
+            if (hasOwnBlocks(parameterBlockList, i))
+                newSheet();
+            continue;
+        }
+        if (area.height() < 3 * L)
+            newSheet();
+        painter->drawText(area, entry->text, option);
+        nextLine();
+        const Qox_Map<DescriptionEntry> &parameters = entry->parameter;
+        for (const DescriptionEntry &parameter : parameters.valueList) {
+            if (!parameter.visible)
+                continue;
+            if (area.height() < L) {
+                emit printerNewPage(sheetData(path, name));
+                area = painter->clipBoundingRect();
+            }
+            const QString label = parameter.dataType == QLatin1String("header")
+                                      ? QStringLiteral("<<< ") + parameter.toolText + QStringLiteral(" >>>")
+                                      : parameter.toolText;
+            painter->drawText(QRectF(area.left() + L, area.top(), area.width() - L, area.height()), label, option);
+            const double c = std::max<double>(metrics.horizontalAdvance(parameter.toolText) + 2 * L,
+                                              share * pageArea.width());
+            const QString value = model ? model->parameterValueText(parameter) : parameter.value.toString();
+            painter->drawText(QRectF(area.left() + c, area.top(), area.width() - c, area.height()), value, option);
+            nextLine();
+        }
+        nextLine();
     }
 }

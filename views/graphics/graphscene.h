@@ -13,6 +13,7 @@
 class GraphBlock;
 class GraphLine;
 class GraphModelBlock;
+class QPainter;
 class GraphModelLine;
 class ProjectModel;
 
@@ -30,6 +31,13 @@ public:
     GraphModelBlock *currentPage() const { return page; }
     GraphModelBlock *shownPageBlock() const { return shownPage; }
     void itemsToScene(GraphModelBlock *page);
+    // Draws the pages of graphBlockList, each on a sheet of its own and
+    // scaled to fit, then the parameter listing of the print list
+    // parameterBlockList. Every sheet is announced by printerNewPage.
+    void print(QPainter *painter, QList<GraphModelBlock *> graphBlockList,
+               QList<GraphModelBlock *> parameterBlockList);
+    // The texts from the root page down to the block, joined by backslashes.
+    static QString blockPath(const GraphModelBlock *block);
     void clear();
 
     bool addBlock(GraphModelBlock *block);

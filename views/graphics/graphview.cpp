@@ -8,16 +8,24 @@
 
 #include "debugmodel.h"
 #include "description.h"
+#include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
+#include "graphmodelvariable.h"
 #include "projectmodel.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QUrl>
+#include <QUuid>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -109,6 +117,9 @@ void GraphView::slotSetModel(ProjectModel *newModel)
     centerOnContents();
     setTransform(initialTransform);
     page = nullptr;
+    // The model deletes and remakes its root when it is cleared or read;
+    // the library tree hands the new root over again.
+    rootBlock = nullptr;
     model = newModel;
 }
 
@@ -490,4 +501,140 @@ void GraphView::drawBackground(QPainter *painter, const QRectF &rect)
         for (int y = top; y <= rect.top() + rect.height() + step; y += step)
             painter->drawPoint(step * (x / step), step * (y / step));
     }
+}
+
+// Drops --------------------------------------------------------------------
+
+namespace {
+
+const QString blockDragTag = QStringLiteral("{234BBC85-6F7F-47E6-B97F-2D52BA04E12D}");
+const int structureType = 10000;
+
+// The block type of a library drag text; 0 for any other text.
+int dragType(const QMimeData *data)
+{
+    const QStringList parts = data->text().split(QLatin1Char('#'));
+    if (parts.size() < 2 || parts.at(0) != blockDragTag)
+        return 0;
+    bool ok = false;
+    const int type = parts.at(1).toInt(&ok);
+    return ok && type > 0 ? type : 0;
+}
+
+// Toward zero, then to the 10-unit grid toward zero.
+double snapToGrid(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 2147483647.0)
+        return 0;
+    return double(int(v) / 10 * 10);
+}
+
+} // namespace
+
+void GraphView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (editingLocked())
+        return;
+    const QMimeData *data = event->mimeData();
+    if (data->hasUrls() || data->text().section(QLatin1Char('#'), 0, 0) == blockDragTag)
+        event->acceptProposedAction();
+}
+
+void GraphView::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->acceptProposedAction();
+}
+
+void GraphView::dropEvent(QDropEvent *event)
+{
+    if (editingLocked())
+        return;
+    const QMimeData *data = event->mimeData();
+    const QPointF p = viewportTransform().inverted().map(event->posF());
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() == 1) {
+        // Only a local file can be opened as a project.
+        if (urls.first().isLocalFile())
+            emit fileOpen(urls.first().toLocalFile());
+        event->acceptProposedAction();
+        return;
+    }
+    const int type = dragType(data);
+    if (type == 0 || !model || !page)
+        return;
+    if (type == structureType)
+        graphScene->addBlock(p);
+    else if (!dropBlock(type, p))
+        return;
+    event->acceptProposedAction();
+    emit dataChanged(this);
+    emit blockChanged();
+}
+
+bool GraphView::dropBlock(int type, const QPointF &p)
+{
+    GraphModel *graph = model->graphModel();
+    Description *description = model->description();
+    QString text;
+    if (type > structureType) {
+        if (graph->rootIsUser(page)) {
+            showDropError(tr("In einen Anwenderblock können keine weiteren Anwenderblöcke eingefügt werden."));
+            return false;
+        }
+        const GraphModelBlock *definition = graph->userBlock(type);
+        if (!definition)
+            return false;
+        text = definition->text;
+    } else {
+        // A drag text from elsewhere may name a type no catalog knows.
+        if (!description->knowsType(type))
+            return false;
+        const int max = description->maxInstanceCount(type);
+        if (max > 0) {
+            if (rootBlock && rootBlock->type > structureType) {
+                showDropError(tr("In einen Anwenderblock können keine Blöcke mit limitierter Anzahl eingefügt werden."));
+                return false;
+            }
+            if (graph->instanceCount(rootBlock, type) >= max) {
+                showDropError(tr("Dieser Block darf nur %1 mal eingefügt werden.").arg(max));
+                return false;
+            }
+        }
+        text = description->infoValue(QStringLiteral("TableFunctionBlock"), QStringLiteral("Name"),
+                                      QStringLiteral("Type"), type)
+                   .toString();
+    }
+
+    auto block = new GraphModelBlock;
+    block->type = type;
+    block->uuid = QUuid::createUuid();
+    block->text = text;
+    if (type < structureType) {
+        GraphModelVariable *variables = model->variableModel();
+        const bool named = GraphModelVariable::hasName(type) || type == 907 || type == 908;
+        if (type == 905 || type == 906)
+            block->text = variables->newVarName();
+        else if (type == 907 || type == 908)
+            block->text = QStringLiteral("???");
+        else if (named)
+            block->text = variables->newHmiName();
+        if (named)
+            variables->addBlock(block);
+    }
+    block->typeText = description->typeNameShort(type);
+    block->sequence = page->children.size() + 1;
+    block->posX = snapToGrid(p.x());
+    block->posY = snapToGrid(p.y());
+    block->parent = page;
+    block->description = description;
+    block->simulation = description->simulation();
+    graph->initParameter(block->parameter, type);
+    page->addBlock(block);
+    graphScene->addBlock(block);
+    return true;
+}
+
+void GraphView::showDropError(const QString &text)
+{
+    QMessageBox::information(this, tr("Fehler"), text, QMessageBox::Ok, QMessageBox::NoButton);
 }

@@ -70,12 +70,18 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void adjustSceneRect();
 
 private:
     void startPan(const QPoint &position);
+    // Creates the dropped library or user block; false after a refusal.
+    bool dropBlock(int type, const QPointF &position);
+    void showDropError(const QString &text);
     void storeScale();
     // Editing is locked while debug values are shown or the sequence display runs.
     bool editingLocked() const;

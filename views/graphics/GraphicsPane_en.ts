@@ -174,4 +174,23 @@
         <translation>Connect to source</translation>
     </message>
 </context>
+<context>
+    <name>GraphStructure</name>
+    <message>
+        <source>Parameter bearbeiten</source>
+        <translation>Edit parameters</translation>
+    </message>
+    <message>
+        <source>Bearbeiten beenden</source>
+        <translation>End editing</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Zur Bibliothek hinzufügen</source>
+        <translation>Add to library</translation>
+    </message>
+</context>
 </TS>

@@ -3,11 +3,14 @@
 #include "screenadapter.h"
 
 class GraphModelBlock;
+class GraphStructure;
+class QDockWidget;
 class GraphScene;
 class GraphView;
 
-// The function-block diagram screen: the diagram view as main view. The
-// page tree, library tree and help docks come with their own views.
+// The function-block diagram screen: the diagram view as main view, the
+// page tree beside it. The library tree and help docks come with their own
+// views.
 class ScreenGraphics : public ScreenAdapter
 {
     Q_OBJECT
@@ -19,6 +22,7 @@ public:
 
     GraphView *graphView() const { return view; }
     GraphScene *graphScene() const;
+    GraphStructure *graphStructure() const { return structure; }
 
 public slots:
     void slotSetRootBlock(GraphModelBlock *block);
@@ -32,4 +36,6 @@ signals:
 
 private:
     GraphView *view = nullptr;
+    GraphStructure *structure = nullptr;
+    QDockWidget *dockStructure = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "graphmodelblock.h"
 #include "graphscene.h"
+#include "graphstructure.h"
+#include "projectmodel.h"
 #include "graphview.h"
 #include "screengraphics.h"
 #include "screenhmi.h"
@@ -14,6 +16,7 @@
 #include "qoxsettings.h"
 #include "zebtest.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QSettings>
@@ -41,6 +44,7 @@ private slots:
     void windowStateKeys();
     void screensWithoutPage();
     void graphicsScreenHoldsTheView();
+    void graphicsScreenPageTree();
 
 private:
     QTemporaryDir settingsFolder;
@@ -185,6 +189,44 @@ void TestScreenAdapter::graphicsScreenHoldsTheView()
     screen.slotSelectBlock(&block);
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages.first().first().value<GraphModelBlock *>(), &page);
+}
+
+void TestScreenAdapter::graphicsScreenPageTree()
+{
+    ScreenGraphics screen;
+    QVERIFY(!screen.graphStructure());
+    screen.create(window, nullptr);
+    GraphStructure *tree = screen.graphStructure();
+    QVERIFY(tree);
+    QCOMPARE(tree->objectName(), QStringLiteral("graphicsStructure"));
+    QCOMPARE(tree->contextMenuPolicy(), Qt::DefaultContextMenu);
+    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsStructure"));
+    QVERIFY(dock);
+    QCOMPARE(dock->widget(), tree);
+    QCOMPARE(dock->windowTitle(), QStringLiteral("FB-Struktur"));
+    QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    QVERIFY(dock->isHidden());
+    window->show();
+    screen.show();
+    QVERIFY(!dock->isHidden());
+    screen.hide();
+    QVERIFY(dock->isHidden());
+
+    // The tree's page goes to the view; the scene's page to the tree.
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    model.create();
+    auto *inner = new GraphModelBlock;
+    inner->type = 10000;
+    inner->text = QStringLiteral("Inner");
+    inner->parent = model.rootBlock();
+    model.rootBlock()->addBlock(inner);
+    screen.graphView()->slotSetModel(&model);
+    tree->slotSetModel(&model);
+    QCOMPARE(screen.graphScene()->shownPageBlock(), model.rootBlock());
+    emit screen.graphScene()->setScenePage(inner);
+    QCOMPARE(tree->page(), inner);
+    QCOMPARE(screen.graphScene()->shownPageBlock(), inner);
+    tree->slotClearScene();
 }
 
 void TestScreenAdapter::screensWithoutPage()

@@ -1,5 +1,6 @@
 #include "screengraphics.h"
 
+#include "dialogfindblock.h"
 #include "graphmodelblock.h"
 #include "graphscene.h"
 #include "graphstructure.h"
@@ -56,6 +57,7 @@ void ScreenGraphics::create(QMainWindow *mainWindow, QMenu *viewMenu)
     connect(structure, &GraphStructure::updateView, view, QOverload<QObject *>::of(&GraphView::slotUpdateView));
     if (window)
         connect(scene, &GraphScene::enableUndoDelete, window, &MainWindowUI::slotEnableUndoDelete);
+    connect(scene, &GraphScene::showSelectDialog, this, &ScreenGraphics::slotShowSelectDialog);
     connect(this, QOverload<GraphModelBlock *>::of(&ScreenGraphics::setSelectBlock), scene,
             &GraphScene::slotSelectSceneBlock);
 }
@@ -77,4 +79,24 @@ void ScreenGraphics::slotSelectBlock(GraphModelBlock *block)
 
 void ScreenGraphics::slotSelectBlock(const QString &)
 {
+}
+
+void ScreenGraphics::slotShowSelectDialog(const QString &title, const QVariantList &blocks)
+{
+    if (!blockFindDialog) {
+        blockFindDialog = new DialogFindBlock(this);
+        blockFindDialog->setWindowTitle(title);
+        blockFindDialog->show();
+        connect(blockFindDialog, &QDialog::finished, this, &ScreenGraphics::slotBlockSelectDialogFinished);
+        connect(blockFindDialog, &DialogFindBlock::selectBlock, graphScene(), &GraphScene::slotSelectSceneBlock);
+    }
+    QVariantList list = blocks;
+    blockFindDialog->setBlockList(list);
+}
+
+void ScreenGraphics::slotBlockSelectDialogFinished(int)
+{
+    if (blockFindDialog)
+        blockFindDialog->deleteLater();
+    blockFindDialog = nullptr;
 }

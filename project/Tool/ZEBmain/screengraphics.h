@@ -2,6 +2,9 @@
 
 #include "screenadapter.h"
 
+#include <QVariant>
+
+class DialogFindBlock;
 class GraphModelBlock;
 class GraphStructure;
 class QDockWidget;
@@ -29,6 +32,13 @@ public slots:
     void slotSelectBlock(GraphModelBlock *block);
     void slotSelectBlock(const QString &ident);
 
+private slots:
+    void slotShowSelectDialog(const QString &title, const QVariantList &blocks);
+    void slotBlockSelectDialogFinished(int result);
+
+public:
+    DialogFindBlock *findBlockDialog() const { return blockFindDialog; }
+
 signals:
     void setRootBlock(GraphModelBlock *block);
     void setSelectBlock(GraphModelBlock *block);
@@ -38,4 +48,5 @@ private:
     GraphView *view = nullptr;
     GraphStructure *structure = nullptr;
     QDockWidget *dockStructure = nullptr;
+    DialogFindBlock *blockFindDialog = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "graphmodelblock.h"
+#include "dialogfindblock.h"
 #include "graphscene.h"
 #include "graphstructure.h"
 #include "projectmodel.h"
@@ -17,6 +18,8 @@
 #include "zebtest.h"
 
 #include <QDockWidget>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QSettings>
@@ -226,6 +229,24 @@ void TestScreenAdapter::graphicsScreenPageTree()
     emit screen.graphScene()->setScenePage(inner);
     QCOMPARE(tree->page(), inner);
     QCOMPARE(screen.graphScene()->shownPageBlock(), inner);
+
+    // The scene's choice among blocks: one dialog, a second request only
+    // replaces its list; once finished it is forgotten.
+    QVERIFY(!screen.findBlockDialog());
+    emit screen.graphScene()->showSelectDialog(QStringLiteral("Wahl"), QVariantList{QVariant::fromValue(inner)});
+    DialogFindBlock *dialog = screen.findBlockDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Wahl"));
+    auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    emit screen.graphScene()->showSelectDialog(QStringLiteral("Andere"), QVariantList{});
+    QCOMPARE(screen.findBlockDialog(), dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Wahl"));
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QPointer<DialogFindBlock> watched(dialog);
+    dialog->reject();
+    QVERIFY(!screen.findBlockDialog());
+    QTRY_VERIFY(!watched);
     tree->slotClearScene();
 }
 

@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -76,14 +77,18 @@ void DialogCrossReference::slotBlockChanged()
     const bool filtered = !ident.isEmpty();
     const QUuid id(ident);
 
+    // Sinks by the source they read, in register order: one pass instead of
+    // one per source.
+    QHash<QUuid, QList<GraphModelBlock *>> readers;
+    for (GraphModelBlock *sink : qAsConst(variables->sinkList))
+        readers[sink->uuidSource].append(sink);
+
     for (GraphModelBlock *source : qAsConst(variables->sourceList)) {
         auto *item = new QTreeWidgetItem(treeWidget, QStringList{source->text});
         item->setData(0, BlockRole, QVariant::fromValue(source));
         if (filtered)
             item->setHidden(source->uuid != id);
-        for (GraphModelBlock *sink : qAsConst(variables->sinkList)) {
-            if (sink->uuidSource != source->uuid)
-                continue;
+        for (GraphModelBlock *sink : readers.value(source->uuid)) {
             auto *child = new QTreeWidgetItem(item, QStringList{sink->parent ? sink->parent->text : QString()});
             child->setData(0, BlockRole, QVariant::fromValue(sink));
             if (filtered && sink->uuid == id)

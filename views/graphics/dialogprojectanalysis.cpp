@@ -104,6 +104,15 @@ void DialogProjectAnalysis::slotBlockChanged()
         lines << tr("   %1 = %2").arg(it.key()).arg(it.value());
     textEdit->setText(lines.join(QStringLiteral("\r\n")));
 
+    // One look-up table instead of a tree search per block: the same blocks
+    // that a search from the root finds, so the refill stays linear.
+    QSet<QUuid> present;
+    present.reserve(blocks.size() + 1);
+    if (root)
+        present.insert(root->uuid);
+    for (const GraphModelBlock *block : qAsConst(blocks))
+        present.insert(block->uuid);
+    present.remove(QUuid());
     QList<GraphModelBlock *> blpara;
     QList<GraphModelBlock *> sources;
     QList<GraphModelBlock *> sinks;
@@ -111,13 +120,13 @@ void DialogProjectAnalysis::slotBlockChanged()
     for (GraphModelBlock *block : qAsConst(blocks)) {
         if (block->type == 129) {
             const QUuid target(block->parameter.value(QStringLiteral("BlockNo")).value.toString());
-            if (!graph->findBlock(root, target))
+            if (!present.contains(target))
                 blpara << block;
         } else if (block->type == 905 || block->type == 906) {
             sources << block;
         } else if (block->type == 907 || block->type == 908) {
             read.insert(block->uuidSource);
-            if (!graph->findBlock(root, block->uuidSource))
+            if (!present.contains(block->uuidSource))
                 sinks << block;
         }
     }

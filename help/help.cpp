@@ -118,3 +118,20 @@ QString Help::loadTooltip(const QString &blockText, const QString &pinName)
     }
     return QString();
 }
+
+int Help::htmlBodyIndex(const QString &html)
+{
+    static const QRegularExpression open(QStringLiteral("<body(\\s[^>]*)?>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = open.match(html);
+    return match.hasMatch() ? match.capturedEnd() : -1;
+}
+
+QString Help::htmlBody(const QString &html)
+{
+    const int start = htmlBodyIndex(html);
+    if (start < 0)
+        return QString();
+    const int end = html.indexOf(QLatin1String("</body>"), start, Qt::CaseInsensitive);
+    return html.mid(start, end < 0 ? -1 : end - start);
+}

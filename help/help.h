@@ -17,6 +17,11 @@ public:
     static QString loadFile(const QString &library, const QString &block);
     // Folder beside which the help keeps what it writes (block pictures).
     static QString basePath();
+    // Position just after the opening <body…> tag of a page; < 0 without one.
+    static int htmlBodyIndex(const QString &html);
+    // The page's text from there up to </body> (to the end when it is not
+    // closed); "" without a body.
+    static QString htmlBody(const QString &html);
     // The pin's row of the block's help page as plain text, or "".
     static QString loadTooltip(const QString &blockText, const QString &pinName);
 };

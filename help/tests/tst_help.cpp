@@ -93,6 +93,32 @@ private slots:
         Help::loadTooltip("BROKEN", "y");
     }
 
+    void bodyOfAPage_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("plain") << "<html><body>Text</body></html>" << 12 << "Text";
+        QTest::newRow("attributes, upper case") << "<HTML><BODY class=\"x\">A<br>B</BODY>" << 22 << "A<br>B";
+        QTest::newRow("no body") << "<html><p>Text</p></html>" << -1 << "";
+        QTest::newRow("empty") << "" << -1 << "";
+        QTest::newRow("tag never closed") << "<html><body class=x" << -1 << "";
+        QTest::newRow("body not closed") << "<body>rest" << 6 << "rest";
+        QTest::newRow("not a body tag") << "<bodyx>no</bodyx>" << -1 << "";
+        QTest::newRow("end before start") << "</body><body>in</body>" << 13 << "in";
+        QTest::newRow("NUL and stray bytes") << QString::fromLatin1("<body>\0\xff</body>", 15) << 6
+                                             << QString::fromLatin1("\0\xff", 2);
+        QTest::newRow("huge page") << "<body>" + QString(200000, 'x') + "</body>" << 6 << QString(200000, 'x');
+    }
+    void bodyOfAPage()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, index);
+        QFETCH(QString, body);
+        QCOMPARE(Help::htmlBodyIndex(html), index);
+        QCOMPARE(Help::htmlBody(html), body);
+    }
+
     void basePathIsAFolderOfItsOwn()
     {
         QVERIFY(!Help::basePath().isEmpty());

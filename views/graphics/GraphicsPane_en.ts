@@ -193,4 +193,99 @@
         <translation>This block can only be inserted %1 times.</translation>
     </message>
 </context>
+<context>
+    <name>GraphStructure</name>
+    <message>
+        <source>Parameter bearbeiten</source>
+        <translation>Edit parameters</translation>
+    </message>
+    <message>
+        <source>Bearbeiten beenden</source>
+        <translation>End editing</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Zur Bibliothek hinzufügen</source>
+        <translation>Add to library</translation>
+    </message>
+</context>
+<context>
+    <name>DialogFindBlock</name>
+    <message>
+        <source>Block suchen</source>
+        <translation>Find block</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBlockSearch</name>
+    <message>
+        <source>Blocksuche</source>
+        <translation>Block search</translation>
+    </message>
+    <message>
+        <source>Neu laden</source>
+        <translation>Reload</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCrossReference</name>
+    <message>
+        <source>Querverweise</source>
+        <translation>Cross references</translation>
+    </message>
+    <message>
+        <source>Neu laden</source>
+        <translation>Reload</translation>
+    </message>
+</context>
+<context>
+    <name>DialogProjectAnalysis</name>
+    <message>
+        <source>Projektanalyse</source>
+        <translation>Project analysis</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Warnungen</source>
+        <translation>Warnings</translation>
+    </message>
+    <message>
+        <source>Keine Warnungen vorhanden.</source>
+        <translation>No warnings.</translation>
+    </message>
+    <message>
+        <source>Neu laden</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>Anzahl Blöcke = %1</source>
+        <translation>Number of blocks = %1</translation>
+    </message>
+    <message>
+        <source>   %1 = %2</source>
+        <translation>   %1 = %2</translation>
+    </message>
+    <message>
+        <source>Die folgenden Blöcke sind nicht verbunden:</source>
+        <translation>The following blocks are not connected:</translation>
+    </message>
+    <message>
+        <source>Nicht verbundene BLPARA</source>
+        <translation>Unconnected BLPARA</translation>
+    </message>
+    <message>
+        <source>Nicht genutzte Variablen-Quellen</source>
+        <translation>Unused variable sources</translation>
+    </message>
+    <message>
+        <source>Nicht verbundene Variablen-Senken</source>
+        <translation>Unconnected variable sinks</translation>
+    </message>
+</context>
 </TS>

@@ -429,4 +429,11 @@
    <translation>Ctrl+0</translation>
   </message>
  </context>
+ <context>
+  <name>ScreenGraphics</name>
+  <message>
+   <source>FB-Struktur</source>
+   <translation>FB structure</translation>
+  </message>
+ </context>
 </TS>

@@ -1,10 +1,14 @@
 #include "screengraphics.h"
 
+#include "dialogfindblock.h"
 #include "graphmodelblock.h"
 #include "graphscene.h"
+#include "graphstructure.h"
 #include "graphview.h"
 #include "mainwindowui.h"
 
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QVBoxLayout>
 
 ScreenGraphics::ScreenGraphics(QWidget *parent)
@@ -27,12 +31,34 @@ void ScreenGraphics::create(QMainWindow *mainWindow, QMenu *viewMenu)
     layout->addWidget(view, 1);
     setMainView(this);
 
-    if (auto *window = qobject_cast<MainWindowUI *>(mainWindow)) {
+    structure = new GraphStructure(this);
+    structure->setObjectName(QStringLiteral("graphicsStructure"));
+    structure->setContextMenuPolicy(Qt::DefaultContextMenu);
+    dockStructure = new QDockWidget(tr("FB-Struktur"), mainWindow);
+    dockStructure->setObjectName(QStringLiteral("dockGraphicsStructure"));
+    dockStructure->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    dockStructure->setWidget(structure);
+    if (mainWindow)
+        mainWindow->addDockWidget(Qt::LeftDockWidgetArea, dockStructure);
+    dockStructure->hide();
+    addScreenDock(dockStructure);
+
+    GraphScene *scene = graphScene();
+    connect(scene, &GraphScene::blockAdded, structure, &GraphStructure::slotBlockAdded);
+    connect(scene, &GraphScene::structureChanged, structure, &GraphStructure::slotStructureChanged);
+    connect(scene, &GraphScene::setScenePage, structure, &GraphStructure::slotSetScenePage);
+    connect(structure, &GraphStructure::setPage, view, &GraphView::slotSetPage);
+    auto *window = qobject_cast<MainWindowUI *>(mainWindow);
+    if (window) {
         connect(view, &GraphView::fileOpen, window, QOverload<const QString &>::of(&MainWindowUI::slotFileOpen));
         connect(window, &MainWindowUI::setGraphicsBackgroundColor, view, &GraphView::slotSetBackgroundColor);
-        connect(graphScene(), &GraphScene::enableUndoDelete, window, &MainWindowUI::slotEnableUndoDelete);
+        connect(window, &MainWindowUI::updateView, structure, &GraphStructure::slotUpdateView);
     }
-    connect(this, QOverload<GraphModelBlock *>::of(&ScreenGraphics::setSelectBlock), graphScene(),
+    connect(structure, &GraphStructure::updateView, view, QOverload<QObject *>::of(&GraphView::slotUpdateView));
+    if (window)
+        connect(scene, &GraphScene::enableUndoDelete, window, &MainWindowUI::slotEnableUndoDelete);
+    connect(scene, &GraphScene::showSelectDialog, this, &ScreenGraphics::slotShowSelectDialog);
+    connect(this, QOverload<GraphModelBlock *>::of(&ScreenGraphics::setSelectBlock), scene,
             &GraphScene::slotSelectSceneBlock);
 }
 
@@ -53,4 +79,24 @@ void ScreenGraphics::slotSelectBlock(GraphModelBlock *block)
 
 void ScreenGraphics::slotSelectBlock(const QString &)
 {
+}
+
+void ScreenGraphics::slotShowSelectDialog(const QString &title, const QVariantList &blocks)
+{
+    if (!blockFindDialog) {
+        blockFindDialog = new DialogFindBlock(this);
+        blockFindDialog->setWindowTitle(title);
+        blockFindDialog->show();
+        connect(blockFindDialog, &QDialog::finished, this, &ScreenGraphics::slotBlockSelectDialogFinished);
+        connect(blockFindDialog, &DialogFindBlock::selectBlock, graphScene(), &GraphScene::slotSelectSceneBlock);
+    }
+    QVariantList list = blocks;
+    blockFindDialog->setBlockList(list);
+}
+
+void ScreenGraphics::slotBlockSelectDialogFinished(int)
+{
+    if (blockFindDialog)
+        blockFindDialog->deleteLater();
+    blockFindDialog = nullptr;
 }

@@ -2,12 +2,18 @@
 
 #include "screenadapter.h"
 
+#include <QVariant>
+
+class DialogFindBlock;
 class GraphModelBlock;
+class GraphStructure;
+class QDockWidget;
 class GraphScene;
 class GraphView;
 
-// The function-block diagram screen: the diagram view as main view. The
-// page tree, library tree and help docks come with their own views.
+// The function-block diagram screen: the diagram view as main view, the
+// page tree beside it. The library tree and help docks come with their own
+// views.
 class ScreenGraphics : public ScreenAdapter
 {
     Q_OBJECT
@@ -19,11 +25,19 @@ public:
 
     GraphView *graphView() const { return view; }
     GraphScene *graphScene() const;
+    GraphStructure *graphStructure() const { return structure; }
 
 public slots:
     void slotSetRootBlock(GraphModelBlock *block);
     void slotSelectBlock(GraphModelBlock *block);
     void slotSelectBlock(const QString &ident);
+
+private slots:
+    void slotShowSelectDialog(const QString &title, const QVariantList &blocks);
+    void slotBlockSelectDialogFinished(int result);
+
+public:
+    DialogFindBlock *findBlockDialog() const { return blockFindDialog; }
 
 signals:
     void setRootBlock(GraphModelBlock *block);
@@ -32,4 +46,7 @@ signals:
 
 private:
     GraphView *view = nullptr;
+    GraphStructure *structure = nullptr;
+    QDockWidget *dockStructure = nullptr;
+    DialogFindBlock *blockFindDialog = nullptr;
 };

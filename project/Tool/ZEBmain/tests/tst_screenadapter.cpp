@@ -1,5 +1,8 @@
 #include "graphmodelblock.h"
+#include "dialogfindblock.h"
 #include "graphscene.h"
+#include "graphstructure.h"
+#include "projectmodel.h"
 #include "graphview.h"
 #include "screengraphics.h"
 #include "screenhmi.h"
@@ -14,6 +17,9 @@
 #include "qoxsettings.h"
 #include "zebtest.h"
 
+#include <QDockWidget>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QSettings>
@@ -41,6 +47,7 @@ private slots:
     void windowStateKeys();
     void screensWithoutPage();
     void graphicsScreenHoldsTheView();
+    void graphicsScreenPageTree();
 
 private:
     QTemporaryDir settingsFolder;
@@ -185,6 +192,62 @@ void TestScreenAdapter::graphicsScreenHoldsTheView()
     screen.slotSelectBlock(&block);
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages.first().first().value<GraphModelBlock *>(), &page);
+}
+
+void TestScreenAdapter::graphicsScreenPageTree()
+{
+    ScreenGraphics screen;
+    QVERIFY(!screen.graphStructure());
+    screen.create(window, nullptr);
+    GraphStructure *tree = screen.graphStructure();
+    QVERIFY(tree);
+    QCOMPARE(tree->objectName(), QStringLiteral("graphicsStructure"));
+    QCOMPARE(tree->contextMenuPolicy(), Qt::DefaultContextMenu);
+    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsStructure"));
+    QVERIFY(dock);
+    QCOMPARE(dock->widget(), tree);
+    QCOMPARE(dock->windowTitle(), QStringLiteral("FB-Struktur"));
+    QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    QVERIFY(dock->isHidden());
+    window->show();
+    screen.show();
+    QVERIFY(!dock->isHidden());
+    screen.hide();
+    QVERIFY(dock->isHidden());
+
+    // The tree's page goes to the view; the scene's page to the tree.
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    model.create();
+    auto *inner = new GraphModelBlock;
+    inner->type = 10000;
+    inner->text = QStringLiteral("Inner");
+    inner->parent = model.rootBlock();
+    model.rootBlock()->addBlock(inner);
+    screen.graphView()->slotSetModel(&model);
+    tree->slotSetModel(&model);
+    QCOMPARE(screen.graphScene()->shownPageBlock(), model.rootBlock());
+    emit screen.graphScene()->setScenePage(inner);
+    QCOMPARE(tree->page(), inner);
+    QCOMPARE(screen.graphScene()->shownPageBlock(), inner);
+
+    // The scene's choice among blocks: one dialog, a second request only
+    // replaces its list; once finished it is forgotten.
+    QVERIFY(!screen.findBlockDialog());
+    emit screen.graphScene()->showSelectDialog(QStringLiteral("Wahl"), QVariantList{QVariant::fromValue(inner)});
+    DialogFindBlock *dialog = screen.findBlockDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Wahl"));
+    auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    emit screen.graphScene()->showSelectDialog(QStringLiteral("Andere"), QVariantList{});
+    QCOMPARE(screen.findBlockDialog(), dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Wahl"));
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QPointer<DialogFindBlock> watched(dialog);
+    dialog->reject();
+    QVERIFY(!screen.findBlockDialog());
+    QTRY_VERIFY(!watched);
+    tree->slotClearScene();
 }
 
 void TestScreenAdapter::screensWithoutPage()

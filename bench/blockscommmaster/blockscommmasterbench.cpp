@@ -13,25 +13,20 @@
 // succeeded (status 0); the inputs of the writers move every cycle, so they
 // hand over new cells and set write requests.
 
-#include "blockarena.h"
-#include "blocklayout.h"
-#include "blockloader.h"
+#include "benchcounter.h"
+#include "benchruntime.h"
+#include "callgrindrun.h"
 #include "commmaster.h"
 
-#include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
-#include <valgrind/callgrind.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -47,66 +42,21 @@ constexpr int Dinpb = 902;
 const int dataTypes[] = {201, 202, 203, 205, 206, 207, 208, 209, 210};
 const int countedTypes[] = {201, 203, 206, 210};
 
-struct Runtime {
-    BlockArena arena;
-    BlockRuntimeContext context{};
-    BlockLibraryRegistry registry;
-    std::vector<char *> instances;
-    std::vector<const BlockTypeEntry *> types;
-};
-
-Runtime &runtime()
+BenchRuntime &runtime()
 {
-    static Runtime *r = [] {
-        auto *created = new Runtime;
-        created->context.area.cycleTime = 100;
-        for (const char *name : {"Var", "Comm"}) {
-            const QByteArray path = QByteArray(ZEB_PLUGIN_DIR "/libBlocks") + name + ".so";
-            void *handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle || blockAddLibrary(created->registry, blockResolveExports([handle](const char *symbol) {
-                                               return dlsym(handle, symbol);
-                                           })) != BlockLibraryCheck::Accepted) {
-                std::fprintf(stderr, "cannot load %s\n", path.constData());
-                std::exit(1);
-            }
-        }
-        blockBroadcastAddresses(created->registry, created->arena.zeroCell(), &created->context.area);
-        return created;
-    }();
+    static BenchRuntime *r =
+        new BenchRuntime({ZEB_PLUGIN_DIR "/libBlocksVar.so", ZEB_PLUGIN_DIR "/libBlocksComm.so"}, 100);
     return *r;
 }
 
-void layout(const std::vector<int> &types)
-{
-    Runtime &r = runtime();
-    r.arena.poolReset();
-    r.instances.assign(1, nullptr);
-    r.types.assign(1, nullptr);
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        std::uint32_t reference = 0;
-        const BlockTypeEntry *entry = blockFindType(r.registry, types[i], &reference);
-        char *memory = entry ? static_cast<char *>(r.arena.poolAlloc(std::size_t(blockRoundedSize(*entry)))) : nullptr;
-        if (!memory) {
-            std::fprintf(stderr, "type %d: pool exhausted or unknown\n", types[i]);
-            std::exit(1);
-        }
-        blockLayoutInstance(memory, *entry, reference, std::uint16_t(i + 1), 0);
-        r.instances.push_back(memory);
-        r.types.push_back(entry);
-    }
-}
+void layout(const std::vector<int> &types) { runtime().layout(types); }
 
-void connect(int dst, int input, int src, int output)
-{
-    Runtime &r = runtime();
-    *blockInputCell(r.instances[std::size_t(dst)], *r.types[std::size_t(dst)], input) =
-        r.arena.handle(blockOutputCell(r.instances[std::size_t(src)], *r.types[std::size_t(src)], output));
-}
+void connect(int dst, int input, int src, int output) { runtime().connect(dst, input, src, output); }
 
 template <typename T>
 void setParameter(int number, int index, T value)
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     const BlockValueDescriptor &d = r.types[std::size_t(number)]->parameters[index];
     std::memcpy(r.instances[std::size_t(number)] + d.offset, &value, sizeof value);
 }
@@ -146,7 +96,7 @@ void configure(int number)
 // Value inputs: floats from instance 1 (AINPB), bits from 2 (DINPB).
 void connectInputs(int number)
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     const BlockTypeEntry &e = *r.types[std::size_t(number)];
     for (int i = 0; i < e.inputCount; ++i) {
         const bool isFloat = blockValueType(e.inputs[i].flags) == BlockTypeFloat;
@@ -161,7 +111,7 @@ void connectInputs(int number)
 // What a party's round leaves: every entry succeeded, run code 2.
 void afterRound(int number)
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     char *b = r.instances[std::size_t(number)];
     BlockRequest request{};
     request.kind = BlockRequestConfigure;
@@ -194,7 +144,7 @@ std::vector<int> layoutData(const std::vector<int> &types)
     std::vector<int> all{Ainpb, Dinpb};
     all.insert(all.end(), types.begin(), types.end());
     layout(all);
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     std::vector<int> numbers;
     for (int n = 3; n < int(all.size()) + 1; ++n) {
         configure(n);
@@ -209,7 +159,7 @@ std::vector<int> layoutData(const std::vector<int> &types)
 // The writers' inputs move: AINPB's float and DINPB's byte.
 void move(int i)
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     const float y = float(i % 97) * 1.5f;
     std::memcpy(blockOutputCell(r.instances[1], *r.types[1], 0), &y, 4);
     *static_cast<char *>(blockOutputCell(r.instances[2], *r.types[2], 0)) = char(i & 1);
@@ -217,7 +167,7 @@ void move(int i)
 
 void cycleAll(const std::vector<int> &numbers)
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     for (int n : numbers)
         r.types[std::size_t(n)]->cycle(r.instances[std::size_t(n)]);
 }
@@ -233,8 +183,7 @@ void BM_MasterCycle(benchmark::State &state)
         move(++i);
         cycleAll(numbers);
     }
-    state.counters["ns/block"] = benchmark::Counter(double(state.iterations()) * double(numbers.size()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setPerItem(state, numbers.size());
 }
 
 void BM_TypeCycle(benchmark::State &state)
@@ -245,8 +194,7 @@ void BM_TypeCycle(benchmark::State &state)
         move(++i);
         cycleAll(numbers);
     }
-    state.counters["ns/block"] = benchmark::Counter(double(state.iterations()) * double(numbers.size()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setPerItem(state, numbers.size());
 }
 
 // ---- the peer: a libmodbus read of 8 holding registers on loopback ----
@@ -341,57 +289,35 @@ BENCHMARK(BM_LibmodbusRead8)->UseRealTime();
 
 int countedRun()
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     for (int type : countedTypes) {
         layoutData({type});
         const BlockTypeEntry *e = r.types[3];
         void *instance = r.instances[3];
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < Counted; ++i) {
+        callgrindCount(Counted, [&](int i) {
             move(i);
             e->cycle(instance);
-        }
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS;
+        });
     }
     for (int type : countedTypes) {
         layoutData({type});
         const BlockTypeEntry *e = r.types[3];
         void *instance = r.instances[3];
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < Counted; ++i)
-            e->init(instance);
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS;
+        callgrindCount(Counted, [&](int) { e->init(instance); });
     }
     return 0;
 }
 
 void printInstructionCounts(const char *self)
 {
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("callgrind.out"));
-    QProcess valgrind;
-    valgrind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    valgrind.start(QStringLiteral("valgrind"),
-                   {QStringLiteral("-q"), QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
-                    QStringLiteral("--callgrind-out-file=") + out, QString::fromLocal8Bit(self),
-                    QStringLiteral("--counted")});
-    if (!valgrind.waitForFinished(600000) || valgrind.exitCode() != 0) {
-        std::printf("callgrind: not run (%s)\n", qPrintable(valgrind.errorString()));
+    const std::size_t types = std::size(countedTypes);
+    const std::vector<qlonglong> totals = callgrindTotals(self, int(2 * types));
+    if (totals.empty())
         return;
-    }
-    int i = 0;
+    std::size_t i = 0;
     for (const char *what : {"instructions per cycle", "instructions per init"}) {
         for (int type : countedTypes) {
-            QFile file(out + QStringLiteral(".%1").arg(++i));
-            qlonglong total = -1;
-            if (file.open(QIODevice::ReadOnly))
-                for (const QByteArray &line : file.readAll().split('\n'))
-                    if (line.startsWith("totals:") || line.startsWith("summary:"))
-                        total = line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong();
+            const qlonglong total = totals[i++];
             std::printf("callgrind type %3d %7.1f %s\n", type, total < 0 ? -1.0 : double(total) / Counted, what);
         }
     }

@@ -10,22 +10,16 @@
 // not fit the 2 MiB pool), beside a memcpy of the bytes a unit moves, in
 // the same run.
 
-#include "blockarena.h"
-#include "blocklayout.h"
-#include "blockloader.h"
+#include "benchcounter.h"
+#include "benchruntime.h"
 #include "blockmessage.h"
-
-#include <benchmark/benchmark.h>
-#include <valgrind/callgrind.h>
+#include "callgrindrun.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,54 +29,18 @@ const int unitTypes[8] = {9111, 9112, 9113, 9114, 9131, 9132, 9151, 9152};
 const int countedTypes[] = {9111, 9113, 9115, 9131, 9151, 9171, 9108, 9013, 9016, 9017, 9020, 9030};
 constexpr int ClockType = 9103;
 
-struct Runtime {
-    BlockArena arena;
-    BlockRuntimeContext context{};
-    BlockLibraryRegistry registry;
-    std::vector<char *> instances;
-    std::vector<const BlockTypeEntry *> types;
-};
-
-Runtime &runtime()
+BenchRuntime &runtime()
 {
-    static Runtime *r = [] {
-        auto *created = new Runtime;
-        created->context.area.cycleTime = 100;
-        for (const char *name : {"Device", "Parvo1"}) {
-            const QByteArray path = QByteArray(ZEB_PLUGIN_DIR "/libBlocks") + name + ".so";
-            void *handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle || blockAddLibrary(created->registry, blockResolveExports([handle](const char *symbol) {
-                                               return dlsym(handle, symbol);
-                                           })) != BlockLibraryCheck::Accepted) {
-                std::fprintf(stderr, "cannot load %s\n", path.constData());
-                std::exit(1);
-            }
-        }
-        blockBroadcastAddresses(created->registry, created->arena.zeroCell(), &created->context.area);
-        return created;
-    }();
+    static BenchRuntime *r =
+        new BenchRuntime({ZEB_PLUGIN_DIR "/libBlocksDevice.so", ZEB_PLUGIN_DIR "/libBlocksParvo1.so"}, 100);
     return *r;
 }
 
+// Laid out and initialised in order; the requests need no cycle program.
 void layout(const std::vector<int> &types)
 {
-    Runtime &r = runtime();
-    r.arena.poolReset();
-    r.instances.assign(1, nullptr);
-    r.types.assign(1, nullptr);
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        std::uint32_t reference = 0;
-        const BlockTypeEntry *entry = blockFindType(r.registry, types[i], &reference);
-        char *memory = entry ? static_cast<char *>(r.arena.poolAlloc(std::size_t(blockRoundedSize(*entry)))) : nullptr;
-        if (!memory) {
-            std::fprintf(stderr, "type %d: pool exhausted or unknown\n", types[i]);
-            std::exit(1);
-        }
-        blockLayoutInstance(memory, *entry, reference, std::uint16_t(i + 1), 0);
-        entry->init(memory);
-        r.instances.push_back(memory);
-        r.types.push_back(entry);
-    }
+    runtime().layout(types);
+    runtime().initAll();
 }
 
 // The simulation's answer for a unit: per module its status items and values.
@@ -113,7 +71,7 @@ constexpr int unitOutputBytes = 2 * 4 + 2 * (8 + 4);   // 32
 // One unit: the shared kind 5, then the shared kind 4, head first.
 inline void serveUnit(const std::size_t first, BlockRequest &out, BlockRequest &in, const BlockRequest &answer)
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     out.kind = BlockRequestData;
     out.length = 0;
     for (std::size_t m = first; m < first + 8; ++m)
@@ -137,10 +95,8 @@ void BM_CardUnits(benchmark::State &state)
     for (auto _ : state)
         for (int u = 0; u < units; ++u)
             serveUnit(1 + std::size_t(u) * 8, out, in, answer);
-    state.counters["ns/module"] = benchmark::Counter(double(state.iterations()) * units * 8,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns/unit"] = benchmark::Counter(double(state.iterations()) * units,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setPerItem(state, std::size_t(units) * 8, "ns/module");
+    setPerItem(state, std::size_t(units), "ns/unit");
 }
 
 // The peer: the bytes a unit moves (out and in), copied with memcpy.
@@ -155,14 +111,13 @@ void BM_MemcpyUnit(benchmark::State &state)
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns/unit"] = benchmark::Counter(double(state.iterations()) * double(n),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    setPerItem(state, n, "ns/unit");
 }
 
 void BM_Clock(benchmark::State &state)
 {
     layout({ClockType});
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     for (auto _ : state)
         r.types[1]->cycle(r.instances[1]);
 }
@@ -175,62 +130,37 @@ BENCHMARK(BM_Clock);
 
 int countedRun()
 {
-    Runtime &r = runtime();
+    BenchRuntime &r = runtime();
     static BlockRequest request{};
     for (int type : countedTypes) {
         for (std::uint32_t kind : {BlockRequestData, BlockRequestStatus}) {
             layout({type});
-            CALLGRIND_ZERO_STATS;
-            CALLGRIND_TOGGLE_COLLECT;
-            for (int i = 0; i < Counted; ++i) {
+            callgrindCount(Counted, [&](int) {
                 request.kind = kind;
                 request.length = 0;
                 r.types[1]->request(r.instances[1], &request);
-            }
-            CALLGRIND_TOGGLE_COLLECT;
-            CALLGRIND_DUMP_STATS;
+            });
         }
     }
     layout({ClockType});
-    CALLGRIND_ZERO_STATS;
-    CALLGRIND_TOGGLE_COLLECT;
-    for (int i = 0; i < Counted; ++i)
-        r.types[1]->cycle(r.instances[1]);
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS;
+    callgrindCount(Counted, [&](int) { r.types[1]->cycle(r.instances[1]); });
     return 0;
 }
 
 void printInstructionCounts(const char *self)
 {
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("callgrind.out"));
-    QProcess valgrind;
-    valgrind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    valgrind.start(QStringLiteral("valgrind"),
-                   {QStringLiteral("-q"), QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
-                    QStringLiteral("--callgrind-out-file=") + out, QString::fromLocal8Bit(self),
-                    QStringLiteral("--counted")});
-    if (!valgrind.waitForFinished(600000) || valgrind.exitCode() != 0) {
-        std::printf("callgrind: not run (%s)\n", qPrintable(valgrind.errorString()));
-        return;
-    }
     std::vector<std::pair<int, const char *>> dumps;
     for (int type : countedTypes) {
         dumps.push_back({type, "instructions per kind 5"});
         dumps.push_back({type, "instructions per kind 4"});
     }
     dumps.push_back({ClockType, "instructions per CLOCK cycle"});
-    int i = 0;
-    for (const auto &dump : dumps) {
-        QFile file(out + QStringLiteral(".%1").arg(++i));
-        qlonglong total = -1;
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (line.startsWith("totals:") || line.startsWith("summary:"))
-                    total = line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong();
-        std::printf("callgrind type %4d %7.1f %s\n", dump.first, total < 0 ? -1.0 : double(total) / Counted, dump.second);
-    }
+    const std::vector<qlonglong> totals = callgrindTotals(self, int(dumps.size()));
+    if (totals.empty())
+        return;
+    for (std::size_t i = 0; i < dumps.size(); ++i)
+        std::printf("callgrind type %4d %7.1f %s\n", dumps[i].first, totals[i] < 0 ? -1.0 : double(totals[i]) / Counted,
+                    dumps[i].second);
     std::fflush(stdout);
 }
 

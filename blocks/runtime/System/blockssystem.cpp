@@ -2,6 +2,7 @@
 // (9998) and EEPTest (9999): the device's system settings, reached through
 // the hardware layer, which this library links at load time.
 
+#include "blockaddresstext.h"
 #include "blockconvert.h"
 #include "hardware.h"
 #include "systemtables.h"
@@ -70,35 +71,6 @@ void displayChanged(void *p, const void *old)
 
 // ---- EthPortA / EthPortB ----
 
-// Four parts of at most 255 between dots (empty parts skipped), 7 to 15
-// characters in all. Anything but digits and dots is refused.
-bool addressValid(const char *text)
-{
-    const std::size_t length = strnlen(text, TextSize);
-    if (length < 7 || length > 15)
-        return false;
-    int parts = 0;
-    int value = 0;
-    bool inPart = false;
-    for (std::size_t i = 0; i <= length; ++i) {
-        const char c = i < length ? text[i] : '.';
-        if (c == '.') {
-            if (inPart && ++parts > 4)
-                return false;
-            inPart = false;
-            value = 0;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-        if (value > 255)
-            return false;
-        inPart = true;
-    }
-    return parts == 4;
-}
-
 const char *interfaceOf(const EthPortInstance *b)
 {
     return b->header.typeId == 9997 ? "eth0" : "eth1";
@@ -106,7 +78,8 @@ const char *interfaceOf(const EthPortInstance *b)
 
 bool allValid(const EthPortInstance *b)
 {
-    return addressValid(b->address) && addressValid(b->subnet) && addressValid(b->gateway) && addressValid(b->dns);
+    return blockAddressTextValid(b->address) && blockAddressTextValid(b->subnet) &&
+           blockAddressTextValid(b->gateway) && blockAddressTextValid(b->dns);
 }
 
 int writeNetwork(const EthPortInstance *b)
@@ -161,7 +134,7 @@ void ethTextChanged(EthPortInstance *b, char *text, const void *old)
 {
     if (b->dhcp != 1 || std::strncmp(text, static_cast<const char *>(old), 15) == 0)
         return;
-    if (!addressValid(text)) {
+    if (!blockAddressTextValid(text)) {
         std::memcpy(text, old, TextSize);
         return;
     }

@@ -7,6 +7,7 @@
 #include "blockharness.h"
 #include "blocklayout.h"
 #include "blocksdevice.h"
+#include "Device1/tests/clockchild.h"
 #include "descriptionplugin.h"
 #include "hardware.h"
 #include "signalrig.h"
@@ -20,7 +21,6 @@ namespace {
 
 const QString devicePath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksDevice.so");
 const QString varPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksVar.so");
-const char *const faketimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 constexpr int Ainpb = 901, Dinpb = 902;
 enum { SystemType = 401, LedType = 9101, KeyType = 9102, ClockType = 9103, RelaisType = 9104, FrontUsbType = 9105,
        DinpoutA = 9108, DinpoutB = 9109, AinpA1 = 9111, AinpA2 = 9113, AinpA2S = 9115, AoutA1 = 9131,
@@ -422,20 +422,11 @@ private slots:
         QFETCH(QByteArray, instant);
         if (!QFile::exists(QLatin1String(faketimeLibrary)))
             QFAIL("libfaketime is missing: run scripts/install-deps.sh");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TZ", "Europe/Berlin");
-        env.insert("LD_PRELOAD", faketimeLibrary);
-        env.insert("FAKETIME", instant); // frozen
-        env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-        env.insert("ZEB_CLOCK_CHILD", "1");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const QProcessEnvironment env = frozenClockEnvironment(instant);
         const QByteArray child = runChild(QCoreApplication::applicationFilePath(), {"TestBlocksDevice", "clockChild"}, env);
         const int at = child.indexOf("CLOCK ");
         QVERIFY2(at >= 0, child.constData());
-        const QByteArray python = runChild(
-            QStringLiteral("/usr/bin/python3"),
-            {"-c", "import time; t = time.localtime(); print('%d %d %d %d %d %d' % t[:6])"}, env);
-        QCOMPARE(child.mid(at + 6).split('\n').first(), python.trimmed());
+        QCOMPARE(child.mid(at + 6).split('\n').first(), pythonLocaltime(env));
     }
     void clockChild()
     {
@@ -443,11 +434,7 @@ private slots:
             QSKIP("runs as clockAgainstLocaltime's child");
         load({ClockType});
         m_h.cycle();
-        QStringList values;
-        for (int i = 0; i < 6; ++i)
-            values << QString::number(m_h.value(1, 3, i));
-        std::printf("CLOCK %s\n", qPrintable(values.join(' ')));
-        std::fflush(stdout);
+        printClockOutputs(m_h, 1);
     }
 
     void hostileRequests_data()

@@ -6,6 +6,7 @@
 #include "blockharness.h"
 #include "blocklayout.h"
 #include "blocksdevice1.h"
+#include "clockchild.h"
 #include "descriptionplugin.h"
 #include "signalrig.h"
 #include "zebtest.h"
@@ -20,7 +21,6 @@ namespace {
 
 const QString device1Path = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksDevice1.so");
 const QString varPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksVar.so");
-const char *const faketimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 constexpr int Ainpb = 901, Dinpb = 902;
 enum { Led = 9101, Key = 9102, Clock = 9103, Relais = 9104, DinpoutA = 9108, DinpoutB = 9109 };
 
@@ -249,21 +249,12 @@ private slots:
         QFETCH(QByteArray, instant);
         if (!QFile::exists(QLatin1String(faketimeLibrary)))
             QFAIL("libfaketime is missing: run scripts/install-deps.sh");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TZ", "Europe/Berlin");
-        env.insert("LD_PRELOAD", faketimeLibrary);
-        env.insert("FAKETIME", instant); // frozen
-        env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-        env.insert("ZEB_CLOCK_CHILD", "1");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const QProcessEnvironment env = frozenClockEnvironment(instant);
         const QByteArray child = runChild(QCoreApplication::applicationFilePath(), {"TestBlocksDevice1", "clockChild"}, env);
         const int at = child.indexOf("CLOCK ");
         QVERIFY2(at >= 0, child.constData());
         const QByteArray ours = child.mid(at + 6).split('\n').first();
-        const QByteArray python = runChild(
-            QStringLiteral("/usr/bin/python3"),
-            {"-c", "import time; t = time.localtime(); print('%d %d %d %d %d %d' % t[:6])"}, env);
-        QCOMPARE(ours, python.trimmed());
+        QCOMPARE(ours, pythonLocaltime(env));
     }
     void clockChild()
     {
@@ -271,11 +262,7 @@ private slots:
             QSKIP("runs as clockAgainstLocaltime's child");
         load({Clock});
         m_h.cycle();
-        QStringList values;
-        for (int i = 0; i < 6; ++i)
-            values << QString::number(m_h.value(1, 3, i));
-        std::printf("CLOCK %s\n", qPrintable(values.join(' ')));
-        std::fflush(stdout);
+        printClockOutputs(m_h, 1);
     }
 
     void hostileRequests_data()

@@ -1,5 +1,6 @@
 #include "parvomodules.h"
 
+#include "blockaddresstext.h"
 #include "blockmessage.h"
 
 #include <cerrno>
@@ -100,36 +101,9 @@ void addressWords(const char *text, int words[2])
     words[1] = word(n[2], n[3]);
 }
 
-bool addressTextValid(const char *text)
-{
-    const std::size_t length = strnlen(text, BlockStringSize);
-    if (length < 7 || length > 15)
-        return false;
-    int parts = 0;
-    int value = 0;
-    bool inPart = false;
-    for (std::size_t i = 0; i <= length; ++i) {
-        const char c = i < length ? text[i] : '.';
-        if (c == '.') {
-            if (inPart && ++parts > 4)
-                return false;
-            inPart = false;
-            value = 0;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-        if (value > 255)
-            return false;
-        inPart = true;
-    }
-    return parts == 4;
-}
-
 void checkAddressText(void *, const char *candidate, int *result)
 {
-    *result = candidate && addressTextValid(candidate) ? 0 : 1;
+    *result = candidate && blockAddressTextValid(candidate) ? 0 : 1;
 }
 
 void ethCouplerRequest(void *p, BlockRequest *r)

@@ -206,8 +206,8 @@ void ethCouplerRequest(void *instance, BlockRequest *request);
 // fourth; parts the text does not give count as 127, 0, 0 and 0.
 void addressWords(const char *text, int words[2]);
 
-// The address text check: four parts of 0 to 255 between dots, digits only.
-bool addressTextValid(const char *text);
+// The address text check (blockaddresstext.h): four parts of 0 to 255
+// between dots, digits only; a refused text reports 1.
 void checkAddressText(void *instance, const char *candidate, int *result);
 
 // ---- visibility (non-zero = hidden) ----

@@ -5,6 +5,8 @@
 #include "nvdata.h"
 #include "blockengine.h"
 #include "blockengine_p.h"
+#include "blockvalues.h"
+#include "enginefixture.h"
 #include "runtimetestfolders.h"
 #include "zebtest.h"
 
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -341,6 +344,42 @@ private slots:
         QCOMPARE(runPeer(python(), {peerScript, "check", path()}), QStringLiteral("ok used 8"));
         // The file a link pointed at is never written.
         QCOMPARE(readTestFile(elsewhere), original);
+    }
+
+    // BlocksVar's AOUTH keeps its value in a record of its own: written by a
+    // tool write, saved, and read back by the next engineering load.
+    void realBlockKeepsItsValue()
+    {
+        auto plugins = std::make_unique<EnginePlugins>();
+        QVERIFY(plugins->isValid());
+        QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksVar.so"), plugins->pluginPath("BlocksVar")));
+        usePath(path());
+        auto load = [&]() {
+            QVERIFY(plugins->startEngine({"BlocksVar"}));
+            rntmSystemArea()->nvAvailable = 1;
+            nvLoad();
+            QCOMPARE(rntmSetCapacity(2), 0);
+            QVERIFY(rntmAddInstance(911) >= 0);
+            QVERIFY(rntmAddInstance(911) >= 0);
+            QCOMPARE(rntmAllocateInstances(), 0);
+            QCOMPARE(rntmSetInt(1, 0, 1, 1), 0); // store: yes
+            QCOMPARE(rntmSetInt(2, 0, 1, 1), 0);
+            rntmInitAll();
+        };
+        load();
+        QCOMPARE(nvUsedSize(), 8 + 2 * 12);
+        QCOMPARE(rntmSetFloat(2, 1, 0, 42.5f), 0);
+        QVERIFY(nvDirty());
+        QCOMPARE(nvSave(), 0);
+        QCOMPARE(runPeer(python(), {peerScript, "check", path(), "20", "12"}), QStringLiteral("ok used 32"));
+
+        load();
+        float value = 0;
+        QCOMPARE(rntmGetFloat(2, 0, 0, &value), 0);
+        QCOMPARE(value, 42.5f);
+        QCOMPARE(rntmGetFloat(1, 0, 0, &value), 0);
+        QCOMPARE(value, 0.0f);
+        plugins.reset();
     }
 
     void servicesBesideTheSystemArea()

@@ -81,7 +81,7 @@ int HardwareClient::load()
     QCoreApplication *application = QCoreApplication::instance();
     if (application && application->metaObject()->indexOfSlot("slotAppendLogFile(QString)") >= 0)
         connect(this, SIGNAL(appendLogFile(QString)), application, SLOT(slotAppendLogFile(QString)),
-                Qt::UniqueConnection);
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 
     m_hw = EntryPoints();
     m_bound = false;

@@ -1,4 +1,5 @@
 #include "blockengine_p.h"
+#include "nvdata.h"
 
 #include "blockarena.h"
 #include "blockvalues.h"
@@ -92,6 +93,9 @@ void rntmInit()
     area.recorderLowerLimit = 1.0f;
     s.context.services.getValue = rntmGetFloat;
     s.context.services.setValue = rntmSetFloat;
+    s.context.services.nvAlloc = nvAlloc;
+    s.context.services.nvRead = nvRead;
+    s.context.services.nvWrite = nvWrite;
     s.context.services.instanceOfAddress = instanceOfAddress;
     s.context.services.print = gprintf;
     stopwatchInit();

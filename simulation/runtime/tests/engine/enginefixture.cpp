@@ -10,7 +10,7 @@
 
 namespace {
 const char *const fixtures[] = {"EngineTypes", "EngineNoSystem", "EngineNoZero", "EngineSevenA", "EngineSevenB",
-                                "EngineEmpty", "EngineBadTable", "EngineExtFirst", "EngineExtSecond", "EngineExtNull", "EngineValues"};
+                                "EngineEmpty", "EngineBadTable", "EngineExtFirst", "EngineExtSecond", "EngineExtNull", "EngineValues", "EngineBoard"};
 }
 
 EnginePlugins::EnginePlugins()

@@ -841,8 +841,7 @@ private slots:
 
     void exportsExactlySix()
     {
-        QCOMPARE(definedExports(commPath), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                        "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(commPath), BlockHarness::libraryExports());
     }
 
     void matchesItsCatalog()

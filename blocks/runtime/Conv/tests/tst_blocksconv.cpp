@@ -490,8 +490,7 @@ private slots:
 
     void exportsExactlySix()
     {
-        QCOMPARE(definedExports(convPath), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                        "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(convPath), BlockHarness::libraryExports());
     }
 
     void matchesItsCatalog()

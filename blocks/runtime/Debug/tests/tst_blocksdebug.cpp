@@ -142,8 +142,7 @@ private slots:
     void exportsExactlySix()
     {
         const QStringList names = ZebTest::definedExports(debugPath);
-        QCOMPARE(names, (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable", "setSystemAddress",
-                                     "setZeroAddress"}));
+        QCOMPARE(names, BlockHarness::libraryExports());
     }
 };
 

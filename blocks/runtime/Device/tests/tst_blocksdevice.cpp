@@ -68,8 +68,7 @@ private slots:
         DescriptionPlugin plugin;
         QVERIFY2(plugin.load(ZEB_PLUGIN_DIR, "BlocksDeviceText"), qPrintable(plugin.errorString()));
         QCOMPARE(m_h.compareWithCatalog(0, &plugin), QStringList());
-        QCOMPARE(definedExports(devicePath), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                          "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(devicePath), BlockHarness::libraryExports());
     }
 
     // Linked to the hardware layer at load time, all symbols bound then.

@@ -62,8 +62,7 @@ private slots:
         DescriptionPlugin plugin;
         QVERIFY2(plugin.load(ZEB_PLUGIN_DIR, "BlocksDevice1Text"), qPrintable(plugin.errorString()));
         QCOMPARE(m_h.compareWithCatalog(0, &plugin), QStringList());
-        QCOMPARE(definedExports(device1Path), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                           "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(device1Path), BlockHarness::libraryExports());
         // Nothing of the hardware layer, and no function flags.
         QProcess readelf;
         readelf.start(ZebTest::requireProgram(QStringLiteral("readelf")), {"-d", device1Path});

@@ -281,8 +281,7 @@ private slots:
     void exportsExactlySix()
     {
         const QStringList names = ZebTest::definedExports(limitPath);
-        QCOMPARE(names, (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable", "setSystemAddress",
-                                     "setZeroAddress"}));
+        QCOMPARE(names, BlockHarness::libraryExports());
     }
 };
 

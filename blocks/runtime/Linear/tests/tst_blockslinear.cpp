@@ -251,8 +251,7 @@ private slots:
     void exportsExactlySix()
     {
         const QStringList names = ZebTest::definedExports(linearPath);
-        QCOMPARE(names, (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable", "setSystemAddress",
-                                     "setZeroAddress"}));
+        QCOMPARE(names, BlockHarness::libraryExports());
     }
 
     void structure()

@@ -181,8 +181,7 @@ private slots:
 
     void exportsExactlySix()
     {
-        QCOMPARE(definedExports(logicPath), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                         "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(logicPath), BlockHarness::libraryExports());
     }
 
     void matchesItsCatalog()

@@ -79,8 +79,7 @@ private slots:
         DescriptionPlugin plugin;
         QVERIFY2(plugin.load(ZEB_PLUGIN_DIR, "BlocksParvo1Text"), qPrintable(plugin.errorString()));
         QCOMPARE(m_h.compareWithCatalog(0, &plugin), QStringList());
-        QCOMPARE(definedExports(parvoPath), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                         "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(parvoPath), BlockHarness::libraryExports());
         const int images[][2] = {{9001, 2}, {9005, 64}, {9006, 0}, {9013, 4}, {9016, 6}, {9017, 136}, {9020, 88}, {9030, 78}};
         for (const auto &t : images)
             QCOMPARE(int(m_h.type(t[0])->imageSize), t[1]);

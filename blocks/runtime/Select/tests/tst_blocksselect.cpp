@@ -286,8 +286,7 @@ private slots:
 
     void exportsExactlySix()
     {
-        QCOMPARE(definedExports(selectPath), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                          "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(selectPath), BlockHarness::libraryExports());
     }
 
     void matchesItsCatalog()

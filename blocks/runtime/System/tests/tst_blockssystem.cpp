@@ -766,8 +766,7 @@ private slots:
 
     void exportsExactlySix()
     {
-        QCOMPARE(definedExports(systemPath), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                          "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(systemPath), BlockHarness::libraryExports());
     }
 
     // Linked to the layer at load time, found through $ORIGIN/.., bound at once.

@@ -93,8 +93,7 @@ private slots:
 
     void exportsAndNoHardwareLayer()
     {
-        QCOMPARE(definedExports(system1Path), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                           "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(system1Path), BlockHarness::libraryExports());
         QProcess readelf;
         readelf.start(ZebTest::requireProgram(QStringLiteral("readelf")), {"-d", system1Path});
         QVERIFY(readelf.waitForFinished(60000));

@@ -573,8 +573,7 @@ private slots:
     void exportsExactlySix()
     {
         const QStringList names = ZebTest::definedExports(timePath);
-        QCOMPARE(names, (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable", "setSystemAddress",
-                                     "setZeroAddress"}));
+        QCOMPARE(names, BlockHarness::libraryExports());
     }
 };
 

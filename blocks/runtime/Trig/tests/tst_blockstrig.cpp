@@ -241,8 +241,7 @@ private slots:
 
     void exportsExactlySix()
     {
-        QCOMPARE(definedExports(trigPath), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                        "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(trigPath), BlockHarness::libraryExports());
     }
 };
 

@@ -343,8 +343,7 @@ private slots:
 
     void exportsExactlySix()
     {
-        QCOMPARE(definedExports(varPath), (QStringList{"enumTable", "funcTable", "funcTableSize", "limitTable",
-                                                       "setSystemAddress", "setZeroAddress"}));
+        QCOMPARE(definedExports(varPath), BlockHarness::libraryExports());
     }
 
     void matchesItsCatalog()

@@ -133,6 +133,11 @@ public:
     // instance, consecutive input cells, value types that fit their class,
     // image size the sum of the parameters and an image when it is non-zero.
     QStringList checkLibrary(int library) const;
+    // The names a block library exports, and nothing else (sorted as nm lists them).
+    static QStringList libraryExports()
+    {
+        return {"enumTable", "funcTable", "funcTableSize", "limitTable", "setSystemAddress", "setZeroAddress"};
+    }
     // Each type's descriptors against its description plug-in's catalog:
     // rows per class, types, text ids, defaults, limits, decimals, flags.
     QStringList compareWithCatalog(int library, DescriptionPlugin *plugin) const;

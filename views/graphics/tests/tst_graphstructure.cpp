@@ -222,11 +222,15 @@ private slots:
         f.tree.show();
         QStandardItemModel *items = f.tree.structureModel();
         QStandardItem *first = items->item(0);
+        // A mark on the item tells it from a new one that may reuse its address.
+        const int markRole = Qt::UserRole + 77;
+        first->setData(QStringLiteral("old"), markRole);
         f.tree.slotUpdateView(&f.tree);
         QCOMPARE(items->item(0), first);
+        QCOMPARE(items->item(0)->data(markRole).toString(), QStringLiteral("old"));
         // Anyone else's update rebuilds.
         f.tree.slotUpdateView(nullptr);
-        QVERIFY(items->item(0) != first);
+        QVERIFY(items->item(0) && items->item(0)->data(markRole).toString() != QStringLiteral("old"));
         QCOMPARE(outline(f.tree).size(), 4);
     }
 

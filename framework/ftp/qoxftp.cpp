@@ -52,6 +52,12 @@ struct QoxFtp::Private
     CURLM *multi = nullptr;
     CURL *easy = nullptr;
     QTimer curlTimer;
+    // libcurl can fall silent: when the server's answer to EPSV/PASV is
+    // already waiting as the command goes out, it reads it at once, plans
+    // the data connection, but asks neither for a socket nor for an early
+    // timer, and only its 30 s connect time-out would wake it again. While a
+    // transfer runs, a quiet spell therefore runs every transfer once.
+    QTimer stallTimer;
     struct Notifiers
     {
         QSocketNotifier *read = nullptr;
@@ -95,6 +101,9 @@ struct QoxFtp::Private
     void setSocket(curl_socket_t socket, int what);
     void socketEvent(curl_socket_t socket, int mask);
     void checkDone();
+    void runAll();
+    void runAllNow(int *runningHandles);
+    void afterAction(int runningHandles);
     QByteArray url(const QString &file = QString()) const;
 
     static int socketCallback(CURL *, curl_socket_t s, int what, void *userp, void *);
@@ -114,6 +123,9 @@ QoxFtp::QoxFtp(QObject *parent)
     d->q = this;
     d->curlTimer.setSingleShot(true);
     connect(&d->curlTimer, &QTimer::timeout, this, [this] { d->socketEvent(CURL_SOCKET_TIMEOUT, 0); });
+    d->stallTimer.setSingleShot(true);
+    d->stallTimer.setInterval(100);
+    connect(&d->stallTimer, &QTimer::timeout, this, [this] { d->runAll(); });
 }
 
 QoxFtp::~QoxFtp()
@@ -398,6 +410,7 @@ void QoxFtp::Private::runTransfer(const QByteArray &target, bool uploading)
     curl_easy_setopt(easy, CURLOPT_UPLOAD, uploading ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(uploading ? upload.size() : -1));
     curl_multi_add_handle(multi, easy);
+    stallTimer.start();
 }
 
 void QoxFtp::Private::checkDone()
@@ -465,6 +478,7 @@ void QoxFtp::Private::finishCurrent(bool failed, const QString &message)
 void QoxFtp::Private::closeConnection()
 {
     curlTimer.stop();
+    stallTimer.stop();
     if (easy && multi)
         curl_multi_remove_handle(multi, easy);
     // Closes the cached control connection (with QUIT when it is idle).
@@ -499,11 +513,17 @@ void QoxFtp::Private::setSocket(curl_socket_t socket, int what)
     want(n.write, QSocketNotifier::Write, what == CURL_POLL_OUT || what == CURL_POLL_INOUT,
          CURL_CSELECT_OUT);
     if (what == CURL_POLL_REMOVE) {
-        // It may be the notifier whose signal runs now.
-        if (n.read)
+        // It may be the notifier whose signal runs now, so it goes later;
+        // but it stops watching now, as the descriptor's number can come
+        // back for the next socket before the notifier is gone.
+        if (n.read) {
+            n.read->setEnabled(false);
             n.read->deleteLater();
-        if (n.write)
+        }
+        if (n.write) {
+            n.write->setEnabled(false);
             n.write->deleteLater();
+        }
         notifiers.remove(socket);
     }
 }
@@ -520,11 +540,48 @@ void QoxFtp::Private::socketEvent(curl_socket_t socket, int mask)
     }
     int runningHandles = 0;
     curl_multi_socket_action(multi, socket, mask, &runningHandles);
+    // A transfer that watches no socket is waiting for nothing but a timer;
+    // that is the silent state above, so it runs again at once.
+    if (runningHandles > 0 && notifiers.isEmpty() && !abortPending)
+        runAllNow(&runningHandles);
+    afterAction(runningHandles);
+}
+
+void QoxFtp::Private::runAll()
+{
+    if (!multi)
+        return;
+    if (inCallback) {
+        stallTimer.start();
+        return;
+    }
+    int runningHandles = 0;
+    runAllNow(&runningHandles);
+    afterAction(runningHandles);
+}
+
+void QoxFtp::Private::runAllNow(int *runningHandles)
+{
+    // The one call that runs every transfer and then tells the socket
+    // callback what each one waits for; it is marked deprecated in favour of
+    // the per-socket call, which cannot reach a transfer that watches nothing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    curl_multi_socket_all(multi, runningHandles);
+#pragma GCC diagnostic pop
+}
+
+void QoxFtp::Private::afterAction(int runningHandles)
+{
     checkDone();
     if (abortPending && multi) {
         abortPending = false;
         closeConnection();
     }
+    if (multi && runningHandles > 0)
+        stallTimer.start();
+    else
+        stallTimer.stop();
     if (deletePending) {
         deletePending = false;
         q->deleteLater();

@@ -3,7 +3,7 @@
 // Without arguments: runs itself under callgrind for the instructions per
 // call of pidStep (position and increment form), shapeOutput, pulseStep and
 // stepOutput, beside a bare textbook PID step (position form, filtered D,
-// clamped integral). Then Google Benchmark steps N = 1,000 and 10 N = 10,000
+// clamped integral) and the bare loop with an empty call. Then Google Benchmark steps N = 1,000 and 10 N = 10,000
 // PID records, and the textbook PID over the same counts, in one run.
 
 #include "benchcounter.h"
@@ -58,7 +58,14 @@ PidRecord pidRecord(std::uint8_t form)
     return r;
 }
 
-float processValue(int i) { return float(i % 200) * 0.3f; }
+// Process values from a table, so that the counted loops cost little beside the call.
+float processValues[256];
+void fillProcessValues()
+{
+    for (std::size_t k = 0; k < std::size(processValues); ++k)
+        processValues[k] = float(k % 200) * 0.3f;
+}
+float processValue(int i) { return processValues[std::size_t(i) & 255]; }
 
 void BM_PidStep(benchmark::State &state)
 {
@@ -91,7 +98,11 @@ BENCHMARK(BM_PidStep)->ArgName("records")->Arg(1000)->Arg(10000);
 BENCHMARK(BM_TextbookPid)->ArgName("records")->Arg(1000)->Arg(10000);
 
 const char *const countedNames[] = {"pidStep position", "pidStep increment", "shapeOutput", "pulseStep",
-                                    "stepOutput automatic", "stepOutput manual", "textbook PID"};
+                                    "stepOutput automatic", "stepOutput manual", "textbook PID",
+                                    "loop and empty call"};
+
+// What the counted loop itself costs: the same loop around a call that does nothing.
+__attribute__((noinline)) void emptyStep(PidRecord &r) { asm volatile("" : : "r"(&r) : "memory"); }
 
 int countedRun()
 {
@@ -138,6 +149,11 @@ int countedRun()
     }
     TextbookPid t;
     callgrindCount(CountedCalls, [&](int i) { benchmark::DoNotOptimize(t.step(50, processValue(i))); });
+    PidRecord empty = pidRecord(PidPosition);
+    callgrindCount(CountedCalls, [&](int i) {
+        empty.x = processValue(i);
+        emptyStep(empty);
+    });
     return 0;
 }
 
@@ -157,6 +173,7 @@ void printInstructionCounts(const char *self)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    fillProcessValues();
     if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
         return countedRun();
     printInstructionCounts(argv[0]);

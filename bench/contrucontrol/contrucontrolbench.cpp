@@ -3,8 +3,9 @@
 // Without arguments: runs itself under callgrind for the instructions per
 // call of pidStep (position and increment form), shapeOutput, pulseStep and
 // stepOutput, beside a bare textbook PID step (position form, filtered D,
-// clamped integral) and the bare loop with an empty call. Then Google Benchmark steps N = 1,000 and 10 N = 10,000
-// PID records, and the textbook PID over the same counts, in one run.
+// clamped integral) and the counted loop around an empty call. Then Google
+// Benchmark steps N = 1,000 and 10 N = 10,000 PID records, and the textbook
+// PID over the same counts, in one run.
 
 #include "benchcounter.h"
 #include "callgrindrun.h"

@@ -468,7 +468,7 @@ private slots:
             for (int i = 0; i < 600; ++i) {
                 r.reinit = i == 0 || i == 300;
                 r.hold = i >= 100 && i < 130;
-                r.manual = 35;
+                r.manual = i < 300 ? 35 : -20; // below Y0 too: the bumpless start picks its gain by the sign
                 r.paramLatch = i == 150 || i == 151 || i == 420;
                 r.jump = i == 150 || i == 200;
                 r.dLatch = i == 250;

@@ -1,0 +1,19 @@
+#include "contruloads.h"
+#include "stepoutput.h"
+
+namespace {
+int lastInit = 0;
+bool cycled = false;
+} // namespace
+
+void contruInitSeen(int instanceNumber)
+{
+    if (instanceNumber <= 0)
+        return;
+    if (cycled || instanceNumber <= lastInit)
+        stepOutputReleaseAll();
+    lastInit = instanceNumber;
+    cycled = false;
+}
+
+void contruCycleSeen() { cycled = true; }

@@ -622,9 +622,13 @@ private slots:
         m_h.request(1, BlockRequestData, QByteArray(BlockMessageSize, 'x'), BlockMessageSize - 1, &length);
         QCOMPARE(length, BlockMessageSize - 1);
         QCOMPARE(m_h.value(1, BlockClassParameter, 11), 2.0);
-        m_h.request(1, BlockRequestData, {}, -3, &length);
-        QCOMPARE(length, -3);
-        QCOMPARE(m_h.value(1, BlockClassParameter, 11), 2.0);
+        for (int damaged : {-3, BlockMessageSize + 1, 5000, std::numeric_limits<int>::max()}) {
+            m_h.request(1, BlockRequestData, {}, damaged, &length);
+            QCOMPARE(length, damaged);
+            QCOMPARE(m_h.value(1, BlockClassParameter, 11), 2.0);
+            m_h.request(1, BlockRequestDescribe, {}, damaged, &length);
+            QCOMPARE(length, damaged);
+        }
         QCOMPARE(m_h.request(1, BlockRequestData, {}), beShorts({2}));
     }
 

@@ -88,6 +88,12 @@ QStringList decodeItems(const QList<QByteArray> &items)
 
 QByteArray requestBytes(const BlockRequest &r) { return QByteArray(r.data, r.length); }
 
+// Tables of no entries may be null pointers on both sides.
+bool sameBytes(const void *a, const void *b, std::size_t bytes)
+{
+    return bytes == 0 || (a && b && std::memcmp(a, b, bytes) == 0);
+}
+
 // BLPARA (1) on TEST (2): X1 from a GAP (3), store from a NOT (4) when wired.
 // Sources are written before every cycle and run after the block.
 struct BlparaRig {
@@ -159,11 +165,11 @@ private slots:
         for (int i = 0; i < size(); ++i) {
             const BlockTypeEntry &a = types[i], &b = linked[i];
             QCOMPARE(std::memcmp(&a.typeId, &b.typeId, sizeof a - offsetof(BlockTypeEntry, typeId)), 0);
-            QCOMPARE(std::memcmp(a.parameters, b.parameters, a.parameterCount * sizeof(BlockValueDescriptor)), 0);
-            QCOMPARE(std::memcmp(a.variables, b.variables, a.variableCount * sizeof(BlockValueDescriptor)), 0);
-            QCOMPARE(std::memcmp(a.inputs, b.inputs, a.inputCount * sizeof(BlockPinDescriptor)), 0);
-            QCOMPARE(std::memcmp(a.outputs, b.outputs, a.outputCount * sizeof(BlockPinDescriptor)), 0);
-            QCOMPARE(std::memcmp(a.defaults, b.defaults, a.imageSize), 0);
+            QVERIFY(sameBytes(a.parameters, b.parameters, a.parameterCount * sizeof(BlockValueDescriptor)));
+            QVERIFY(sameBytes(a.variables, b.variables, a.variableCount * sizeof(BlockValueDescriptor)));
+            QVERIFY(sameBytes(a.inputs, b.inputs, a.inputCount * sizeof(BlockPinDescriptor)));
+            QVERIFY(sameBytes(a.outputs, b.outputs, a.outputCount * sizeof(BlockPinDescriptor)));
+            QVERIFY(sameBytes(a.defaults, b.defaults, a.imageSize));
         }
         QCOMPARE(std::memcmp(enums()->items, extra::enums()->items, 70 * sizeof(BlockEnumItem)), 0);
         QCOMPARE(std::memcmp(limits()->floatPairs, extra::limits()->floatPairs, 16 * sizeof(BlockFloatPair)), 0);

@@ -463,6 +463,53 @@ private slots:
         QCOMPARE(after.left(154) + after.mid(218), before.left(154) + before.mid(218));
     }
 
+    // The transmitters' visibility follows their parameters; TANK's follows
+    // the hide flags its geometry step sets (none yet: all shown but Reserve).
+    void otherVisibility_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVector<int>>("writes"); // parameter, value, ...
+        QTest::addColumn<QVector<int>>("hidden"); // parameter indexes hidden afterwards
+        using V = QVector<int>;
+        QTest::newRow("QM71_1 defaults") << 4713 << V{} << V{0, 1, 7, 8, 9};
+        QTest::newRow("QM71_1 manual temperature") << 4713 << V{0, 2} << V{0, 7, 8, 9};
+        QTest::newRow("QM71_1 data entry") << 4713 << V{2, 2} << V{0, 1, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("QM71_1 entered buffers") << 4713 << V{3, 6} << V{0, 1, 5, 6, 7, 8, 9};
+        QTest::newRow("QM71_1 one point") << 4713 << V{4, 1} << V{0, 1, 6, 7, 8, 9};
+        QTest::newRow("QM71_2 offset") << 4714 << V{} << V{};
+        QTest::newRow("QM71_2 concentration") << 4714 << V{0, 2} << V{1};
+        QTest::newRow("TANK") << 4712 << V{} << V{9};
+    }
+    void otherVisibility()
+    {
+        QFETCH(int, type);
+        QFETCH(QVector<int>, writes);
+        QFETCH(QVector<int>, hidden);
+        QVERIFY(m_h.layout({type}));
+        for (int i = 0; i + 1 < writes.size(); i += 2)
+            QVERIFY(m_h.write(1, BlockClassParameter, writes[i], writes[i + 1], BlockHarness::Tool));
+        QVector<int> got;
+        for (int i = 0; i < m_h.typeOf(1)->parameterCount; ++i)
+            if (m_h.hidden(1, BlockClassParameter, i))
+                got << i;
+        QCOMPARE(got, hidden);
+    }
+
+    void tankVisibilityReadsItsFlags()
+    {
+        QVERIFY(m_h.layout({TANK}));
+        TankGeometry &g = m_h.instanceAs<TankInstance>(1)->geometry;
+        g.hide[0] = g.hide[5] = 1;
+        g.hideRefNumber = 1;
+        g.hiddenPoints = 1u << 31 | 1u << 4;
+        QVector<int> got;
+        for (int i = 0; i < 74; ++i)
+            if (m_h.hidden(1, BlockClassParameter, i))
+                got << i;
+        // HT, stank_Di, Ref_P_Number, Reserve, point 5 and point 32 (level and volume).
+        QCOMPARE(got, (QVector<int>{1, 7, 8, 9, 18, 19, 72, 73}));
+    }
+
     // ---- request-item writers, decoded by Python's struct ----
 
     void requestItems()

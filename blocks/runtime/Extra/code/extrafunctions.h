@@ -1,0 +1,43 @@
+#pragma once
+// The block functions that the library's tables name.
+
+#include "blockabi.h"
+
+namespace extra {
+
+void noFunction(void *);
+void noRequest(void *, BlockRequest *);
+void noChange(void *, const void *);
+
+void constCycle(void *);
+void aconstCycle(void *);
+void dconstCycle(void *);
+void statusInit(void *);
+void statusCycle(void *);
+void passhInit(void *);
+void passhCycle(void *);
+void langInit(void *);
+void langCycle(void *);
+void callpgCycle(void *);
+void blparaInit(void *);
+void blparaCycle(void *);
+void blparaBlockChanged(void *, const void *);
+void blparaDelayChanged(void *, const void *);
+void systemInit(void *);
+void systemCycle(void *);
+void systemRequest(void *, BlockRequest *);
+
+void sampleLimits(void *, float *min, float *max);
+
+void systemHideAlways(void *, char *hidden);
+void systemHideAddress0(void *, char *hidden);
+void systemHideAddress1(void *, char *hidden);
+
+// SYSTEM's six from 0, TANK's 72 from 6, the transmitters' ten from 78.
+constexpr int VisibilityCount = 88;
+constexpr int TankVisibility = 6;
+constexpr int PhVisibility = 78;
+constexpr int RedoxVisibility = 87;
+extern const BlockVisibilityFunction visibilityFunctions[VisibilityCount];
+
+} // namespace extra

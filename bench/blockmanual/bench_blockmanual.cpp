@@ -1,20 +1,22 @@
 // The manual export draws and saves one picture per listed block and reads
-// its help page. Seconds over the core catalogs loaded once (N) and ten
-// times (10 N), aim under 10 s for the tool's catalogs, beside the plain
-// cost of drawing and saving as many block-sized PNG files with QPainter in
-// the same run.
+// its help page. Seconds over the core catalogs (aim: under 10 s), then over
+// library lists of N and 10 N blocks of the test catalog, each beside the
+// plain cost of drawing and saving as many PNG files with QPainter in the
+// same run.
 
 #include "graphhelp.h"
 
 #include "corecatalogs.h"
 #include "projectmodel.h"
 #include "simulation.h"
+#include "testcatalog.h"
 #include "zebcommonlib.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLibrary>
 #include <QPainter>
 #include <QPixmap>
 #include <QUrl>
@@ -43,25 +45,10 @@ int listedBlocks(const Simulation &host)
     return blocks;
 }
 
-void run(int copies)
+double plainPictures(int blocks)
 {
-    QStringList names;
-    for (int i = 0; i < copies; ++i)
-        names += coreCatalogLibraries();
-    Simulation host;
-    host.loadTextLibraries(names, QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
-    ProjectModel model(&host);
-    model.create();
-    GraphHelp help;
-    help.slotSetModel(&model);
-
     QElapsedTimer timer;
     timer.start();
-    const QString path = help.exportManual();
-    const double manualSeconds = timer.nsecsElapsed() / 1e9;
-
-    const int blocks = listedBlocks(host);
-    timer.restart();
     for (int i = 0; i < blocks; ++i) {
         QPixmap pixmap(320, 240);
         pixmap.fill(Qt::white);
@@ -72,10 +59,45 @@ void run(int copies)
         }
         pixmap.copy(0, 0, 120, 100).save(ZebCommonLib::tempPath() + QStringLiteral("/plain.png"), "PNG");
     }
-    const double plainSeconds = timer.nsecsElapsed() / 1e9;
-    std::printf("libraries=%4d blocks=%5d  exportManual %7.3f s (%s)  plain PNG drawing %7.3f s\n",
-                host.databaseCount(), blocks, manualSeconds, path.isEmpty() ? "failed" : "written",
-                plainSeconds);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void measure(Simulation &host, const char *what)
+{
+    ProjectModel model(&host);
+    model.create();
+    GraphHelp help;
+    help.slotSetModel(&model);
+    QElapsedTimer timer;
+    timer.start();
+    const QString path = help.exportManual();
+    const double manualSeconds = timer.nsecsElapsed() / 1e9;
+    const int blocks = listedBlocks(host);
+    std::printf("%-14s blocks=%5d  exportManual %7.3f s (%s)  plain PNG drawing %7.3f s\n", what, blocks,
+                manualSeconds, path.isEmpty() ? "failed" : "written", plainPictures(blocks));
+}
+
+// The test plug-in serving one list of n distinct block entries over the
+// test catalog's types.
+void measureList(int n)
+{
+    static const int types[] = {135, 136, 200, 901, 902, 903, 904, 905, 906, 907, 908, 909};
+    QStringList list{QStringLiteral("TEST|Test")};
+    for (int i = 0; i < n; ++i)
+        list.append(QStringLiteral("%1|BLOCK%2|Block %2").arg(types[i % 12]).arg(i));
+    list.append(QStringLiteral("END"));
+    QLibrary plugin(QStringLiteral(ZEB_MANUAL_PLUGIN_DIR "/libBlocksManualTestText.so"));
+    using SetContent = void (*)(const QStringList &, const QByteArray &, const QByteArray &, const QStringList &);
+    auto setContent = reinterpret_cast<SetContent>(plugin.resolve("setContent"));
+    if (!setContent) {
+        std::printf("no test plug-in: %s\n", qPrintable(plugin.errorString()));
+        return;
+    }
+    const TestCatalog catalog = TestCatalog::make();
+    setContent(list, catalog.map, catalog.database, catalog.textsGerman);
+    Simulation host;
+    host.loadTextLibraries({QStringLiteral("BlocksManualTest")}, QStringLiteral(ZEB_MANUAL_PLUGIN_DIR));
+    measure(host, "test list");
 }
 
 } // namespace
@@ -87,9 +109,14 @@ int main(int argc, char **argv)
     ZebCommonLib::createTempPath();
     NoViewer viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
-    const int copies = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    run(copies);
-    run(10 * copies);
+    {
+        Simulation host;
+        host.loadTextLibraries(coreCatalogLibraries(), QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+        measure(host, "core catalogs");
+    }
+    const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 150;
+    measureList(n);
+    measureList(10 * n);
     ZebCommonLib::cleanTempPath();
     return 0;
 }

@@ -86,6 +86,8 @@ QStringList GraphHelp::blockNames(int type, const QString &direction, const QStr
 
 QString GraphHelp::typeNameTranslated(const QString &library, const QString &shortName) const
 {
+    if (nameIndex)
+        return nameIndex->value(nameKey(library, shortName));
     const Simulation *simulation = model ? model->simulation() : nullptr;
     if (!simulation)
         return QString();
@@ -101,6 +103,38 @@ QString GraphHelp::typeNameTranslated(const QString &library, const QString &sho
         }
     }
     return QString();
+}
+
+QString GraphHelp::nameKey(const QString &library, const QString &shortName)
+{
+    return library.toCaseFolded() + QLatin1Char('|') + shortName.toCaseFolded();
+}
+
+// The answers of typeNameTranslated for every pair at once: a block line
+// answers for each category of its list opened before it, unless an earlier
+// line (or library) answered already.
+QHash<QString, QString> GraphHelp::buildNameIndex() const
+{
+    QHash<QString, QString> names;
+    const Simulation *simulation = model ? model->simulation() : nullptr;
+    for (int index = 0; simulation && index < simulation->databaseCount(); ++index) {
+        QStringList opened;
+        const QStringList lines = simulation->getLibraryList(index);
+        for (const QString &line : lines) {
+            const QStringList fields = line.split(QLatin1Char('|'));
+            if (fields.size() == 2) {
+                if (!opened.contains(fields.at(0).toCaseFolded()))
+                    opened.append(fields.at(0).toCaseFolded());
+            } else if (fields.size() == 3) {
+                for (const QString &category : qAsConst(opened)) {
+                    const QString key = nameKey(category, fields.at(1));
+                    if (!names.contains(key))
+                        names.insert(key, fields.at(2));
+                }
+            }
+        }
+    }
+    return names;
 }
 
 // The block drawn as in the diagram, saved as PNG in the temporary folder;
@@ -218,6 +252,8 @@ QString GraphHelp::exportManual()
     QSet<QString> written;
     bool categoryWritten = false;
     const Simulation *simulation = model ? model->simulation() : nullptr;
+    const QHash<QString, QString> names = buildNameIndex();
+    nameIndex = &names;
     const bool withContr = ZebCommonLib::hasFunctionality(QStringLiteral("EnableContr"), true);
     const bool withProfiler = ZebCommonLib::hasFunctionality(QStringLiteral("EnableProfiler"), true);
     for (int index = 0; simulation && index < simulation->databaseCount(); ++index) {
@@ -256,6 +292,8 @@ QString GraphHelp::exportManual()
             }
         }
     }
+
+    nameIndex = nullptr;
 
     QByteArray bytes = head.toUtf8();
     bytes += contents.toUtf8();

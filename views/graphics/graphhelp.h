@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QTextBrowser>
@@ -36,6 +37,12 @@ public slots:
 private:
     QString pageHtml(const QString &key, bool forManual);
     QString renderPicture(int type, const QString &shortName, const QString &key);
+
+    // (library, short name) -> translated name, built once per manual:
+    // looking each block up in all lists would grow with their square.
+    QHash<QString, QString> buildNameIndex() const;
+    static QString nameKey(const QString &library, const QString &shortName);
+    const QHash<QString, QString> *nameIndex = nullptr;
 
     QPointer<ProjectModel> model;
     int lastType = -1;

@@ -242,6 +242,11 @@ private slots:
         QCOMPARE(help.typeNameTranslated(QStringLiteral("NONE"), QStringLiteral("ACONST")), QString());
         QVERIFY(help.blockHelp("135").contains(QStringLiteral(">ACONST (Erste, #135)<")));
         QVERIFY(help.blockHelp("136").contains(QStringLiteral(">DCONST (dconst, #136)<")));
+        // The manual looks the names up in one pass over the lists, with the same answers.
+        const QString manual = QString::fromUtf8(readAll(help.exportManual()));
+        QVERIFY(manual.contains(QStringLiteral(">ACONST (Erste, #135)<")));
+        QVERIFY(!manual.contains(QStringLiteral("(Zweite, #135)")));
+        QVERIFY(!manual.contains(QStringLiteral("(Falsch, #135)")));
     }
 
     void blockNames()

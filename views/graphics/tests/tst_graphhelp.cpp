@@ -2,6 +2,7 @@
 
 #include "graphhelp.h"
 #include "graphicspane.h"
+#include "standinapp.h"
 #include "testcatalog.h"
 
 #include "corecatalogs.h"
@@ -152,6 +153,32 @@ private slots:
         const QString base = Help::basePath();
         QCOMPARE(help.searchPaths(), (QStringList{base, base + "/de", base + "/en"}));
         QCOMPARE(help.blockHelp(QStringLiteral("135")), QString()); // no model yet
+        // The application hands the model out.
+        load({});
+        emit static_cast<StandInApp *>(qApp)->setModel(model.get());
+        QVERIFY(help.blockHelp(QStringLiteral("135")).contains(QStringLiteral("Analoge Konstante.")));
+    }
+
+    // Without a temporary folder of our own (here a link in its place)
+    // neither pictures nor the manual are written anywhere.
+    void foreignTemporaryFolder()
+    {
+        load({"LOGIC|Logik", "135|ACONST|Analog", "END"});
+        const QString folder = ZebCommonLib::tempPath();
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        ZebCommonLib::cleanTempPath();
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+        GraphHelp help;
+        help.slotSetModel(model.get());
+        const QString page = help.blockHelp(QStringLiteral("135"));
+        const QString manual = help.exportManual();
+        QVERIFY(QFile::remove(folder));
+        QCOMPARE(ZebCommonLib::createTempPath(), folder);
+        QVERIFY(page.contains(QStringLiteral("<img alt=\"\" align=\"top\" src=\"\">")));
+        QCOMPARE(manual, QString());
+        QVERIFY(catcher.opened.isEmpty());
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // A new key of the shown type leaves the page; another type rebuilds it.
@@ -314,6 +341,10 @@ private slots:
                                                                         "136|DCONST|Digital"}
                                                           << true << true << d << QStringList{"DCONST"};
         QTest::newRow("empty list") << QStringList{} << true << true << QString() << QStringList{};
+        // Lines of other field counts are no entries; "|" is a category
+        // without name.
+        QTest::newRow("odd lines") << QStringList{"", "a|b|c|d", "|", "135|ACONST|Analog", "END", "END"} << true << true
+                                   << "<b> - </b>\r\n<ul>\r\n" + a << QStringList{"ACONST"};
     }
 
     void manual()

@@ -27,6 +27,8 @@ packages=(
   python3-scipy faketime tzdata
   # benchmarks
   libbenchmark-dev
+  # block help: html5lib parses the exported manual, pngcheck its block pictures
+  python3-html5lib pngcheck
 )
 
 missing=()

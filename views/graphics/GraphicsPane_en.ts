@@ -288,4 +288,11 @@
         <translation>Unconnected variable sinks</translation>
     </message>
 </context>
+<context>
+    <name>GraphHelp</name>
+    <message>
+        <source>Hilfetext</source>
+        <translation>Help text</translation>
+    </message>
+</context>
 </TS>

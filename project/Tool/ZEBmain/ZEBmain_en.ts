@@ -435,5 +435,9 @@
    <source>FB-Struktur</source>
    <translation>FB structure</translation>
   </message>
+  <message>
+   <source>FB-Hilfe</source>
+   <translation>FB help</translation>
+  </message>
  </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "screengraphics.h"
 
 #include "dialogfindblock.h"
+#include "graphhelp.h"
 #include "graphmodelblock.h"
 #include "graphscene.h"
 #include "graphstructure.h"
@@ -43,11 +44,24 @@ void ScreenGraphics::create(QMainWindow *mainWindow, QMenu *viewMenu)
     dockStructure->hide();
     addScreenDock(dockStructure);
 
+    help = new GraphHelp(this);
+    help->setObjectName(QStringLiteral("helpGraphicsPane"));
+    help->setReadOnly(true);
+    dockHelp = new QDockWidget(tr("FB-Hilfe"), mainWindow);
+    dockHelp->setObjectName(QStringLiteral("dockGraphicsHelp"));
+    dockHelp->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    dockHelp->setWidget(help);
+    if (mainWindow)
+        mainWindow->addDockWidget(Qt::RightDockWidgetArea, dockHelp);
+    dockHelp->hide();
+    addScreenDock(dockHelp);
+
     GraphScene *scene = graphScene();
     connect(scene, &GraphScene::blockAdded, structure, &GraphStructure::slotBlockAdded);
     connect(scene, &GraphScene::structureChanged, structure, &GraphStructure::slotStructureChanged);
     connect(scene, &GraphScene::setScenePage, structure, &GraphStructure::slotSetScenePage);
     connect(structure, &GraphStructure::setPage, view, &GraphView::slotSetPage);
+    connect(scene, &GraphScene::setHelp, help, &GraphHelp::slotSetHelp);
     auto *window = qobject_cast<MainWindowUI *>(mainWindow);
     if (window) {
         connect(view, &GraphView::fileOpen, window, QOverload<const QString &>::of(&MainWindowUI::slotFileOpen));

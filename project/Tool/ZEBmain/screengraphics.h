@@ -5,6 +5,7 @@
 #include <QVariant>
 
 class DialogFindBlock;
+class GraphHelp;
 class GraphModelBlock;
 class GraphStructure;
 class QDockWidget;
@@ -12,8 +13,8 @@ class GraphScene;
 class GraphView;
 
 // The function-block diagram screen: the diagram view as main view, the
-// page tree beside it. The library tree and help docks come with their own
-// views.
+// page tree and the block help beside it. The library tree dock comes with
+// its own view.
 class ScreenGraphics : public ScreenAdapter
 {
     Q_OBJECT
@@ -48,5 +49,7 @@ private:
     GraphView *view = nullptr;
     GraphStructure *structure = nullptr;
     QDockWidget *dockStructure = nullptr;
+    GraphHelp *help = nullptr;
+    QDockWidget *dockHelp = nullptr;
     DialogFindBlock *blockFindDialog = nullptr;
 };

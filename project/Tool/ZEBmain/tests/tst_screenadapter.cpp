@@ -1,5 +1,6 @@
 #include "graphmodelblock.h"
 #include "dialogfindblock.h"
+#include "graphhelp.h"
 #include "graphscene.h"
 #include "graphstructure.h"
 #include "projectmodel.h"
@@ -48,6 +49,7 @@ private slots:
     void screensWithoutPage();
     void graphicsScreenHoldsTheView();
     void graphicsScreenPageTree();
+    void graphicsScreenHelp();
 
 private:
     QTemporaryDir settingsFolder;
@@ -273,6 +275,31 @@ void TestScreenAdapter::screensWithoutPage()
     QoxSettings settings;
     settings.beginGroup(QStringLiteral("WindowSettings"));
     QVERIFY(settings.childKeys().isEmpty());
+}
+
+void TestScreenAdapter::graphicsScreenHelp()
+{
+    ScreenGraphics screen;
+    screen.create(window, nullptr);
+    auto *help = window->findChild<GraphHelp *>(QStringLiteral("helpGraphicsPane"));
+    QVERIFY(help);
+    QVERIFY(help->isReadOnly());
+    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsHelp"));
+    QVERIFY(dock);
+    QCOMPARE(dock->widget(), help);
+    QCOMPARE(dock->windowTitle(), QStringLiteral("FB-Hilfe"));
+    QCOMPARE(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    QVERIFY(dock->isHidden());
+    window->show();
+    screen.show();
+    QVERIFY(!dock->isHidden());
+    screen.hide();
+    QVERIFY(dock->isHidden());
+
+    // The scene's help key reaches the help pane.
+    QCOMPARE(help->shownType(), -1);
+    emit screen.graphScene()->setHelp(QStringLiteral("135;2"));
+    QCOMPARE(help->shownType(), 135);
 }
 
 ZEB_TEST_CLASS(TestScreenAdapter)

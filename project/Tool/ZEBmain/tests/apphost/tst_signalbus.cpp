@@ -8,6 +8,8 @@
 #include "projectmodel.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -165,6 +167,12 @@ void TestSignalBus::graphActionsReachTheView()
     app()->slotUpdateAllViews();
     auto *view = window->findChild<GraphView *>(QStringLiteral("graphicsView"));
     QVERIFY(view);
+    // The view as wide as beside the page tree alone: the overview fits the page at 1:1.
+    auto *help = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsHelp"));
+    QVERIFY(help);
+    const bool helpShown = help->isVisible();
+    help->hide();
+    window->layout()->activate();
     GraphModelBlock *root = app()->projectModel()->rootBlock();
     view->slotSetPage(root);
     view->scene()->addBlock(QPointF(100, 100));
@@ -198,6 +206,7 @@ void TestSignalBus::graphActionsReachTheView()
     QCOMPARE(view->sceneRect(), area.adjusted(-200, -200, 200, 200));
     root->removeBlock(root->children.last());
     app()->slotUpdateAllViews();
+    help->setVisible(helpShown);
 }
 
 // What the diagram screen wires to the main window.

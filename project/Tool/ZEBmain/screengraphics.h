@@ -5,15 +5,17 @@
 #include <QVariant>
 
 class DialogFindBlock;
+class FilterTreeView;
 class GraphModelBlock;
 class GraphStructure;
+class GraphTree;
 class QDockWidget;
 class GraphScene;
 class GraphView;
 
 // The function-block diagram screen: the diagram view as main view, the
-// page tree beside it. The library tree and help docks come with their own
-// views.
+// block library and the page tree beside it. The help dock comes with its
+// own view.
 class ScreenGraphics : public ScreenAdapter
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     GraphView *graphView() const { return view; }
     GraphScene *graphScene() const;
     GraphStructure *graphStructure() const { return structure; }
+    GraphTree *graphTree() const { return tree; }
 
 public slots:
     void slotSetRootBlock(GraphModelBlock *block);
@@ -47,6 +50,9 @@ signals:
 private:
     GraphView *view = nullptr;
     GraphStructure *structure = nullptr;
+    GraphTree *tree = nullptr;
+    FilterTreeView *libraryFilter = nullptr;
+    QDockWidget *dockTree = nullptr;
     QDockWidget *dockStructure = nullptr;
     DialogFindBlock *blockFindDialog = nullptr;
 };

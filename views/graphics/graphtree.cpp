@@ -151,6 +151,8 @@ void GraphTree::addChilds(QStandardItem *parent, const QList<QStringList> &libra
     parent->appendRow(devices);
     expand(devices->index());
     QStandardItem *current = devices;
+    // parent stays at the bottom: an end line without an open group must
+    // not carry later entries out of the device libraries.
     QList<QStandardItem *> stack{parent};
 
     const QStringList internalList =
@@ -162,14 +164,15 @@ void GraphTree::addChilds(QStandardItem *parent, const QList<QStringList> &libra
     // its end line does not end the skipping of the outer one.
     int skipping = 0;
 
-    for (const QStringList &lines : libraries) {
-        for (const QString &line : lines) {
-            const QStringList fields = line.split(QLatin1Char('|'));
+    for (int library = 0; library < libraries.size(); ++library) {
+        const QStringList &lines = libraries.at(library);
+        for (int number = 0; number < lines.size(); ++number) {
+            const QStringList fields = lines.at(number).split(QLatin1Char('|'));
             switch (fields.size()) {
             case 1: // end line
                 if (skipping > 0)
                     --skipping;
-                else if (!stack.isEmpty())
+                else if (stack.size() > 1)
                     current = stack.takeLast();
                 break;
             case 2: { // group line: key, title
@@ -194,12 +197,23 @@ void GraphTree::addChilds(QStandardItem *parent, const QList<QStringList> &libra
                 current = group;
                 break;
             }
-            case 3: // block line: type, block name, title
+            case 3: { // block line: type, block name, title
                 if (skipping > 0 || blockHidden(fields.at(1), internalList))
                     break;
-                current->appendRow(newEntry(QStringLiteral("%1 - %2").arg(fields.at(1), fields.at(2)),
-                                            fields.at(0).toInt()));
+                // The lists come from plug-ins: a library block or the
+                // structure block, never a user block, which only the
+                // project defines (the menu and the drop would take it for one).
+                bool ok = false;
+                const int type = fields.at(0).toInt(&ok);
+                if (!ok || type < 1 || type > UserLibraryType) {
+                    qWarning("### block library %d, list line %d: block type \"%s\" is not one of 1 to %d, "
+                             "left out",
+                             library, number + 1, qPrintable(fields.at(0)), UserLibraryType);
+                    break;
+                }
+                current->appendRow(newEntry(QStringLiteral("%1 - %2").arg(fields.at(1), fields.at(2)), type));
                 break;
+            }
             default: // head line and anything else
                 break;
             }

@@ -260,8 +260,16 @@ private slots:
             << QStringList{"Gerätebibliotheken+", "  Z - z [3]"};
         QTest::newRow("FASTPWM in any group") << QList<QStringList>{{"G|g", "1|FASTPWM|f", "2|fastpwm|f", "END"}}
                                               << QStringList{"Gerätebibliotheken+", "  g", "    fastpwm - f [2]"};
-        QTest::newRow("type not a number") << QList<QStringList>{{"x|A|a"}}
-                                           << QStringList{"Gerätebibliotheken+", "  A - a [0]"};
+        // Damaged lines: only types of library blocks make entries.
+        QTest::newRow("damaged types")
+            << QList<QStringList>{{"x|A|a", "0|B|b", "-3|C|c", "10000|D|d", "10001|E|e", "99999999999|F|f",
+                                   "1.5|G|g", " 7|H|h", "9999|I|i", "1|J|j", "|K|k"}}
+            << QStringList{"Gerätebibliotheken+", "  D - d [10000]", "  H - h [7]", "  I - i [9999]", "  J - j [1]"};
+        QTest::newRow("stray end lines")
+            << QList<QStringList>{{"END", "END", "G|g", "1|A|a", "END"}}
+            << QStringList{"Gerätebibliotheken+", "  g", "    A - a [1]"};
+        QTest::newRow("binary junk") << QList<QStringList>{{QString::fromLatin1("\x01\xff|t\x02"), "END", "END"}}
+                                     << QStringList{"Gerätebibliotheken+", QString::fromLatin1("  t\x02")};
         QTest::newRow("no libraries") << QList<QStringList>{} << QStringList{"Gerätebibliotheken+"};
     }
 

@@ -151,9 +151,10 @@ void GraphTree::addChilds(QStandardItem *parent, const QList<QStringList> &libra
     parent->appendRow(devices);
     expand(devices->index());
     QStandardItem *current = devices;
-    // parent stays at the bottom: an end line without an open group must
-    // not carry later entries out of the device libraries.
-    QList<QStandardItem *> stack{parent};
+    // The entries that open groups were appended to. An end line without
+    // an open group is ignored: it must not carry later entries out of the
+    // device libraries.
+    QList<QStandardItem *> stack;
 
     const QStringList internalList =
         qApp->property("internalBlockList").toString().toUpper().split(QLatin1Char(','));
@@ -172,7 +173,7 @@ void GraphTree::addChilds(QStandardItem *parent, const QList<QStringList> &libra
             case 1: // end line
                 if (skipping > 0)
                     --skipping;
-                else if (stack.size() > 1)
+                else if (!stack.isEmpty())
                     current = stack.takeLast();
                 break;
             case 2: { // group line: key, title

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 DialogAnswerer::DialogAnswerer()
 {
@@ -18,6 +19,7 @@ void DialogAnswerer::clear()
     m_files.clear();
     m_boxes.clear();
     m_boxButtons.clear();
+    m_boxDefaults.clear();
     m_handlers.clear();
     m_entries.clear();
     m_dialogs.clear();
@@ -73,6 +75,7 @@ void DialogAnswerer::poll()
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         m_boxes.append(box->windowTitle() + QLatin1Char('|') + box->text());
         m_boxButtons.append(qMakePair(box->standardButtons(), box->defaultButton()));
+        m_boxDefaults.append(box->standardButton(box->defaultButton()));
         const QMessageBox::StandardButton wanted =
             m_buttons.isEmpty() ? QMessageBox::Ok : m_buttons.takeFirst();
         // Answered from the event loop: an answer may open the next dialog,

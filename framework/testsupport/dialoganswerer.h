@@ -39,6 +39,9 @@ public:
     QStringList boxes() const { return m_boxes; }
     // Standard buttons and default button of every message box seen.
     QList<QPair<QMessageBox::StandardButtons, QPushButton *>> boxButtons() const { return m_boxButtons; }
+    // The default button of every message box seen, as a standard button
+    // (the button itself is gone once the box closes).
+    QList<QMessageBox::StandardButton> boxDefaults() const { return m_boxDefaults; }
     void clear();
 
 private slots:
@@ -53,6 +56,7 @@ private:
     QStringList m_files;
     QStringList m_boxes;
     QList<QPair<QMessageBox::StandardButtons, QPushButton *>> m_boxButtons;
+    QList<QMessageBox::StandardButton> m_boxDefaults;
     QList<DialogHandler> m_handlers;
     QStringList m_entries;
     QStringList m_dialogs;

@@ -295,4 +295,44 @@
         <translation>Help text</translation>
     </message>
 </context>
+<context>
+    <name>GraphTree</name>
+    <message>
+        <source>Gerätebibliotheken</source>
+        <translation>Device Libraries</translation>
+    </message>
+    <message>
+        <source>Block hinzufügen</source>
+        <translation>Add block</translation>
+    </message>
+    <message>
+        <source>Bearbeiten beenden</source>
+        <translation>End edit</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Bearbeiten</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Der Block kann nicht gelöscht werden, weil er noch verwendet wird.</source>
+        <translation>The block cannot be deleted, because it is in use.</translation>
+    </message>
+    <message>
+        <source>Soll der Block wirklich gelöscht werden?</source>
+        <translation>Do you really want to delete this block?</translation>
+>>>>>>> m4tree
+    </message>
+</context>
 </TS>

@@ -531,6 +531,11 @@ double snapToGrid(double v)
 
 } // namespace
 
+QString GraphView::dragTag()
+{
+    return blockDragTag;
+}
+
 void GraphView::dragEnterEvent(QDragEnterEvent *event)
 {
     if (editingLocked())

@@ -24,6 +24,10 @@ public:
     GraphModelBlock *currentPage() const { return page; }
     QPointF center() const { return currentCenter; }
     bool isPanning() const { return panning; }
+    // The page the drop rules count from: a user block's definition while
+    // it is edited, else null (the whole program) or the program's root.
+    GraphModelBlock *dropRoot() const { return rootBlock; }
+    QColor background() const { return backgroundColor; }
 
     void setCenter(const QPointF &p);
     void centerOnContents();
@@ -32,6 +36,8 @@ public:
     // Grid step in scene units for the pixels that 100 scene units cover;
     // 0: no grid.
     static int gridStep(int pixelsPer100);
+    // The tag before the first "#" of a library block's drag text.
+    static QString dragTag();
     int gridPixels() const;
 
 public slots:

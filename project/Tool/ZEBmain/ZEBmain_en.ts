@@ -432,6 +432,10 @@
  <context>
   <name>ScreenGraphics</name>
   <message>
+   <source>FB-Bibliothek</source>
+   <translation>FB library</translation>
+  </message>
+  <message>
    <source>FB-Struktur</source>
    <translation>FB structure</translation>
   </message>

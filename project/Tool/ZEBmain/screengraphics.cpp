@@ -1,10 +1,12 @@
 #include "screengraphics.h"
 
 #include "dialogfindblock.h"
+#include "filtertreeview.h"
 #include "graphhelp.h"
 #include "graphmodelblock.h"
 #include "graphscene.h"
 #include "graphstructure.h"
+#include "graphtree.h"
 #include "graphview.h"
 #include "mainwindowui.h"
 
@@ -32,6 +34,20 @@ void ScreenGraphics::create(QMainWindow *mainWindow, QMenu *viewMenu)
     layout->addWidget(view, 1);
     setMainView(this);
 
+    libraryFilter = new FilterTreeView(this);
+    libraryFilter->hideFilter(false);
+    tree = new GraphTree(libraryFilter);
+    tree->setObjectName(QStringLiteral("graphicsTree"));
+    libraryFilter->setTreeView(tree);
+    dockTree = new QDockWidget(tr("FB-Bibliothek"), mainWindow);
+    dockTree->setObjectName(QStringLiteral("dockGraphicsTree"));
+    dockTree->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    dockTree->setWidget(libraryFilter);
+    if (mainWindow)
+        mainWindow->addDockWidget(Qt::LeftDockWidgetArea, dockTree);
+    dockTree->hide();
+    addScreenDock(dockTree);
+
     structure = new GraphStructure(this);
     structure->setObjectName(QStringLiteral("graphicsStructure"));
     structure->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -43,6 +59,7 @@ void ScreenGraphics::create(QMainWindow *mainWindow, QMenu *viewMenu)
         mainWindow->addDockWidget(Qt::LeftDockWidgetArea, dockStructure);
     dockStructure->hide();
     addScreenDock(dockStructure);
+    structure->libraryTree = tree;
 
     help = new GraphHelp(this);
     help->setObjectName(QStringLiteral("helpGraphicsPane"));
@@ -62,15 +79,24 @@ void ScreenGraphics::create(QMainWindow *mainWindow, QMenu *viewMenu)
     connect(scene, &GraphScene::setScenePage, structure, &GraphStructure::slotSetScenePage);
     connect(structure, &GraphStructure::setPage, view, &GraphView::slotSetPage);
     connect(scene, &GraphScene::setHelp, help, &GraphHelp::slotSetHelp);
+    connect(tree, &GraphTree::setHelp, help, &GraphHelp::slotSetHelp);
+    connect(structure, &GraphStructure::updateView, tree, &GraphTree::slotUpdateView);
     auto *window = qobject_cast<MainWindowUI *>(mainWindow);
-    if (window) {
-        connect(view, &GraphView::fileOpen, window, QOverload<const QString &>::of(&MainWindowUI::slotFileOpen));
-        connect(window, &MainWindowUI::setGraphicsBackgroundColor, view, &GraphView::slotSetBackgroundColor);
-        connect(window, &MainWindowUI::updateView, structure, &GraphStructure::slotUpdateView);
-    }
-    connect(structure, &GraphStructure::updateView, view, QOverload<QObject *>::of(&GraphView::slotUpdateView));
     if (window)
+        connect(view, &GraphView::fileOpen, window, QOverload<const QString &>::of(&MainWindowUI::slotFileOpen));
+    connect(tree, &GraphTree::setBackgroundColor, view, &GraphView::slotSetBackgroundColor);
+    if (window)
+        connect(window, &MainWindowUI::setGraphicsBackgroundColor, view, &GraphView::slotSetBackgroundColor);
+    connect(tree, &GraphTree::setRootBlock, this, &ScreenGraphics::slotSetRootBlock);
+    connect(tree, &GraphTree::setRootBlock, structure, &GraphStructure::slotSetRootBlock);
+    if (window)
+        connect(window, &MainWindowUI::updateView, structure, &GraphStructure::slotUpdateView);
+    connect(tree, &GraphTree::setRootBlock, view, &GraphView::slotSetRootBlock);
+    connect(structure, &GraphStructure::updateView, view, QOverload<QObject *>::of(&GraphView::slotUpdateView));
+    if (window) {
         connect(scene, &GraphScene::enableUndoDelete, window, &MainWindowUI::slotEnableUndoDelete);
+        connect(tree, &GraphTree::enableUndoDelete, window, &MainWindowUI::slotEnableUndoDelete);
+    }
     connect(scene, &GraphScene::showSelectDialog, this, &ScreenGraphics::slotShowSelectDialog);
     connect(this, QOverload<GraphModelBlock *>::of(&ScreenGraphics::setSelectBlock), scene,
             &GraphScene::slotSelectSceneBlock);

@@ -6,15 +6,16 @@
 
 class DialogFindBlock;
 class GraphHelp;
+class FilterTreeView;
 class GraphModelBlock;
 class GraphStructure;
+class GraphTree;
 class QDockWidget;
 class GraphScene;
 class GraphView;
 
 // The function-block diagram screen: the diagram view as main view, the
-// page tree and the block help beside it. The library tree dock comes with
-// its own view.
+// block library, the page tree and the block help beside it.
 class ScreenGraphics : public ScreenAdapter
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     GraphView *graphView() const { return view; }
     GraphScene *graphScene() const;
     GraphStructure *graphStructure() const { return structure; }
+    GraphTree *graphTree() const { return tree; }
 
 public slots:
     void slotSetRootBlock(GraphModelBlock *block);
@@ -48,6 +50,9 @@ signals:
 private:
     GraphView *view = nullptr;
     GraphStructure *structure = nullptr;
+    GraphTree *tree = nullptr;
+    FilterTreeView *libraryFilter = nullptr;
+    QDockWidget *dockTree = nullptr;
     QDockWidget *dockStructure = nullptr;
     GraphHelp *help = nullptr;
     QDockWidget *dockHelp = nullptr;

@@ -2,6 +2,8 @@
 #include "graphblock.h"
 #include "graphmodelblock.h"
 #include "graphscene.h"
+#include "graphmodel.h"
+#include "graphtree.h"
 #include "graphview.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
@@ -11,6 +13,7 @@
 #include <QDockWidget>
 #include <QLayout>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 
 // Records the order of the bus signals that announce a model change.
@@ -48,6 +51,7 @@ private slots:
     void graphActionsReachTheView();
     void graphScreenReachesTheWindow();
     void deleteUndoesOnce();
+    void libraryTreeReachesTheWindow();
 
 private:
     static MainApp *app() { return qobject_cast<MainApp *>(qApp); }
@@ -263,6 +267,25 @@ void TestSignalBus::deleteUndoesOnce()
     root->removeBlock(root->children.last());
     app()->slotUpdateAllViews();
     window->fileMenu()->setModified(false);
+}
+
+// The library tree's deletes can be undone from the window, and the tree
+// follows the application's model.
+void TestSignalBus::libraryTreeReachesTheWindow()
+{
+    MainWindowUI *window = app()->mainWindowUI();
+    QTRY_VERIFY(window->isStarted());
+    auto *tree = window->findChild<GraphTree *>(QStringLiteral("graphicsTree"));
+    QVERIFY(tree);
+    auto *undo = window->findChild<QAction *>(QStringLiteral("actionUndoDelete"));
+    undo->setEnabled(false);
+    emit tree->enableUndoDelete(app()->projectModel()->graphModel());
+    QVERIFY(undo->isEnabled());
+    undo->setEnabled(false);
+    app()->slotUpdateAllViews();
+    QVERIFY(tree->libraryModel()->rowCount() >= 1);
+    // The device libraries first, an entry without a block type.
+    QVERIFY(!tree->libraryModel()->index(0, 0).data(Qt::UserRole + 1).isValid());
 }
 
 APP_TEST_CLASS(TestSignalBus)

@@ -188,14 +188,16 @@ void TestPrintCommands::wholePrint_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("number");
-    QTest::newRow("German") << "de" << "12,5";
-    QTest::newRow("English") << "en" << "12.5";
+    QTest::addColumn<QString>("created");
+    QTest::newRow("German") << "de" << "12,5" << "Erzeugungsdatum";
+    QTest::newRow("English") << "en" << "12.5" << "Creation date";
 }
 
 void TestPrintCommands::wholePrint()
 {
     QFETCH(QString, language);
     QFETCH(QString, number);
+    QFETCH(QString, created);
     buildProject();
     ProjectModel *model = app->projectModel();
     const QString before = dir->filePath(QStringLiteral("before.qtf"));
@@ -245,7 +247,7 @@ void TestPrintCommands::wholePrint()
         QVERIFY(sheetTexts.value(i - 1).contains(QStringLiteral("Kesselhaus")));
         QVERIFY(sheetTexts.value(i - 1).contains(QStringLiteral("Version 3.7")));
     }
-    QVERIFY(sheetTexts.value(0).contains(QStringLiteral("Erzeugungsdatum")));
+    QVERIFY(sheetTexts.value(0).contains(created));
     QVERIFY(sheetTexts.value(2).contains(QStringLiteral("Programm\\Sub")));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("<<< .+ >>>"))));
     QVERIFY(text.contains(QStringLiteral("--")));

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <memory>
@@ -284,6 +285,7 @@ private slots:
     void cancelledSelectionKeepsIt();
     void damagedSettings_data();
     void damagedSettings();
+    void englishTexts();
 
 private:
     // root: A (plain), S (page: C plain, T (page, empty)), B (plain)
@@ -619,6 +621,24 @@ void TestDialogPrinter::damagedSettings()
     QVERIFY(dialog.hasGraphic());
     QCOMPARE(dialog.graphBlockList(), dialog.graphicsListAll());
     QVERIFY(!dialog.hasParameter());
+}
+
+void TestDialogPrinter::englishTexts()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/app/data/res/ZEBmain_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    DialogPrinter dialog;
+    dialog.init(root.get());
+    DialogPrinterSelect select;
+    Printer printer;
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Print"));
+    QCOMPARE(select.windowTitle(), QStringLiteral("Block selection"));
+    QCOMPARE(box(dialog, "checkBoxSelectGraphics")->text(), QStringLiteral("Graphics"));
+    QCOMPARE(dialog.headerTextRight(), QStringLiteral("Version %{PROJECTVERSION}"));
+    QCOMPARE(dialog.footerTextRight(), QStringLiteral("Page %{PAGENUMBER}"));
+    QCOMPARE(printer.footerTextRight(), QStringLiteral("Page %{PAGENUMBER}"));
 }
 
 ZEB_TEST_CLASS(TestDialogPrinter)

@@ -5,6 +5,7 @@
 #include "dialoganswerer.h"
 #include "dialogprinter.h"
 #include "dialogprojectanalysis.h"
+#include "enummodel.h"
 #include "graphmodel.h"
 #include "graphscene.h"
 #include "graphview.h"
@@ -416,6 +417,7 @@ private slots:
     void closingUnchecksTheAction();
     void newProjectClosesSearchAndCrossReference();
     void resolveMacrosTwiceReturns();
+    void enumTableOfTheProgramsTypes();
     void laterCommandsStayDisabled();
 
 private:
@@ -573,6 +575,19 @@ void TestAnalysisCommands::resolveMacrosTwiceReturns()
     QVERIFY(!action("actionResolveMacros")->isChecked());
     QCOMPARE(shape(), before);
     QCOMPARE(roots.size(), 2);
+}
+
+void TestAnalysisCommands::enumTableOfTheProgramsTypes()
+{
+    ProjectModel *model = app->projectModel();
+    action("actionEnumTable")->trigger();
+    QVERIFY(model->enumModel()->table().isEmpty());
+    addTestBlock(*model, model->rootBlock(), 196, QStringLiteral("Schreiber"));
+    action("actionEnumTable")->trigger();
+    QStringList rows;
+    for (const EnumModel::Row &row : model->enumModel()->table())
+        rows.append(QStringLiteral("%1 %2 %3=%4").arg(row.type).arg(row.ident, row.value, row.text));
+    QCOMPARE(rows, (QStringList{"196 store 0=nein", "196 store 1=ja"}));
 }
 
 void TestAnalysisCommands::laterCommandsStayDisabled()

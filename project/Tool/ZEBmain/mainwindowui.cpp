@@ -251,7 +251,6 @@ void MainWindowUI::slotSetModel(ProjectModel *newModel)
 
     model = newModel;
     emit updateView(this);
-    initCommandDialogs();
 
     if (model) {
         if (model->fileName().isEmpty() && ZebCommonLib::isPnx())
@@ -272,6 +271,7 @@ void MainWindowUI::slotSetModel(ProjectModel *newModel)
                 Qt::UniqueConnection);
         connect(ui->actionOverview, &QAction::triggered, view, &GraphView::slotOverview, Qt::UniqueConnection);
     }
+    initCommandDialogs();
 }
 
 void MainWindowUI::slotDataChanged(QObject *)

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+
+class QPainter;
 
 // The project's information: name, version, description and times.
 class InfoModel : public QObject
@@ -20,4 +23,11 @@ public:
     QString limitText;
 
     void clear();
+
+    // The project-information sheet: announced by printerNewPage (no block
+    // name or path), then drawn inside the painter's clip.
+    void print(QPainter *painter);
+
+signals:
+    void printerNewPage(QVariant data);
 };

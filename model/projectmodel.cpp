@@ -3,6 +3,7 @@
 #include "debugmodel.h"
 #include "description.h"
 #include "descriptionentry.h"
+#include "enummodel.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelvariable.h"
@@ -18,6 +19,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+#include <QTextStream>
 
 namespace {
 
@@ -75,6 +77,7 @@ void ProjectModel::init()
     m_graph = new GraphModel(m_description, m_variables, this);
     m_info = new InfoModel(this);
     m_debug = new DebugModel;
+    m_enum = new EnumModel(m_description, this);
     connect(m_graph, &GraphModel::clearScene, this, &ProjectModel::clearScene);
     loadDescriptions();
 }
@@ -106,19 +109,29 @@ int ProjectModel::languageIndex() const
 void ProjectModel::loadDescriptions()
 {
     m_description->clearCatalogs();
-    if (!m_simulation)
-        return;
-    for (int i = 0; i < m_simulation->databaseCount(); ++i) {
+    for (int i = 0; m_simulation && i < m_simulation->databaseCount(); ++i) {
         m_description->addCatalog(m_simulation->libraryName(i), m_simulation->database2(i),
                                   m_simulation->database(i), m_simulation->textList(i, 0),
                                   m_simulation->textList(i, 1), m_simulation->getLibraryList(i, 0),
                                   m_simulation->getLibraryList(i, 1));
     }
+    // The project's own catalogs come after the libraries'.
+    m_description->addImportedCatalogs();
+}
+
+// The catalogs a project brought along go with it.
+void ProjectModel::dropImportedCatalogs()
+{
+    if (m_description->importedCatalogs().isEmpty())
+        return;
+    m_description->forgetImportedCatalogs();
+    loadDescriptions();
 }
 
 int ProjectModel::clear()
 {
     m_graph->clear();
+    dropImportedCatalogs();
     m_info->clear();
     m_debug->updatePage(nullptr);
     m_debug->clearValues();
@@ -153,6 +166,12 @@ int ProjectModel::read(const QString &path)
     const QByteArray data = file.readAll();
     file.close();
 
+    // Blocks must not meet the catalogs of the project read before.
+    if (!m_description->importedCatalogs().isEmpty()) {
+        emit clearScene();
+        m_graph->clear();
+        dropImportedCatalogs();
+    }
     QtfDocument document(m_description);
     QtfDocument::Project project;
     if (!document.readProject(data, project, m_info)) {
@@ -323,4 +342,118 @@ QString ProjectModel::parameterValueText(const DescriptionEntry &entry) const
         }
     }
     return text;
+}
+
+bool ProjectModel::hasListedParameters(const GraphModelBlock *block)
+{
+    if (!block)
+        return false;
+    switch (block->type) {
+    case 135:
+    case 136:
+    case 991:
+    case kStructureType:
+        return false;
+    default:
+        return block->parameter.count() > 0;
+    }
+}
+
+QString ProjectModel::blockPath(const GraphModelBlock *block)
+{
+    QStringList texts;
+    for (const GraphModelBlock *b = block; b; b = b->parent)
+        texts.prepend(b->text);
+    return texts.join(QLatin1Char('\\'));
+}
+
+namespace {
+
+// One line of text per field: a name with a line break or tab would shift
+// what follows it.
+QString oneLine(QString text)
+{
+    for (QChar &c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+void collectPages(GraphModelBlock *page, QList<GraphModelBlock *> &pages)
+{
+    if (!page)
+        return;
+    pages.append(page);
+    for (GraphModelBlock *child : qAsConst(page->children))
+        if (child && child->type == kStructureType)
+            collectPages(child, pages);
+}
+
+bool writeText(const QString &fileName, const QString &text)
+{
+    QSaveFile file(fileName);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+int ProjectModel::exportText(const QString &fileName)
+{
+    if (!m_valid)
+        return 1;
+    QString text;
+    QTextStream out(&text);
+    out << oneLine(projectName()) << '\n' << tr("Version") << ' ' << oneLine(projectVersion()) << '\n';
+    QList<GraphModelBlock *> pages;
+    collectPages(rootBlock(), pages);
+    for (GraphModelBlock *page : qAsConst(pages)) {
+        out << '\n' << oneLine(blockPath(page)) << '\n';
+        for (GraphModelBlock *block : qAsConst(page->children)) {
+            if (!hasListedParameters(block))
+                continue;
+            out << "  " << oneLine(block->text) << '\n';
+            const Qox_Map<DescriptionEntry> &parameters = block->parameter;
+            for (const DescriptionEntry &entry : parameters.valueList) {
+                if (!entry.visible)
+                    continue;
+                if (entry.dataType == QLatin1String("header"))
+                    out << "    <<< " << oneLine(entry.toolText) << " >>>\n";
+                else
+                    out << "    " << oneLine(entry.toolText) << " = " << oneLine(parameterValueText(entry))
+                        << '\n';
+            }
+        }
+    }
+    out.flush();
+    return writeText(fileName, text) ? 0 : 2;
+}
+
+int ProjectModel::exportParameter(const QString &fileName)
+{
+    if (!m_valid)
+        return 1;
+    QString text;
+    QTextStream out(&text);
+    out << "BlockPath\tName\tUuid\tIdent\tType\tValue\tRange\n";
+    QList<GraphModelBlock *> pages;
+    collectPages(rootBlock(), pages);
+    for (GraphModelBlock *page : qAsConst(pages)) {
+        const QString path = oneLine(blockPath(page));
+        for (GraphModelBlock *block : qAsConst(page->children)) {
+            if (!block || block->type == kStructureType)
+                continue;
+            const Qox_Map<DescriptionEntry> &parameters = block->parameter;
+            for (int i = 0; i < parameters.count(); ++i) {
+                const DescriptionEntry &entry = parameters.valueList.at(i);
+                if (entry.dataType == QLatin1String("header"))
+                    continue;
+                out << path << '\t' << oneLine(block->text) << '\t' << block->uuid.toString() << '\t'
+                    << oneLine(parameters.keyList.at(i)) << '\t' << oneLine(entry.dataType) << '\t'
+                    << oneLine(entry.value.toString()) << '\t' << oneLine(entry.range) << '\n';
+            }
+        }
+    }
+    out.flush();
+    return writeText(fileName, text) ? 0 : 2;
 }

@@ -7,6 +7,7 @@
 class DeviceRegisterLink;
 class DebugModel;
 class Description;
+class EnumModel;
 class GraphModel;
 class GraphModelBlock;
 class GraphModelVariable;
@@ -60,6 +61,7 @@ public:
     Description *description() const { return m_description; }
     InfoModel *infoModel() const { return m_info; }
     DebugModel *debugModel() const { return m_debug; }
+    EnumModel *enumModel() const { return m_enum; }
 
     // Reloads the block catalogs from the simulation host.
     void loadDescriptions();
@@ -75,6 +77,19 @@ public:
     // an enumeration value.
     QString parameterValueText(const DescriptionEntry &entry) const;
     QStringList signalList(int type, bool flag) const;
+
+    // Whether a block's parameters are listed with its page when printed or
+    // exported: blocks with parameters, but the two constants, comments and
+    // pages, which show what they hold on the page itself.
+    static bool hasListedParameters(const GraphModelBlock *block);
+    // The project as UTF-8 text: name and version, then per page its path
+    // and its listed blocks with their visible parameters "label = value".
+    int exportText(const QString &fileName);
+    // Every parameter of the program's blocks, tab-separated UTF-8 with a
+    // header row: block path, name, uuid, ident, type, value, range.
+    int exportParameter(const QString &fileName);
+    // A page's path: the texts from the root down, joined by backslashes.
+    static QString blockPath(const GraphModelBlock *block);
 
     // The device link the model downloads through; not owned, null while
     // the tool has none.
@@ -96,6 +111,7 @@ public slots:
 private:
     void init();
     void clearAfterFailedRead(const QString &reason);
+    void dropImportedCatalogs();
 
     Simulation *m_simulation = nullptr;
     bool m_ownsSimulation = false;
@@ -105,6 +121,7 @@ private:
     InfoModel *m_info = nullptr;
     DeviceRegisterLink *m_deviceLink = nullptr;
     DebugModel *m_debug = nullptr;
+    EnumModel *m_enum = nullptr;
     QString m_fileName;
     QString m_error;
     bool m_valid = false;

@@ -9,6 +9,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "containerfile.h"
+
+#include <new>
 
 namespace {
 
@@ -478,4 +488,234 @@ QVariant Description::infoValue(const QString &table, const QString &column,
             return value;
     }
     return QVariant();
+}
+
+// Imported catalogs -------------------------------------------------------
+
+struct Description::CatalogContainer
+{
+    QString library;
+    QByteArray map;
+    QByteArray database;
+    QStringList texts[2];
+    QStringList lists[2];
+    QList<int> types;
+};
+
+namespace {
+
+// Far above any library's catalog; a bigger file is no catalog of ours.
+const qint64 kMaxCatalogBytes = 64 * 1024 * 1024;
+
+bool stringArray(const QByteArray &json, QStringList &out)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return false;
+    out.clear();
+    for (const QJsonValue &value : document.array()) {
+        if (!value.isString())
+            return false;
+        out.append(value.toString());
+    }
+    return true;
+}
+
+// The block types of a compressed map; false when it is no map. The map's
+// lists carry their own counts, which a damaged file may set to anything.
+bool mapTypes(const QByteArray &compressed, QList<int> &types)
+{
+    try {
+        const QByteArray plain = qUncompress(compressed);
+        if (plain.isEmpty())
+            return false;
+        QDataStream stream(plain);
+        stream.setVersion(QDataStream::Qt_4_8);
+        QVariantMap map;
+        stream >> map;
+        if (stream.status() != QDataStream::Ok || map.value(QStringLiteral("list")).type() != QVariant::List)
+            return false;
+        for (const QVariant &value : map.value(QStringLiteral("list")).toList()) {
+            bool ok = false;
+            const int type = value.toMap().value(QStringLiteral("Type")).toInt(&ok);
+            if (!ok || type <= 0)
+                return false;
+            types.append(type);
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return !types.isEmpty();
+}
+
+bool plainLibraryName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,63}$"));
+    return plain.match(name).hasMatch();
+}
+
+} // namespace
+
+bool Description::readContainer(const QByteArray &bytes, CatalogContainer &catalog)
+{
+    if (bytes.size() > kMaxCatalogBytes) {
+        m_error = tr("Die Datei ist zu groß für einen Katalog.");
+        return false;
+    }
+    if (!m_folder)
+        m_folder = new QTemporaryDir;
+    QTemporaryFile file(m_folder->isValid() ? m_folder->filePath(QStringLiteral("import-XXXXXX.bin"))
+                                            : QString());
+    if (!m_folder->isValid() || !file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+        m_error = tr("Der Katalog kann nicht zwischengespeichert werden.");
+        return false;
+    }
+    file.close();
+
+    ContainerFile container(file.fileName());
+    if (!container.open(QIODevice::ReadOnly)) {
+        m_error = tr("Die Datei ist kein Katalog-Container.");
+        return false;
+    }
+    QHash<QString, QByteArray> elements;
+    for (int i = 0; i < container.elementCount(); ++i) {
+        const QString name = container.elementName(i);
+        if (elements.contains(name)) {
+            m_error = tr("Das Element %1 steht zweimal im Katalog-Container.").arg(name);
+            return false;
+        }
+        if (!container.openElement(i)) {
+            m_error = tr("Das Element %1 des Katalog-Containers kann nicht gelesen werden.").arg(name);
+            return false;
+        }
+        elements.insert(name, container.readElement());
+        container.closeElement();
+    }
+    container.close();
+
+    static const char *const required[] = {"Library", "Map", "Database", "TextsGerman",
+                                           "TextsEnglish", "ListGerman", "ListEnglish"};
+    for (const char *name : required) {
+        if (!elements.contains(QLatin1String(name))) {
+            m_error = tr("Dem Katalog-Container fehlt das Element %1.").arg(QLatin1String(name));
+            return false;
+        }
+    }
+    catalog.library = QString::fromUtf8(elements.value(QStringLiteral("Library")));
+    if (!plainLibraryName(catalog.library)) {
+        m_error = tr("Der Bibliotheksname des Katalogs ist ungültig.");
+        return false;
+    }
+    catalog.map = elements.value(QStringLiteral("Map"));
+    catalog.database = elements.value(QStringLiteral("Database"));
+    if (!stringArray(elements.value(QStringLiteral("TextsGerman")), catalog.texts[0])
+        || !stringArray(elements.value(QStringLiteral("TextsEnglish")), catalog.texts[1])
+        || !stringArray(elements.value(QStringLiteral("ListGerman")), catalog.lists[0])
+        || !stringArray(elements.value(QStringLiteral("ListEnglish")), catalog.lists[1])) {
+        m_error = tr("Die Texte oder Bibliothekslisten des Katalogs sind fehlerhaft.");
+        return false;
+    }
+    if (!mapTypes(catalog.map, catalog.types)) {
+        m_error = tr("Die Blockliste des Katalogs ist fehlerhaft.");
+        return false;
+    }
+    // The catalog database must be one: the block table answers.
+    const QString path = m_folder->filePath(QStringLiteral("import-check.sqlite"));
+    QFile database(path);
+    if (!database.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || database.write(catalog.database) != catalog.database.size()) {
+        m_error = tr("Der Katalog kann nicht zwischengespeichert werden.");
+        return false;
+    }
+    database.close();
+    bool answers = false;
+    {
+        const QString connection = QStringLiteral("description-import-%1").arg(quintptr(this));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery query(db);
+                answers = query.exec(QStringLiteral("SELECT Type FROM TableFunctionblock"));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    QFile::remove(path);
+    if (!answers) {
+        m_error = tr("Die Katalog-Datenbank ist fehlerhaft.");
+        return false;
+    }
+    return true;
+}
+
+bool Description::addContainer(const CatalogContainer &catalog)
+{
+    for (const Library &library : qAsConst(m_libraries)) {
+        if (library.name == catalog.library) {
+            m_error = tr("Die Bibliothek %1 ist schon vorhanden.").arg(catalog.library);
+            return false;
+        }
+    }
+    QSet<int> seen;
+    for (int type : catalog.types) {
+        if (m_blocks.contains(type) || (type >= 951 && type <= 955) || seen.contains(type)) {
+            m_error = tr("Der Blocktyp %1 ist schon vorhanden.").arg(type);
+            return false;
+        }
+        seen.insert(type);
+    }
+    if (addCatalog(catalog.library, catalog.map, catalog.database, catalog.texts[0], catalog.texts[1],
+                   catalog.lists[0], catalog.lists[1])
+        < 0) {
+        m_error = tr("Die Blockliste des Katalogs ist fehlerhaft.");
+        return false;
+    }
+    return true;
+}
+
+bool Description::importCatalog(const QByteArray &bytes)
+{
+    m_error.clear();
+    if (m_imported.contains(bytes))
+        return true;
+    CatalogContainer catalog;
+    if (!readContainer(bytes, catalog) || !addContainer(catalog))
+        return false;
+    m_imported.append(bytes);
+    return true;
+}
+
+int Description::importFile(const QString &fileName)
+{
+    m_error.clear();
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+        m_error = tr("Die Datei %1 kann nicht gelesen werden.").arg(fileName);
+        return 1;
+    }
+    if (file.size() > kMaxCatalogBytes) {
+        m_error = tr("Die Datei ist zu groß für einen Katalog.");
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    // Importing the same file twice repeats its types.
+    if (m_imported.contains(bytes)) {
+        m_error = tr("Der Katalog ist schon importiert.");
+        return 1;
+    }
+    return importCatalog(bytes) ? 0 : 1;
+}
+
+void Description::addImportedCatalogs()
+{
+    // One that no longer fits stays listed, so that saving keeps it.
+    for (const QByteArray &bytes : qAsConst(m_imported)) {
+        CatalogContainer catalog;
+        if (readContainer(bytes, catalog))
+            addContainer(catalog);
+    }
 }

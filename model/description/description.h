@@ -46,6 +46,21 @@ public:
                    const QStringList &listEnglish);
     int libraryCount() const;
 
+    // Catalogs the project brings along: one library's catalog container
+    // (*.bin) each, added by importFile and written with the project. 0 when
+    // added; a file that is no such container or repeats a known type or
+    // library changes nothing.
+    int importFile(const QString &fileName);
+    // The same from the container's bytes; one identical to an imported
+    // catalog is there already and succeeds without a change.
+    bool importCatalog(const QByteArray &container);
+    QList<QByteArray> importedCatalogs() const { return m_imported; }
+    // Drops the list; the catalogs stay until the next clearCatalogs.
+    void forgetImportedCatalogs() { m_imported.clear(); }
+    // Adds the imported catalogs again after clearCatalogs.
+    void addImportedCatalogs();
+    QString errorString() const { return m_error; }
+
     bool knowsType(int type) const;
     QList<int> types() const;
 
@@ -116,6 +131,9 @@ private:
         QString connection;
         QoxSqlDatabase *sql = nullptr;
     };
+    struct CatalogContainer;
+    bool readContainer(const QByteArray &bytes, CatalogContainer &catalog);
+    bool addContainer(const CatalogContainer &catalog);
     bool openDatabase(Library &library);
     void closeDatabase(Library &library);
 
@@ -134,6 +152,8 @@ private:
     // they are open.
     mutable QHash<QPair<quintptr, qlonglong>, QoxRecord> m_records;
     int m_sequence = 0;
+    QList<QByteArray> m_imported;
+    QString m_error;
     Simulation *m_simulation = nullptr;
     std::function<GraphModelBlock *(int)> m_userBlockLookup;
 };

@@ -325,6 +325,12 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
         xml.writeEndElement();
         xml.writeEndElement();
     }
+    if (!project.catalogs.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("catalogs"));
+        for (const QByteArray &catalog : project.catalogs)
+            xml.writeTextElement(QStringLiteral("catalog"), QString::fromLatin1(catalog.toBase64()));
+        xml.writeEndElement();
+    }
     xml.writeStartElement(QStringLiteral("graph"));
     if (project.root)
         writeBlock(xml, project.root);
@@ -609,6 +615,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
                 else
                     xml.skipCurrentElement();
             }
+        } else if (element == QLatin1String("catalogs")) {
+            good = readCatalogs(xml, project.catalogs);
         } else if (element == QLatin1String("graph")) {
             while (good && xml.readNextStartElement()) {
                 if (xml.name() != QLatin1String("block")) {
@@ -720,5 +728,28 @@ bool QtfDocument::readFragment(const QByteArray &data, Fragment &fragment)
     page.children.clear();
     page.pageLines.clear();
     library.children.clear();
+    return true;
+}
+
+bool QtfDocument::readCatalogs(QXmlStreamReader &xml, QList<QByteArray> &catalogs)
+{
+    while (xml.readNextStartElement()) {
+        const qint64 line = xml.lineNumber();
+        if (xml.name() != QLatin1String("catalog")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QString text = xml.readElementText();
+        if (xml.hasError())
+            return false;
+        const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.isEmpty())
+            return failAt(line, QStringLiteral("catalog"), tr("Der Katalog ist nicht Base64-kodiert."));
+        if (!m_description || !m_description->importCatalog(decoded.decoded))
+            return failAt(line, QStringLiteral("catalog"),
+                          m_description ? m_description->errorString() : tr("Kein Katalog möglich."));
+        catalogs.append(decoded.decoded);
+    }
     return true;
 }

@@ -28,6 +28,9 @@ public:
         GraphModelBlock *root = nullptr;      // the root page
         GraphModelBlock *library = nullptr;   // its children are the user blocks
         bool libraryEnabled = true;
+        // Catalog containers the project brings along, added to the
+        // description before any block is read.
+        QList<QByteArray> catalogs;
     };
 
     struct Fragment
@@ -64,6 +67,7 @@ private:
     bool readLine(QXmlStreamReader &xml, GraphModelBlock *page);
     bool readChildren(QXmlStreamReader &xml, GraphModelBlock *owner, int depth);
     bool readView(QXmlStreamReader &xml, GraphModelBlock *block);
+    bool readCatalogs(QXmlStreamReader &xml, QList<QByteArray> &catalogs);
     bool fail(const QString &message);
     // A refusal that names the element and the line it starts on.
     bool failAt(qint64 line, const QString &element, const QString &reason);

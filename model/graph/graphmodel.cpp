@@ -128,6 +128,8 @@ QByteArray GraphModel::snapshot(const InfoModel *info) const
     project.root = m_root;
     project.library = m_library;
     project.libraryEnabled = m_libraryEnabled;
+    if (m_description)
+        project.catalogs = m_description->importedCatalogs();
     return document.writeProject(project, info);
 }
 

@@ -2,7 +2,11 @@
 
 #include "catalog.h"
 
+#include "containerfile.h"
+
 #include <QDataStream>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -438,4 +442,108 @@ bool CatalogProducts::write(const Catalog &catalog, const QString &databaseFile,
         && writeFile(dir.filePath(catalog.library + QStringLiteral("_retranslate.cpp")),
                      retranslateSource(catalog, texts, lines), error)
         && writeFile(dir.filePath(catalog.library + QStringLiteral("Text_en.ts")), ts, error);
+}
+
+namespace {
+
+QByteArray jsonList(const QStringList &list)
+{
+    return QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact);
+}
+
+QString englishOf(const QString &german, const CatalogEnglish &english)
+{
+    return english.present && !english.text.isEmpty() ? english.text : german;
+}
+
+} // namespace
+
+bool CatalogProducts::writeContainer(const Catalog &catalog, const QString &databaseFile,
+                                     const QString &containerFile, QString *error)
+{
+    const QString connection = QStringLiteral("container");
+    QList<TextEntry> texts;
+    QList<ListLine> lines;
+    QByteArray map;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databaseFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            *error = db.lastError().text();
+        } else {
+            Reader reader(db);
+            ok = readTexts(reader, catalog, &texts, error) && readLibraryList(reader, &lines, error)
+                && buildMap(reader, &map, error);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!ok)
+        return false;
+
+    QFile database(databaseFile);
+    if (!database.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(databaseFile);
+        return false;
+    }
+    const QByteArray databaseBytes = database.readAll();
+
+    QStringList german;
+    QStringList english;
+    for (const TextEntry &t : qAsConst(texts)) {
+        german.append(t.source);
+        english.append(englishOf(t.source, t.english));
+    }
+    QHash<QString, QString> titles;
+    for (const CatalogGroup &g : catalog.groups) {
+        titles.insert(g.title, englishOf(g.title, g.english));
+        for (const QString &name : g.blocks)
+            if (const CatalogBlock *b = catalog.block(name))
+                titles.insert(b->title, englishOf(b->title, b->english));
+    }
+    QStringList listGerman;
+    QStringList listEnglish;
+    for (const ListLine &l : qAsConst(lines)) {
+        listGerman.append(l.hasTitle ? l.format.arg(l.title) : l.format);
+        listEnglish.append(l.hasTitle ? l.format.arg(titles.value(l.title, l.title)) : l.format);
+    }
+
+    const QString temporary = containerFile + QStringLiteral(".part");
+    QFile::remove(temporary);
+    {
+        ContainerFile container(temporary);
+        if (!container.open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("cannot write %1").arg(containerFile);
+            return false;
+        }
+        const QList<QPair<QString, QByteArray>> elements = {
+            {QStringLiteral("Library"), catalog.library.toUtf8()},
+            {QStringLiteral("Map"), map},
+            {QStringLiteral("Database"), databaseBytes},
+            {QStringLiteral("TextsGerman"), jsonList(german)},
+            {QStringLiteral("TextsEnglish"), jsonList(english)},
+            {QStringLiteral("ListGerman"), jsonList(listGerman)},
+            {QStringLiteral("ListEnglish"), jsonList(listEnglish)},
+        };
+        for (const auto &element : elements) {
+            if (!container.openElement(element.first)
+                || container.writeElement(element.second) != element.second.size()) {
+                *error = QStringLiteral("cannot write %1").arg(containerFile);
+                container.close();
+                QFile::remove(temporary);
+                return false;
+            }
+            container.closeElement();
+        }
+        container.close();
+    }
+    QFile::remove(containerFile);
+    if (!QFile::rename(temporary, containerFile)) {
+        *error = QStringLiteral("cannot write %1").arg(containerFile);
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }

@@ -2,7 +2,8 @@
 // the generated TextLib::retranslate and the English catalogue of a
 // description plug-in. With --own-english it lists the English texts that
 // were written for the catalog rather than taken from the library's papers,
-// with --own-german the German texts written for it.
+// with --own-german the German texts written for it. With --container it
+// writes one catalog container file that a project can import.
 
 #include "catalog.h"
 #include "catalogdatabase.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -50,14 +52,38 @@ int listOwnGerman(const Catalog &catalog)
     return 0;
 }
 
+int writeContainer(const QString &source, const QString &target)
+{
+    Catalog catalog;
+    const bool read = catalog.read(source);
+    for (const QString &warning : catalog.warnings())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(warning));
+    if (!read) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(catalog.errorString()));
+        return 1;
+    }
+    QTemporaryDir folder;
+    const QString database = folder.filePath(catalog.library + QStringLiteral(".sqlite"));
+    QString error;
+    if (!folder.isValid() || !CatalogDatabase::write(catalog, database, &error)
+        || !CatalogProducts::writeContainer(catalog, database, target, &error)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--container"))
+        return writeContainer(args.at(2), args.at(3));
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: %s <catalog file> <output dir> | --own-english <catalog file> | --own-german <catalog file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <catalog file> <output dir> | --own-english <catalog file> | --own-german <catalog file>"
+                             " | --container <catalog file> <container file>\n", argv[0]);
         return 2;
     }
     Catalog catalog;

@@ -1,6 +1,18 @@
 #include "mainwindowui.h"
 
 #include "about.h"
+#include "dialogblocksearch.h"
+#include "dialogcrossreference.h"
+#include "dialogprojectanalysis.h"
+#include "dialogprinter.h"
+#include "graphscene.h"
+#include "graphstructure.h"
+#include "infomodel.h"
+#include "inifile.h"
+#include "description.h"
+#include "enummodel.h"
+#include "printer.h"
+#include "standardpaths.h"
 #include "graphmodel.h"
 #include "graphview.h"
 #include "mainapp.h"
@@ -10,7 +22,10 @@
 #include "ui_mainwindowui.h"
 #include "zebcommonlib.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QPainter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -157,6 +172,8 @@ void MainWindowUI::slotStartTimer()
     connect(this, SIGNAL(debugCycle(bool)), app, SLOT(slotDebugCycle(bool)));
     connect(this, SIGNAL(onlineCycle(bool)), app, SLOT(slotOnlineCycle(bool)));
 
+    connectCommands();
+
     started = true;
     if (!argFileName.isEmpty())
         slotFileOpen(argFileName);
@@ -213,11 +230,16 @@ void MainWindowUI::slotTimer()
     ui->actionDeviceLanguage->setVisible(
         ZebCommonLib::hasFunctionality(QStringLiteral("EnableLanguageMenu"), true)
         && !ZebCommonLib::isPnx());
+    // The loader file comes with the compiler.
+    ui->actionExportDownloaderFile->setEnabled(false);
 }
 
 void MainWindowUI::slotCloseWindows()
 {
-    // The search dialogs come with the diagram editor; none is open before.
+    if (blockSearchDialog)
+        blockSearchDialog->close();
+    if (crossReferenceDialog)
+        crossReferenceDialog->close();
 }
 
 void MainWindowUI::slotSetModel(ProjectModel *newModel)
@@ -249,6 +271,7 @@ void MainWindowUI::slotSetModel(ProjectModel *newModel)
                 Qt::UniqueConnection);
         connect(ui->actionOverview, &QAction::triggered, view, &GraphView::slotOverview, Qt::UniqueConnection);
     }
+    initCommandDialogs();
 }
 
 void MainWindowUI::slotDataChanged(QObject *)
@@ -516,6 +539,297 @@ void MainWindowUI::on_actionZoomOut_triggered()
     invokeGraphView("slotZoomOut");
 }
 
+// --- exports, import, analyses and printing ------------------------------
+
+void MainWindowUI::connectCommands()
+{
+    if (GraphScene *scene = screenGraphics.graphScene())
+        connect(scene, &GraphScene::showCrossReferenceDialog, this,
+                &MainWindowUI::slotShowCrossReferenceDialog);
+    // The loader file comes with the compiler, the data-logger viewer with
+    // the device data tools and the manual export with the block help view:
+    // until then their actions stay, disabled.
+    ui->actionExportDownloaderFile->setEnabled(false);
+    ui->actionViewValueRecorder->setEnabled(false);
+    ui->actionExportManual->setEnabled(false);
+}
+
+void MainWindowUI::initCommandDialogs()
+{
+    if (!model)
+        return;
+    if (crossReferenceDialog)
+        crossReferenceDialog->init(model, QString());
+    if (blockSearchDialog)
+        blockSearchDialog->init(model);
+    if (projectAnalysisDialog)
+        projectAnalysisDialog->init(model);
+}
+
+QString MainWindowUI::documentsFolder() const
+{
+    return StandardPaths::location(StandardPaths::ApplicationsDocumentsLocation);
+}
+
+QString MainWindowUI::projectBaseName() const
+{
+    return model ? QFileInfo(model->fileName()).completeBaseName() : QString();
+}
+
+namespace {
+
+QString settingsValue(const QString &key, const QString &defaultValue)
+{
+    IniFile settings;
+    settings.beginGroup(QStringLiteral("Settings"));
+    const QString value = settings.value(key, defaultValue).toString();
+    return value.isEmpty() ? defaultValue : value;
+}
+
+void setSettingsValue(const QString &key, const QString &value)
+{
+    IniFile settings;
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(key, value);
+}
+
+} // namespace
+
+void MainWindowUI::on_actionExportText_triggered()
+{
+    if (!model || !model->isValid())
+        return;
+    const QString proposal = QStringLiteral("%1/%2.txt").arg(documentsFolder(), projectBaseName());
+    const QString file = QFileDialog::getSaveFileName(this, tr("Textdatei"), proposal,
+                                                      tr("Textdateien (*.txt);;Alle Dateien (*.*)"));
+    if (file.isEmpty())
+        return;
+    if (model->exportText(file) == 0)
+        QMessageBox::information(this, tr("Export"), tr("Export beendet."));
+    else
+        QMessageBox::warning(this, tr("Export"), tr("Export fehlgeschlagen."));
+}
+
+void MainWindowUI::on_actionExportDeviceDescription_triggered()
+{
+    if (!model || !model->isValid())
+        return;
+    const QString folder = settingsValue(QStringLiteral("LastParameterDir"), documentsFolder());
+    const QString proposal = QStringLiteral("%1/ExportZEB_%2.txt").arg(folder, projectBaseName());
+    const QString file = QFileDialog::getSaveFileName(this, tr("Textdatei"), proposal,
+                                                      tr("Textdateien (*.txt);;Alle Dateien (*.*)"));
+    if (file.isEmpty())
+        return;
+    setSettingsValue(QStringLiteral("LastParameterDir"), QFileInfo(file).absolutePath());
+    if (model->exportParameter(file) == 0)
+        QMessageBox::information(this, tr("Export"), tr("Export beendet."));
+    else
+        QMessageBox::warning(this, tr("Export"), tr("Export fehlgeschlagen."));
+}
+
+void MainWindowUI::on_actionImportDeviceDescription_triggered()
+{
+    if (!model || !model->isValid())
+        return;
+    const QString parameterFolder = settingsValue(QStringLiteral("LastParameterDir"), documentsFolder());
+    const QString folder = settingsValue(QStringLiteral("LastParameterBinaryDir"),
+                                         parameterFolder + QLatin1String("/src/gen"));
+    const QString file = QFileDialog::getOpenFileName(this, tr("Binärdatei"), folder,
+                                                      tr("Binärdateien (*.bin);;Alle Dateien (*.*)"));
+    if (file.isEmpty())
+        return;
+    setSettingsValue(QStringLiteral("LastParameterBinaryDir"), QFileInfo(file).absolutePath());
+    if (model->description()->importFile(file) != 0) {
+        QMessageBox::warning(this, tr("Import"), tr("Import fehlgeschlagen."));
+        return;
+    }
+    QMessageBox::information(this, tr("Import"), tr("Import beendet."));
+    fileMenuHandler.setModified(true);
+}
+
+void MainWindowUI::on_actionEnumTable_triggered()
+{
+    if (!model || !model->graphModel())
+        return;
+    model->enumModel()->buildTable(model->graphModel()->allTargetTypes());
+}
+
+void MainWindowUI::on_actionResolveMacros_triggered()
+{
+    if (!model || !model->graphModel())
+        return;
+    const bool resolved = model->userBlocksResolved();
+    emit setRoot();
+    model->graphModel()->resolveMacros(!resolved);
+    ui->actionResolveMacros->setChecked(!resolved);
+    emit updateView(this);
+}
+
+void MainWindowUI::on_actionCrossReference_triggered()
+{
+    slotShowCrossReferenceDialog(QString());
+}
+
+void MainWindowUI::slotShowCrossReferenceDialog(const QString &ident)
+{
+    if (crossReferenceDialog) {
+        if (ident.isEmpty())
+            crossReferenceDialog->close();
+        else
+            crossReferenceDialog->init(model, ident);
+        return;
+    }
+    crossReferenceDialog = new DialogCrossReference(this);
+    crossReferenceDialog->init(model, ident);
+    crossReferenceDialog->show();
+    ui->actionCrossReference->setChecked(true);
+    connect(crossReferenceDialog, &QDialog::finished, this, &MainWindowUI::slotCrossReferenceDialogFinished);
+    connect(crossReferenceDialog, QOverload<GraphModelBlock *>::of(&DialogCrossReference::selectBlock), this,
+            &MainWindowUI::slotSelectGraphBlock);
+    connect(crossReferenceDialog, QOverload<const QString &>::of(&DialogCrossReference::selectBlock), this,
+            &MainWindowUI::slotSelectHmiBlock);
+    // The HMI editor's views join these when they exist.
+    if (GraphScene *scene = screenGraphics.graphScene())
+        connect(scene, &GraphScene::blockChanged, crossReferenceDialog, &DialogCrossReference::slotBlockChanged);
+    if (GraphView *view = screenGraphics.graphView())
+        connect(view, &GraphView::blockChanged, crossReferenceDialog, &DialogCrossReference::slotBlockChanged);
+}
+
+void MainWindowUI::slotCrossReferenceDialogFinished(int)
+{
+    if (crossReferenceDialog)
+        crossReferenceDialog->deleteLater();
+    crossReferenceDialog = nullptr;
+    ui->actionCrossReference->setChecked(false);
+}
+
+void MainWindowUI::on_actionBlockSearch_triggered()
+{
+    if (blockSearchDialog) {
+        blockSearchDialog->close();
+        return;
+    }
+    blockSearchDialog = new DialogBlockSearch(this);
+    blockSearchDialog->init(model);
+    blockSearchDialog->show();
+    ui->actionBlockSearch->setChecked(true);
+    connect(blockSearchDialog, &QDialog::finished, this, &MainWindowUI::slotBlockSearchDialogFinished);
+    if (GraphScene *scene = screenGraphics.graphScene()) {
+        connect(blockSearchDialog, &DialogBlockSearch::selectBlock, scene, &GraphScene::slotSelectSceneBlock);
+        connect(scene, &GraphScene::blockChanged, blockSearchDialog, &DialogBlockSearch::slotBlockChanged);
+    }
+    if (GraphView *view = screenGraphics.graphView())
+        connect(view, &GraphView::blockChanged, blockSearchDialog, &DialogBlockSearch::slotBlockChanged);
+    if (GraphStructure *structure = screenGraphics.graphStructure())
+        connect(structure, &GraphStructure::blockChanged, blockSearchDialog, &DialogBlockSearch::slotBlockChanged);
+}
+
+void MainWindowUI::slotBlockSearchDialogFinished(int)
+{
+    if (blockSearchDialog)
+        blockSearchDialog->deleteLater();
+    blockSearchDialog = nullptr;
+    ui->actionBlockSearch->setChecked(false);
+}
+
+void MainWindowUI::on_actionProjectAnalysis_triggered()
+{
+    if (projectAnalysisDialog) {
+        projectAnalysisDialog->close();
+        return;
+    }
+    projectAnalysisDialog = new DialogProjectAnalysis(this);
+    projectAnalysisDialog->show();
+    projectAnalysisDialog->init(model);
+    ui->actionProjectAnalysis->setChecked(true);
+    connect(projectAnalysisDialog, &QDialog::finished, this, &MainWindowUI::slotProjectAnalysisDialogFinished);
+    connect(projectAnalysisDialog, QOverload<GraphModelBlock *>::of(&DialogProjectAnalysis::selectBlock), this,
+            &MainWindowUI::slotSelectGraphBlock);
+    connect(projectAnalysisDialog, QOverload<const QString &>::of(&DialogProjectAnalysis::selectBlock), this,
+            &MainWindowUI::slotSelectHmiBlock);
+    if (GraphScene *scene = screenGraphics.graphScene())
+        connect(scene, &GraphScene::blockChanged, projectAnalysisDialog, &DialogProjectAnalysis::slotBlockChanged);
+    if (GraphView *view = screenGraphics.graphView())
+        connect(view, &GraphView::blockChanged, projectAnalysisDialog, &DialogProjectAnalysis::slotBlockChanged);
+}
+
+void MainWindowUI::slotProjectAnalysisDialogFinished(int)
+{
+    if (projectAnalysisDialog)
+        projectAnalysisDialog->deleteLater();
+    projectAnalysisDialog = nullptr;
+    ui->actionProjectAnalysis->setChecked(false);
+}
+
+void MainWindowUI::slotSelectHmiBlock(const QString &)
+{
+    // Selecting the element comes with the HMI editor's views; its screen
+    // is shown already.
+    on_actionScreen_triggered();
+}
+
+void MainWindowUI::on_actionPrint_triggered()
+{
+    if (!model || !model->isValid())
+        return;
+    const QString folder = settingsValue(QStringLiteral("LastPrintDir"), documentsFolder());
+    const QString proposal = QStringLiteral("%1/%2.pdf").arg(folder, projectBaseName());
+    const QString file = QFileDialog::getSaveFileName(this, tr("PDF-Datei"), proposal,
+                                                      tr("PDF-Dateien (*.pdf);;Alle Dateien (*.*)"));
+    if (file.isEmpty())
+        return;
+    setSettingsValue(QStringLiteral("LastPrintDir"), QFileInfo(file).absolutePath());
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DialogPrinter dialog(this);
+    dialog.init(model->rootBlock());
+    QApplication::restoreOverrideCursor();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    const QString failed = tr("Fehler bei der Erstellung der PDF-Datei.");
+    auto *printer = new Printer(this);
+    printer->setFilePath(file);
+    printer->setProjectName(model->projectName());
+    printer->setProjectVersion(model->projectVersion());
+    printer->setHeaderTextLeft(dialog.headerTextLeft());
+    printer->setHeaderTextCenter(dialog.headerTextCenter());
+    printer->setHeaderTextRight(dialog.headerTextRight());
+    printer->setFooterTextLeft(dialog.footerTextLeft());
+    printer->setFooterTextCenter(dialog.footerTextCenter());
+    printer->setFooterTextRight(dialog.footerTextRight());
+    printer->setOrientation(dialog.orientation() == 0 ? QPrinter::Portrait : QPrinter::Landscape);
+    QPainter *painter = printer->start();
+    if (!painter) {
+        delete printer;
+        QMessageBox::warning(this, tr("Drucken"), failed);
+        return;
+    }
+    QFont font = painter->font();
+    font.setPointSize(10);
+    painter->setFont(font);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (dialog.hasProjectInfo()) {
+        connect(model->infoModel(), &InfoModel::printerNewPage, printer, &Printer::slotNewPage);
+        model->infoModel()->print(painter);
+        disconnect(model->infoModel(), &InfoModel::printerNewPage, printer, &Printer::slotNewPage);
+    }
+    if (GraphScene *scene = screenGraphics.graphScene()) {
+        connect(scene, &GraphScene::printerNewPage, printer, &Printer::slotNewPage);
+        scene->print(painter, dialog.graphBlockList(), dialog.parameterBlockList());
+        disconnect(scene, &GraphScene::printerNewPage, printer, &Printer::slotNewPage);
+    }
+    QApplication::restoreOverrideCursor();
+    // Only the printer's end completes the file.
+    delete printer;
+    const QFileInfo written(file);
+    if (!written.isFile() || written.size() == 0) {
+        QMessageBox::warning(this, tr("Drucken"), failed);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(written.absoluteFilePath()));
+}
+
 // Starting debugging and online display needs the device link; until it
 // exists only the way out is here, so that new and opened projects always
 // leave both modes off.
@@ -562,6 +876,8 @@ void MainWindowUI::closeEvent(QCloseEvent *event)
         return;
     }
     slotCloseWindows();
+    if (projectAnalysisDialog)
+        projectAnalysisDialog->close();
     startDebug(false);
     startOnline(false);
     event->accept();

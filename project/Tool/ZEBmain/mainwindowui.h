@@ -16,6 +16,9 @@
 #include <QMainWindow>
 #include <QString>
 
+class DialogBlockSearch;
+class DialogCrossReference;
+class DialogProjectAnalysis;
 class GraphModelBlock;
 class ProjectModel;
 class QMenu;
@@ -90,6 +93,22 @@ public slots:
     void on_actionZoomIn_triggered();
     void on_actionZoomOut_triggered();
 
+    // Exports, import, analyses and printing.
+    void on_actionExportText_triggered();
+    void on_actionExportDeviceDescription_triggered();
+    void on_actionImportDeviceDescription_triggered();
+    void on_actionEnumTable_triggered();
+    void on_actionResolveMacros_triggered();
+    void on_actionCrossReference_triggered();
+    void on_actionBlockSearch_triggered();
+    void on_actionProjectAnalysis_triggered();
+    void on_actionPrint_triggered();
+    void slotShowCrossReferenceDialog(const QString &ident);
+    void slotCrossReferenceDialogFinished(int result);
+    void slotBlockSearchDialogFinished(int result);
+    void slotProjectAnalysisDialogFinished(int result);
+    void slotSelectHmiBlock(const QString &reference);
+
 signals:
     void updateView(QObject *sender);
     void actionCut_triggered();
@@ -114,6 +133,10 @@ private:
     template <class Screen> void switchTo(Screen &screen);
     void hideAllScreens();
     void invokeGraphView(const char *slot);
+    void connectCommands();
+    void initCommandDialogs();
+    QString documentsFolder() const;
+    QString projectBaseName() const;
 
     Ui_MainWindowUI *ui;
     ProjectModel *model = nullptr;
@@ -139,4 +162,7 @@ private:
     bool debugAfterUpload = false;
     QString argFileName;
     bool started = false;
+    DialogCrossReference *crossReferenceDialog = nullptr;
+    DialogBlockSearch *blockSearchDialog = nullptr;
+    DialogProjectAnalysis *projectAnalysisDialog = nullptr;
 };

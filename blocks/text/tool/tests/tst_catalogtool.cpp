@@ -5,6 +5,7 @@
 #include "zebtest.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -357,6 +358,42 @@ private slots:
         QVERIFY2(run.errors.startsWith(where), qPrintable(run.errors));
         QVERIFY2(run.errors.contains(error), qPrintable(run.errors));
         QVERIFY(!QFile::exists(dir.filePath("BlocksBad_retranslate.cpp")));
+    }
+
+    // The container a project imports: written whole from a good catalog,
+    // not at all from a refused one.
+    void container_data()
+    {
+        QTest::addColumn<QString>("catalog");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("fixture") << ZEB_TEST_DIR "/fixture.catalog" << 0;
+        QTest::newRow("refused") << ZEB_TEST_DIR "/faults/group-twice.catalog" << 1;
+        QTest::newRow("missing") << ZEB_TEST_DIR "/faults/no-such.catalog" << 1;
+    }
+
+    void container()
+    {
+        QFETCH(QString, catalog);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("out.bin");
+        QProcess process;
+        process.start(ZEB_BIN_DIR "/BlocksTextCatalog", {"--container", catalog, target});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), exitCode);
+        QFile file(target);
+        if (exitCode != 0) {
+            QVERIFY(!file.exists());
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith(QByteArray("QCF\x01", 4)));
+        for (const char *element : {"Library", "Map", "Database", "TextsGerman", "TextsEnglish", "ListGerman",
+                                    "ListEnglish"})
+            QVERIFY2(bytes.contains(element), element);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.bin"});
     }
 
     // Faults the catalogs' own data needs kept (files under kept/): the build

@@ -5,6 +5,7 @@
 #include "dialogcrossreference.h"
 #include "dialogprojectanalysis.h"
 #include "dialogprinter.h"
+#include "graphhelp.h"
 #include "graphscene.h"
 #include "graphstructure.h"
 #include "infomodel.h"
@@ -546,12 +547,10 @@ void MainWindowUI::connectCommands()
     if (GraphScene *scene = screenGraphics.graphScene())
         connect(scene, &GraphScene::showCrossReferenceDialog, this,
                 &MainWindowUI::slotShowCrossReferenceDialog);
-    // The loader file comes with the compiler, the data-logger viewer with
-    // the device data tools and the manual export with the block help view:
-    // until then their actions stay, disabled.
+    // The loader file comes with the compiler and the data-logger viewer with
+    // the device data tools: until then their actions stay, disabled.
     ui->actionExportDownloaderFile->setEnabled(false);
     ui->actionViewValueRecorder->setEnabled(false);
-    ui->actionExportManual->setEnabled(false);
 }
 
 void MainWindowUI::initCommandDialogs()
@@ -645,6 +644,15 @@ void MainWindowUI::on_actionImportDeviceDescription_triggered()
     }
     QMessageBox::information(this, tr("Import"), tr("Import beendet."));
     fileMenuHandler.setModified(true);
+}
+
+void MainWindowUI::on_actionExportManual_triggered()
+{
+    if (!model)
+        return;
+    GraphHelp help;
+    help.slotSetModel(model);
+    help.exportManual();
 }
 
 void MainWindowUI::on_actionEnumTable_triggered()

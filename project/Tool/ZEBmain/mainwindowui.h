@@ -97,6 +97,7 @@ public slots:
     void on_actionExportText_triggered();
     void on_actionExportDeviceDescription_triggered();
     void on_actionImportDeviceDescription_triggered();
+    void on_actionExportManual_triggered();
     void on_actionEnumTable_triggered();
     void on_actionResolveMacros_triggered();
     void on_actionCrossReference_triggered();

@@ -83,6 +83,7 @@ private slots:
     void exports();
     void importedCatalogSurvivesSaveAndOpen();
     void failedImportChangesNothing();
+    void exportManualOpensTheManual();
 
 private:
     void trigger(const char *actionName);
@@ -404,6 +405,18 @@ void TestPrintCommands::failedImportChangesNothing()
 APP_TEST_CLASS(TestPrintCommands)
 
 // The analysis dialogs' life and the user-block view switch.
+void TestPrintCommands::exportManualOpensTheManual()
+{
+    buildProject();
+    trigger("actionExportManual");
+    QCOMPARE(opened.size(), 1);
+    const QString path = opened.first().toLocalFile();
+    QVERIFY2(path.endsWith(QStringLiteral("/Manual.html")), qPrintable(path));
+    QFile manual(path);
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    QVERIFY(manual.readAll().trimmed().endsWith("</body></html>"));
+}
+
 class TestAnalysisCommands : public QObject
 {
     Q_OBJECT
@@ -594,7 +607,7 @@ void TestAnalysisCommands::laterCommandsStayDisabled()
 {
     // Each comes with the issue that brings its work; the timer keeps them off.
     QTest::qWait(450);
-    for (const char *name : {"actionExportDownloaderFile", "actionViewValueRecorder", "actionExportManual"})
+    for (const char *name : {"actionExportDownloaderFile", "actionViewValueRecorder"})
         QVERIFY2(!action(name)->isEnabled(), name);
     QVERIFY(action("actionExportText")->isEnabled());
 }

@@ -332,7 +332,6 @@
     <message>
         <source>Soll der Block wirklich gelöscht werden?</source>
         <translation>Do you really want to delete this block?</translation>
->>>>>>> m4tree
     </message>
 </context>
 </TS>

@@ -113,13 +113,15 @@ void GraphView::on_actionPaste_triggered()
 
 void GraphView::slotSetModel(ProjectModel *newModel)
 {
+    // The model has deleted its pages when it was cleared or read: the view
+    // lets go of them before any event of the reset below could write the
+    // scroll position or work area into a page that is gone. The library
+    // tree hands the new root over again.
+    page = nullptr;
+    rootBlock = nullptr;
     adjustSceneRect();
     centerOnContents();
     setTransform(initialTransform);
-    page = nullptr;
-    // The model deletes and remakes its root when it is cleared or read;
-    // the library tree hands the new root over again.
-    rootBlock = nullptr;
     model = newModel;
 }
 

@@ -1,8 +1,9 @@
-// BlocksProg: the setpoint programmers PROG1 24 and PROG2 25 and the program
-// data block PROG1DATA 26. The programs themselves belong to the runtime,
+// BlocksProg: the setpoint programmers PROG1 24 and PROG2 25, the program
+// data block PROG1DATA 26 and the channel programmer PROG3 27. The programs themselves belong to the runtime,
 // which hands each block its program with every kind-4 request.
 
 #include "blocksprog.h"
+#include "channelprogrammer.h"
 #include "programdatablock.h"
 #include "programmer.h"
 
@@ -21,7 +22,7 @@ constexpr std::uint16_t ShortVariable = BlockClassVariable | BlockTypeShort;
 constexpr std::uint16_t FloatVariable = BlockClassVariable | BlockTypeFloat;
 
 // Limit pairs (the programmer catalog's ranges).
-enum : std::uint16_t { Flag01 = 0, Wide = 1, ProgramNumber = 2, DataProgram = 3, DataSegment = 4 };
+enum : std::uint16_t { Flag01 = 0, Wide = 1, ProgramNumber = 2, DataProgram = 3, DataSegment = 4, ChannelProgram = 5 };
 enum : std::uint16_t { DpEnum = 0, SearchEnum = 1, RecoverEnum = 2 };
 
 // The sixteen variables at `at`; text ids from `text` on.
@@ -77,6 +78,39 @@ constexpr BlockPinDescriptor dataOutputs[] = {{56, BoolOutput, 102}, {57, BoolOu
                                               {59, BoolOutput, 105}, {60, BoolOutput, 106}, {61, BoolOutput, 107},
                                               {64, FloatOutput, 108}, {68, FloatOutput, 109}};
 
+constexpr BlockValueDescriptor prog3Parameters[] = {
+    {16, EnumParameter, DpEnum, 0, 0, 0, 110},
+    {18, ShortParameter | BlockFlagVisibility, 0, Flag01, 0, 0, 111},
+    {20, StringParameter | BlockFlagVisibility, 0, 0, 0, 1, 112}};
+// 30 shorts from 84 (the seven commands (0, 1), isProgNo and progNo (0, 20)),
+// then nine floats from 144; text ids 113..151.
+#define V3(at, limit, text) {at, ShortVariable, 0, limit, 0, 0, text}
+#define F3(at, text) {at, FloatVariable, 0, 0, 0, 0, text}
+constexpr BlockValueDescriptor prog3Variables[] = {
+    V3(84, Flag01, 113), V3(86, Flag01, 114), V3(88, Flag01, 115), V3(90, Flag01, 116), V3(92, Flag01, 117),
+    V3(94, Flag01, 118), V3(96, Flag01, 119), V3(98, Wide, 120), V3(100, Wide, 121), V3(102, Wide, 122),
+    V3(104, Wide, 123), V3(106, Wide, 124), V3(108, Wide, 125), V3(110, Wide, 126), V3(112, Wide, 127),
+    V3(114, Wide, 128), V3(116, Wide, 129), V3(118, Wide, 130), V3(120, ChannelProgram, 131),
+    V3(122, ChannelProgram, 132), V3(124, Wide, 133), V3(126, Wide, 134), V3(128, Wide, 135), V3(130, Wide, 136),
+    V3(132, Wide, 137), V3(134, Wide, 138), V3(136, Wide, 139), V3(138, Wide, 140), V3(140, Wide, 141),
+    V3(142, Wide, 142), F3(144, 143), F3(148, 144), F3(152, 145), F3(156, 146), F3(160, 147), F3(164, 148),
+    F3(168, 149), F3(172, 150), F3(176, 151)};
+#undef V3
+#undef F3
+constexpr BlockPinDescriptor prog3Inputs[] = {
+    {180, BoolInput, 152}, {184, BoolInput, 153}, {188, BoolInput, 154}, {192, BoolInput, 155},
+    {196, BoolInput, 156}, {200, BoolInput, 157}, {204, BoolInput, 158}, {208, BoolInput, 159},
+    {212, FloatInput, 160}, {216, FloatInput, 161}, {220, FloatInput, 162}, {224, FloatInput, 163},
+    {228, FloatInput, 164}, {232, FloatInput, 165}};
+constexpr BlockPinDescriptor prog3Outputs[] = {
+    {236, BoolOutput, 166}, {237, BoolOutput, 167}, {238, BoolOutput, 168}, {239, BoolOutput, 169},
+    {240, BoolOutput, 170}, {241, BoolOutput, 171}, {242, BoolOutput, 172}, {243, BoolOutput, 173},
+    {244, BoolOutput, 174}, {245, BoolOutput, 175}, {246, BoolOutput, 176}, {247, BoolOutput, 177},
+    {248, BoolOutput, 178}, {249, BoolOutput, 179}, {250, BoolOutput, 180}, {252, FloatOutput, 181},
+    {256, FloatOutput, 182}, {260, FloatOutput, 183}, {264, FloatOutput, 184}, {268, FloatOutput, 185},
+    {272, FloatOutput, 186}, {276, FloatOutput, 187}, {280, FloatOutput, 188}, {284, FloatOutput, 189},
+    {288, FloatOutput, 190}};
+
 #undef PROGRAMMER_VARIABLES
 #undef PROGRAMMER_OUTPUTS
 
@@ -87,6 +121,11 @@ constexpr struct {
 } prog2Defaults = {1, 0, 0, 0, "DownLoad"};
 static_assert(sizeof(prog2Defaults) == 72);
 constexpr std::int16_t dataDefaults[2] = {1, 1}; // Progr, Segm
+constexpr struct {
+    std::int16_t dp, reserve;
+    char rcvBuffer[BlockStringSize];
+} prog3Defaults = {1, 0, "DownLoad"};
+static_assert(sizeof(prog3Defaults) == 68);
 
 const BlockTypeEntry types[] = {
     {prog1Init, prog1Cycle, prog1Request, prog1Parameters, prog1Variables, prog1Inputs, prog1Outputs, prog1Defaults,
@@ -95,13 +134,15 @@ const BlockTypeEntry types[] = {
      Prog2Type, 5, 16, 5, 17, sizeof(Prog2Instance), 72},
     {prog1DataInit, prog1DataCycle, prog1DataRequest, dataParameters, nullptr, dataInputs, dataOutputs, dataDefaults,
      Prog1DataType, 2, 0, 8, 8, sizeof(Prog1DataInstance), 4},
+    {prog3Init, prog3Cycle, prog3Request, prog3Parameters, prog3Variables, prog3Inputs, prog3Outputs, &prog3Defaults,
+     Prog3Type, 3, 39, 14, 25, sizeof(Prog3Instance), 68},
 };
 
-const BlockShortPair shortPairs[] = {{0, 1}, {-9999, 9999}, {0, 32}, {1, 20}, {0, 59}};
+const BlockShortPair shortPairs[] = {{0, 1}, {-9999, 9999}, {0, 32}, {1, 20}, {0, 59}, {0, 20}};
 const BlockLongPair longPairs[] = {{0, 0}};
 const BlockFloatPair floatPairs[] = {{-99999.0f, 999999.0f}};
 const BlockOnChangeFunction onChange[] = {prog2RecoverChanged};
-const BlockVisibilityFunction visibility[] = {hiddenAlways, hiddenAlways}; // Reserve, RcvBuffer
+const BlockVisibilityFunction visibility[] = {hiddenAlways, hiddenAlways}; // Reserve, RcvBuffer (PROG2, PROG3)
 const BlockLimitTable limits = {nullptr, onChange, visibility, shortPairs, longPairs, floatPairs, nullptr};
 
 // 0 decimals, 1 search, 2 recovery; item text ids 1..9.

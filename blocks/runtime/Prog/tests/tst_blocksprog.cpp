@@ -242,13 +242,13 @@ private slots:
 
     void libraryAndCatalog()
     {
-        QCOMPARE(m_h.registry().records[0].typeCount, 3);
+        QCOMPARE(m_h.registry().records[0].typeCount, 4);
         QCOMPARE(m_h.checkLibrary(0), QStringList());
         DescriptionPlugin plugin;
         QVERIFY2(plugin.load(ZEB_PLUGIN_DIR, "BlocksProgText"), qPrintable(plugin.errorString()));
         QCOMPARE(m_h.compareWithCatalog(0, &plugin), QStringList());
         QCOMPARE(definedExports(progPath), BlockHarness::libraryExports());
-        const int sizes[][3] = {{Prog1Type, 204, 4}, {Prog2Type, 324, 72}, {Prog1DataType, 104, 4}};
+        const int sizes[][3] = {{Prog1Type, 204, 4}, {Prog2Type, 324, 72}, {Prog1DataType, 104, 4}, {Prog3Type, 680, 68}};
         for (const auto &s : sizes) {
             QCOMPARE(int(m_h.type(s[0])->instanceSize), s[1]);
             QCOMPARE(int(m_h.type(s[0])->imageSize), s[2]);

@@ -1,0 +1,371 @@
+// PROG3 in the block test harness over a stand-in of the runtime's channel
+// model (channelmodelfixture): the chain walk, the totals against a Python
+// reference over random programs, the setpoint path against numpy.interp,
+// loops, program cycles, end actions and the segment synchronisation of a
+// two-channel chain.
+
+#include "blockharness.h"
+#include "blocksprog.h"
+#include "channelmodelfixture.h"
+#include "signalrig.h"
+#include "zebtest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+using namespace prog;
+using channelmodel::Header;
+using channelmodel::Seg;
+
+namespace {
+
+const QString progPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksProg.so");
+enum { VReset = 0, VRun = 1, VSearch = 4, VExtHold = 5, VContinue = 6, VSegCount = 15, VStateOperate = 16,
+       VAutoHold = 17, VProgNo = 19, VSegLoop = 22, VProgLoop = 24, VBlockMask = 28 };
+enum { OReset = 0, ORun = 2, OEnd = 3, OHold = 4, OSegEnd = 5, OWait = 6, OProgno = 15, OSegno = 16, OTpnet = 17,
+       OTprest = 19, OSp = 21, OSpTarg = 22 };
+constexpr int InSlot = 8, OutSlot = 24;
+enum { Start = 1, Time = 2, Ramp = 3, Step = 4, Hold = 5, Wait = 6, Loop = 7, End = 8 };
+
+QJsonValue runPython(const QString &script, const QByteArray &input, QString *error)
+{
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"), {script});
+    peer.write(input);
+    peer.closeWriteChannel();
+    if (!peer.waitForFinished(120000) || peer.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(peer.readAllStandardError());
+        return {};
+    }
+    return QJsonDocument::fromJson(peer.readAllStandardOutput()).array();
+}
+
+QJsonArray toJson(const QVector<Seg> &segments)
+{
+    QJsonArray a;
+    for (const Seg &s : segments)
+        a.append(QJsonArray{s.type, double(s.setpoint), s.type == Ramp ? double(float(s.value)) : s.value});
+    return a;
+}
+
+} // namespace
+
+class TestChannelProgrammer : public QObject
+{
+    Q_OBJECT
+
+private:
+    BlockHarness m_h;
+
+    Prog3Instance *block(int n) const { return m_h.instanceAs<Prog3Instance>(n); }
+    double out(int n, int i) const { return m_h.value(n, BlockClassOutput, i); }
+    double var(int n, int i) const { return m_h.value(n, BlockClassVariable, i); }
+    void setVar(int n, int i, double v) { m_h.write(n, BlockClassVariable, i, v); }
+
+    // `count` PROG3 chained through their slot pins (1 the master).
+    bool chain(int count)
+    {
+        if (!m_h.layout(QVector<int>(count, Prog3Type)))
+            return false;
+        for (int n = 2; n <= count; ++n)
+            if (!m_h.connect(n, InSlot, n - 1, OutSlot))
+                return false;
+        m_h.initAll();
+        return true;
+    }
+    // Through start-up into phase 3 with program `program` selected and
+    // reset released: the chain starts in the next cycle.
+    void selectAndRelease(int program)
+    {
+        setVar(1, VProgNo, program);
+        m_h.cycle(12);
+        setVar(1, VReset, 0);
+        setVar(1, VRun, 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_h.loadLibrary(progPath), qPrintable(m_h.errorString()));
+        m_h.setSystemWord32(4, 100);
+        m_h.setProgramOperations(channelmodel::operations());
+    }
+    void init() { channelmodel::clear(); }
+
+    void requests()
+    {
+        QVERIFY(chain(1));
+        QCOMPARE(m_h.request(1, BlockRequestRegister, {}, 0), beShorts({19}));
+        const QByteArray a = m_h.request(1, BlockRequestData, {}, 0);
+        QCOMPARE(a.size(), 2 + 4 * 2 + 5 * 4);
+        QCOMPARE(a.left(10), beShorts({0, 0, 1, 1, 0}));
+        QCOMPARE(m_h.request(1, BlockRequestStatus, QByteArray(8, 1), 0), QByteArray());
+    }
+
+    void chainWalk()
+    {
+        QVERIFY(chain(3));
+        for (int n = 1; n <= 3; ++n) {
+            QCOMPARE(int(block(n)->channel), n);
+            QCOMPARE(int(block(n)->slave), n > 1 ? 1 : 0);
+        }
+        QCOMPARE(int(block(1)->memberCount), 3);
+        m_h.cycle();
+        QCOMPARE(qint16(var(1, VBlockMask)), qint16(3));
+        QCOMPARE(qint16(var(2, VBlockMask)), qint16(0xFFC1));
+    }
+
+    // Slot inputs in a loop, and a chain longer than a program's 20
+    // channels: init ends, nobody writes outside an instance.
+    void damagedChains()
+    {
+        QVERIFY(m_h.layout({Prog3Type, Prog3Type, Prog3Type}));
+        QVERIFY(m_h.connect(1, InSlot, 3, OutSlot));
+        QVERIFY(m_h.connect(2, InSlot, 1, OutSlot));
+        QVERIFY(m_h.connect(3, InSlot, 2, OutSlot));
+        m_h.initAll();
+        m_h.cycle(3);
+        for (int n = 1; n <= 3; ++n) {
+            QCOMPARE(int(block(n)->slave), 0);
+            QCOMPARE(int(block(n)->channel), 1);
+        }
+
+        QVERIFY(chain(21));
+        QCOMPARE(int(block(1)->memberCount), 20);
+        QCOMPARE(int(block(20)->channel), 20);
+        QCOMPARE(int(block(21)->slave), 0);
+        QCOMPARE(int(block(21)->channel), 1);
+        m_h.cycle(15);
+        QCOMPARE(qint16(var(1, VBlockMask)) & 0xf, 20 & 0xf);
+    }
+
+    // tprest at the start against the Python reference over 200 random
+    // programs (times, ramps, holds, steps, waits, loops).
+    void totalsAgainstPython()
+    {
+        QRandomGenerator rng(38);
+        QVector<QVector<Seg>> programs;
+        for (int p = 0; p < 200; ++p) {
+            QVector<Seg> s{{Start, float(rng.bounded(100))}};
+            const int n = 2 + int(rng.bounded(12));
+            for (int i = 0; i < n; ++i) {
+                const int pick = int(rng.bounded(7));
+                const float sp = float(rng.bounded(2000)) / 4.0f - 100.0f;
+                if (pick == 0)
+                    s.append({Time, sp, double(rng.bounded(5000))});
+                else if (pick == 1)
+                    s.append({Ramp, sp, double(1 + rng.bounded(400)) / 8.0});
+                else if (pick == 2)
+                    s.append({Hold, 0, double(rng.bounded(9000))});
+                else if (pick == 3)
+                    s.append({Step, sp});
+                else if (pick == 4)
+                    s.append(Seg{Wait});
+                else
+                    s.append({Loop, float(1 + rng.bounded(quint32(s.size() + 1))), double(rng.bounded(5))});
+            }
+            s.append(Seg{End});
+            programs.append(s);
+        }
+        QJsonArray list;
+        for (const QVector<Seg> &s : programs)
+            list.append(toJson(s));
+        QString error;
+        const QJsonValue peer = runPython(QStringLiteral(PEER_DIR "/channelpeer.py"),
+                                          QJsonDocument(QJsonObject{{"programs", list}}).toJson(), &error);
+        QVERIFY2(peer.isArray(), qPrintable(error));
+        for (int p = 0; p < programs.size(); ++p) {
+            channelmodel::clear();
+            QVERIFY(channelmodel::addProgram(1, Header{}, {programs[p]}));
+            QVERIFY(chain(1));
+            selectAndRelease(1);
+            m_h.cycle();
+            const double expected = peer.toArray()[p].toObject()["total"].toDouble();
+            const double got = out(1, OTprest);
+            QVERIFY2(std::fabs(got - expected) <= std::max(1e-3, std::fabs(expected) * 1e-6),
+                     qPrintable(QStringLiteral("program %1: tprest %2, reference %3").arg(p).arg(got, 0, 'g', 10).arg(expected, 0, 'g', 10)));
+            QCOMPARE(var(1, VSegCount), double(programs[p].size()));
+        }
+    }
+
+    // The setpoint through time, ramp and hold segments against numpy.interp
+    // at the program net time the cycle started from.
+    void setpointPathAgainstNumpy()
+    {
+        QRandomGenerator rng(381);
+        QVector<QVector<Seg>> programs;
+        for (int p = 0; p < 4; ++p) {
+            QVector<Seg> s{{Start, float(rng.bounded(100))}};
+            float last = s[0].setpoint;
+            for (int i = 0; i < 6; ++i) {
+                const int pick = int(rng.bounded(3));
+                const float sp = float(rng.bounded(400)) - 100.0f + 0.5f;
+                const int seconds = 1 + int(rng.bounded(20));
+                if (pick == 0) {
+                    s.append({Time, sp, double(seconds)});
+                    last = sp;
+                } else if (pick == 1) { // a gradient that takes whole seconds: the cycle grid holds
+                    s.append({Ramp, sp, double(std::fabs(sp - last)) * 60.0 / seconds});
+                    last = sp;
+                } else {
+                    s.append({Hold, 0, double(seconds)});
+                }
+            }
+            s.append(Seg{End});
+            programs.append(s);
+        }
+        QJsonArray list;
+        for (const QVector<Seg> &s : programs)
+            list.append(toJson(s));
+        QString error;
+        const int samples = 20000;
+        const QJsonValue peer = runPython(QStringLiteral(PEER_DIR "/channelpeer.py"),
+                                          QJsonDocument(QJsonObject{{"programs", list}, {"dt", 0.001}, {"cycles", samples}}).toJson(),
+                                          &error);
+        QVERIFY2(peer.isArray(), qPrintable(error));
+        for (int p = 0; p < programs.size(); ++p) {
+            channelmodel::clear();
+            QVERIFY(channelmodel::addProgram(1, Header{}, {programs[p]}));
+            QVERIFY(chain(1));
+            selectAndRelease(1);
+            const QJsonArray sp = peer.toArray()[p].toObject()["sp"].toArray();
+            int checked = 0;
+            for (int c = 0; c < 3000 && block(1)->state != 9; ++c) {
+                m_h.cycle();
+                const Prog3Instance *b = block(1);
+                const double net = b->state == 6 && b->segmentNet > 0 ? b->net - 0.1 : b->net;
+                const int at = int(std::lround(net * 1000));
+                if (at < 0 || at >= samples)
+                    continue;
+                QVERIFY2(std::fabs(out(1, OSp) - sp[at].toDouble()) < 1e-3,
+                         qPrintable(QStringLiteral("program %1 cycle %2: sp %3, numpy %4").arg(p).arg(c).arg(out(1, OSp)).arg(sp[at].toDouble())));
+                ++checked;
+            }
+            QCOMPARE(int(block(1)->state), 9);
+            QVERIFY(checked > 50);
+        }
+    }
+
+    // Target 2, passes 3: segments 2 and 3 run three times, then 5.
+    void loopRunsItsSpanAgain()
+    {
+        QVERIFY(channelmodel::addProgram(1, Header{},
+                                         {{{Start, 0}, {Time, 10, 1}, {Time, 20, 1}, {Loop, 2, 3}, {Time, 30, 1}, {End}}}));
+        QVERIFY(chain(1));
+        selectAndRelease(1);
+        m_h.cycle();
+        QCOMPARE(out(1, OTprest), 7.0);
+        QVector<int> visited;
+        for (int c = 0; c < 200 && block(1)->state != 9; ++c) {
+            m_h.cycle();
+            const int s = int(out(1, OSegno));
+            if (visited.isEmpty() || visited.last() != s)
+                visited << s;
+        }
+        QCOMPARE(visited, (QVector<int>{2, 3, 2, 3, 2, 3, 5, 6}));
+        QCOMPARE(int(block(1)->state), 9);
+        QVERIFY(std::fabs(out(1, OTpnet) - 7.0) < 1e-6);
+    }
+
+    void programCyclesRunTwice()
+    {
+        Header h;
+        h.cycles = 2;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 10, 1}, {End}}}));
+        QVERIFY(chain(1));
+        selectAndRelease(1);
+        int ends = 0, previous = -1;
+        for (int c = 0; c < 100 && block(1)->state != 9; ++c) {
+            m_h.cycle();
+            if (block(1)->state == 8 && previous != 8)
+                ++ends;
+            previous = block(1)->state;
+        }
+        QCOMPARE(ends, 2);
+        QCOMPARE(var(1, VProgLoop), 2.0);
+        QCOMPARE(int(block(1)->state), 9);
+    }
+
+    void endActions_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("activeAfter"); // the first program's active count at the end
+        QTest::addColumn<int>("program");     // the program running at the end
+        QTest::addColumn<int>("state");
+        QTest::newRow("0 controller off") << 0 << 0 << 1 << 9;
+        QTest::newRow("1 controller setpoint") << 1 << 1 << 1 << 9;
+        QTest::newRow("2 hold") << 2 << 1 << 1 << 9;
+        QTest::newRow("3 follow-up program") << 3 << 0 << 2 << 6;
+    }
+    void endActions()
+    {
+        QFETCH(int, action);
+        QFETCH(int, activeAfter);
+        QFETCH(int, program);
+        QFETCH(int, state);
+        Header h;
+        h.endAction = action;
+        h.followUp = 2;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 10, 1}, {End}}}));
+        QVERIFY(channelmodel::addProgram(2, Header{}, {{{Start, 5}, {Time, 50, 100}, {End}}}));
+        QVERIFY(chain(1));
+        selectAndRelease(1);
+        m_h.cycle(30);
+        QCOMPARE(channelmodel::activeCount(1), activeAfter);
+        QCOMPARE(out(1, OProgno), double(program));
+        QCOMPARE(int(block(1)->state), state);
+        if (action == 3)
+            QCOMPARE(channelmodel::activeCount(2), 1);
+    }
+
+    // Two channels synchronised at segment ends: the faster one waits in
+    // state 7; after five cycles autoHoldState shows 4 and hold is on.
+    void segmentSynchronisation()
+    {
+        Header h;
+        h.sync = 2;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 10, 1}, {Time, 20, 1}, {End}},
+                                                {{Start, 0}, {Time, 10, 2}, {Time, 20, 1}, {End}}}));
+        QVERIFY(chain(2));
+        selectAndRelease(1);
+        QCOMPARE(out(1, OProgno), 1.0);
+        QCOMPARE(out(2, OProgno), 1.0);
+        QCOMPARE(var(2, VReset), 1.0); // the slave's own variable is not what it follows
+        int waited = 0;
+        bool sawHold = false;
+        for (int c = 0; c < 40 && out(2, OSegno) < 3; ++c) {
+            m_h.cycle();
+            if (block(1)->state == 7 && block(2)->state == 6) {
+                ++waited;
+                if (waited > 6) {
+                    QCOMPARE(var(1, VAutoHold), 4.0);
+                    QCOMPARE(out(1, OHold), 1.0);
+                    sawHold = true;
+                }
+            }
+        }
+        QVERIFY(waited >= 9);
+        QVERIFY(sawHold);
+        m_h.cycle(); // the master, first in the cycle, goes on in the next one
+        QCOMPARE(out(1, OSegno), 3.0);
+        QCOMPARE(out(2, OSegno), 3.0);
+    }
+
+    // A program whose channel count is not the chain length is not taken.
+    void channelCountMustMatch()
+    {
+        QVERIFY(channelmodel::addProgram(1, Header{}, {{{Start, 0}, {Time, 10, 1}, {End}}, {{Start, 0}, {End}}}));
+        QVERIFY(chain(1));
+        selectAndRelease(1);
+        m_h.cycle(3);
+        QCOMPARE(out(1, OProgno), 0.0);
+        QCOMPARE(out(1, OReset), 1.0);
+    }
+};
+
+ZEB_TEST_CLASS(TestChannelProgrammer)
+#include "tst_channelprogrammer.moc"

@@ -412,6 +412,184 @@ void clearChainMasks(Prog3Instance *b)
     m->bandMask &= ~bit;
 }
 
+bool command(const Prog3Instance *b, int k) { return (b->commands >> k) & 1; }
+
+// ---- searches and presets ----
+
+// The times and setpoint moved `shift` seconds into the current segment.
+void shiftInto(Prog3Instance *b, double shift, int type)
+{
+    b->net += shift;
+    b->remaining -= shift;
+    b->segmentNet += shift;
+    b->segmentRemaining -= shift;
+    if ((type == SegTime || type == SegRamp) && b->duration > 0)
+        b->setpoint = b->startValue + (b->target - b->startValue) * b->segmentNet / b->duration;
+}
+
+// 1 placed at the pv, 2 the pv lies beyond the end (next segment set), 0 stayed.
+int segmentSearch(Prog3Instance *b)
+{
+    const double pv = inputFloat(b->inPv);
+    const double s = b->startValue, e = b->target;
+    if (std::isnan(pv) || s == e)
+        return 0;
+    if ((pv > s && pv < e) || (pv < s && pv > e)) {
+        const double shift = b->duration * (pv - s) / (e - s);
+        b->net += shift;
+        b->remaining -= shift;
+        b->segmentNet += shift;
+        b->segmentRemaining -= shift;
+        b->setpoint = pv;
+        return 1;
+    }
+    if ((e > s && pv >= e) || (e < s && pv <= e)) {
+        setSegment(b, b->segment + 1);
+        return 2;
+    }
+    return 0;
+}
+
+bool insideActiveLoop(const Prog3Instance *b)
+{
+    return b->loopPass > 0 && b->segment >= b->loopStart && b->segment <= b->loopEnd;
+}
+
+int directionOf(double start, double end) { return end > start ? 1 : end < start ? 2 : 0; }
+
+// The program search: from the current segment along the program in the
+// direction the pv asks for, until the setpoint is placed.
+void programSearch(Prog3Instance *b)
+{
+    static Plan p;
+    if (insideActiveLoop(b) || !b->activeProgram)
+        return;
+    buildPlan(b, b->activeProgram, p);
+    const int last = p.segCount >= 2 ? p.segCount : p.count;
+    int c = b->segment;
+    if (c < 1 || c > p.count)
+        return;
+    int reference = directionOf(p.start[c], p.end[c]);
+    if (reference == 0) {
+        if (p.seg[c].type != SegHold)
+            return;
+        const int next = c + 1 <= p.count ? directionOf(p.start[c + 1], p.end[c + 1]) : 0;
+        const int previous = c > 2 ? directionOf(p.start[c - 1], p.end[c - 1]) : next;
+        if (next == 0 || next != previous)
+            return;
+        reference = next;
+    }
+    if (segmentSearch(b) == 1)
+        return;
+    c = b->segment;
+    const double pv = inputFloat(b->inPv);
+    if (std::isnan(pv))
+        return;
+    const bool forward = reference == 1 ? pv >= p.end[c] : pv < p.start[c];
+    for (int steps = 0; steps < last; ++steps) {
+        c += forward ? 1 : -1;
+        if (c < 2 || c > last)
+            return;
+        const Segment &seg = p.seg[c];
+        const int dir = directionOf(c > 1 ? p.end[c - 1] : p.start[c], p.end[c]);
+        if (seg.type == SegStep) {
+            if (dir != 0 && dir != reference)
+                return;
+            setSegment(b, c);
+            const bool passed = reference == 1 ? p.end[c] >= pv : p.end[c] <= pv;
+            if (passed)
+                return;
+            continue;
+        }
+        if (dir != reference && dir != 0)
+            return;
+        if (dir == 0 && seg.type != SegHold && seg.type != SegEnd)
+            return;
+        setSegment(b, c);
+        if (seg.type == SegEnd)
+            return;
+        if (segmentSearch(b) == 1)
+            return;
+        c = b->segment;
+    }
+}
+
+void searchByMode(Prog3Instance *b)
+{
+    switch (header8(b, HdrSearchMode)) {
+    case 1: segmentSearch(b); break;
+    case 2: programSearch(b); break;
+    default: break;
+    }
+}
+
+// Positions the program at net time t: loops repeat their span as in the
+// totals; a time beyond the program stops at the end segment.
+void positionAt(Prog3Instance *b, double t)
+{
+    static Plan p;
+    if (!b->activeProgram)
+        return;
+    buildPlan(b, b->activeProgram, p);
+    const int last = p.segCount >= 2 ? p.segCount : p.count;
+    b->loopPass = b->loopPasses = b->loopStart = b->loopEnd = 0;
+    double at = 0;
+    int i = 2;
+    for (int guard = 0; i <= last && guard < 4 * MaxSegments; ++guard) {
+        const Segment &seg = p.seg[i];
+        if (seg.type == SegLoop) {
+            if (validLoop(seg, i) && b->loopPass == 0) {
+                const double span = p.before[i] - p.before[seg.loopTarget];
+                const int more = seg.passes - 1;
+                if (span > 0 && t < at + more * span) {
+                    const int k = int((t - at) / span);
+                    at += k * span;
+                    b->loopStart = std::int16_t(seg.loopTarget);
+                    b->loopEnd = std::int16_t(i - 1);
+                    b->loopPass = std::int16_t(2 + k);
+                    b->loopPasses = std::int16_t(seg.passes);
+                    i = seg.loopTarget;
+                    continue;
+                }
+                at += more * (span > 0 ? span : 0);
+            }
+            b->loopPass = b->loopPasses = b->loopStart = b->loopEnd = 0;
+            ++i;
+            continue;
+        }
+        if (seg.type == SegEnd || t < at + p.duration[i] || i == last) {
+            setSegment(b, i);
+            if (seg.type != SegEnd) {
+                const double into = std::fmin(std::fmax(t - at, 0.0), p.duration[i]);
+                shiftInto(b, into, seg.type);
+            }
+            return;
+        }
+        at += p.duration[i];
+        ++i;
+    }
+}
+
+bool preset(Prog3Instance *b)
+{
+    const bool bySegment = command(b, CmdPrSeg), byTime = command(b, CmdPrTime);
+    if (!b->activeProgram || !b->inUse || !(bySegment || byTime))
+        return false;
+    Prog3Instance *m = masterOf(b);
+    m->segmentEndMask = m->programEndMask = m->segmentGoMask = m->programGoMask = 0;
+    if (bySegment) {
+        const float at = connected(b->inPresSeg) ? inputFloat(b->inPresSeg) : b->v.presSeg;
+        b->loopPass = b->loopPasses = b->loopStart = b->loopEnd = 0;
+        setSegment(b, blockFloatToInt<std::int16_t>(at));
+    } else {
+        const float at = connected(b->inPresTime) ? inputFloat(b->inPresTime) : b->v.presTime;
+        positionAt(b, std::isfinite(at) ? std::fmax(double(at), 0.0) : 0.0);
+    }
+    setControllerOff(b, 0);
+    b->state = StPreset;
+    return true;
+}
+
 // ---- state machine ----
 
 void enterRunning(Prog3Instance *b)
@@ -433,6 +611,7 @@ void dispatch(Prog3Instance *b)
 void startProgram(Prog3Instance *b)
 {
     setSegment(b, 2);
+    searchByMode(b);
     setControllerOff(b, 0);
     b->state = StPreset;
     b->runHold = FiveCycles;
@@ -493,6 +672,7 @@ void programEndStep(Prog3Instance *b)
     if (b->cycleCounter < cycles) {
         ++b->cycleCounter;
         setSegment(b, 2);
+        searchByMode(b);
         b->state = StPreset;
         return;
     }
@@ -519,14 +699,13 @@ void programEndStep(Prog3Instance *b)
         }
         b->cycleCounter = 1;
         setSegment(b, 2);
+        searchByMode(b);
         b->state = StPreset;
         break;
     }
     default: b->state = StEnd; break;
     }
 }
-
-bool command(const Prog3Instance *b, int k) { return (b->commands >> k) & 1; }
 
 void latchCommands(Prog3Instance *b)
 {
@@ -579,6 +758,31 @@ void band(Prog3Instance *b, int type)
     }
 }
 
+// A time-synchronised slave advances by what the master's net time moved.
+void followMaster(Prog3Instance *b, const Prog3Instance *m)
+{
+    const double step = m->net - b->net;
+    if (!(step > 0))
+        return;
+    if (b->duration > 0)
+        b->setpoint = b->startValue + (b->target - b->startValue) * std::fmin(b->segmentNet + step, b->duration) / b->duration;
+    b->net += step;
+    b->remaining -= step;
+    b->segmentNet += step;
+    b->segmentRemaining -= step;
+    if (b->segmentRemaining < b->cycleSeconds / 2) {
+        b->setpoint = b->target;
+        b->state = StSegmentEnd;
+        b->endWait = 0;
+    }
+}
+
+void enterSearch(Prog3Instance *b)
+{
+    b->state = StSearch;
+    b->searchPending = 1;
+}
+
 void runStateMachine(Prog3Instance *b)
 {
     const bool search = command(b, CmdSearch);
@@ -594,17 +798,21 @@ void runStateMachine(Prog3Instance *b)
         if (command(b, CmdPrSeg) || command(b, CmdPrTime))
             break;
         if (search)
-            b->state = StSearch;
+            enterSearch(b);
         else
             dispatch(b);
         break;
     case StSearch:
         if (!search)
             dispatch(b);
+        else if (b->searchPending) {
+            b->searchPending = 0;
+            searchByMode(b);
+        }
         break;
     case StWait:
         if (search)
-            b->state = StSearch;
+            enterSearch(b);
         else if (command(b, CmdContinue)) {
             enterRunning(b);
             b->continueClear = FiveCycles;
@@ -612,7 +820,7 @@ void runStateMachine(Prog3Instance *b)
         break;
     case StStopped:
         if (search)
-            b->state = StSearch;
+            enterSearch(b);
         else if (run)
             enterRunning(b);
         break;
@@ -620,22 +828,26 @@ void runStateMachine(Prog3Instance *b)
         if (anyChannelInState(b, StWait))
             b->state = StWait;
         else if (search)
-            b->state = StSearch;
+            enterSearch(b);
         else if (!run)
             b->state = StStopped;
         else if (!command(b, CmdExtHold) && m->bandMask == 0)
             enterRunning(b);
+        else if (b->slave && header8(b, HdrSync) == 1)
+            followMaster(b, m);
         break;
     case StRunning:
         if (search)
-            b->state = StSearch;
+            enterSearch(b);
         else if (!run)
             b->state = StStopped;
         else if (command(b, CmdExtHold) || m->bandMask != 0)
             b->state = StHold;
         else if (anyChannelInState(b, StWait))
             b->state = StWait;
-        else {
+        else if (b->slave && header8(b, HdrSync) == 1) {
+            followMaster(b, m);
+        } else {
             if (b->duration > b->cycleSeconds) {
                 b->setpoint = b->startValue + (b->target - b->startValue) * b->segmentNet / b->duration;
                 b->net += b->cycleSeconds;
@@ -655,7 +867,7 @@ void runStateMachine(Prog3Instance *b)
     case StSegmentEnd:
         if (search) {
             m->segmentEndMask = 0;
-            b->state = StSearch;
+            enterSearch(b);
             break;
         }
         if (header8(b, HdrSync) == 2 && chainLength(b) > 1 && !chainReleased(b, &Prog3Instance::segmentEndMask, &Prog3Instance::segmentGoMask)) {
@@ -667,9 +879,13 @@ void runStateMachine(Prog3Instance *b)
         break;
     case StProgramEnd:
         if (search) {
-            b->state = StSearch;
+            enterSearch(b);
             break;
         }
+        if (!b->slave && header8(b, HdrSync) == 1)
+            for (int c = 2; c <= b->memberCount; ++c)
+                if (b->members[c - 1] && instanceAt(b->members[c - 1])->state != StProgramEnd)
+                    instanceAt(b->members[c - 1])->state = StProgramEnd;
         if (chainLength(b) > 1 && !chainReleased(b, &Prog3Instance::programEndMask, &Prog3Instance::programGoMask)) {
             ++b->endWait;
             break;
@@ -892,7 +1108,8 @@ void prog3Cycle(void *instance)
         resetChannel(b);
         select(b);
     }
-    runStateMachine(b);
+    if (!preset(b))
+        runStateMachine(b);
     if (b->continueClear > 0 && --b->continueClear == 0)
         b->v.command[CmdContinue] = 0;
     const int type = currentType(b);

@@ -24,6 +24,11 @@ using channelmodel::Seg;
 namespace {
 
 const QString progPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksProg.so");
+const QString varPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksVar.so");
+constexpr int Ainpb = 901; // a float source without a cycle of its own
+constexpr int InPv = 11;
+enum { VPrTime = 2, VPrSeg = 3, VPresTime = 37, VPresSeg = 38 };
+enum { OTsnet = 18 };
 enum { VReset = 0, VRun = 1, VSearch = 4, VExtHold = 5, VContinue = 6, VSegCount = 15, VStateOperate = 16,
        VAutoHold = 17, VProgNo = 19, VSegLoop = 22, VProgLoop = 24, VBlockMask = 28 };
 enum { OReset = 0, ORun = 2, OEnd = 3, OHold = 4, OSegEnd = 5, OWait = 6, OProgno = 15, OSegno = 16, OTpnet = 17,
@@ -91,6 +96,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_h.loadLibrary(progPath), qPrintable(m_h.errorString()));
+        QVERIFY2(m_h.loadLibrary(varPath), qPrintable(m_h.errorString()));
         m_h.setSystemWord32(4, 100);
         m_h.setProgramOperations(channelmodel::operations());
     }
@@ -353,6 +359,92 @@ private slots:
         m_h.cycle(); // the master, first in the cycle, goes on in the next one
         QCOMPARE(out(1, OSegno), 3.0);
         QCOMPARE(out(2, OSegno), 3.0);
+    }
+
+    // One PROG3 with a pv source (instance 2) on program 1, started.
+    void runWithPv(double pv)
+    {
+        QVERIFY(m_h.layout({Prog3Type, Ainpb}));
+        QVERIFY(m_h.connect(1, InPv, 2, 0));
+        m_h.write(2, BlockClassOutput, 0, pv);
+        m_h.initAll();
+        selectAndRelease(1);
+        m_h.cycle(); // reset -> preset: segment 2 and the program's search
+    }
+
+    void searchAtStart_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("falling");
+        QTest::addColumn<double>("pv");
+        QTest::addColumn<int>("segment");
+        QTest::addColumn<double>("sp");
+        QTest::addColumn<double>("tsnet");
+        QTest::newRow("no search") << 0 << false << 60.0 << 2 << 0.0 << 0.0;
+        QTest::newRow("segment search inside") << 1 << false << 60.0 << 2 << 60.0 << 6.0;
+        QTest::newRow("segment search beyond: next segment") << 1 << false << 150.0 << 3 << 100.0 << 0.0;
+        QTest::newRow("segment search below the start") << 1 << false << -5.0 << 2 << 0.0 << 0.0;
+        QTest::newRow("program search in the first ramp") << 2 << false << 50.0 << 2 << 50.0 << 5.0;
+        QTest::newRow("program search over the hold, rising") << 2 << false << 150.0 << 4 << 150.0 << 5.0;
+        QTest::newRow("program search over the hold, falling") << 2 << true << 50.0 << 4 << 50.0 << 5.0;
+        QTest::newRow("program search past the end") << 2 << false << 500.0 << 5 << 200.0 << 0.0;
+    }
+    void searchAtStart()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, falling);
+        QFETCH(double, pv);
+        QFETCH(int, segment);
+        QFETCH(double, sp);
+        QFETCH(double, tsnet);
+        Header h;
+        h.searchMode = mode;
+        const float a = falling ? 200 : 0, b = 100, c = falling ? 0 : 200;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, a}, {Time, b, 10}, {Hold, 0, 10}, {Time, c, 10}, {End}}}));
+        runWithPv(pv);
+        QCOMPARE(out(1, OSegno), double(segment));
+        QCOMPARE(float(out(1, OSp)), float(falling && mode == 0 ? 200.0 : sp));
+        QCOMPARE(float(out(1, OTsnet)), float(tsnet));
+    }
+
+    void preset_data()
+    {
+        QTest::addColumn<bool>("bySegment");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("segment");
+        QTest::addColumn<double>("tpnet");
+        QTest::addColumn<double>("sp");
+        QTest::newRow("segment 3") << true << 3.0 << 3 << 10.0 << 100.0;
+        QTest::newRow("segment 3.9 truncated") << true << 3.9 << 3 << 10.0 << 100.0;
+        QTest::newRow("segment 0: at least 2") << true << 0.0 << 2 << 0.0 << 0.0;
+        QTest::newRow("segment 99: at most the end") << true << 99.0 << 5 << 30.0 << 200.0;
+        QTest::newRow("segment NaN") << true << double(NAN) << 2 << 0.0 << 0.0;
+        QTest::newRow("time 5 s") << false << 5.0 << 2 << 5.0 << 50.0;
+        QTest::newRow("time 15 s") << false << 15.0 << 3 << 15.0 << 100.0;
+        QTest::newRow("time 25 s") << false << 25.0 << 4 << 25.0 << 150.0;
+        QTest::newRow("time beyond the program") << false << 1000.0 << 5 << 30.0 << 200.0;
+    }
+    void preset()
+    {
+        QFETCH(bool, bySegment);
+        QFETCH(double, value);
+        QFETCH(int, segment);
+        QFETCH(double, tpnet);
+        QFETCH(double, sp);
+        QVERIFY(channelmodel::addProgram(1, Header{}, {{{Start, 0}, {Time, 100, 10}, {Hold, 0, 10}, {Time, 200, 10}, {End}}}));
+        QVERIFY(chain(1));
+        selectAndRelease(1);
+        m_h.cycle(3);
+        setVar(1, bySegment ? VPresSeg : VPresTime, value);
+        setVar(1, bySegment ? VPrSeg : VPrTime, 1);
+        m_h.cycle(2);
+        QCOMPARE(int(block(1)->state), 1); // held while the command stays
+        QCOMPARE(out(1, OSegno), double(segment));
+        QVERIFY2(std::fabs(out(1, OTpnet) - tpnet) < 1e-4, qPrintable(QString::number(out(1, OTpnet))));
+        QVERIFY2(std::fabs(out(1, OSp) - sp) < 1e-4, qPrintable(QString::number(out(1, OSp))));
+        setVar(1, bySegment ? VPrSeg : VPrTime, 0);
+        m_h.cycle(2);
+        QVERIFY(block(1)->state == 6 || block(1)->state == 8 || block(1)->state == 9);
     }
 
     // A program whose channel count is not the chain length is not taken.

@@ -271,7 +271,8 @@ struct Prog3Instance {
     BlockHandle master;    // 660
     std::uint32_t segmentGoMask; // released at a segment end, bit per channel
     std::uint32_t programGoMask; // released at the program end
-    std::uint8_t spare[8];
+    std::int16_t phaseCycles;    // cycles spent in start-up phases 1 and 2
+    std::uint8_t spare[6];
 };
 #pragma pack(pop)
 

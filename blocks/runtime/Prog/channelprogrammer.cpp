@@ -3,8 +3,11 @@
 #include "blockconvert.h"
 #include "blockmessage.h"
 
+#include <zlib.h>
+
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 
 namespace prog {
@@ -996,6 +999,170 @@ void writeOutputs(Prog3Instance *b, int type)
     v.blockMaskHmi = std::int16_t(mask);
 }
 
+// ---- restart record ----
+// 24 data bytes: number, type id, state, active program, run, cycle counter,
+// extHold, progNo variable, reset, (unused), net time, save time, structure
+// checksum; behind a CRC-32 in a 28-byte NV record, or in RcvBuffer (CRC at
+// 12, data at 16).
+
+constexpr int RecordData = 24;
+constexpr int BufferCrcAt = 12, BufferDataAt = 16;
+
+bool nvOn() { return blockSystemArea->nvAvailable == 1; }
+
+std::uint32_t crcOf(const unsigned char *data)
+{
+    return std::uint32_t(crc32(0, data, RecordData));
+}
+
+void saveRecord(Prog3Instance *b)
+{
+    unsigned char *d = b->nvRecord + 4;
+    std::memset(b->nvRecord, 0, sizeof b->nvRecord);
+    const std::int16_t number = std::int16_t(b->header.number), type = std::int16_t(b->header.typeId);
+    const float net = float(b->net);
+    const std::int32_t now = std::int32_t(std::time(nullptr));
+    std::memcpy(d + 0, &number, 2);
+    std::memcpy(d + 2, &type, 2);
+    d[4] = std::uint8_t(b->state);
+    d[5] = std::uint8_t(b->activeProgram);
+    d[6] = command(b, CmdRun);
+    d[7] = std::uint8_t(b->cycleCounter);
+    d[8] = command(b, CmdExtHold);
+    d[9] = std::uint8_t(b->v.progNo);
+    d[10] = command(b, CmdReset);
+    std::memcpy(d + 12, &net, 4);
+    std::memcpy(d + 16, &now, 4);
+    std::memcpy(d + 20, &b->checksum, 4);
+    if (nvOn()) {
+        const BlockServices &sv = services(blockSystemArea);
+        if (b->nvOffset >= 0 && sv.nvWrite)
+            sv.nvWrite(int(sizeof b->nvRecord), b->nvOffset, b->nvRecord);
+        return;
+    }
+    const std::uint32_t crc = crcOf(d);
+    std::memcpy(b->rcvBuffer + BufferCrcAt, &crc, 4);
+    std::memcpy(b->rcvBuffer + BufferDataAt, d, RecordData);
+    b->header.changed = 1;
+}
+
+// The stored record into nvRecord; false when there is none of this instance.
+bool loadRecord(Prog3Instance *b)
+{
+    unsigned char *d = b->nvRecord + 4;
+    if (nvOn()) {
+        const BlockServices &sv = services(blockSystemArea);
+        if (b->nvOffset < 0 || !sv.nvRead || sv.nvRead(int(sizeof b->nvRecord), b->nvOffset, b->nvRecord) != 0)
+            return false;
+    } else {
+        std::uint32_t crc;
+        std::memcpy(&crc, b->rcvBuffer + BufferCrcAt, 4);
+        std::memcpy(d, b->rcvBuffer + BufferDataAt, RecordData);
+        if (crc != crcOf(d))
+            return false;
+    }
+    std::int16_t number, type;
+    std::memcpy(&number, d, 2);
+    std::memcpy(&type, d + 2, 2);
+    return number == std::int16_t(b->header.number) && type == std::int16_t(b->header.typeId);
+}
+
+std::int32_t saveInterval()
+{
+    return blockFloatToInt<std::int32_t>((nvOn() ? 2000.0 : 300000.0) / double(blockSystemArea->cycleTime));
+}
+
+void enterPhase2(Prog3Instance *b)
+{
+    b->phase = 2;
+    b->phaseCycles = 0;
+    masterOf(b)->readyMask |= channelBit(b);
+}
+
+// Phase 0: a valid record of a program that is still the same and young
+// enough leads to phase 1, anything else to phase 2.
+void startupRestore(Prog3Instance *b)
+{
+    const bool downloaded = std::memcmp(b->rcvBuffer + 1, "ownLoad", 8) == 0;
+    if (downloaded || !loadRecord(b)) {
+        std::memset(b->rcvBuffer, 0, BlockStringSize);
+        b->header.changed = 1;
+        enterPhase2(b);
+        return;
+    }
+    const unsigned char *d = b->nvRecord + 4;
+    b->v.progNo = d[9];
+    b->requestedProgram = d[5];
+    select(b);
+    std::int32_t saved;
+    std::uint32_t checksum;
+    std::memcpy(&saved, d + 16, 4);
+    std::memcpy(&checksum, d + 20, 4);
+    std::int32_t restartTime;
+    std::memcpy(&restartTime, b->programHeader + HdrRestartTime, 4);
+    const long long age = (long long)std::time(nullptr) - saved;
+    if (b->activeProgram && b->activeProgram == d[5] && checksum == b->checksum && age >= 0 && age <= restartTime) {
+        b->v.command[CmdReset] = d[10];
+        b->phase = 1;
+        b->phaseCycles = 0;
+        return;
+    }
+    enterPhase2(b);
+}
+
+// Phase 1: the restart mode of the program decides how it goes on.
+void restartStep(Prog3Instance *b)
+{
+    const unsigned char *d = b->nvRecord + 4;
+    const int mode = header8(b, HdrRestartMode);
+    const int savedState = d[4];
+    float net;
+    std::memcpy(&net, d + 12, 4);
+    if (b->phaseCycles++ == 0) {
+        switch (mode) {
+        case 0:
+            setControllerOff(b, 1);
+            b->state = StRestarted;
+            break;
+        case 1: b->state = StRestarted; break;
+        case 2:
+            b->state = StReset;
+            b->v.command[CmdRun] = d[6];
+            break;
+        case 3:
+            if (putInUse(b)) {
+                positionAt(b, net);
+                b->state = StWait;
+            }
+            break;
+        default:
+            if (savedState != StReset && savedState <= StRestarted && putInUse(b)) {
+                positionAt(b, net);
+                b->v.command[CmdRun] = d[6];
+                b->v.command[CmdExtHold] = d[8];
+                b->cycleCounter = d[7];
+                b->state = std::int16_t(savedState);
+                Prog3Instance *m = masterOf(b);
+                if (savedState == StSegmentEnd)
+                    m->segmentEndMask |= channelBit(b);
+                if (savedState == StProgramEnd)
+                    m->programEndMask |= channelBit(b);
+            }
+            break;
+        }
+    }
+    if ((mode == 5 || mode == 6) && savedState != StReset && b->inUse) {
+        const bool valid = !connected(b->inPvValid) || inputBool(b->inPvValid);
+        if (b->phaseCycles < 10 || (!valid && b->phaseCycles < 30))
+            return;
+        if (mode == 5)
+            segmentSearch(b);
+        else
+            programSearch(b);
+    }
+    enterPhase2(b);
+}
+
 // ---- init ----
 
 void linkController(Prog3Instance *b)
@@ -1075,6 +1242,15 @@ void prog3Init(void *instance)
     b->runHold = b->operateHold = b->segEndPulse = b->continueClear = b->holdShow = 0;
     b->autoHold = b->autoHoldQuiet = b->endWait = 0;
     b->nvOffset = -1;
+    b->phaseCycles = 0;
+    b->saveCountdown = saveInterval();
+    b->readyMask = 0;
+    if (nvOn()) {
+        const BlockServices &sv = services(blockSystemArea);
+        int offset = -1;
+        if (sv.nvAlloc && sv.nvAlloc(int(sizeof b->nvRecord), &offset) == 0)
+            b->nvOffset = offset;
+    }
     std::memset(b->programHeader, 0, sizeof b->programHeader);
     std::memset(b->channelData, 0, sizeof b->channelData);
     resetChannel(b);
@@ -1086,17 +1262,19 @@ void prog3Cycle(void *instance)
     Prog3Instance *b = static_cast<Prog3Instance *>(instance);
     Prog3Instance *m = masterOf(b);
     if (b->phase < 3) {
-        // Start-up: report ready, then wait for the whole chain.
-        if (b->phase < 2) {
-            b->phase = 2;
-            b->restartCountdown = 0;
+        // Start-up: restore, restart, then wait until the whole chain is ready.
+        if (b->phase == 0)
+            startupRestore(b);
+        else if (b->phase == 1)
+            restartStep(b);
+        else {
+            ++b->phaseCycles;
+            const bool all = (m->readyMask & allChannels(b)) == allChannels(b);
+            if (all && (!b->slave || b->phaseCycles >= 10))
+                b->phase = 3;
         }
-        m->readyMask |= channelBit(b);
-        ++b->restartCountdown;
-        const bool all = (m->readyMask & allChannels(b)) == allChannels(b);
-        if (all && (!b->slave || b->restartCountdown >= 10))
-            b->phase = 3;
         writeOutputs(b, currentType(b));
+        b->previousState = b->state;
         return;
     }
     latchCommands(b);
@@ -1115,6 +1293,14 @@ void prog3Cycle(void *instance)
     const int type = currentType(b);
     band(b, type);
     writeOutputs(b, b->activeProgram ? type : 0);
+    // The restart record: the cycle after a state change (ten cycles for the
+    // end waits), then every interval; never in preset or search.
+    if (b->state != b->previousState)
+        b->saveCountdown = (b->state == StSegmentEnd || b->state == StProgramEnd) ? 10 : 1;
+    else if (b->state != StPreset && b->state != StSearch && --b->saveCountdown <= 0) {
+        saveRecord(b);
+        b->saveCountdown = saveInterval();
+    }
     b->previousState = b->state;
 }
 

@@ -15,7 +15,10 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include <zlib.h>
+
 #include <cmath>
+#include <ctime>
 
 using namespace prog;
 using channelmodel::Header;
@@ -445,6 +448,164 @@ private slots:
         setVar(1, bySegment ? VPrSeg : VPrTime, 0);
         m_h.cycle(2);
         QVERIFY(block(1)->state == 6 || block(1)->state == 8 || block(1)->state == 9);
+    }
+
+    // ---- restart ----
+
+    // Runs program 1 (restart mode and time given) for `cycles`, then lays
+    // the block out again with its stored parameters, the record aged to
+    // `age` seconds. pvValid: -1 unconnected, else its level.
+    void restart(int mode, int restartTime, int age, int pvValid, bool nv)
+    {
+        m_h.setSystemWord32(32, nv ? 1 : 0);
+        m_h.restartNvAllocation();
+        Header h;
+        h.restartMode = mode;
+        h.restartTime = restartTime;
+        h.searchMode = 1;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 100, 10}, {Time, 0, 10}, {End}}}));
+        QVERIFY(chain(1));
+        selectAndRelease(1);
+        m_h.cycle(35);
+        QCOMPARE(int(block(1)->state), 6);
+        QByteArray record = nv ? m_h.nvImage().mid(block(1)->nvOffset, 28)
+                               : QByteArray(block(1)->rcvBuffer + 12, 4) + QByteArray(block(1)->rcvBuffer + 16, 24);
+        // Age it and seal it again, as the store would have it.
+        const qint32 saved = qint32(std::time(nullptr)) - age;
+        std::memcpy(record.data() + 4 + 16, &saved, 4);
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(record.constData() + 4), 24));
+        std::memcpy(record.data(), &crc, 4);
+        QByteArray buffer(64, 0);
+        if (nv)
+            m_h.pokeNv(block(1)->nvOffset, record);
+        else
+            buffer.replace(12, 28, record);
+        m_h.restartNvAllocation();
+        QVERIFY(m_h.layout({Prog3Type, 902}));
+        if (pvValid >= 0) {
+            QVERIFY(m_h.connect(1, 7, 2, 0));
+            m_h.write(2, BlockClassOutput, 0, pvValid);
+        }
+        std::memcpy(block(1)->rcvBuffer, buffer.constData(), 64);
+        m_h.initAll();
+    }
+    int cyclesToPhase2()
+    {
+        for (int c = 1; c <= 40; ++c) {
+            m_h.cycle();
+            if (block(1)->phase >= 2)
+                return c;
+        }
+        return -1;
+    }
+
+    void restartModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("restartTime");
+        QTest::addColumn<int>("age");
+        QTest::addColumn<bool>("nv");
+        QTest::addColumn<int>("state"); // after start-up
+        QTest::newRow("continue, 5 s") << 4 << 600 << 5 << false << 6;
+        QTest::newRow("continue, 5 s, NV") << 4 << 600 << 5 << true << 6;
+        QTest::newRow("restart time 0") << 4 << 0 << 5 << false << 0;
+        QTest::newRow("restart time 0, NV") << 4 << 0 << 5 << true << 0;
+        QTest::newRow("older than the restart time") << 4 << 60 << 61 << false << 0;
+        QTest::newRow("saved in the future") << 4 << 600 << -30 << false << 0;
+        QTest::newRow("controller setpoint") << 1 << 600 << 5 << false << 10;
+        QTest::newRow("hold") << 3 << 600 << 5 << false << 3;
+        QTest::newRow("program restart") << 2 << 600 << 5 << false << 6;
+    }
+    void restartModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, restartTime);
+        QFETCH(int, age);
+        QFETCH(bool, nv);
+        QFETCH(int, state);
+        restart(mode, restartTime, age, -1, nv);
+        m_h.cycle(2);
+        if (state == 6 && mode == 4) {
+            QCOMPARE(int(block(1)->state), 6);
+            // The saved net time: where the record was written last (the state change to running, or the NV save).
+            float saved;
+            std::memcpy(&saved, block(1)->nvRecord + 4 + 12, 4);
+            QVERIFY(std::fabs(out(1, OTpnet) - saved) < 0.01);
+        } else {
+            m_h.cycle(15);
+            QCOMPARE(int(block(1)->state), state);
+        }
+        m_h.setSystemWord32(32, 0);
+    }
+
+    // Segment and program search after a restart wait at least 10 cycles
+    // and for pvValid, at most 30 cycles.
+    void restartSearchWaitsForPvValid_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("pvValid");
+        QTest::addColumn<int>("cycles");
+        for (int mode : {5, 6}) {
+            QTest::addRow("mode %d unconnected", mode) << mode << -1 << 11;
+            QTest::addRow("mode %d valid", mode) << mode << 1 << 11;
+            QTest::addRow("mode %d never valid", mode) << mode << 0 << 31;
+        }
+    }
+    void restartSearchWaitsForPvValid()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, pvValid);
+        QFETCH(int, cycles);
+        restart(mode, 600, 5, pvValid, false);
+        QCOMPARE(cyclesToPhase2(), cycles);
+    }
+
+    // Both storage forms against Python's zlib.crc32; a flipped byte sends
+    // start-up from phase 0 straight to phase 2.
+    void restartRecordCheckedByZlib_data()
+    {
+        QTest::addColumn<bool>("nv");
+        QTest::newRow("RcvBuffer") << false;
+        QTest::newRow("non-volatile record") << true;
+    }
+    void restartRecordCheckedByZlib()
+    {
+        QFETCH(bool, nv);
+        restart(4, 600, 5, -1, nv);
+        m_h.cycle(2); // phase 0 restores, phase 1 continues
+        QCOMPARE(int(block(1)->phase), 2);
+        m_h.cycle(40); // the block's own saves
+        QByteArray record = nv ? m_h.nvImage().mid(block(1)->nvOffset, 28)
+                    : QByteArray(block(1)->rcvBuffer + 12, 4) + QByteArray(block(1)->rcvBuffer + 16, 24);
+        QString error;
+        const QJsonValue peer = runPython(QStringLiteral(PEER_DIR "/restartpeer.py"),
+                                          QJsonDocument(QJsonObject{{"crc", QString::fromLatin1(record.left(4).toHex())},
+                                                                    {"data", QString::fromLatin1(record.mid(4).toHex())}})
+                                              .toJson(),
+                                          &error);
+        QVERIFY2(peer.isArray(), qPrintable(error));
+        const QJsonArray f = peer.toArray();
+        QCOMPARE(f[0].toBool(), true);
+        QCOMPARE(f[1].toInt(), 1);  // instance number
+        QCOMPARE(f[2].toInt(), 27); // type id
+        QCOMPARE(f[4].toInt(), 1);  // program
+        QCOMPARE(f[5].toInt(), 1);  // run
+        // Flipped: no restore.
+        record[4 + 12] = char(record[4 + 12] ^ 0x40);
+        QByteArray buffer(64, 0);
+        if (nv)
+            m_h.pokeNv(block(1)->nvOffset, record);
+        else
+            buffer.replace(12, 28, record);
+        m_h.restartNvAllocation();
+        QVERIFY(m_h.layout({Prog3Type}));
+        std::memcpy(block(1)->rcvBuffer, buffer.constData(), 64);
+        m_h.initAll();
+        m_h.cycle();
+        QCOMPARE(int(block(1)->phase), 2);
+        QCOMPARE(int(block(1)->state), 0);
+        QCOMPARE(QByteArray(block(1)->rcvBuffer, 64), QByteArray(64, 0));
+        m_h.setSystemWord32(32, 0);
     }
 
     // A program whose channel count is not the chain length is not taken.

@@ -30,6 +30,8 @@ const QString progPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksProg.so");
 const QString varPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksVar.so");
 constexpr int Ainpb = 901; // a float source without a cycle of its own
 constexpr int InPv = 11;
+constexpr int InSpContr = 12;
+const QString contruPath = QStringLiteral(FIXTURE_DIR "/libFixtureContru.so");
 enum { VPrTime = 2, VPrSeg = 3, VPresTime = 37, VPresSeg = 38 };
 enum { OTsnet = 18 };
 enum { VReset = 0, VRun = 1, VSearch = 4, VExtHold = 5, VContinue = 6, VSegCount = 15, VStateOperate = 16,
@@ -100,6 +102,7 @@ private slots:
     {
         QVERIFY2(m_h.loadLibrary(progPath), qPrintable(m_h.errorString()));
         QVERIFY2(m_h.loadLibrary(varPath), qPrintable(m_h.errorString()));
+        QVERIFY2(m_h.loadLibrary(contruPath), qPrintable(m_h.errorString()));
         m_h.setSystemWord32(4, 100);
         m_h.setProgramOperations(channelmodel::operations());
     }
@@ -606,6 +609,74 @@ private slots:
         QCOMPARE(int(block(1)->state), 0);
         QCOMPARE(QByteArray(block(1)->rcvBuffer, 64), QByteArray(64, 0));
         m_h.setSystemWord32(32, 0);
+    }
+
+    // ---- the linked controller ----
+
+    void controllerLink_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("CONTRU") << 4724 << true;
+        QTest::newRow("CONTRU2") << 4728 << true;
+        QTest::newRow("another block") << Ainpb << false;
+    }
+    // End action 0 switches the controller off at the end; a start switches
+    // it on; reset mode 1 takes its setpoint as the target in reset.
+    void controllerLink()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, linked);
+        Header h;
+        h.endAction = 0;
+        h.resetMode = 1;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 5}, {Time, 10, 1}, {End}}}));
+        QVERIFY(m_h.layout({Prog3Type, type}));
+        QVERIFY(m_h.connect(1, InSpContr, 2, 0));
+        const bool contru = type != Ainpb;
+        if (contru) {
+            m_h.write(2, BlockClassParameter, 0, 42.0);
+            m_h.write(2, BlockClassVariable, 0, 1);
+        }
+        m_h.initAll();
+        QCOMPARE(block(1)->controller != 0, linked);
+        setVar(1, VProgNo, 1);
+        m_h.cycle(12);
+        QCOMPARE(float(out(1, OSpTarg)), linked ? 42.0f : 5.0f);
+        if (contru)
+            m_h.write(2, BlockClassParameter, 0, 43.0);
+        m_h.cycle();
+        setVar(1, VReset, 0);
+        setVar(1, VRun, 1);
+        m_h.cycle();
+        if (contru)
+            QCOMPARE(m_h.value(2, BlockClassVariable, 0), linked ? 0.0 : 1.0);
+        m_h.cycle(30);
+        QCOMPARE(int(block(1)->state), 9);
+        if (contru)
+            QCOMPARE(m_h.value(2, BlockClassVariable, 0), 1.0);
+    }
+
+    // Restart mode 0: the controller goes off and the block waits in state 10.
+    void restartSwitchesControllerOff()
+    {
+        Header h;
+        h.restartMode = 0;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 100, 10}, {End}}}));
+        QVERIFY(m_h.layout({Prog3Type, 4724}));
+        QVERIFY(m_h.connect(1, InSpContr, 2, 0));
+        m_h.initAll();
+        selectAndRelease(1);
+        m_h.cycle(5);
+        QCOMPARE(m_h.value(2, BlockClassVariable, 0), 0.0);
+        const QByteArray buffer(block(1)->rcvBuffer, 64);
+        QVERIFY(m_h.layout({Prog3Type, 4724}));
+        QVERIFY(m_h.connect(1, InSpContr, 2, 0));
+        std::memcpy(block(1)->rcvBuffer, buffer.constData(), 64);
+        m_h.initAll();
+        m_h.cycle(15);
+        QCOMPARE(int(block(1)->state), 10);
+        QCOMPARE(m_h.value(2, BlockClassVariable, 0), 1.0);
     }
 
     // A program whose channel count is not the chain length is not taken.

@@ -14,6 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <zlib.h>
 
@@ -457,8 +460,9 @@ private slots:
 
     // Runs program 1 (restart mode and time given) for `cycles`, then lays
     // the block out again with its stored parameters, the record aged to
-    // `age` seconds. pvValid: -1 unconnected, else its level.
-    void restart(int mode, int restartTime, int age, int pvValid, bool nv)
+    // `age` seconds (INT_MIN: as the block left it, the clock decides).
+    // pvValid: -1 unconnected, else its level.
+    void restart(int mode, int restartTime, int age, int pvValid, bool nv, const std::function<void()> &between = {})
     {
         m_h.setSystemWord32(32, nv ? 1 : 0);
         m_h.restartNvAllocation();
@@ -473,11 +477,14 @@ private slots:
         QCOMPARE(int(block(1)->state), 6);
         QByteArray record = nv ? m_h.nvImage().mid(block(1)->nvOffset, 28)
                                : QByteArray(block(1)->rcvBuffer + 12, 4) + QByteArray(block(1)->rcvBuffer + 16, 24);
-        // Age it and seal it again, as the store would have it.
-        const qint32 saved = qint32(std::time(nullptr)) - age;
-        std::memcpy(record.data() + 4 + 16, &saved, 4);
-        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(record.constData() + 4), 24));
-        std::memcpy(record.data(), &crc, 4);
+        if (age != INT_MIN) { // age it and seal it again, as the store would have it
+            const qint32 saved = qint32(std::time(nullptr)) - age;
+            std::memcpy(record.data() + 4 + 16, &saved, 4);
+            const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(record.constData() + 4), 24));
+            std::memcpy(record.data(), &crc, 4);
+        }
+        if (between)
+            between();
         QByteArray buffer(64, 0);
         if (nv)
             m_h.pokeNv(block(1)->nvOffset, record);
@@ -677,6 +684,92 @@ private slots:
         m_h.cycle(15);
         QCOMPARE(int(block(1)->state), 10);
         QCOMPARE(m_h.value(2, BlockClassVariable, 0), 1.0);
+    }
+
+    // The restart window by the wall clock, moved by libfaketime in a child
+    // of this test: 5 s after the save, restart mode 4 continues with a
+    // restart time of 600 s and starts in reset with 0; modes 5 and 6 wait
+    // for pvValid at most 30 cycles.
+    void restartUnderFaketime()
+    {
+        const char *const faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+        if (!QFile::exists(QLatin1String(faketime)))
+            QFAIL("libfaketime is missing: run scripts/install-deps.sh");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_PRELOAD", faketime);
+        env.insert("FAKETIME_TIMESTAMP_FILE", dir.filePath("stamp"));
+        env.insert("FAKETIME_NO_CACHE", "1");
+        env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        env.insert("TZ", "UTC");
+        env.insert("ZEB_PROG3_CLOCK_CHILD", dir.filePath("stamp"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const QByteArray child = runChild(QCoreApplication::applicationFilePath(), {"TestChannelProgrammer", "clockChild"}, env);
+        for (const char *line : {"PROG3 mode=4 time=600 nv=0 state=6", "PROG3 mode=4 time=0 nv=0 state=0",
+                                 "PROG3 mode=4 time=600 nv=1 state=6", "PROG3 mode=4 time=0 nv=1 state=0",
+                                 "PROG3 mode=5 phase2=31", "PROG3 mode=6 phase2=31"})
+            QVERIFY2(child.contains(line), child.constData());
+    }
+    void clockChild()
+    {
+        const QString stamp = qEnvironmentVariable("ZEB_PROG3_CLOCK_CHILD");
+        if (stamp.isEmpty())
+            QSKIP("runs as restartUnderFaketime's child");
+        auto setClock = [&](const char *text) {
+            QFile f(stamp);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        };
+        const auto later = [&] { setClock("2026-03-01 12:00:05\n"); };
+        for (int nv : {0, 1}) {
+            for (int time : {600, 0}) {
+                channelmodel::clear();
+                setClock("2026-03-01 12:00:00\n");
+                restart(4, time, INT_MIN, -1, nv, later);
+                m_h.cycle(20);
+                std::printf("PROG3 mode=4 time=%d nv=%d state=%d\n", time, nv, int(block(1)->state));
+            }
+        }
+        for (int mode : {5, 6}) {
+            channelmodel::clear();
+            setClock("2026-03-01 12:00:00\n");
+            restart(mode, 600, INT_MIN, 0, false, later);
+            std::printf("PROG3 mode=%d phase2=%d\n", mode, cyclesToPhase2());
+        }
+        std::fflush(stdout);
+        m_h.setSystemWord32(32, 0);
+    }
+
+    // A changed program while running: the position stays, the remaining
+    // time follows the change.
+    void programChangeKeepsThePosition()
+    {
+        QVERIFY(channelmodel::addProgram(1, Header{}, {{{Start, 0}, {Time, 100, 10}, {Time, 0, 10}, {End}}}));
+        QVERIFY(chain(1));
+        selectAndRelease(1);
+        m_h.cycle(32); // start, dispatch, then 30 cycles of segment 2
+        QCOMPARE(out(1, OSegno), 2.0);
+        const double before = out(1, OTprest);
+        const qint32 longer = 20;
+        std::memcpy(channelmodel::segmentBytes(1, 1, 3) + 12, &longer, 4);
+        channelmodel::setChanged(1, true);
+        m_h.cycle();
+        channelmodel::setChanged(1, false);
+        QCOMPARE(out(1, OSegno), 2.0);
+        QVERIFY2(std::fabs(out(1, OTprest) - (before + 10 - 0.1)) < 1e-4, qPrintable(QString::number(out(1, OTprest))));
+    }
+
+    void blockMaskOfTheMaster()
+    {
+        QVERIFY(m_h.layout({Prog3Type, 902, Ainpb}));
+        QVERIFY(m_h.connect(1, 0, 2, 0));  // reset
+        QVERIFY(m_h.connect(1, 1, 2, 0));  // run
+        QVERIFY(m_h.connect(1, 9, 3, 0));  // presTime
+        QVERIFY(m_h.connect(1, 13, 3, 0)); // progNo
+        m_h.initAll();
+        m_h.cycle();
+        QCOMPARE(qint16(var(1, VBlockMask)), qint16(0x8000 | 0x4000 | 0x0100 | 0x0040 | 1));
     }
 
     // A program whose channel count is not the chain length is not taken.

@@ -272,7 +272,8 @@ struct Prog3Instance {
     std::uint32_t segmentGoMask; // released at a segment end, bit per channel
     std::uint32_t programGoMask; // released at the program end
     std::int16_t phaseCycles;    // cycles spent in start-up phases 1 and 2
-    std::uint8_t spare[6];
+    std::int16_t holdOperate;    // stateOperate shows 5 for 10 cycles after a hold
+    std::uint8_t spare[4];
 };
 #pragma pack(pop)
 

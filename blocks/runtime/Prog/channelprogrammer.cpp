@@ -761,6 +761,21 @@ void band(Prog3Instance *b, int type)
     }
 }
 
+int nextType(const Prog3Instance *x)
+{
+    Segment s;
+    return x->activeProgram && readSegment(x, x->activeProgram, x->segment + 1, s) ? s.type : 0;
+}
+
+bool anyNextIsWait(Prog3Instance *b)
+{
+    Prog3Instance *m = masterOf(b);
+    for (int c = 1; c <= m->memberCount; ++c)
+        if (m->members[c - 1] && nextType(instanceAt(m->members[c - 1])) == SegWait)
+            return true;
+    return false;
+}
+
 // A time-synchronised slave advances by what the master's net time moved.
 void followMaster(Prog3Instance *b, const Prog3Instance *m)
 {
@@ -878,6 +893,15 @@ void runStateMachine(Prog3Instance *b)
             break;
         }
         b->endWait = 0;
+        if (header8(b, HdrSync) == 2 && chainLength(b) > 1 && anyNextIsWait(b)) {
+            // The chain waits together: a channel whose next segment is a
+            // wait or a step moves to it first.
+            const int next = nextType(b);
+            if (next == SegWait || next == SegStep)
+                nextSegment(b);
+            b->state = StWait;
+            break;
+        }
         nextSegment(b);
         break;
     case StProgramEnd:
@@ -927,8 +951,10 @@ void writeOutputs(Prog3Instance *b, int type)
     o.segEnd = b->segEndPulse > 0;
     if (b->segEndPulse > 0)
         --b->segEndPulse;
-    if (b->state == StHold)
+    if (b->state == StHold) {
         b->holdShow = NineCycles;
+        b->holdOperate = 10;
+    }
     const bool endWaiting = (b->state == StSegmentEnd || b->state == StProgramEnd) && b->endWait > FiveCycles;
     o.hold = b->state == StHold || b->holdShow > 0 || endWaiting;
     if (b->state != StHold && b->holdShow > 0)
@@ -976,7 +1002,9 @@ void writeOutputs(Prog3Instance *b, int type)
     if (b->operateHold > 0)
         --b->operateHold;
     else
-        v.stateOperate = (b->state == StHold || b->holdShow > 0) ? std::int16_t(StHold) : b->state;
+        v.stateOperate = (b->state == StHold || b->holdOperate > 0) ? std::int16_t(StHold) : b->state;
+    if (b->state != StHold && b->holdOperate > 0)
+        --b->holdOperate;
 
     // The master shows which commands are wired; a slave takes none.
     std::uint16_t mask;
@@ -1239,7 +1267,7 @@ void prog3Init(void *instance)
     b->inUse = 0;
     b->commands = 0;
     b->timeCorrection = 0;
-    b->runHold = b->operateHold = b->segEndPulse = b->continueClear = b->holdShow = 0;
+    b->runHold = b->operateHold = b->segEndPulse = b->continueClear = b->holdShow = b->holdOperate = 0;
     b->autoHold = b->autoHoldQuiet = b->endWait = 0;
     b->nvOffset = -1;
     b->phaseCycles = 0;

@@ -772,6 +772,32 @@ private slots:
         QCOMPARE(qint16(var(1, VBlockMask)), qint16(0x8000 | 0x4000 | 0x0100 | 0x0040 | 1));
     }
 
+    // A wait segment in one channel: the whole chain waits at that segment
+    // end, and Continue lets both go on.
+    void chainWaitsTogether()
+    {
+        Header h;
+        h.sync = 2;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 10, 1}, {Wait}, {Time, 20, 1}, {End}},
+                                                {{Start, 0}, {Time, 10, 1}, {Time, 20, 1}, {End}}}));
+        QVERIFY(chain(2));
+        selectAndRelease(1);
+        for (int c = 0; c < 30 && !(block(1)->state == 3 && block(2)->state == 3); ++c)
+            m_h.cycle();
+        QCOMPARE(int(block(1)->state), 3);
+        QCOMPARE(int(block(2)->state), 3);
+        QCOMPARE(out(1, OSegno), 3.0);
+        QCOMPARE(out(2, OSegno), 2.0);
+        QCOMPARE(out(1, OWait), 1.0);
+        m_h.cycle(5);
+        QCOMPARE(int(block(1)->state), 3);
+        setVar(1, VContinue, 1);
+        m_h.cycle(6);
+        QCOMPARE(out(1, OSegno), 4.0);
+        QCOMPARE(out(2, OSegno), 3.0);
+        QCOMPARE(var(1, VContinue), 0.0); // cleared five cycles after it was taken
+    }
+
     // A program whose channel count is not the chain length is not taken.
     void channelCountMustMatch()
     {

@@ -798,6 +798,52 @@ private slots:
         QCOMPARE(var(1, VContinue), 0.0); // cleared five cycles after it was taken
     }
 
+    // Outside the band, or on extHold: hold (state 5), autoHoldState by the
+    // cause; after the cause ends the state runs on, autoHoldState and the
+    // hold output stay 9 cycles, stateOperate shows 5 for 10.
+    void bandHold_data()
+    {
+        QTest::addColumn<double>("pv");
+        QTest::addColumn<bool>("extHold");
+        QTest::addColumn<int>("cause");
+        QTest::newRow("above the band") << 5.0 << false << 2;
+        QTest::newRow("below the band") << -5.0 << false << 1;
+        QTest::newRow("external hold") << 0.0 << true << 3;
+    }
+    void bandHold()
+    {
+        QFETCH(double, pv);
+        QFETCH(bool, extHold);
+        QFETCH(int, cause);
+        Seg flat{Time, 0, 100};
+        flat.lower = flat.upper = 1.0f;
+        QVERIFY(channelmodel::addProgram(1, Header{}, {{{Start, 0}, flat, {End}}}));
+        runWithPv(0.0);
+        m_h.cycle(3);
+        QCOMPARE(int(block(1)->state), 6);
+        m_h.write(2, BlockClassOutput, 0, pv);
+        if (extHold)
+            setVar(1, VExtHold, 1);
+        m_h.cycle(3);
+        QCOMPARE(int(block(1)->state), 5);
+        QCOMPARE(var(1, VAutoHold), double(cause));
+        QCOMPARE(out(1, OHold), 1.0);
+        QCOMPARE(var(1, VStateOperate), 5.0);
+        const double held = out(1, OTpnet);
+        m_h.write(2, BlockClassOutput, 0, 0.0);
+        setVar(1, VExtHold, 0);
+        m_h.cycle(3); // the band is computed after the state machine: one cycle later for a band hold
+        QCOMPARE(int(block(1)->state), 6);
+        QVERIFY(out(1, OTpnet) > held);
+        m_h.cycle(6);
+        QCOMPARE(var(1, VAutoHold), double(cause));
+        QCOMPARE(var(1, VStateOperate), 5.0);
+        m_h.cycle(3);
+        QCOMPARE(var(1, VAutoHold), 0.0);
+        QCOMPARE(out(1, OHold), 0.0);
+        QCOMPARE(var(1, VStateOperate), 6.0);
+    }
+
     // A program whose channel count is not the chain length is not taken.
     void channelCountMustMatch()
     {

@@ -909,9 +909,12 @@ void runStateMachine(Prog3Instance *b)
             enterSearch(b);
             break;
         }
-        if (!b->slave && header8(b, HdrSync) == 1)
+        // Time synchronisation: the master's end ends the slaves' run, once,
+        // when it gets there (not again after they went on).
+        if (!b->slave && header8(b, HdrSync) == 1 && !(b->programEndMask & channelBit(b))
+            && !(b->programGoMask & channelBit(b)))
             for (int c = 2; c <= b->memberCount; ++c)
-                if (b->members[c - 1] && instanceAt(b->members[c - 1])->state != StProgramEnd)
+                if (b->members[c - 1] && instanceAt(b->members[c - 1])->state < StProgramEnd)
                     instanceAt(b->members[c - 1])->state = StProgramEnd;
         if (chainLength(b) > 1 && !chainReleased(b, &Prog3Instance::programEndMask, &Prog3Instance::programGoMask)) {
             ++b->endWait;

@@ -311,10 +311,12 @@ private slots:
         QTest::addColumn<int>("activeAfter"); // the first program's active count at the end
         QTest::addColumn<int>("program");     // the program running at the end
         QTest::addColumn<int>("state");
-        QTest::newRow("0 controller off") << 0 << 0 << 1 << 9;
-        QTest::newRow("1 controller setpoint") << 1 << 1 << 1 << 9;
-        QTest::newRow("2 hold") << 2 << 1 << 1 << 9;
-        QTest::newRow("3 follow-up program") << 3 << 0 << 2 << 6;
+        QTest::addColumn<int>("followUp");
+        QTest::newRow("0 controller off") << 0 << 0 << 1 << 9 << 2;
+        QTest::newRow("1 controller setpoint") << 1 << 1 << 1 << 9 << 2;
+        QTest::newRow("2 hold") << 2 << 1 << 1 << 9 << 2;
+        QTest::newRow("3 follow-up program") << 3 << 0 << 2 << 6 << 2;
+        QTest::newRow("3 follow-up program missing") << 3 << 0 << 0 << 9 << 7;
     }
     void endActions()
     {
@@ -322,9 +324,10 @@ private slots:
         QFETCH(int, activeAfter);
         QFETCH(int, program);
         QFETCH(int, state);
+        QFETCH(int, followUp);
         Header h;
         h.endAction = action;
-        h.followUp = 2;
+        h.followUp = followUp;
         QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 10, 1}, {End}}}));
         QVERIFY(channelmodel::addProgram(2, Header{}, {{{Start, 5}, {Time, 50, 100}, {End}}}));
         QVERIFY(chain(1));
@@ -334,7 +337,7 @@ private slots:
         QCOMPARE(out(1, OProgno), double(program));
         QCOMPARE(int(block(1)->state), state);
         if (action == 3)
-            QCOMPARE(channelmodel::activeCount(2), 1);
+            QCOMPARE(channelmodel::activeCount(2), program == 2 ? 1 : 0);
     }
 
     // Two channels synchronised at segment ends: the faster one waits in
@@ -842,6 +845,25 @@ private slots:
         QCOMPARE(var(1, VAutoHold), 0.0);
         QCOMPARE(out(1, OHold), 0.0);
         QCOMPARE(var(1, VStateOperate), 6.0);
+    }
+
+    // Time synchronisation: the slave follows the master's net time, and the
+    // master's program end puts the slave there too.
+    void timeSynchronisation()
+    {
+        Header h;
+        h.sync = 1;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 10, 2}, {End}}, {{Start, 0}, {Time, 50, 4}, {End}}}));
+        QVERIFY(chain(2));
+        selectAndRelease(1);
+        m_h.cycle(8);
+        QCOMPARE(int(block(2)->state), 6);
+        QVERIFY(out(1, OTpnet) > 0.5);
+        QCOMPARE(out(2, OTpnet), out(1, OTpnet));
+        m_h.cycle(20);
+        QCOMPARE(int(block(1)->state), 9);
+        QCOMPARE(int(block(2)->state), 9);
+        QVERIFY(out(2, OSp) < 50.0); // stopped where the master's end found it
     }
 
     // A program whose channel count is not the chain length is not taken.

@@ -231,8 +231,24 @@ static_assert(offsetof(BlockSystemArea, exchange388) == 388);
 static_assert(offsetof(BlockSystemArea, exchange390) == 390);
 static_assert(offsetof(BlockSystemArea, printSlot) == 396);
 
-// The program generator's operations; defined with the program data.
-struct ProgramOperations;
+// The program generator's channel-model operations, 13 slots in this order
+// (programs 1..20, channels and segments 1-based positions in their chains;
+// results as the program data defines them).
+struct ProgramOperations {
+    int (*freePrograms)();
+    int (*freeChannels)();
+    int (*freeSegments)();
+    int (*usedPrograms)();
+    int (*channelCount)(int program);
+    int (*segmentCount)(int program, int channel);
+    int (*readProgramHeader)(int program, void *header16);
+    int (*readChannel)(int program, int channel, void *channel22);
+    int (*readSegment)(int program, int channel, int segment, void *segment24);
+    int (*incActive)(int program);
+    int (*decActive)(int program);
+    int (*programChanged)(int program);
+    std::uint32_t (*structureChecksum)(int program);
+};
 
 struct BlockServices {
     int (*getValue)(int instance, int valueClass, int index, float *out);

@@ -207,6 +207,7 @@ void contrsControllerInit(ContrsInstance *b)
     c.Tv = c.set[0].tvh;
     c.periodH = c.w.t1;
     c.periodC = c.w.t2;
+    c.rememberedW = s.w;
     c.mode = ModeAutomatic;
 }
 

@@ -90,9 +90,6 @@ void limitsAndManual(ContrsInstance *b)
             c.ym -= ManualStep;
         c.ym = clampTo(c.ym, c.ymin, c.ymax);
         c.yf = clampTo(c.ym, c.yf - ManualStep, c.yf + ManualStep);
-    } else {
-        c.ym = clampTo(c.yLast, c.ymin, c.ymax);
-        c.yf = c.ym;
     }
     if (c.tune.active && (c.tune.hasTarget || c.tune.hasChange)) {
         // the tuner's target or change holds the output without the ramp
@@ -476,10 +473,7 @@ void motorStage(ContrsInstance *b)
             c.open = c.close = 0;
         }
     }
-    // 8
-    c.S = float(int(c.close) - int(c.open)) + c.S + v;
-
-    // 10: position feedback
+    // 10: position feedback; a relay stopped at its end counts no run
     if (c.feedback) {
         c.y = s.yp;
         if (s.yp >= c.w.yhi)
@@ -487,6 +481,8 @@ void motorStage(ContrsInstance *b)
         if (s.yp <= c.w.ylo)
             c.close = 0;
     }
+    // 8
+    c.S = float(int(c.close) - int(c.open)) + c.S + v;
     if ((c.open || c.close) && ((c.open && wasOpen) || (c.close && wasClose)))
         ++c.onCycles;
     else
@@ -541,6 +537,12 @@ void contrsOutputStage(ContrsInstance *b)
     default:
         s.sw1 = s.sw2 = 0;
         break;
+    }
+    if (!c.forced && c.cfunc != 0) {
+        // automatic: the manual value follows this cycle's output, so that
+        // manual operation starts from it
+        c.ym = clampTo(c.y, c.ymin, c.ymax);
+        c.yf = c.ym;
     }
     c.yLast = c.y;
     c.prevForced = c.forced;

@@ -295,6 +295,652 @@ private slots:
 
     void exportsExactlySix() { QCOMPARE(definedExports(contrPath), BlockHarness::libraryExports()); }
 
+    // ---- CONTRS behaviour ----
+
+    void twoInstancesControlApart()
+    {
+        // X unconnected (0.0) against the setpoint 20: the first cycle is P alone.
+        QVERIFY(m_h.layout({Contrs, Contrs}));
+        m_h.write(1, BlockClassParameter, PXp1, 31.5);
+        m_h.write(2, BlockClassParameter, PXp1, 100.0);
+        m_h.initAll();
+        m_h.cycle();
+        const double e = 20.0 * 100.0 / 1300.0;
+        QVERIFY(qAbs(m_h.value(1, BlockClassOutput, OYpid) - e * 1300.0 / 31.5) < 1e-3);
+        QVERIFY(qAbs(m_h.value(2, BlockClassOutput, OYpid) - e * 1300.0 / 100.0) < 1e-3);
+        m_h.cycle(50);
+        QVERIFY(m_h.value(1, BlockClassOutput, OYpid) > m_h.value(2, BlockClassOutput, OYpid) + 10.0);
+    }
+
+    void manualOperation()
+    {
+        ContrsRig r(m_h);
+        r.set(IX, 10.0);
+        r.cycle(20);
+        const double automatic = r.ypid();
+        QVERIFY(automatic > 20.0 && automatic < 60.0);
+        QCOMPARE(r.var(VMan), 0.0);
+        r.variable(VMan, 1);
+        r.cycle();
+        QCOMPARE(r.var(VMan), 1.0);
+        QCOMPARE(int(r.c().mode), int(ModeManual));
+        QVERIFY2(qAbs(r.ypid() - automatic) < 1e-4, qPrintable(QString::number(r.ypid())));
+        r.cycle(30); // the output holds in manual
+        QVERIFY(qAbs(r.ypid() - automatic) < 1e-4);
+        // yinc held for 10 s
+        r.variable(VYinc, 1);
+        r.cycle(100);
+        r.variable(VYinc, 0);
+        r.cycle(2);
+        QVERIFY2(qAbs(r.ypid() - (automatic + 25.01)) < 2e-3, qPrintable(QString::number(r.ypid() - automatic, 'g', 9)));
+        // ydec for 1 s, at the limit ylo the value stops
+        r.variable(VYdec, 1);
+        r.cycle(10);
+        QVERIFY(qAbs(r.ypid() - (automatic + 22.509)) < 2e-3);
+        r.cycle(400);
+        QCOMPARE(r.ypid(), 0.0);
+        r.variable(VYdec, 0);
+        // a written 0 leaves manual through the countdown, bumplessly
+        r.variable(VYinc, 1);
+        r.cycle(120);
+        r.variable(VYinc, 0);
+        r.cycle();
+        const double manual = r.ypid();
+        r.variable(VMan, 0);
+        r.cycle(2);
+        QCOMPARE(int(r.c().mode), int(ModeManual));
+        QCOMPARE(r.var(VMan), 0.0);
+        r.cycle();
+        QCOMPARE(int(r.c().mode), int(ModeAutomatic));
+        QVERIFY2(qAbs(r.ypid() - manual) < 0.1, qPrintable(QString::number(r.ypid() - manual)));
+    }
+
+    void smallForcedOutputsBecomeZero()
+    {
+        ContrsRig r(m_h);
+        r.set(IX, 20.0);
+        r.variable(VMan, 1);
+        r.variable(VYinc, 1);
+        r.cycle(); // entered, and one step
+        QCOMPARE(r.ypid(), double(0.2501f));
+        r.variable(VYinc, 0);
+        r.cycle();
+        QCOMPARE(r.ypid(), 0.0); // below 0.5 once no key is held
+    }
+
+    void externalSetpoint()
+    {
+        ContrsRig r(m_h);
+        r.variable(VWint, 50.0);
+        r.cycle();
+        QCOMPARE(r.out(OWeff), 50.0);
+        r.set(IWextValue, 80.0);
+        r.set(IWext, 1);
+        r.cycle(3);
+        QCOMPARE(r.var(VWint), 80.0);
+        QCOMPARE(r.out(OWeff), 80.0);
+        QCOMPARE(r.var(VWext), 1.0);
+        QCOMPARE(r.out(OXw), 20.0 - 80.0);
+        r.set(IWext, 0);
+        r.cycle();
+        QCOMPARE(r.var(VWint), 50.0);
+        QCOMPARE(r.out(OWeff), 50.0);
+        QCOMPARE(r.var(VWext), 0.0);
+    }
+
+    void sensorFailure_data()
+    {
+        QTest::addColumn<double>("ylo");
+        QTest::addColumn<int>("fail");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("outputs off") << 0.0 << 0 << -31000.0 << true;
+        QTest::newRow("outputs off, ylo above 0") << 10.0 << 0 << -31000.0 << true;
+        QTest::newRow("outputs off, negative ylo") << -20.0 << 0 << -31000.0 << true;
+        QTest::newRow("flag with a valid value") << 0.0 << 0 << 5.0 << false;
+        QTest::newRow("flag with a value beside the break value") << 0.0 << 0 << -31000.5 << false;
+    }
+
+    void sensorFailure()
+    {
+        QFETCH(double, ylo);
+        QFETCH(int, fail);
+        QFETCH(double, x);
+        QFETCH(bool, failed);
+        ContrsRig flagged(m_h, {{PYlo, ylo}, {PFail, fail}});
+        flagged.set(IX, 5.0);
+        flagged.cycle(30);
+        flagged.set(IFail, 1);
+        flagged.set(IX, x);
+        flagged.cycle(20);
+        QCOMPARE(flagged.var(VFail), 1.0);
+        QCOMPARE(flagged.out(OFail), 0.0);
+        if (failed) {
+            QCOMPARE(int(flagged.c().mode), int(ModeFailure));
+            QCOMPARE(flagged.ypid(), std::max(ylo, 0.0));
+            QVERIFY(!flagged.y1() && !flagged.y2());
+            QCOMPARE(flagged.out(OXw), -31000.0);
+            QCOMPARE(flagged.var(VXw), -31000.0);
+            return;
+        }
+        // normal control: the same as a twin without the flag
+        ContrsInstance snapshot = *flagged.b();
+        ContrsRig twin(m_h, {{PYlo, ylo}, {PFail, fail}});
+        twin.set(IX, 5.0);
+        twin.cycle(30);
+        twin.set(IX, x);
+        twin.cycle(20);
+        QCOMPARE(int(twin.c().mode), int(ModeAutomatic));
+        QCOMPARE(int(snapshot.p.c.mode), int(ModeAutomatic));
+        QCOMPARE(twin.ypid(), double(snapshot.Ypid));
+        QCOMPARE(twin.out(OXw), double(snapshot.xw));
+    }
+
+    void signalDevice()
+    {
+        // NZ = sh = 2: on at W - X >= 1, off at W - X <= -1
+        ContrsRig r(m_h, {{PCfunc, 0}, {PYlo, 7.5}});
+        r.set(IX, 18.5);
+        QCOMPARE(runTraces(r, {"4:18.5,18.5,19.5,20.5,20.9,21.5,20.5,19.1,18.5,18.0"}, {"1:0111100011"}),
+                 QString());
+        QCOMPARE(r.ypid(), 7.5);
+        // direct action mirrors it
+        ContrsRig d(m_h, {{PCfunc, 0}, {PCact, 1}});
+        QCOMPARE(runTraces(d, {"4:21.5,21.5,20.5,19.5,18.5,19.5,21.5"}, {"1:0111001"}), QString());
+        QCOMPARE(d.ypid(), 0.0);
+        // manual: yinc switches on, ydec off
+        ContrsRig m(m_h, {{PCfunc, 0}});
+        m.set(IX, 20.0);
+        m.variable(VMan, 1);
+        m.cycle(2);
+        QVERIFY(!m.y1());
+        m.variable(VYinc, 1);
+        m.cycle();
+        QVERIFY(m.y1());
+        m.variable(VYinc, 0);
+        m.cycle(5);
+        QVERIFY(m.y1());
+        m.variable(VYdec, 1);
+        m.cycle();
+        QVERIFY(!m.y1());
+    }
+
+    void pulseWidthModulation()
+    {
+        // manual 50 %: the heating relay's period is t1 (10 s), half of it on
+        ContrsRig r(m_h);
+        r.set(IX, 20.0);
+        r.variable(VMan, 1);
+        r.variable(VYinc, 1);
+        r.cycle(200);
+        r.variable(VYinc, 0);
+        QVERIFY(qAbs(r.ypid() - 50.02) < 1e-3);
+        r.cycle(300);
+        QVector<int> rises;
+        int on = 0;
+        bool last = r.y1();
+        for (int i = 0; i < 400; ++i) {
+            r.cycle();
+            on += r.y1();
+            if (r.y1() && !last)
+                rises << i;
+            last = r.y1();
+        }
+        QVERIFY(rises.size() >= 3);
+        for (int i = 1; i < rises.size(); ++i)
+            QVERIFY2(qAbs(rises[i] - rises[i - 1] - 100) <= 2, qPrintable(QString::number(rises[i] - rises[i - 1])));
+        QVERIFY2(qAbs(on - 200) <= 4, qPrintable(QString::number(on)));
+
+        // 100 %: on without a break
+        ContrsRig full(m_h);
+        full.set(IX, -100.0);
+        full.cycle(30);
+        QCOMPARE(full.ypid(), 100.0);
+        for (int i = 0; i < 300; ++i) {
+            full.cycle();
+            QVERIFY(full.y1());
+        }
+        QVERIFY(!full.y2());
+
+        // below 0.1 % nothing accumulates
+        ContrsRig tiny(m_h, {{PYhi, 0.09}});
+        tiny.set(IX, 0.0);
+        for (int i = 0; i < 2000; ++i) {
+            tiny.cycle();
+            QVERIFY(!tiny.y1());
+            QCOMPARE(tiny.c().A, 0);
+        }
+        QCOMPARE(tiny.ypid(), double(0.09f));
+    }
+
+    void threePointCooling()
+    {
+        // X above W + sh: the output turns negative, y2 pulses with t2, y1 stays off
+        ContrsRig r(m_h, {{PCfunc, 3}, {PYlo, -100.0}, {PT2, 20.0}});
+        r.set(IX, 35.75);
+        int cycles = 0;
+        while (r.ypid() > -50.0 && cycles < 5000) {
+            r.cycle();
+            QVERIFY(!r.y1());
+            ++cycles;
+        }
+        QVERIFY2(cycles < 5000, qPrintable(QString::number(r.ypid())));
+        QCOMPARE(int(r.c().changeover), int(SideCooling));
+        QVector<int> rises;
+        bool last = r.y2();
+        for (int i = 0; i < 700; ++i) {
+            r.cycle();
+            QVERIFY(!r.y1());
+            if (r.y2() && !last)
+                rises << i;
+            last = r.y2();
+        }
+        QVERIFY(rises.size() >= 2);
+        for (int i = 1; i < rises.size(); ++i) {
+            const int period = rises[i] - rises[i - 1];
+            // t2 = 20 s at 50 to 60 % (t1 would give half of it)
+            QVERIFY2(period >= 190 && period <= 260, qPrintable(QString::number(period)));
+        }
+        QVERIFY(r.ypid() < -50.0);
+    }
+
+    void motorStepRelaysNeverTogether()
+    {
+        ContrsRig r(m_h, {{PCfunc, 4}, {PTt, 60.0}});
+        std::uint32_t seed = 12345;
+        int open = 0, close = 0;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const double noise = double(seed >> 16 & 0x7fff) / 32768.0 - 0.5;
+            const double x = i < 1000 ? 10.0 : i < 2000 ? 30.0 : 20.0 + 4.0 * noise;
+            r.set(IX, x);
+            r.cycle();
+            QVERIFY2(!(r.y1() && r.y2()), qPrintable(QString::number(i)));
+            QCOMPARE(r.ypid(), 0.0); // without feedback Ypid shows ylo
+            open += r.y1();
+            close += r.y2();
+        }
+        QVERIFY(open > 0 && close > 0);
+    }
+
+    void motorWithFeedback()
+    {
+        ContrsRig r(m_h, {{PCfunc, 5}, {PYlo, 10.0}, {PYhi, 90.0}});
+        r.set(IX, -50.0); // far below W: open
+        r.set(IYp, 40.0);
+        int open = 0;
+        for (int i = 0; i < 200; ++i) {
+            r.cycle();
+            open += r.y1();
+            QVERIFY(!r.y2());
+        }
+        QVERIFY(open > 0);
+        QCOMPARE(r.ypid(), 40.0);
+        r.set(IYp, 90.0); // at yhi the open relay stops
+        for (int i = 0; i < 50; ++i) {
+            r.cycle();
+            QVERIFY(!r.y1());
+        }
+        r.set(IX, 200.0);
+        r.set(IYp, 10.0); // at ylo the close relay stops
+        for (int i = 0; i < 50; ++i) {
+            r.cycle();
+            QVERIFY(!r.y2());
+        }
+        r.set(IYp, 50.0);
+        int close = 0;
+        for (int i = 0; i < 50; ++i) {
+            r.cycle();
+            close += r.y2();
+        }
+        QVERIFY(close > 0);
+        QCOMPARE(r.ypid(), 50.0);
+    }
+
+    void modeTransitions_data()
+    {
+        // One action before each cycle: m/M write 1/0 to the variable man,
+        // o/O to off, f/F sensor failure on/off (fail and X -31000), g the
+        // flag alone, '.' nothing. Modes after each cycle: A automatic,
+        // R tuning requested, S sensor failure, H manual, E end of tuning.
+        QTest::addColumn<int>("cfunc");
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<QString>("modes");
+        QTest::newRow("manual, 0 leaves through the countdown") << 1 << "m.M.." << "HHHHA";
+        QTest::newRow("sensor failure and its countdown") << 1 << "f.F.." << "SSSSA";
+        QTest::newRow("failure returns during the countdown") << 1 << "fF.f.F..." << "SSSSSSSAA";
+        QTest::newRow("the flag alone") << 1 << "g.." << "AAA";
+        QTest::newRow("request without a tuner") << 1 << "o.." << "RAA";
+        QTest::newRow("off 0 cancels a request") << 1 << "oO..." << "REEEA";
+        QTest::newRow("manual takes a request over") << 1 << "m.o." << "HHRA";
+        QTest::newRow("manual during a request") << 1 << "om.." << "REHH";
+        QTest::newRow("failure during a request") << 1 << "of.F.." << "RESSSA";
+        QTest::newRow("manual outranks failure") << 1 << "fm.M" << "SHHS";
+        QTest::newRow("failure while manual") << 1 << "mf.M.F..." << "HHHSSSSAA";
+        QTest::newRow("request ignored in failure") << 1 << "fo.F..." << "SSSSSAA";
+        QTest::newRow("request in manual with failure") << 1 << "mfo" << "HHH";
+        QTest::newRow("signal device clears a request") << 0 << "o.m.M..." << "AAHHHHAA";
+    }
+
+    void modeTransitions()
+    {
+        QFETCH(int, cfunc);
+        QFETCH(QString, actions);
+        QFETCH(QString, modes);
+        ContrsRig r(m_h, {{PCfunc, cfunc}});
+        QString got;
+        for (QChar a : actions) {
+            switch (a.toLatin1()) {
+            case 'm': r.variable(VMan, 1); break;
+            case 'M': r.variable(VMan, 0); break;
+            case 'o': r.variable(VOff, 1); break;
+            case 'O': r.variable(VOff, 0); break;
+            case 'f': r.set(IFail, 1), r.set(IX, -31000.0); break;
+            case 'F': r.set(IFail, 0), r.set(IX, 20.0); break;
+            case 'g': r.set(IFail, 1), r.set(IX, 20.0); break;
+            default: break;
+            }
+            r.cycle();
+            got += QLatin1Char(modeLetter(r.c().mode));
+            // the variables read back their flags
+            QCOMPARE(r.var(VMan), double(r.b()->p.b.manual));
+            QCOMPARE(r.var(VOff), double(r.b()->p.b.tuneRequest));
+            QVERIFY(r.c().mode == ModeTuneRequested || r.c().mode == ModeTuning || !r.b()->p.b.tuneRequest);
+        }
+        for (int i = 0; i < modes.size(); ++i)
+            if (modes[i] == QLatin1Char('?'))
+                got[i] = QLatin1Char('?');
+        QCOMPARE(got, modes);
+    }
+
+    void actionAndDerivative_data()
+    {
+        QTest::addColumn<int>("cact");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<bool>("heats");
+        QTest::newRow("inverse, X below W") << 0 << 10.0 << true;
+        QTest::newRow("inverse, X above W") << 0 << 30.0 << false;
+        QTest::newRow("direct, X below W") << 1 << 10.0 << false;
+        QTest::newRow("direct, X above W") << 1 << 30.0 << true;
+    }
+
+    void actionAndDerivative()
+    {
+        QFETCH(int, cact);
+        QFETCH(double, x);
+        QFETCH(bool, heats);
+        ContrsRig r(m_h, {{PCact, cact}});
+        r.set(IX, x);
+        r.cycle(20);
+        QCOMPARE(r.ypid() > 10.0, heats);
+        QCOMPARE(r.ypid() == 0.0, !heats);
+    }
+
+    void derivativeInput()
+    {
+        // A setpoint step below xp/2 (no restart) kicks D on the deviation
+        // only; a move of X kicks both.
+        for (int cdif : {0, 1}) {
+            ContrsRig r(m_h, {{PCdif, cdif}});
+            r.set(IX, 20.0);
+            r.cycle(10);
+            QCOMPARE(r.c().D, 0.0f);
+            r.variable(VWint, 30.0);
+            r.cycle();
+            if (cdif == 1)
+                QVERIFY(r.c().D > 1.0f);
+            else
+                QCOMPARE(r.c().D, 0.0f);
+            r.cycle(300);
+            r.set(IX, 25.0);
+            r.cycle();
+            QVERIFY2(r.c().D < -1.0f, qPrintable(QString::number(r.c().D)));
+        }
+    }
+
+    void meanOutputOnFailure_data()
+    {
+        QTest::addColumn<int>("raise"); // cycles of yinc in manual
+        QTest::addColumn<double>("mean");
+        QTest::newRow("3 %") << 12 << 12 * double(0.2501f);
+        QTest::newRow("capped at 5 %") << 80 << 5.0;
+    }
+
+    void meanOutputOnFailure()
+    {
+        QFETCH(int, raise);
+        QFETCH(double, mean);
+        ContrsRig r(m_h, {{PFail, 2}});
+        r.set(IX, 20.0);
+        r.variable(VMan, 1);
+        r.cycle();
+        r.variable(VYinc, 1);
+        r.cycle(raise);
+        r.variable(VYinc, 0);
+        r.variable(VMan, 0);
+        r.cycle(600); // 60 s steady at the deviation 0
+        QCOMPARE(int(r.c().mode), int(ModeAutomatic));
+        r.cycle(20);
+        QVERIFY(qAbs(r.c().meanValue - mean) < 1e-3);
+        r.set(IFail, 1);
+        r.set(IX, -31000.0);
+        r.cycle(50);
+        QCOMPARE(int(r.c().mode), int(ModeFailure));
+        // The bumpless set-back subtracts the deviation of X = -31000 in
+        // percent (about 2400) from the integral in float: a few thousandths.
+        QVERIFY2(qAbs(r.ypid() - mean) < 1e-2, qPrintable(QString::number(r.ypid())));
+        QCOMPARE(r.out(OXw), -31000.0);
+        // a deviation beyond the band keeps the timer from running out
+        ContrsRig band(m_h, {{PFail, 2}});
+        band.set(IX, 11.0);
+        band.cycle(1000);
+        QCOMPARE(band.c().meanValue, 0.0f);
+    }
+
+    void notANumberDoesNotStick_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::newRow("X") << int(IX);
+        QTest::newRow("Wext") << int(IWextValue);
+    }
+
+    void notANumberDoesNotStick()
+    {
+        QFETCH(int, input);
+        for (int cfunc = 0; cfunc <= 5; ++cfunc) {
+            ContrsRig r(m_h, {{PCfunc, cfunc}});
+            r.set(IWextValue, 20.0);
+            r.set(IWext, input == IWextValue);
+            r.set(IX, 15.0);
+            r.cycle(50);
+            r.set(input, NaN);
+            r.cycle(5);
+            QVERIFY(std::isfinite(r.ypid()));
+            QVERIFY(!r.y1() && !r.y2());
+            r.set(input, input == IX ? 15.0 : 20.0);
+            r.cycle(30);
+            const ContrsController &c = r.c();
+            for (float v : {c.I, c.D, c.uPrev, c.vPrev, c.e, c.ePrev, c.y, c.P, c.Q, c.S, c.mean, c.rememberedW})
+                QVERIFY2(std::isfinite(v), qPrintable(QString::number(cfunc)));
+            QVERIFY(std::isfinite(r.ypid()));
+            QVERIFY(std::isfinite(r.out(OXw)));
+            if (cfunc >= 1 && cfunc <= 3)
+                QVERIFY2(r.ypid() > 5.0, qPrintable(QString::number(r.ypid())));
+        }
+    }
+
+    void tuneBackWritesTheParameters()
+    {
+        ContrsRig r(m_h);
+        r.cycle(3);
+        QCOMPARE(int(r.b()->header.changed), 0);
+        // what a tuning leaves in the controller: set 0 and the periods
+        r.b()->p.b.config.xp1 = 55.5f;
+        r.b()->p.b.config.tn1 = 77.0f;
+        r.b()->p.b.config.t1 = 4.0f;
+        r.c().store = StoreSet0 | StoreTuning | StorePeriods;
+        r.cycle();
+        QCOMPARE(r.c().store, std::uint8_t(0));
+        QCOMPARE(int(r.b()->header.changed), 1);
+        QCOMPARE(r.b()->par.xp1, 55.5f);
+        QCOMPARE(r.b()->par.xp2, 55.5f); // cfunc 1: cooling follows heating
+        QCOMPARE(r.b()->par.tn1, 77.0f);
+        QCOMPARE(r.b()->par.t1, 4.0f);
+        QCOMPARE(r.b()->par.t2, 4.0f);
+        // a store without set 0 writes nothing back
+        r.b()->header.changed = 0;
+        r.c().store = StoreLimits;
+        r.cycle();
+        QCOMPARE(int(r.b()->header.changed), 0);
+    }
+
+    void damagedSettings_data()
+    {
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<double>("value");
+        QTest::newRow("cfunc 9") << int(PCfunc) << 9.0;
+        QTest::newRow("cfunc -1") << int(PCfunc) << -1.0;
+        QTest::newRow("fail 1") << int(PFail) << 1.0;
+        QTest::newRow("cact 7") << int(PCact) << 7.0;
+        QTest::newRow("rngh = rngl") << int(PRngh) << -100.0;
+        QTest::newRow("yhi below ylo") << int(PYhi) << -50.0;
+    }
+
+    void damagedSettings()
+    {
+        QFETCH(int, parameter);
+        QFETCH(double, value);
+        ContrsRig r(m_h, {{parameter, value}});
+        r.set(IX, 10.0);
+        r.cycle(100);
+        r.set(IFail, 1);
+        r.set(IX, -31000.0);
+        r.cycle(10);
+        r.set(IFail, 0);
+        r.set(IX, 25.0);
+        r.cycle(100);
+        QVERIFY(std::isfinite(r.ypid()));
+        const ContrsInstance *b = r.b();
+        QVERIFY(b->ypid >= std::min(b->par.ylo, b->par.yhi) && b->ypid <= std::max(b->par.ylo, b->par.yhi));
+        if (parameter == PCfunc)
+            QVERIFY(!r.y1() && !r.y2());
+        // a damaged mode byte starts over in automatic
+        r.c().mode = 77;
+        r.cycle();
+        QCOMPARE(int(r.c().mode), int(ModeAutomatic));
+    }
+
+    // ---- peers ----
+
+    void matchesTheFloat32Reference()
+    {
+        // Fixed X sequences: a setpoint step, a ramp, seeded noise, a change
+        // of yhi and a manual phase at fixed cycles.
+        const int n = 1500;
+        struct Case {
+            QString name;
+            QMap<int, double> par;
+        };
+        const QVector<Case> cases = {{"defaults", {}},
+                                     {"narrow range", {{PRngl, 0.0}, {PRngh, 200.0}, {PXp1, 12.0}, {PTn1, 40.0}, {PTv1, 8.0}, {PT1, 5.0}}},
+                                     {"ylo negative", {{PYlo, -30.0}, {PTv1, 1.0}, {PT1, 20.0}}}};
+        QJsonArray peerCases;
+        QVector<QVector<double>> xs, ws, yhis, mans, yincs, ydecs;
+        std::uint32_t seed = 4711;
+        for (int k = 0; k < cases.size(); ++k) {
+            QVector<double> x(n), w(n), yhi(n), man(n, -1), yinc(n, 0), ydec(n, 0);
+            for (int i = 0; i < n; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                const double noise = double(seed >> 8) / double(1u << 24) - 0.5;
+                w[i] = i < 100 ? 20.0 : i < 900 ? 60.0 : 45.0;
+                x[i] = i < 200 ? 20.0 : i < 600 ? 20.0 + 0.1 * (i - 200) : i < 1200 ? 58.0 + 3.0 * noise : 44.0 + 0.5 * noise;
+                yhi[i] = i >= 400 && i < 700 ? 60.0 : 100.0;
+            }
+            man[1000] = 1;
+            for (int i = 1010; i < 1050; ++i)
+                yinc[i] = 1;
+            for (int i = 1100; i < 1130; ++i)
+                ydec[i] = 1;
+            man[1200] = 0;
+            const QMap<int, double> &p = cases[k].par;
+            QJsonObject par{{"rngl", p.value(PRngl, -100.0)}, {"rngh", p.value(PRngh, 1200.0)}, {"xp1", p.value(PXp1, 31.5)},
+                            {"tn1", p.value(PTn1, 144.0)},   {"tv1", p.value(PTv1, 24.0)},    {"t1", p.value(PT1, 10.0)},
+                            {"sh", 2.0},                     {"ylo", p.value(PYlo, 0.0)}};
+            auto arr = [](const QVector<double> &v) {
+                QJsonArray a;
+                for (double d : v)
+                    a << d;
+                return a;
+            };
+            peerCases << QJsonObject{{"par", par},      {"x", arr(x)},       {"w", arr(w)},      {"yhi", arr(yhi)},
+                                     {"man", arr(man)}, {"yinc", arr(yinc)}, {"ydec", arr(ydec)}};
+            xs << x, ws << w, yhis << yhi, mans << man, yincs << yinc, ydecs << ydec;
+        }
+        const QJsonArray theirs = runPeer(QStringLiteral("contrspeer.py"), QJsonDocument(peerCases).toJson(QJsonDocument::Compact));
+        QCOMPARE(theirs.size(), cases.size());
+        for (int k = 0; k < cases.size(); ++k) {
+            ContrsRig r(m_h, cases[k].par);
+            const QJsonObject ref = theirs[k].toObject();
+            const QJsonArray ypid = ref["ypid"].toArray(), xw = ref["xw"].toArray(), y1 = ref["y1"].toArray(),
+                             near = ref["near"].toArray();
+            const double range = cases[k].par.value(PRngh, 1200.0) - cases[k].par.value(PRngl, -100.0);
+            int mismatched = 0;
+            for (int i = 0; i < n; ++i) {
+                r.variable(VWint, ws[k][i]);
+                r.parameter(PYhi, yhis[k][i]);
+                if (mans[k][i] >= 0)
+                    r.variable(VMan, mans[k][i]);
+                r.variable(VYinc, yincs[k][i]);
+                r.variable(VYdec, ydecs[k][i]);
+                r.set(IX, xs[k][i]);
+                r.cycle();
+                const QString where = QStringLiteral("%1, cycle %2").arg(cases[k].name).arg(i);
+                QVERIFY2(qAbs(r.ypid() - ypid[i].toDouble()) <= 1e-4 * 100.0,
+                         qPrintable(where + QStringLiteral(": Ypid %1, reference %2").arg(r.ypid()).arg(ypid[i].toDouble())));
+                QVERIFY2(qAbs(r.out(OXw) - xw[i].toDouble()) <= 1e-4 * range, qPrintable(where));
+                if (int(r.y1()) != y1[i].toInt()) {
+                    QVERIFY2(near[i].toBool(), qPrintable(where + QStringLiteral(": y1 differs away from a threshold")));
+                    ++mismatched;
+                }
+            }
+            QVERIFY(mismatched < 5);
+            QCOMPARE(int(r.c().mode), int(ModeAutomatic));
+        }
+    }
+
+    void derivativeMatchesLfilter()
+    {
+        // On a v sequence without restarts (constant setpoint), D equals
+        // lfilter([4a, -4a], [1, -a]) from the first cycle after the restart.
+        const int n = 600;
+        ContrsRig r(m_h, {{PTv1, 30.0}});
+        QVector<double> v, d;
+        std::uint32_t seed = 99;
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const double noise = double(seed >> 8) / double(1u << 24) - 0.5;
+            r.set(IX, 20.0 + (i < 200 ? 0.05 * i : 10.0 + 2.0 * noise));
+            r.cycle();
+            v << double(r.c().e);
+            d << double(r.c().D);
+        }
+        QJsonArray seq;
+        for (int i = 1; i < n; ++i)
+            seq << v[i] - v[0];
+        const QJsonArray theirs = runPeer(QStringLiteral("contrspeer.py"),
+                                          QJsonDocument(QJsonArray{QJsonObject{{"mode", "dpart"}, {"tv", 30.0}, {"v", seq}}})
+                                              .toJson(QJsonDocument::Compact));
+        QCOMPARE(theirs.size(), 1);
+        const QJsonArray ref = theirs[0].toArray();
+        QCOMPARE(ref.size(), n - 1);
+        QCOMPARE(d[0], 0.0);
+        for (int i = 1; i < n; ++i) {
+            const double want = ref[i - 1].toDouble();
+            QVERIFY2(qAbs(d[i] - want) <= 1e-4 + 1e-4 * qAbs(want),
+                     qPrintable(QStringLiteral("cycle %1: %2, lfilter %3").arg(i).arg(d[i]).arg(want)));
+        }
+    }
+
     void requestsWriteNothing()
     {
         // Neither type answers a request; a damaged one leaves the record as it was.

@@ -127,7 +127,10 @@ int countedRun()
         });
     }
     BarePid pid;
-    callgrindCount(CountedCycles, [&](int i) { pid.step(20.0f, processAt(i)); });
+    callgrindCount(CountedCycles, [&](int i) {
+        pid.step(20.0f, processAt(i));
+        benchmark::DoNotOptimize(pid.y);
+    });
     const BlockProgram linear = layout(Linear, 1, 0);
     callgrindCount(CountedCycles, [&](int i) {
         *processValue() = processAt(i);

@@ -293,7 +293,17 @@ private slots:
         QCOMPARE(m_h.compareWithCatalog(m_library, &plugin), QStringList());
     }
 
-    void exportsExactlySix() { QCOMPARE(definedExports(contrPath), BlockHarness::libraryExports()); }
+    void exportsExactlySix()
+    {
+        QCOMPARE(definedExports(contrPath), BlockHarness::libraryExports());
+        // nothing in a cycle can allocate: the plug-in imports no allocator
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--undefined-only"), contrPath});
+        QVERIFY(nm.waitForFinished(30000) && nm.exitCode() == 0);
+        const QByteArray undefined = nm.readAllStandardOutput();
+        for (const char *name : {" malloc", " calloc", " realloc", " _Znwm", " _Znam"})
+            QVERIFY2(!undefined.contains(name), name);
+    }
 
     // ---- CONTRS behaviour ----
 
@@ -542,6 +552,37 @@ private slots:
             QVERIFY2(period >= 190 && period <= 260, qPrintable(QString::number(period)));
         }
         QVERIFY(r.ypid() < -50.0);
+        // X falls slowly below W - sh: back to heating, y1 pulses and y2
+        // rests. (A step would leave the D part's kick in the integral at
+        // the bumpless changeover, which then takes minutes to wind out.)
+        for (int i = 0; i < 2000; ++i) {
+            r.set(IX, 35.75 - 31.5 * i / 2000.0);
+            r.cycle();
+        }
+        cycles = 0;
+        while (!r.y1() && cycles < 3000) {
+            r.cycle();
+            ++cycles;
+        }
+        QVERIFY2(cycles < 3000, qPrintable(QString::number(r.ypid())));
+        QCOMPARE(int(r.c().changeover), int(SideHeating));
+        for (int i = 0; i < 300; ++i) {
+            r.cycle();
+            QVERIFY(!r.y2());
+        }
+        QVERIFY(r.ypid() > 0.0);
+    }
+
+    void starDelta()
+    {
+        // y2 on at W - X >= sh, off at W - X <= 0; off in manual
+        ContrsRig r(m_h, {{PCfunc, 2}});
+        QCOMPARE(runTraces(r, {"4:17,17,19,20.5,19,17.5"}, {"2:011001"}), QString());
+        r.variable(VMan, 1);
+        r.cycle();
+        QVERIFY(!r.y2());
+        ContrsRig d(m_h, {{PCfunc, 2}, {PCact, 1}});
+        QCOMPARE(runTraces(d, {"4:23,23,21,19.5,21,22.5"}, {"2:011001"}), QString());
     }
 
     void motorStepRelaysNeverTogether()
@@ -740,20 +781,25 @@ private slots:
     void notANumberDoesNotStick_data()
     {
         QTest::addColumn<int>("input");
-        QTest::newRow("X") << int(IX);
-        QTest::newRow("Wext") << int(IWextValue);
+        QTest::addColumn<double>("value");
+        QTest::newRow("X NaN") << int(IX) << NaN;
+        QTest::newRow("X +inf") << int(IX) << std::numeric_limits<double>::infinity();
+        QTest::newRow("X -inf") << int(IX) << -std::numeric_limits<double>::infinity();
+        QTest::newRow("Wext NaN") << int(IWextValue) << NaN;
+        QTest::newRow("Wext -inf") << int(IWextValue) << -std::numeric_limits<double>::infinity();
     }
 
     void notANumberDoesNotStick()
     {
         QFETCH(int, input);
+        QFETCH(double, value);
         for (int cfunc = 0; cfunc <= 5; ++cfunc) {
             ContrsRig r(m_h, {{PCfunc, cfunc}});
             r.set(IWextValue, 20.0);
             r.set(IWext, input == IWextValue);
             r.set(IX, 15.0);
             r.cycle(50);
-            r.set(input, NaN);
+            r.set(input, value);
             r.cycle(5);
             QVERIFY(std::isfinite(r.ypid()));
             QVERIFY(!r.y1() && !r.y2());
@@ -852,8 +898,9 @@ private slots:
             for (int i = 0; i < n; ++i) {
                 seed = seed * 1664525u + 1013904223u;
                 const double noise = double(seed >> 8) / double(1u << 24) - 0.5;
-                w[i] = i < 100 ? 20.0 : i < 900 ? 60.0 : 45.0;
-                x[i] = i < 200 ? 20.0 : i < 600 ? 20.0 + 0.1 * (i - 200) : i < 1200 ? 58.0 + 3.0 * noise : 44.0 + 0.5 * noise;
+                w[i] = i < 100 ? 20.0 : i < 900 ? 60.0 : 40.0;
+                // the fall at 900 (change 20 > xp/2, xw -10 < xp/2) restarts
+                x[i] = i < 200 ? 20.0 : i < 600 ? 20.0 + 0.1 * (i - 200) : i < 880 ? 58.0 + 3.0 * noise : 30.0 + 0.5 * noise;
                 yhi[i] = i >= 400 && i < 700 ? 60.0 : 100.0;
             }
             man[1000] = 1;

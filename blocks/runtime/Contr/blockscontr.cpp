@@ -3,6 +3,7 @@
 
 #include "blockscontr.h"
 #include "contrscontroller.h"
+#include "plantmodel.h"
 
 #include <cmath>
 #include <cstring>
@@ -140,13 +141,6 @@ void wintLimits(void *p, float *min, float *max)
     *min = b->par.splo;
     *max = b->par.sphi;
 }
-
-// ---- PLANT ----
-
-// The process model's behaviour comes with the self-tuning; until then the
-// type is laid out and initialised, and its cycle does nothing.
-void plantInit(void *) {}
-void plantCycle(void *) {}
 
 // ---- tables ----
 

@@ -195,7 +195,10 @@ struct ContrsInstance {
 };
 
 struct PlantBranch {
-    float gain, tu, tg, t1, t2, s1, s2;
+    float gain, tu, tg;
+    float t1, t2;      // the two lags' time constants
+    float s1, s2;      // their states; s2 is the branch output
+    std::int32_t halvings; // bisection steps the fit took
 };
 
 constexpr int PlantInstanceSize = 476;
@@ -240,4 +243,4 @@ static_assert(offsetof(PlantInstance, x0) == 16 && offsetof(PlantInstance, kp1) 
 static_assert(offsetof(PlantInstance, tg1) == 32 && offsetof(PlantInstance, tg2) == 44);
 static_assert(offsetof(PlantInstance, y1) == 52 && offsetof(PlantInstance, Y) == 60);
 static_assert(offsetof(PlantInstance, X) == 64 && offsetof(PlantInstance, heating) == 84);
-static_assert(sizeof(PlantInstance) == PlantInstanceSize);
+static_assert(sizeof(PlantBranch) == 32 && sizeof(PlantInstance) == PlantInstanceSize);

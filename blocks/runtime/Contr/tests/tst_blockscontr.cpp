@@ -26,6 +26,7 @@ const QString logicPath = QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksLogic.so");
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int Contrs = 92;
 constexpr int Plant = 302;
+constexpr int PlantMaxHalvings = 200;
 
 // Value indices of CONTRS.
 enum Par {
@@ -88,6 +89,20 @@ class TestBlocksContr : public QObject
 private:
     BlockHarness m_h;
     int m_library = -1;
+
+    // The heating branch's fit as PLANT's first cycle makes it.
+    int plantFit(float tu, float tg, float *t1, float *t2)
+    {
+        SignalRig rig(m_h, Plant, {});
+        rig.parameter(3, double(tu));
+        rig.parameter(4, double(tg));
+        rig.init();
+        rig.cycle();
+        const PlantBranch &b = rig.block<PlantInstance>()->heating;
+        *t1 = b.t1;
+        *t2 = b.t2;
+        return b.halvings;
+    }
 
 private slots:
     void initTestCase()
@@ -986,6 +1001,188 @@ private slots:
             QVERIFY2(qAbs(d[i] - want) <= 1e-4 + 1e-4 * qAbs(want),
                      qPrintable(QStringLiteral("cycle %1: %2, lfilter %3").arg(i).arg(d[i]).arg(want)));
         }
+    }
+
+    // ---- PLANT ----
+
+    void plantCases_data()
+    {
+        QTest::addColumn<QVector<double>>("parameters"); // x0 x100 kp1 tu1 tg1 kp2 tu2 tg2
+        QTest::addColumn<int>("heat");
+        QTest::addColumn<int>("cool");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("settled"); // X after 60000 cycles (100 minutes)
+        const QVector<double> defaults{20, 1200, 1.5, 30, 600, 1.5, 30, 600};
+        QTest::newRow("at rest") << defaults << 0 << 0 << 0.0 << 20.0;
+        QTest::newRow("y1") << defaults << 1 << 0 << 0.0 << 20.0 + 1.5 * 1180.0;
+        QTest::newRow("y1 and y2, equal branches") << defaults << 1 << 1 << 0.0 << 20.0;
+        QTest::newRow("y2") << defaults << 0 << 1 << 0.0 << 20.0 - 1.5 * 1180.0;
+        QTest::newRow("Y 50") << defaults << 0 << 0 << 50.0 << 20.0 + 0.75 * 1180.0;
+        QTest::newRow("y1 and Y 20") << QVector<double>{0, 100, 0.5, 10, 200, 1, 10, 200} << 1 << 0 << 20.0 << 60.0;
+        QTest::newRow("unequal branches") << QVector<double>{0, 100, 1.0, 5, 150, 0.5, 60, 120} << 1 << 1 << 0.0 << 50.0;
+    }
+
+    void plantCases()
+    {
+        QFETCH(QVector<double>, parameters);
+        QFETCH(int, heat);
+        QFETCH(int, cool);
+        QFETCH(double, y);
+        QFETCH(double, settled);
+        SignalRig rig(m_h, Plant, {0, 1, 2});
+        QVERIFY(rig.ok());
+        for (int i = 0; i < parameters.size(); ++i)
+            rig.parameter(i, parameters[i]);
+        rig.set(0, heat);
+        rig.set(1, cool);
+        rig.set(2, y);
+        rig.init();
+        rig.cycle();
+        QCOMPARE(rig.out(0), parameters[0]); // the first step moves s1 only
+        rig.cycle(59999);
+        QVERIFY2(qAbs(rig.out(0) - settled) <= 1e-3 * qMax(1.0, qAbs(settled)),
+                 qPrintable(QString::number(rig.out(0), 'g', 9)));
+        if (heat == cool && y == 0.0 && parameters[2] == parameters[5])
+            QCOMPARE(rig.out(0), parameters[0]); // exactly: the branches cancel
+    }
+
+    void plantReadsItsParametersAtInit()
+    {
+        SignalRig rig(m_h, Plant, {0});
+        rig.set(0, 1);
+        rig.init();
+        rig.cycle(100);
+        const double before = rig.out(0);
+        rig.parameter(0, 500.0); // x0
+        rig.parameter(2, 50.0);  // kp1
+        rig.cycle();
+        QVERIFY(rig.out(0) > before && rig.out(0) < before + 1.0);
+        rig.init();
+        rig.cycle();
+        QCOMPARE(rig.out(0), 500.0);
+        rig.cycle(100);
+        QVERIFY(rig.out(0) - 500.0 > 10.0 * (before - 20.0));
+    }
+
+    void plantFitAgainstScipy()
+    {
+        // Fitted pairs give back Tu and Tg by the inflection tangent; a ratio
+        // above 0.1 keeps Tu and Tg as the time constants.
+        const struct {
+            float tu, tg;
+            double tolerance;
+        } cases[] = {{30, 600, 0.005}, {60, 600, 0.005}, {30, 300, 0.005}, {10, 1000, 0.01}};
+        QJsonArray peerCases;
+        QVector<std::pair<float, float>> fitted;
+        for (const auto &c : cases) {
+            float t1 = 0, t2 = 0;
+            const int halvings = plantFit(c.tu, c.tg, &t1, &t2);
+            QVERIFY(halvings > 0 && halvings < PlantMaxHalvings);
+            QVERIFY(t1 != c.tu || t2 != c.tg);
+            fitted.append({t1, t2});
+            peerCases << QJsonObject{{"mode", "tangent"}, {"t1", double(t1)}, {"t2", double(t2)}};
+        }
+        const QJsonArray theirs = runPeer(QStringLiteral("plantpeer.py"), QJsonDocument(peerCases).toJson(QJsonDocument::Compact));
+        QCOMPARE(theirs.size(), int(std::size(cases)));
+        for (int i = 0; i < theirs.size(); ++i) {
+            const QJsonObject o = theirs[i].toObject();
+            const QString where = QStringLiteral("%1/%2: T1 %3, T2 %4, Tu %5, Tg %6")
+                                      .arg(cases[i].tu).arg(cases[i].tg).arg(fitted[i].first).arg(fitted[i].second)
+                                      .arg(o["tu"].toDouble()).arg(o["tg"].toDouble());
+            QVERIFY2(qAbs(o["tu"].toDouble() / cases[i].tu - 1.0) <= cases[i].tolerance, qPrintable(where));
+            QVERIFY2(qAbs(o["tg"].toDouble() / cases[i].tg - 1.0) <= cases[i].tolerance, qPrintable(where));
+        }
+        float t1 = 0, t2 = 0;
+        QCOMPARE(plantFit(60, 120, &t1, &t2), 0);
+        QCOMPARE(t1, 60.0f);
+        QCOMPARE(t2, 120.0f);
+        // the same fit in the block, at its first cycle
+        SignalRig rig(m_h, Plant, {});
+        rig.init();
+        PlantInstance *b = rig.block<PlantInstance>();
+        QCOMPARE(int(b->firstCycle), 1);
+        rig.cycle();
+        QCOMPARE(int(b->firstCycle), 0);
+        QCOMPARE(b->heating.t1, fitted[0].first);
+        QCOMPARE(b->heating.t2, fitted[0].second);
+        QCOMPARE(b->cooling.t2, fitted[0].second);
+    }
+
+    void plantFitSweep()
+    {
+        // The bisections end at their tolerances, far from the guard.
+        int most = 0;
+        for (int tu = 1; tu <= 60; ++tu) {
+            for (double tg = 120.0; tg <= 10000.0; tg *= 1.1) {
+                float t1 = 0, t2 = 0;
+                const int n = plantFit(float(tu), float(tg), &t1, &t2);
+                QVERIFY2(n < PlantMaxHalvings, qPrintable(QStringLiteral("%1/%2").arg(tu).arg(tg)));
+                QVERIFY(std::isfinite(t1) && std::isfinite(t2) && t1 > 0.0f && t2 > t1);
+                most = std::max(most, n);
+            }
+            float t1 = 0, t2 = 0;
+            QVERIFY(plantFit(float(tu), 10000.0f, &t1, &t2) < PlantMaxHalvings);
+        }
+        QVERIFY2(most < 100, qPrintable(QString::number(most)));
+    }
+
+    void plantEulerAgainstScipy()
+    {
+        // X under y1 against dlsim of the Euler recurrence and against the
+        // continuous step response.
+        const int n = 30000;
+        SignalRig rig(m_h, Plant, {0});
+        rig.set(0, 1);
+        rig.init();
+        QVector<double> x;
+        for (int i = 0; i < n; ++i) {
+            rig.cycle();
+            x << rig.out(0);
+        }
+        const PlantInstance *b = rig.block<PlantInstance>();
+        const QJsonObject c{{"mode", "euler"}, {"t1", double(b->heating.t1)}, {"t2", double(b->heating.t2)},
+                            {"gain", 1.5},     {"drive", 100.0},                {"n", n},
+                            {"h", 0.1}};
+        const QJsonArray theirs = runPeer(QStringLiteral("plantpeer.py"), QJsonDocument(QJsonArray{c}).toJson(QJsonDocument::Compact));
+        QCOMPARE(theirs.size(), 1);
+        const QJsonArray euler = theirs[0].toObject()["euler"].toArray();
+        const QJsonArray continuous = theirs[0].toObject()["continuous"].toArray();
+        QCOMPARE(euler.size(), n);
+        const double span = 1180.0 / 100.0; // X per unit of branch output
+        const double final = 150.0 * span;
+        for (int i = 0; i < n; ++i) {
+            const double rise = x[i] - 20.0;
+            QVERIFY2(qAbs(rise - euler[i].toDouble() * span) <= 1e-4 * final,
+                     qPrintable(QStringLiteral("cycle %1: %2, dlsim %3").arg(i).arg(rise).arg(euler[i].toDouble() * span)));
+            QVERIFY2(qAbs(rise - continuous[i].toDouble() * span) <= 0.01 * final, qPrintable(QString::number(i)));
+        }
+    }
+
+    void plantDamagedTimes_data()
+    {
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<double>("value");
+        QTest::newRow("tg1 0") << 4 << 0.0;
+        QTest::newRow("tu1 0") << 3 << 0.0;
+        QTest::newRow("tu1 NaN") << 3 << NaN;
+        QTest::newRow("tg2 negative") << 7 << -5.0;
+        QTest::newRow("tu1 above tg1") << 3 << 20000.0;
+    }
+
+    void plantDamagedTimes()
+    {
+        QFETCH(int, parameter);
+        QFETCH(double, value);
+        SignalRig rig(m_h, Plant, {0, 1});
+        rig.parameter(parameter, value);
+        rig.set(0, 1);
+        rig.set(1, 1);
+        rig.init();
+        rig.cycle(2000);
+        QVERIFY(std::isfinite(rig.out(0)));
+        const PlantInstance *b = rig.block<PlantInstance>();
+        for (const PlantBranch *branch : {&b->heating, &b->cooling})
+            QVERIFY(branch->t1 >= 0.1f && branch->t2 >= 0.1f && std::isfinite(branch->s2));
     }
 
     void requestsWriteNothing()

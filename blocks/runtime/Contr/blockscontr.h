@@ -46,18 +46,43 @@ struct ContrsWorking {
     float tuneMax, tuneBand, tuneMinRise;
 };
 
-// The self-tuning's record; the tuner itself comes with the step-response
-// identification. Until then it is never active.
+struct ContrsTuneResult {
+    float delay;  // seconds
+    float rise;   // 10 / v, seconds
+    float filled; // 1.0 once filled
+    std::int16_t detail;
+    std::uint8_t pad[2];
+};
+
+// The self-tuning's record. The output stage reads the hold, the pending
+// target and change, and sets the motor kinds' busy flag.
 struct ContrsTuning {
     std::uint8_t active;
-    std::uint8_t hasTarget; // a target output for the output stage
-    std::uint8_t hasChange; // an output change for the output stage
-    std::uint8_t pad;
-    std::int16_t detail;
-    std::int16_t result;
+    std::uint8_t hold;      // output held at ym
+    std::uint8_t hasTarget; // a forced target for the output stage
+    std::uint8_t hasChange; // a forced change for the output stage
     float target;
     float change;
-    std::uint8_t reserved[240];
+    std::uint8_t state, kind, cooling, phase;
+    std::uint8_t shortHeating, shortCooling; // periods of 0.4 s while identifying
+    std::uint8_t motorBusy;                  // set by the motor stage
+    std::uint8_t busy;
+    std::int16_t heatCode, coolCode;         // result codes the mode logic reads
+    std::uint8_t detail;
+    std::int8_t verdict;
+    float dir, wRef, y0, yb, dy, xs;
+    // steady detector
+    float xf, yf, slope, xw, xr, offset, p;
+    std::int32_t c;
+    std::uint8_t moving, steady, far, resetRequest;
+    std::uint8_t frozen, driftMode, first, pad0;
+    // identification; the window sums in double, as a long window's
+    // squares outgrow a float's mantissa
+    double sumI, sumI2, sumD, sumDI;
+    std::int32_t i, n, maxima;
+    float g0, vmax, tu;
+    ContrsTuneResult heat, cool;
+    float heatVmax;
 };
 
 enum ContrsMode : std::uint8_t {

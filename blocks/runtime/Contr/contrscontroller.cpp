@@ -1,5 +1,6 @@
 #include "contrscontroller.h"
 #include "contrsoutput.h"
+#include "contrstuning.h"
 
 #include <cmath>
 #include <cstring>
@@ -65,7 +66,7 @@ void modeLogic(ContrsInstance *b)
             endTuning(c, EndFailure);
         else if (!s.tuneRequest)
             endTuning(c, EndCancelled);
-        else if (c.tune.detail == 1)
+        else if (c.tune.heatCode == 1)
             c.mode = ModeTuning;
         else if (!c.tune.active) {
             c.mode = ModeAutomatic;
@@ -127,10 +128,6 @@ void modeLogic(ContrsInstance *b)
     if (c.mode != ModeTuneRequested && c.mode != ModeTuning)
         s.tuneRequest = 0;
 }
-
-// The step-response self-tuning hooks in here; until it exists it is never
-// active and sets nothing.
-void selfTuning(ContrsInstance *) {}
 
 void meanOutput(ContrsInstance *b)
 {
@@ -209,6 +206,7 @@ void contrsControllerInit(ContrsInstance *b)
     c.periodC = c.w.t2;
     c.rememberedW = s.w;
     c.mode = ModeAutomatic;
+    contrsTuningInit(b);
 }
 
 void contrsControllerStep(ContrsInstance *b)
@@ -253,7 +251,7 @@ void contrsControllerStep(ContrsInstance *b)
 
     // 4
     modeLogic(b);
-    selfTuning(b);
+    contrsSelfTuning(b);
     contrsOutputStage(b);
     meanOutput(b);
     storeStep(c);

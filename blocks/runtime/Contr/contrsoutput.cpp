@@ -91,10 +91,13 @@ void limitsAndManual(ContrsInstance *b)
         c.ym = clampTo(c.ym, c.ymin, c.ymax);
         c.yf = clampTo(c.ym, c.yf - ManualStep, c.yf + ManualStep);
     }
-    if (c.tune.active && (c.tune.hasTarget || c.tune.hasChange)) {
-        // the tuner's target or change holds the output without the ramp
+    if (c.tune.hold) {
+        // the tuner holds the output; its target or change acts at once
         c.forced = 1;
-        c.ym = clampTo(c.tune.hasTarget ? c.tune.target : c.ym + c.tune.change, c.ymin, c.ymax);
+        if (c.tune.hasTarget)
+            c.ym = clampTo(c.tune.target, c.ymin, c.ymax);
+        if (c.tune.hasChange)
+            c.ym = clampTo(c.ym + c.tune.change, c.ymin, c.ymax);
         c.yf = c.ym;
     }
     if (c.forced && !s.yinc && !s.ydec && std::fabs(c.yf) < 0.5f)
@@ -103,7 +106,10 @@ void limitsAndManual(ContrsInstance *b)
     c.manualEntered = 0;
     // What a motor stage counts into its position: a change that no key
     // made (a failure's mean output, the tuner's step).
-    c.forcedChange = c.forced && !manual ? c.yf - yfBefore : 0.0f;
+    if (c.tune.hold && c.tune.hasChange)
+        c.forcedChange = c.tune.change; // the motor runs the whole change, beyond the limits
+    else
+        c.forcedChange = c.forced && !manual ? c.yf - yfBefore : 0.0f;
 }
 
 // ---- D and PI parts ----
@@ -232,9 +238,12 @@ void periods(ContrsController &c, float out, bool cooling)
         c.reducedC = 1;
     else if (out < -7.0f)
         c.reducedC = 0;
-    c.periodH = c.reducedH ? 0.2f * c.w.t1 : c.w.t1;
-    c.periodC = c.reducedC ? 0.2f * c.w.t2 : c.w.t2;
-    c.pwmRestart = reducedH != bool(c.reducedH) || reducedC != bool(c.reducedC);
+    const float periodH = c.periodH;
+    const float periodC = c.periodC;
+    c.periodH = c.tune.shortHeating ? 0.4f : c.reducedH ? 0.2f * c.w.t1 : c.w.t1;
+    c.periodC = c.tune.shortCooling ? 0.4f : c.reducedC ? 0.2f * c.w.t2 : c.w.t2;
+    c.pwmRestart = reducedH != bool(c.reducedH) || reducedC != bool(c.reducedC) || periodH != c.periodH ||
+                   periodC != c.periodC;
 }
 
 // ---- pre-filter and pulse generator ----
@@ -487,6 +496,7 @@ void motorStage(ContrsInstance *b)
         ++c.onCycles;
     else
         c.onCycles = (c.open || c.close) ? 1 : 0;
+    c.tune.motorBusy = c.position != 0 || c.open || c.close;
     s.sw1 = c.open;
     s.sw2 = c.close;
 }
@@ -544,6 +554,7 @@ void contrsOutputStage(ContrsInstance *b)
         c.ym = clampTo(c.y, c.ymin, c.ymax);
         c.yf = c.ym;
     }
+    c.tune.hasTarget = c.tune.hasChange = 0;
     c.yLast = c.y;
     c.prevForced = c.forced;
     c.restart = 0;

@@ -666,11 +666,11 @@ private slots:
         QTest::newRow("sensor failure and its countdown") << 1 << "f.F.." << "SSSSA";
         QTest::newRow("failure returns during the countdown") << 1 << "fF.f.F..." << "SSSSSSSAA";
         QTest::newRow("the flag alone") << 1 << "g.." << "AAA";
-        QTest::newRow("request without a tuner") << 1 << "o.." << "RAA";
-        QTest::newRow("off 0 cancels a request") << 1 << "oO..." << "REEEA";
-        QTest::newRow("manual takes a request over") << 1 << "m.o." << "HHRA";
-        QTest::newRow("manual during a request") << 1 << "om.." << "REHH";
-        QTest::newRow("failure during a request") << 1 << "of.F.." << "RESSSA";
+        QTest::newRow("a request starts the tuner") << 1 << "o.." << "RRR";
+        QTest::newRow("off 0 cancels a request") << 1 << "oO....." << "REEEEEA";
+        QTest::newRow("manual takes a request over") << 1 << "m.o." << "HHRR";
+        QTest::newRow("manual during a request") << 1 << "om..." << "REEEH";
+        QTest::newRow("failure during a request") << 1 << "of.F...." << "REEESSSA";
         QTest::newRow("manual outranks failure") << 1 << "fm.M" << "SHHS";
         QTest::newRow("failure while manual") << 1 << "mf.M.F..." << "HHHSSSSAA";
         QTest::newRow("request ignored in failure") << 1 << "fo.F..." << "SSSSSAA";
@@ -1183,6 +1183,56 @@ private slots:
         const PlantInstance *b = rig.block<PlantInstance>();
         for (const PlantBranch *branch : {&b->heating, &b->cooling})
             QVERIFY(branch->t1 >= 0.1f && branch->t2 >= 0.1f && std::isfinite(branch->s2));
+    }
+
+    // ---- self-tuning ----
+
+    void closedLoopTuning()
+    {
+        // CONTRS (cfunc 1, wint 600) tunes itself against PLANT's defaults.
+        QVERIFY(m_h.layout({Contrs, Plant}));
+        QVERIFY(m_h.connect(1, IX, 2, 0));
+        QVERIFY(m_h.connect(2, 0, 1, OY1));
+        QVERIFY(m_h.connect(2, 1, 1, OY2));
+        m_h.initAll();
+        m_h.write(1, BlockClassVariable, VWint, 600.0);
+        m_h.cycle(10);
+        m_h.write(1, BlockClassVariable, VOff, 1);
+        ContrsInstance *b = m_h.instanceAs<ContrsInstance>(1);
+        const float xp1 = b->par.xp1;
+        int cycles = 0;
+        m_h.cycle();
+        QVERIFY(b->p.c.tune.active);
+        while (b->p.c.tune.active && cycles < 200000) {
+            m_h.cycle();
+            ++cycles;
+        }
+        const ContrsTuning &t = b->p.c.tune;
+        qInfo("tuning: %d cycles, detail %d, delay %.1f s, rise %.1f s, xp %.2f, tn %.1f, tv %.1f, t1 %.2f",
+              cycles, t.heat.detail, double(t.heat.delay), double(t.heat.rise), double(b->par.xp1),
+              double(b->par.tn1), double(b->par.tv1), double(b->par.t1));
+        QVERIFY(cycles < 200000);
+        QVERIFY2(t.heat.detail == 1 || t.heat.detail == 2, qPrintable(QString::number(t.heat.detail)));
+        QCOMPARE(int(b->header.changed), 1);
+        QVERIFY(b->par.xp1 != xp1);
+        QVERIFY(b->par.xp1 >= 1.0f && b->par.xp1 <= 999.9f);
+        QVERIFY(b->par.tn1 >= 1.0f && b->par.tn1 <= 9999.0f);
+        QVERIFY(b->par.tv1 >= 1.0f && b->par.tv1 <= 9999.0f);
+        QVERIFY(b->par.t1 >= 0.4f);
+        m_h.cycle();
+        QCOMPARE(int(b->p.c.mode), int(ModeAutomatic));
+        QCOMPARE(m_h.value(1, BlockClassVariable, VOff), 0.0);
+
+        // the delay against scipy's inflection tangent of the fitted branch
+        const PlantInstance *plant = m_h.instanceAs<PlantInstance>(2);
+        const QJsonArray theirs = runPeer(
+            QStringLiteral("plantpeer.py"),
+            QJsonDocument(QJsonArray{QJsonObject{{"mode", "tangent"}, {"t1", double(plant->heating.t1)}, {"t2", double(plant->heating.t2)}}})
+                .toJson(QJsonDocument::Compact));
+        QCOMPARE(theirs.size(), 1);
+        const double tu = theirs[0].toObject()["tu"].toDouble();
+        QVERIFY2(qAbs(double(t.heat.delay) / tu - 1.0) <= 0.2,
+                 qPrintable(QStringLiteral("delay %1 s, tangent %2 s").arg(double(t.heat.delay)).arg(tu)));
     }
 
     void requestsWriteNothing()

@@ -6,6 +6,7 @@
 
 #include "blockharness.h"
 #include "blockscontr.h"
+#include "contrstuning.h"
 #include "descriptionplugin.h"
 #include "signalrig.h"
 #include "zebtest.h"
@@ -73,6 +74,8 @@ public:
 private:
     BlockHarness &m_h;
 };
+
+using ParameterMap = QMap<int, double>;
 
 char modeLetter(int mode)
 {
@@ -1233,6 +1236,184 @@ private slots:
         const double tu = theirs[0].toObject()["tu"].toDouble();
         QVERIFY2(qAbs(double(t.heat.delay) / tu - 1.0) <= 0.2,
                  qPrintable(QStringLiteral("delay %1 s, tangent %2 s").arg(double(t.heat.delay)).arg(tu)));
+    }
+
+    void tuningCases_data()
+    {
+        // X held by the test (no process): W 600 is 53.8 % of the range, D10 10 %.
+        QTest::addColumn<ParameterMap>("parameters");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("dropAfterStep"); // X falls by this once identifying
+        QTest::addColumn<int>("cycles");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("detail");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("code"); // the heating result code the mode logic reads
+        QTest::newRow("yhi 3: a step of 3 %") << ParameterMap{{PYhi, 3.0}} << 20.0 << 0.0 << 2000 << int(PhaseFailed)
+                                              << 7 << int(TuneEnded) << 7;
+        QTest::newRow("at rest 5 % below: waiting") << ParameterMap{} << 535.0 << 0.0 << 5000 << int(PhaseWaiting)
+                                                    << 8 << int(TuneHeatingWait) << 8;
+        // a failed wait leaves the heating record empty
+        QTest::newRow("at rest 5 % below: the count runs out") << ParameterMap{} << 535.0 << 0.0 << 37000
+                                                               << int(PhaseFailed) << 8 << int(TuneEnded) << 0;
+        QTest::newRow("15 % above: at once") << ParameterMap{} << 795.0 << 0.0 << 2 << int(PhaseFailed) << 8
+                                             << int(TuneHeatingWait) << 0;
+        QTest::newRow("falling after the step") << ParameterMap{} << 20.0 << 13.0 << 2000 << int(PhaseFailed) << 3
+                                                << int(TuneEnded) << 3;
+        QTest::newRow("no response: no maximum in 36000 samples")
+            << ParameterMap{} << 20.0 << 0.0 << 38000 << int(PhaseFailed) << 4 << int(TuneEnded) << 4;
+    }
+
+    void tuningCases()
+    {
+        QFETCH(ParameterMap, parameters);
+        QFETCH(double, x);
+        QFETCH(double, dropAfterStep);
+        QFETCH(int, cycles);
+        QFETCH(int, phase);
+        QFETCH(int, detail);
+        QFETCH(int, state);
+        QFETCH(int, code);
+        ContrsRig r(m_h, parameters);
+        r.variable(VWint, 600.0);
+        r.set(IX, x);
+        r.cycle(5);
+        r.variable(VOff, 1);
+        const ContrsParameters before = r.b()->par;
+        for (int i = 0; i < cycles; ++i) {
+            if (r.c().tune.state == TuneHeatingIdent && dropAfterStep != 0.0)
+                r.set(IX, x - dropAfterStep);
+            r.cycle();
+        }
+        const ContrsTuning &t = r.c().tune;
+        QCOMPARE(int(t.phase), phase);
+        QCOMPARE(int(t.detail), detail);
+        QCOMPARE(int(t.state), state);
+        QVERIFY(t.active);
+        QCOMPARE(int(r.c().mode), int(ModeTuneRequested));
+        QCOMPARE(r.var(VOff), 1.0);
+        QVERIFY(std::memcmp(&before, &r.b()->par, sizeof before) == 0);
+        QCOMPARE(int(r.b()->header.changed), 0);
+        QCOMPARE(int(t.heatCode), code);
+        if (state == TuneEnded)
+            QCOMPARE(r.ypid(), 0.0); // the start output, held
+        // clearing the request ends the tuning
+        r.variable(VOff, 0);
+        r.cycle(10);
+        QVERIFY(!t.active);
+        QCOMPARE(int(t.state), int(TuneIdle));
+        QVERIFY(!t.hold);
+        QCOMPARE(int(r.c().mode), int(ModeAutomatic));
+    }
+
+    void signalDeviceNeverTunes()
+    {
+        ContrsRig r(m_h, {{PCfunc, 0}});
+        r.variable(VOff, 1);
+        r.cycle(3);
+        QVERIFY(!r.c().tune.active);
+        QCOMPARE(r.var(VOff), 0.0);
+    }
+
+    // CONTRS (cfunc 3, ylo -100) with PLANT: until the heating side is tuned.
+    ContrsInstance *heatingTuned()
+    {
+        // a NOT (3, reads true) and a GAP (4) stand by for a sensor break
+        if (!m_h.layout({Contrs, Plant, 61, 20}) || !m_h.connect(1, IX, 2, 0) || !m_h.connect(2, 0, 1, OY1) ||
+            !m_h.connect(2, 1, 1, OY2))
+            return nullptr;
+        m_h.write(1, BlockClassParameter, PCfunc, 3);
+        m_h.write(1, BlockClassParameter, PYlo, -100.0);
+        m_h.initAll();
+        m_h.write(1, BlockClassVariable, VWint, 600.0);
+        m_h.cycle(10);
+        m_h.write(1, BlockClassVariable, VOff, 1);
+        ContrsInstance *b = m_h.instanceAs<ContrsInstance>(1);
+        for (int i = 0; i < 100000 && b->p.c.tune.state != TuneCoolingWait; ++i)
+            m_h.cycle();
+        return b->p.c.tune.state == TuneCoolingWait ? b : nullptr;
+    }
+
+    void coolingStepAfterHeating()
+    {
+        ContrsInstance *b = heatingTuned();
+        QVERIFY(b);
+        const ContrsTuning &t = b->p.c.tune;
+        QCOMPARE(int(t.heat.detail), 1);
+        QCOMPARE(int(b->header.changed), 1); // the heating results are written back at once
+        const float start = t.xs;
+        QCOMPARE(t.wRef, start);
+        // the controller runs on the new values until steady and far enough above
+        int i = 0;
+        for (; i < 100000 && t.state == TuneCoolingWait; ++i) {
+            m_h.cycle();
+            QVERIFY(!t.hold || t.state != TuneCoolingWait);
+        }
+        QCOMPARE(int(t.state), int(TuneCoolingIdent));
+        QVERIFY(b->p.c.xPercent - start > 10.0f);
+        m_h.cycle();
+        QCOMPARE(double(b->Ypid), -100.0);
+        QVERIFY(t.hold);
+        for (i = 0; i < 100000 && t.active; ++i)
+            m_h.cycle();
+        QVERIFY(!t.active);
+        qInfo("cooling: detail %d, delay %.1f s, xp2 %.2f, tn2 %.1f, t2 %.2f", t.cool.detail, double(t.cool.delay),
+              double(b->par.xp2), double(b->par.tn2), double(b->par.t2));
+    }
+
+    void tuningModeAndItsExits_data()
+    {
+        QTest::addColumn<char>("exit");
+        QTest::addColumn<int>("after"); // mode once the tuning has ended
+        QTest::newRow("manual") << 'm' << int(ModeManual);
+        QTest::newRow("sensor failure") << 'f' << int(ModeFailure);
+        QTest::newRow("request cleared") << 'o' << int(ModeAutomatic);
+    }
+
+    void tuningModeAndItsExits()
+    {
+        // A failed cooling wait after heating detail 1: the mode becomes
+        // tuning, holding the start output, until one of the exits.
+        QFETCH(char, exit);
+        QFETCH(int, after);
+        ContrsInstance *b = heatingTuned();
+        QVERIFY(b);
+        ContrsTuning &t = b->p.c.tune;
+        m_h.cycle(5);
+        t.c = 36001; // the detector's count runs out at rest
+        t.xw = b->p.c.xPercent;
+        for (int i = 0; i < 5 && b->p.c.mode != ModeTuning; ++i)
+            m_h.cycle();
+        QCOMPARE(int(b->p.c.mode), int(ModeTuning));
+        QCOMPARE(int(t.heatCode), 1);
+        QCOMPARE(int(t.state), int(TuneEnded));
+        m_h.cycle(20);
+        QCOMPARE(int(b->p.c.mode), int(ModeTuning));
+        if (exit == 'm')
+            m_h.write(1, BlockClassVariable, VMan, 1);
+        if (exit == 'o')
+            m_h.write(1, BlockClassVariable, VOff, 0);
+        if (exit == 'f') {
+            QVERIFY(m_h.connect(1, IX, 4, 0));
+            QVERIFY(m_h.connect(1, IFail, 3, 0));
+        }
+        auto step = [&] {
+            if (exit == 'f')
+                m_h.write(4, BlockClassOutput, 0, -31000.0);
+            m_h.cycle();
+        };
+        step();
+        QCOMPARE(int(b->p.c.mode), int(ModeTuneEnd));
+        int i = 0;
+        for (; i < 10 && b->p.c.mode == ModeTuneEnd; ++i)
+            step();
+        QVERIFY(!t.active);
+        QVERIFY(!t.hold);
+        QCOMPARE(int(b->p.c.mode), after);
+        if (after == ModeAutomatic)
+            QCOMPARE(i, 3); // the countdown
+        if (after == ModeFailure)
+            QCOMPARE(double(b->Ypid), 0.0);
     }
 
     void requestsWriteNothing()

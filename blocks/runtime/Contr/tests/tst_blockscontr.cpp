@@ -1205,12 +1205,37 @@ private slots:
         const float xp1 = b->par.xp1;
         int cycles = 0;
         m_h.cycle();
-        QVERIFY(b->p.c.tune.active);
-        while (b->p.c.tune.active && cycles < 200000) {
+        const ContrsTuning &t = b->p.c.tune;
+        QVERIFY(t.active);
+        // the identification's input, for the replay: the frozen start
+        // values and X% of every identifying cycle
+        QJsonObject replay;
+        QJsonArray xs;
+        bool identifying = false;
+        float tuAtEnd = 0, vmaxAtEnd = 0;
+        int detailAtEnd = -1;
+        while (t.active && cycles < 200000) {
+            const int countBefore = t.c;
+            const std::uint8_t stateBefore = t.state;
             m_h.cycle();
             ++cycles;
+            if (stateBefore == TuneHeatingWait && t.state == TuneHeatingIdent) {
+                identifying = true;
+                replay = QJsonObject{{"b", double(b->p.c.w.tuneBand)}, {"xf", double(t.xf)}, {"slope", double(t.slope)},
+                                     {"c", countBefore},  {"wref", double(t.wRef)}, {"dy", double(t.dy)},
+                                     {"yb", double(t.yb)}, {"span", 1300.0},        {"tn", double(b->par.tn1)},
+                                     {"tv", double(b->par.tv1)}, {"motor", false},  {"tt", 60.0}};
+            }
+            if (identifying) {
+                xs << double(b->p.c.xPercent);
+                if (t.phase != PhaseIdentifying) {
+                    identifying = false;
+                    tuAtEnd = t.tu;
+                    vmaxAtEnd = t.vmax;
+                    detailAtEnd = t.detail;
+                }
+            }
         }
-        const ContrsTuning &t = b->p.c.tune;
         qInfo("tuning: %d cycles, detail %d, delay %.1f s, rise %.1f s, xp %.2f, tn %.1f, tv %.1f, t1 %.2f",
               cycles, t.heat.detail, double(t.heat.delay), double(t.heat.rise), double(b->par.xp1),
               double(b->par.tn1), double(b->par.tv1), double(b->par.t1));
@@ -1236,6 +1261,21 @@ private slots:
         const double tu = theirs[0].toObject()["tu"].toDouble();
         QVERIFY2(qAbs(double(t.heat.delay) / tu - 1.0) <= 0.2,
                  qPrintable(QStringLiteral("delay %1 s, tangent %2 s").arg(double(t.heat.delay)).arg(tu)));
+
+        // the float32 replay of the identification and the rule
+        replay["x"] = xs;
+        const QJsonArray again = runPeer(QStringLiteral("tunepeer.py"), QJsonDocument(QJsonArray{replay}).toJson(QJsonDocument::Compact));
+        QCOMPARE(again.size(), 1);
+        const QJsonObject r = again[0].toObject();
+        auto relative = [](double a, double b) { return qAbs(a - b) <= 1e-4 * qMax(qAbs(a), qAbs(b)); };
+        QCOMPARE(r["detail"].toInt(), detailAtEnd);
+        QCOMPARE(r["samples"].toInt(), xs.size());
+        QVERIFY2(qAbs(r["tu"].toDouble() - double(tuAtEnd)) <= 1.0, qPrintable(QString::number(r["tu"].toDouble())));
+        QVERIFY2(relative(r["vmax"].toDouble(), double(vmaxAtEnd)), qPrintable(QString::number(r["vmax"].toDouble())));
+        QVERIFY2(relative(r["xp"].toDouble(), double(b->par.xp1)), qPrintable(QString::number(r["xp"].toDouble())));
+        QVERIFY2(relative(r["tn"].toDouble(), double(b->par.tn1)), qPrintable(QString::number(r["tn"].toDouble())));
+        QVERIFY2(relative(r["tv"].toDouble(), double(b->par.tv1)), qPrintable(QString::number(r["tv"].toDouble())));
+        QVERIFY2(relative(r["period"].toDouble(), double(b->par.t1)), qPrintable(QString::number(r["period"].toDouble())));
     }
 
     void tuningCases_data()

@@ -508,9 +508,11 @@ void contrsSelfTuning(ContrsInstance *b)
     ContrsController &c = b->p.c;
     ContrsTuning &t = c.tune;
     const std::uint8_t before = t.phase;
-    stateStep(b);
+    // the motor kinds are busy while the output stage's last cycle moved
+    // or still has a move pending; the cooling wait sets its own
     if (t.state != TuneCoolingWait)
         t.busy = (t.kind != KindPlain) && t.motorBusy;
+    stateStep(b);
     detector(c);
     t.far = (t.wRef - c.xPercent) * t.dir > 0.1f * (b->p.b.config.sphi - b->p.b.config.splo) * c.s;
     phaseStep(b);

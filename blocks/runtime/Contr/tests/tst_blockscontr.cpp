@@ -1346,6 +1346,29 @@ private slots:
         QCOMPARE(int(r.c().mode), int(ModeAutomatic));
     }
 
+    void motorKindClosesFirst()
+    {
+        // cfunc 4: the motor runs fully closed (110 % of its travel) before
+        // the heating wait; tt 60 s is 6 cycles per %.
+        ContrsRig r(m_h, {{PCfunc, 4}});
+        r.variable(VWint, 600.0);
+        r.set(IX, 20.0);
+        r.cycle(5);
+        r.variable(VOff, 1);
+        r.cycle();
+        const ContrsTuning &t = r.c().tune;
+        QCOMPARE(int(t.state), int(TuneMotorClosing));
+        int closing = 0;
+        for (int i = 0; i < 2000 && t.state == TuneMotorClosing; ++i) {
+            r.cycle();
+            QVERIFY(!r.y1());
+            closing += r.y2();
+        }
+        QCOMPARE(int(t.state), int(TuneHeatingWait));
+        QVERIFY2(qAbs(closing - 660) <= 2, qPrintable(QString::number(closing)));
+        QVERIFY(!r.y2());
+    }
+
     void signalDeviceNeverTunes()
     {
         ContrsRig r(m_h, {{PCfunc, 0}});

@@ -71,6 +71,10 @@ GraphModel::~GraphModel()
 
 void GraphModel::setContent(GraphModelBlock *root, GraphModelBlock *library, bool libraryEnabled)
 {
+    // Views hold pages and blocks of the old content: they let go of them
+    // before it is deleted.
+    if (m_root || m_library)
+        emit clearScene();
     m_variables->clear();
     delete m_root;
     delete m_library;

@@ -123,6 +123,14 @@ void GraphView::slotSetModel(ProjectModel *newModel)
     centerOnContents();
     setTransform(initialTransform);
     model = newModel;
+    if (model)
+        connect(model, &ProjectModel::clearScene, this, &GraphView::slotClearScene, Qt::UniqueConnection);
+}
+
+void GraphView::slotClearScene()
+{
+    page = nullptr;
+    rootBlock = nullptr;
 }
 
 void GraphView::slotSetPage(GraphModelBlock *p)

@@ -42,6 +42,8 @@ public:
 
 public slots:
     void slotSetModel(ProjectModel *model);
+    // The model is about to delete its pages.
+    void slotClearScene();
     void slotSetPage(GraphModelBlock *page);
     void slotSetRootBlock(GraphModelBlock *block);
     void slotUpdateView();

@@ -70,7 +70,9 @@ private:
     {
         QVERIFY(client);
         m_server.close();
-        QVERIFY(m_server.listen(QStringLiteral("zebcardserver-%1").arg(QCoreApplication::applicationPid())));
+        const QString name = QStringLiteral("zebcardserver-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name); // a socket file left by an earlier crash
+        QVERIFY(m_server.listen(name));
         client->socketForTest()->connectToServer(m_server.fullServerName());
         QVERIFY(client->socketForTest()->waitForConnected(5000));
         QVERIFY(m_server.waitForNewConnection(5000));

@@ -10,22 +10,24 @@
 #include "functionblocklibraries.h"
 #include "hardwareclient.h"
 #include "qoxlocalports.h"
+#include "nvdata.h"
+#include "registermaps.h"
+#include "runtimeclock.h"
+#include "runtimecycleservices.h"
 #include "runtimelog.h"
 #include "simulationports.h"
 #include "threadobject.h"
 #include "zebcommonlib.h"
 
-#include <QDateTime>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QtDebug>
 
 namespace {
 
-qint64 wallClockMs()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
+// The value recorder's record: the values of register map 3 (60 entries in
+// the empty engineering), up to 256 floats.
+constexpr int RecorderRecordSize = 1024;
 
 // "RuntimeCycleTime" of DebugFeatures: 2..2000 ms, 100 when absent. A value
 // that is no whole number counts as absent: read as 0 it would run the
@@ -80,6 +82,7 @@ void RuntimeController::init(int ident)
     d = new RuntimeControllerPrivate;
     d->ident = ident;
     d->state = StateCreated;
+    d->clock = RuntimeClock::system();
     // The listen helper logs from step 7 on: connected before that, not in
     // step 14, so those lines reach the tool's log as well.
     RuntimeLog::connectAppendLogFile(this);
@@ -106,6 +109,9 @@ void RuntimeController::init(int ident)
     d->runLimit = 0;
     d->running = true;
     d->cycleCounter = 0;
+    // startRuntime sets them again at every load; the cycle works without.
+    d->logDivider.setStep(100);
+    d->logDivider.setPeriod(500);
     // 13.
     d->extensions.loadExtensions();
     // 14. See step 1. 15. comes with the cycle measurement.
@@ -129,7 +135,8 @@ int RuntimeController::state() const
 void RuntimeController::setState(int state)
 {
     d->state = state;
-    // The runtime data publishes it once it exists (RuntimeData::setState).
+    if (d->services && d->services->hasRuntimeData())
+        d->services->setRuntimeState(state);
 }
 
 void RuntimeController::initRuntime()
@@ -150,6 +157,140 @@ void RuntimeController::startRuntime()
 
 void RuntimeController::tick()
 {
+    // A load in progress may let events through: the timer never re-enters it.
+    if (!d || d->inLoad)
+        return;
+    RuntimeControllerPrivate &p = *d;
+    const qint64 now = p.clock->nowMs();
+    const qint64 sync = p.pendingSync.exchange(RuntimeControllerPrivate::noSync);
+    if (sync != RuntimeControllerPrivate::noSync) {
+        p.nextDeadline = sync;
+        p.lastTick = sync;
+        p.cycleTimer.setPeriod(p.cycleTime);
+    }
+    const qint64 cycleTime = p.cycleTime;
+    // 1.-3. A clock stepped back or a long pause start a new grid; one cycle
+    // per tick at most, due cycles follow on the next ticks.
+    if (now < p.lastTick || now - p.lastTick > 1000)
+        p.nextDeadline = now + cycleTime;
+    p.lastTick = now;
+    if (now < p.nextDeadline)
+        return;
+    // 4.-5.
+    p.nextDeadline += cycleTime;
+    const qint64 counter = ++p.cycleCounter;
+    // 6. The watchdog's tick and the cycle measurement come with their part.
+    // 7.
+    if (counter % 20 == 0 && rntmSystemArea()->nvAvailable == 1)
+        nvSave();
+    // 8. A state written from outside (register 246) takes over here.
+    if (p.services && p.services->hasRuntimeData()) {
+        p.state = p.services->runtimeState();
+        p.services->retainFlashCycle();
+    }
+    // 9.
+    if (p.stopRequest) {
+        if (!p.stopped) {
+            setState(StateStopped);
+            emit appendLogFile(QStringLiteral("rntsStop"));
+            p.stopped = true;
+            rntmStop();
+            HardwareClient::instance()->sync();
+            p.nextDeadline += 1500;
+            p.extensions.stop();
+        } else {
+            emit appendLogFile(QStringLiteral("rntmReload"));
+            p.stopped = false;
+            p.stopRequest = false;
+            if (p.services)
+                p.services->removeRetainFiles();
+            runLoad();
+        }
+    }
+    // 10.-11. The program generator's reload and cycle start come with the
+    // program data (program reload pending stays set until then).
+    const bool running = p.running;
+    // 12. The time logger's bracket comes with the time logger.
+    if (running) {
+        rntmCycle();
+        p.runTime += 100;
+    }
+    // 13. Prog3Data::cycleEnd comes with the program data.
+    // 14.
+    if (p.parameterLoadPending.exchange(false)) {
+        if (p.services)
+            p.services->loadParameterFile();
+    }
+    // 15.
+    changedInstances();
+    // 16.
+    if (running)
+        boardAndExtensions();
+}
+
+void RuntimeController::runLoad()
+{
+    d->inLoad = true;
+    if (d->services)
+        d->services->startRuntime();
+    else
+        startRuntime();
+    d->inLoad = false;
+}
+
+void RuntimeController::changedInstances()
+{
+    if (!rntmChanged())
+        return;
+    const int count = rntmInstanceCount();
+    for (int number = 1; number <= count; ++number) {
+        auto *header = static_cast<BlockInstanceHeader *>(rntmInstance(number));
+        if (!header || !header->changed)
+            continue;
+        emit writeRetainModbus(header);
+        emit fieldbusUpdateParameter(number);
+        header->changed = 0;
+    }
+    rntmClearChanged();
+}
+
+void RuntimeController::boardAndExtensions()
+{
+    RuntimeControllerPrivate &p = *d;
+    HardwareClient *hardware = HardwareClient::instance();
+    // 1.
+    hardware->readBoardInputs();
+    hardware->writeBoardOutputs();
+    // 2. The program data's push and poll, and 3. the user server's update,
+    // come with their parts.
+    // 4.
+    p.extensions.readStatus();
+    p.extensions.readInputs();
+    // 5. Every fifth executed cycle, whatever the cycle time.
+    if (p.logDivider.tick() && p.services) {
+        unsigned char record[RecorderRecordSize];
+        const int length = rntmRecorderSnapshot(record, RecorderRecordSize);
+        p.services->appendRecorderRecord(p.runTime, record, qMax(length, 0));
+    }
+    // 6.
+    emit cycleDone(hardware->ledMask());
+    // 7.
+    takeRunLimit();
+}
+
+// The host may set a new limit at any moment: the cycle takes its 100 ms
+// from whatever limit is there, never writing back an older one.
+void RuntimeController::takeRunLimit()
+{
+    int limit = d->runLimit;
+    while (limit > 0) {
+        const int left = limit > 100 ? limit - 100 : 0;
+        if (d->runLimit.compare_exchange_weak(limit, left)) {
+            if (left == 0)
+                d->running = false;
+            return;
+        }
+    }
 }
 
 void RuntimeController::setCycleTime(int ms)
@@ -157,9 +298,25 @@ void RuntimeController::setCycleTime(int ms)
     if (!d || ms == d->cycleTime)
         return;
     d->cycleTime = ms;
-    const qint64 next = wallClockMs() + ms;
-    d->nextDeadline = next;
-    d->lastTick = next;
+    // Deadline and last tick move together, in one step the tick takes.
+    d->pendingSync = d->clock->nowMs() + ms;
+}
+
+void RuntimeController::setClock(RuntimeClock *clock)
+{
+    if (d)
+        d->clock = clock ? clock : RuntimeClock::system();
+}
+
+void RuntimeController::setCycleServices(RuntimeCycleServices *services)
+{
+    if (d)
+        d->services = services;
+}
+
+qint64 RuntimeController::cycleCount() const
+{
+    return d ? d->cycleCounter.load() : 0;
 }
 
 int RuntimeController::cycleTime() const

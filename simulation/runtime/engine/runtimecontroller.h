@@ -12,6 +12,8 @@
 class ExtensionLibraries;
 class FunctionblockLibraries;
 class QTcpServer;
+class RuntimeClock;
+class RuntimeCycleServices;
 struct RuntimeControllerPrivate;
 
 class RuntimeController : public QObject
@@ -53,6 +55,13 @@ public:
     void setRunning(bool running);
     bool isRunning() const;
     qint64 runTime() const;
+
+    // The wall clock of the tick (null: the system clock) and the services
+    // of the engineering load and runtime data (null: none); runtime thread.
+    void setClock(RuntimeClock *clock);
+    void setCycleServices(RuntimeCycleServices *services);
+    // Executed cycles since init.
+    qint64 cycleCount() const;
 
     void connectHmi(QObject *window);
 
@@ -109,6 +118,10 @@ signals:
 
 private:
     void setState(int state);
+    void runLoad();
+    void changedInstances();
+    void boardAndExtensions();
+    void takeRunLimit();
 
     RuntimeControllerPrivate *d = nullptr;
 };

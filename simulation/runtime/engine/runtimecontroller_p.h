@@ -16,9 +16,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class FunctionblockLibraries;
+class RuntimeClock;
+class RuntimeCycleServices;
 class ThreadObject;
 
 struct RuntimeControllerPrivate
@@ -41,10 +44,12 @@ struct RuntimeControllerPrivate
     // The cycle settings: the host writes them while ticks run.
     std::atomic<int> cycleTime{100};
     std::atomic<int> runLimit{0};
-    std::atomic<qint64> nextDeadline{0};
+    // Written by the tick only: the host's setCycleTime hands the new grid
+    // over in pendingSync, which the tick takes in one step.
+    qint64 nextDeadline = 0;
     std::atomic<qint64> runTime{0};
     std::atomic<qint64> cycleCounter{0};
-    std::atomic<qint64> lastTick{0};
+    qint64 lastTick = 0;
     std::atomic<bool> running{false};
     bool stopped = false;
     ExtensionLibraries extensions;
@@ -61,6 +66,15 @@ struct RuntimeControllerPrivate
     std::unique_ptr<QObject> watchdogClient;  // WatchdogClient
     std::unique_ptr<QObject> cycleMeasure;    // CycleMeasure
     bool usbImportDone = false;
+
+    // now + ms of the host's last setCycleTime, for the next tick; noSync
+    // when there is none.
+    static constexpr qint64 noSync = std::numeric_limits<qint64>::min();
+    std::atomic<qint64> pendingSync{noSync};
+    // While a load runs the tick returns at once.
+    bool inLoad = false;
+    RuntimeClock *clock = nullptr;
+    RuntimeCycleServices *services = nullptr;
 
     // Device port -> the port really bound (listenServer); read from any thread.
     mutable QMutex portLock;

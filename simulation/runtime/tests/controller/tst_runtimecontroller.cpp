@@ -1,6 +1,7 @@
 #include "zebtest.h"
 
 #include "blockengine.h"
+#include "controllerfixture.h"
 #include "devicecredentials.h"
 #include "enginefixture.h"
 #include "errormessages.h"
@@ -38,15 +39,6 @@ QStringList textsOf(const QSignalSpy &spy)
     return texts;
 }
 
-// Writes the program folder's ZEB.conf and lets the device files follow it.
-bool configure(EnginePlugins &plugins, const QByteArray &sections)
-{
-    if (!writeTestFile(plugins.root() + "/bin/ZEB.conf", "[Info]\n" + sections))
-        return false;
-    FileStorage::instance()->init(1);
-    return true;
-}
-
 // A python3 peer that holds a TCP port on 127.0.0.1 until it is destroyed.
 class PortHolder
 {
@@ -55,11 +47,18 @@ public:
     {
         m_peer.start(ZebTest::requireProgram("python3"),
                      {QStringLiteral(ZEB_TEST_DIR "/port_holder.py"), QString::number(port)});
-        if (m_peer.waitForReadyRead(10000)) {
+        // python3 may start slowly on a busy machine.
+        QElapsedTimer clock;
+        clock.start();
+        while (m_port == 0 && clock.elapsed() < 60000 && m_peer.state() != QProcess::NotRunning) {
+            if (!m_peer.canReadLine() && !m_peer.waitForReadyRead(1000))
+                continue;
             const QByteArray line = m_peer.readLine().trimmed();
             if (line.startsWith("port "))
                 m_port = line.mid(5).toInt();
         }
+        if (m_port == 0)
+            qWarning() << "port holder:" << m_peer.readAllStandardError();
     }
     ~PortHolder()
     {
@@ -75,37 +74,10 @@ private:
     int m_port = 0;
 };
 
-// The engine laid out with count instances of one type.
-bool layOutEngine(int count, int type = 0)
-{
-    memPoolInit(nullptr, 0);
-    rntmInit();
-    if (rntmSetCapacity(count) != 0)
-        return false;
-    for (int i = 0; i < count; ++i)
-        if (rntmAddInstance(type) != 0)
-            return false;
-    return rntmAllocateInstances() == 0;
-}
-
 bool portIsFree(int port)
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, quint16(port));
-}
-
-// Ends the thread's event loop and waits until the thread has finished.
-bool stopThread(RuntimeThread *runtime)
-{
-    QPointer<ThreadX> thread = runtime->thread();
-    if (!thread)
-        return false;
-    QMetaObject::invokeMethod(thread, "quit", Qt::QueuedConnection);
-    QElapsedTimer clock;
-    clock.start();
-    while (thread && !thread->isFinished() && clock.elapsed() < 10000)
-        QTest::qWait(5);
-    return !thread || thread->isFinished();
 }
 
 } // namespace

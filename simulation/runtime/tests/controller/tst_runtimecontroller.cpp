@@ -246,19 +246,35 @@ private slots:
         HardwareClient::instance()->clearBoardBlocks();
     }
 
-    void emptyAnswerNotDispatched()
+    // Lengths the dispatch must not trust: none before init, nothing for an
+    // empty answer, and never more than the request's 1024 bytes.
+    void answerLengths()
     {
-        QVERIFY(configure(*m_plugins, QByteArray()));
+        QVERIFY(configure(*m_plugins, "[FbLibraries]\n01=EngineTypes\n[ExtensionLibraries]\n1=EngineExtFirst\n"));
+        const QString log = m_plugins->root() + "/extensions.log";
+        qputenv("ENGINE_EXTENSION_LOG", log.toLocal8Bit());
         RuntimeController controller;
         BlockRequest request = {};
-        request.length = 2;
+        request.length = 4;
         request.data[1] = 2;
+        request.data[3] = 7;
         QSignalSpy modules(&controller, &RuntimeController::fieldbusRegisterModule);
         controller.registerBlock(nullptr, &request); // before init: nothing
         controller.init(1);
+        QVERIFY(layOutEngine(1, 900));
+        void *instance = rntmInstance(1);
         request.length = 0;
-        controller.registerBlock(nullptr, &request);
+        controller.registerBlock(instance, &request);
+        request.length = -4;
+        controller.registerBlock(instance, &request);
         QCOMPARE(modules.count(), 0);
+        request.length = 2000;
+        controller.registerBlock(instance, &request);
+        qunsetenv("ENGINE_EXTENSION_LOG");
+        QCOMPARE(modules.count(), 1);
+        QCOMPARE(modules.at(0).at(2).toInt(), 7);
+        QCOMPARE(QString::fromLatin1(readTestFile(log)).split('\n', Qt::SkipEmptyParts).filter("registerBlock"),
+                 QStringList{"first registerBlock 1 1024 0 request"});
     }
 
     void controllerSlots()

@@ -508,8 +508,12 @@ private slots:
         QCOMPARE(controller->state(), int(RuntimeController::StateServicesBuilt));
         QCOMPARE(controller->ident(), 1);
         QCOMPARE(controller->blockLibraries()->count(), 1);
-        // The 1 ms precise timer belongs to the thread object.
-        const QList<QTimer *> timers = runtime->findChildren<QTimer *>();
+        // The 1 ms precise timer belongs to the thread object. Asked from
+        // inside the thread's loop: the thread creates it after the confirm.
+        QList<QTimer *> timers;
+        QMetaObject::invokeMethod(
+            controller, [&timers, runtime] { timers = runtime->findChildren<QTimer *>(); },
+            Qt::BlockingQueuedConnection);
         QCOMPARE(timers.size(), 1);
         QCOMPARE(timers.at(0)->interval(), 1);
         QCOMPARE(timers.at(0)->timerType(), Qt::PreciseTimer);
@@ -529,7 +533,11 @@ private slots:
         QCOMPARE(controller->state(), int(RuntimeController::StateCreated));
         QVERIFY(!controller->blockLibraries());
         QVERIFY(rntmLibraries().records.empty());
-        QVERIFY(runtime->findChildren<QTimer *>().isEmpty());
+        QList<QTimer *> timers;
+        QMetaObject::invokeMethod(
+            controller, [&timers, runtime] { timers = runtime->findChildren<QTimer *>(); },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(timers.isEmpty());
         QVERIFY(stopThread(runtime));
         delete controller;
     }
@@ -542,10 +550,12 @@ private slots:
         QVERIFY(configure(*m_plugins, "[FbLibraries]\n01=EngineSlow\n02=EngineTypes\n"));
         RuntimeThread *runtime = RuntimeThread::create(1, QCoreApplication::applicationPid(), 50);
         QCOMPARE(ErrorMessages::instance()->list(), QStringList{"Runtime Initialisierung fehlgeschlagen"});
-        QTRY_VERIFY_WITH_TIMEOUT(runtime->controller() && runtime->controller()->state() == 2, 10000);
-        QVERIFY(runtime->waitConfirm(10000) == 0);
+        // The initialisation ends later, and the controller runs on.
+        QCOMPARE(runtime->waitConfirm(10000), 0);
         QVERIFY(runtime->property("initDone").toBool());
         RuntimeController *controller = runtime->controller();
+        QVERIFY(controller);
+        QCOMPARE(controller->state(), int(RuntimeController::StateServicesBuilt));
         QCOMPARE(controller->blockLibraries()->count(), 2);
         // Its event loop serves requests.
         bool served = false;

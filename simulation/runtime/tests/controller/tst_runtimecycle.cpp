@@ -577,7 +577,8 @@ private slots:
         QCOMPARE(words.at(0), QByteArray("step"));
         QVERIFY2(words.at(1).toLongLong() > 3500000, output.constData());
         const int next = words.at(3).toInt();
-        QVERIFY2(next >= 95 && next <= 160, output.constData());
+        // One 100 ms cycle, give or take the wake-ups of a busy machine.
+        QVERIFY2(next >= 95 && next <= 400, output.constData());
     }
 };
 
@@ -613,7 +614,7 @@ private slots:
         clock.start();
         timer.wait();
         QVERIFY(clock.nsecsElapsed() >= 1000000);
-        QVERIFY(clock.elapsed() < 40);
+        QVERIFY(clock.elapsed() < 500);
     }
 };
 

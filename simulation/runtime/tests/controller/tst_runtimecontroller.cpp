@@ -402,24 +402,35 @@ private slots:
         if (expected == 10502)
             privilegesLine = QStringLiteral("### port 502 needs privileges: listening on 10502");
         if (asNobody) {
-            // A normal user: as root, the child drops to nobody.
-            QProcess child;
-            QStringList arguments{QStringLiteral("502")};
-            QString program = QStringLiteral(LISTEN_CHILD);
-            if (root) {
-                arguments = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program} + arguments;
-                program = ZebTest::requireProgram("setpriv");
+            // A normal user: as root, the child drops to nobody. Where nobody
+            // cannot run programs of the build folder (a build below a
+            // private home), it stays root without the capability to bind
+            // privileged ports, which is what a normal user lacks here.
+            QString output;
+            QString errors;
+            const QStringList ways = root ? QStringList{"nobody", "capability"} : QStringList{"as is"};
+            for (const QString &way : ways) {
+                QStringList arguments{QStringLiteral(LISTEN_CHILD), QStringLiteral("502")};
+                if (way == "nobody")
+                    arguments = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups"} + arguments;
+                else if (way == "capability")
+                    arguments = QStringList{"--bounding-set=-net_bind_service", "--inh-caps=-net_bind_service"}
+                                + arguments;
+                const QString program = root ? ZebTest::requireProgram("setpriv") : arguments.takeFirst();
+                QProcess child;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert("HOME", m_plugins->root() + "/nobody");
+                environment.remove("XDG_CONFIG_HOME");
+                environment.remove("XDG_RUNTIME_DIR");
+                child.setProcessEnvironment(environment);
+                child.start(program, arguments);
+                QVERIFY(child.waitForFinished(20000));
+                output = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+                errors = QString::fromUtf8(child.readAllStandardError());
+                if (child.exitCode() == 0 && output.startsWith("bound "))
+                    break;
+                qInfo().noquote() << "listen child" << way << "did not run:" << errors.right(300);
             }
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert("HOME", m_plugins->root() + "/nobody");
-            environment.remove("XDG_CONFIG_HOME");
-            environment.remove("XDG_RUNTIME_DIR");
-            child.setProcessEnvironment(environment);
-            child.start(program, arguments);
-            QVERIFY(child.waitForFinished(20000));
-            const QString output = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
-            const QString errors = QString::fromUtf8(child.readAllStandardError());
-            QCOMPARE(child.exitCode(), 0);
             QCOMPARE(output, QStringLiteral("bound %1").arg(expected));
             QCOMPARE(errors.count(privilegesLine), 1);
             return;

@@ -39,26 +39,29 @@ QStringList textsOf(const QSignalSpy &spy)
     return texts;
 }
 
-// A python3 peer that holds a TCP port on 127.0.0.1 until it is destroyed.
+// A python3 peer that holds a free TCP port on 127.0.0.1 until it is
+// destroyed. The port counts as held once a connection to it succeeds.
 class PortHolder
 {
 public:
-    explicit PortHolder(int port = 0)
+    PortHolder()
     {
+        const int port = ZebTest::freeTcpPort();
+        m_peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_peer.start(ZebTest::requireProgram("python3"),
                      {QStringLiteral(ZEB_TEST_DIR "/port_holder.py"), QString::number(port)});
         // python3 may start slowly on a busy machine.
         QElapsedTimer clock;
         clock.start();
-        while (m_port == 0 && clock.elapsed() < 60000 && m_peer.state() != QProcess::NotRunning) {
-            if (!m_peer.canReadLine() && !m_peer.waitForReadyRead(1000))
-                continue;
-            const QByteArray line = m_peer.readLine().trimmed();
-            if (line.startsWith("port "))
-                m_port = line.mid(5).toInt();
+        while (clock.elapsed() < 60000 && m_peer.state() != QProcess::NotRunning) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+            if (probe.waitForConnected(1000)) {
+                m_port = port;
+                break;
+            }
+            QTest::qWait(20);
         }
-        if (m_port == 0)
-            qWarning() << "port holder:" << m_peer.readAllStandardError();
     }
     ~PortHolder()
     {

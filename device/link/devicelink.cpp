@@ -7,7 +7,9 @@
 #include "devicelinkregisters.h"
 #include "modbus2data.h"
 #include "progressdialog.h"
+#include "qoxlocalports.h"
 #include "qoxtranslator.h"
+#include "simulationports.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -149,6 +151,18 @@ DeviceLink::Route DeviceLink::route(int target, const QString &address, int port
     return route;
 }
 
+QList<int> DeviceLink::candidatePorts(int index, int port)
+{
+    if (index == 0) {
+        // The simulation inside this tool says where it listens.
+        const int bound = QoxLocalPorts::bound(502);
+        return bound > 0 ? QList<int>{bound} : SimulationPorts::clientPorts(502);
+    }
+    if (index == 1)
+        return SimulationPorts::clientPorts(512);
+    return {port};
+}
+
 bool DeviceLink::communicationDialog(QWidget *parent)
 {
     CommunicationDialog dialog(parent);
@@ -158,7 +172,14 @@ bool DeviceLink::communicationDialog(QWidget *parent)
     d->index = dialog.index();
     d->target = dialog.target();
     d->address = dialog.address();
-    d->port = d->index == 1 ? 512 : 502;
+    // The simulations' ports move with the configured offset; a device on
+    // the network keeps 502.
+    if (d->index == 0)
+        d->port = SimulationPorts::listenPort(502);
+    else if (d->index == 1)
+        d->port = SimulationPorts::listenPort(512);
+    else
+        d->port = 502;
     return true;
 }
 
@@ -189,9 +210,13 @@ bool DeviceLink::connectToDevice()
         ++d->connectCount;
         return true;
     }
-    const Route way = route(d->target, d->address, d->port);
-    const bool ok = d->client.connectTransport(way.serial ? DeviceLinkClient::Rtu : DeviceLinkClient::Tcp,
-                                               way.text, 1000);
+    bool ok = false;
+    for (int port : candidatePorts(d->index, d->port)) {
+        const Route way = route(d->target, d->address, port);
+        ok = d->client.connectTransport(way.serial ? DeviceLinkClient::Rtu : DeviceLinkClient::Tcp, way.text, 1000);
+        if (ok || way.serial)
+            break;
+    }
     if (ok)
         d->connectCount = 1;
     return ok;

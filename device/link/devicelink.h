@@ -33,6 +33,10 @@ public:
         QString text;
     };
     static Route route(int target, const QString &address, int port);
+    // The TCP ports tried in turn for the dialog's entry: the simulation of
+    // this process where it really listens; the external simulation at 512,
+    // then 10512 (or 512 plus the configured offset); any other entry port.
+    static QList<int> candidatePorts(int index, int port);
 
     static DeviceLink *globalInstance();
     static bool installTranslator(const QString &language);

@@ -20,4 +20,18 @@
         <translation>Really clear?</translation>
     </message>
 </context>
+<context>
+    <name>RuntimeController</name>
+    <message>
+        <source>Port %1 kann nicht geöffnet werden: %2</source>
+        <translation>Cannot open port %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RuntimeThread</name>
+    <message>
+        <source>Runtime Initialisierung fehlgeschlagen</source>
+        <translation>Runtime initialisation failed</translation>
+    </message>
+</context>
 </TS>

@@ -11,7 +11,9 @@
 #include "ptypair.h"
 #include "rtutestserver.h"
 #include "serialportlist.h"
+#include "qoxlocalports.h"
 #include "qoxtranslator.h"
+#include "zebcommonlib.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
@@ -219,6 +222,70 @@ private slots:
         QCOMPARE(m_link->target(), 3);
         QCOMPARE(m_link->port(), 502);
         QCOMPARE(m_link->address(), m_server->address());
+    }
+
+    void candidatePorts_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<int>("published");
+        QTest::addColumn<QList<int>>("ports");
+        QTest::newRow("simulation, nothing published") << 0 << QString() << 0 << QList<int>{502, 10502};
+        QTest::newRow("simulation, published") << 0 << QString() << 10502 << QList<int>{10502};
+        QTest::newRow("simulation, offset") << 0 << "40000" << 0 << QList<int>{40502};
+        QTest::newRow("extern") << 1 << QString() << 10502 << QList<int>{512, 10512};
+        QTest::newRow("extern, offset") << 1 << "40000" << 0 << QList<int>{40512};
+        QTest::newRow("extern, offset x") << 1 << "x" << 0 << QList<int>{512, 10512};
+        QTest::newRow("device, offset") << 2 << "40000" << 10502 << QList<int>{502};
+        QTest::newRow("front port") << 3 << "40000" << 0 << QList<int>{502};
+    }
+
+    void candidatePorts()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, offset);
+        QFETCH(int, published);
+        QFETCH(QList<int>, ports);
+        ZebCommonLib::setUserValue("Simulation", "PortOffset", offset);
+        QoxLocalPorts::publish(502, published);
+        if (offset == "x")
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^### Simulation/PortOffset \"x\""));
+        QCOMPARE(DeviceLink::candidatePorts(index, 502), ports);
+        QoxLocalPorts::publish(502, 0);
+        ZebCommonLib::setUserValue("Simulation", "PortOffset", QString());
+    }
+
+    // The simulations reached where they listen: the external one through
+    // the offset, the one of this process where it published its port; a
+    // device on the network keeps 502.
+    void simulationPorts()
+    {
+        const QString appPath = localFile("RorIvi", "x");
+        QSettings rorIvi(QSettings::IniFormat, QSettings::UserScope, "Quelb Messtechnik/ZEB", "RorIvi");
+        rorIvi.setValue("RorIvi/AppPath", appPath);
+        rorIvi.sync();
+        const int port = m_server->port();
+        ZebCommonLib::setUserValue("Simulation", "PortOffset", port - 512);
+        QVERIFY(choose(1, QString()));
+        QCOMPARE(m_link->port(), port);
+        QVERIFY(m_link->connectToDevice());
+        QVERIFY(m_link->loadDeviceInfo());
+        QCOMPARE(m_link->deviceInfo()->deviceType, 2051);
+        m_link->disconnectFromDevice(true);
+
+        QVERIFY(choose(2, QStringLiteral("127.0.0.1")));
+        QCOMPARE(m_link->port(), 502);
+        ZebCommonLib::setUserValue("Simulation", "PortOffset", QString());
+
+        QoxLocalPorts::publish(502, port);
+        QVERIFY(choose(0, QString()));
+        QCOMPARE(m_link->port(), 502);
+        QVERIFY(m_link->connectToDevice());
+        QVERIFY(m_link->loadDeviceInfo());
+        QCOMPARE(m_link->deviceInfo()->deviceType, 2051);
+        m_link->disconnectFromDevice(true);
+        QoxLocalPorts::publish(502, 0);
+        QVERIFY(choose(2, m_server->address()));
     }
 
     void referenceCounts()

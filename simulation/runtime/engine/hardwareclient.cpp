@@ -8,6 +8,7 @@
 #include "errormessages.h"
 #include "filestorage.h"
 #include "qoxfile.h"
+#include "runtimelog.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -78,10 +79,7 @@ void HardwareClient::refuse(const QString &log, const QString &error)
 
 int HardwareClient::load()
 {
-    QCoreApplication *application = QCoreApplication::instance();
-    if (application && application->metaObject()->indexOfSlot("slotAppendLogFile(QString)") >= 0)
-        connect(this, SIGNAL(appendLogFile(QString)), application, SLOT(slotAppendLogFile(QString)),
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    RuntimeLog::connectAppendLogFile(this);
 
     m_hw = EntryPoints();
     m_bound = false;

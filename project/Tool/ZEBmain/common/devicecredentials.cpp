@@ -22,6 +22,16 @@ QString DeviceCredentials::fileServicePassword()
     return securityValue("FileServicePassword", "1207436981");
 }
 
+QString DeviceCredentials::valueRecorderPassword()
+{
+    return securityValue("ValueRecorderPassword", "3518902467");
+}
+
+QString DeviceCredentials::tmpPassword()
+{
+    return securityValue("TmpPassword", "7264013985");
+}
+
 QString DeviceCredentials::ftpUser()
 {
     return securityValue("FtpUser", "root");

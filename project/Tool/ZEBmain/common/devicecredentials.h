@@ -11,6 +11,11 @@ public:
     // The device's file service ("Security"/"FileServiceUser" and "FileServicePassword").
     static QString fileServiceUser();
     static QString fileServicePassword();
+    // The device's other file-service accounts: "ValueRecorder" (its
+    // data-logger folder) and "ZEBtmp" ("ValueRecorderPassword" and
+    // "TmpPassword"); ten decimal digits each.
+    static QString valueRecorderPassword();
+    static QString tmpPassword();
     // The FTP server of older devices, for their firmware update
     // ("Security"/"FtpUser", "FtpPassword" and "FtpPort").
     static QString ftpUser();

@@ -28,17 +28,22 @@ private slots:
         QCOMPARE(DeviceCredentials::ftpUser(), QStringLiteral("root"));
         QCOMPARE(DeviceCredentials::ftpPassword(), QStringLiteral("mqe7k%Ws"));
         QCOMPARE(DeviceCredentials::ftpPort(), quint16(21));
+        QCOMPARE(DeviceCredentials::valueRecorderPassword(), QStringLiteral("3518902467"));
+        QCOMPARE(DeviceCredentials::tmpPassword(), QStringLiteral("7264013985"));
 
         QFile conf(work.filePath("ZEB.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("[Security]\nFileServiceUser=service\nFileServicePassword=s3cret\n"
-                   "FtpUser=ftpuser\nFtpPassword=ftps3cret\nFtpPort=2121\n");
+                   "FtpUser=ftpuser\nFtpPassword=ftps3cret\nFtpPort=2121\n"
+                   "ValueRecorderPassword=1111111111\nTmpPassword=2222222222\n");
         conf.close();
         QCOMPARE(DeviceCredentials::fileServiceUser(), QStringLiteral("service"));
         QCOMPARE(DeviceCredentials::fileServicePassword(), QStringLiteral("s3cret"));
         QCOMPARE(DeviceCredentials::ftpUser(), QStringLiteral("ftpuser"));
         QCOMPARE(DeviceCredentials::ftpPassword(), QStringLiteral("ftps3cret"));
         QCOMPARE(DeviceCredentials::ftpPort(), quint16(2121));
+        QCOMPARE(DeviceCredentials::valueRecorderPassword(), QStringLiteral("1111111111"));
+        QCOMPARE(DeviceCredentials::tmpPassword(), QStringLiteral("2222222222"));
         QDir::setCurrent(oldCurrent);
     }
 };

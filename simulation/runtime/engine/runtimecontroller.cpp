@@ -1,0 +1,541 @@
+#include "runtimecontroller.h"
+
+#include "runtimecontroller_p.h"
+
+#include "blockengine.h"
+#include "blockmessage.h"
+#include "devicecredentials.h"
+#include "errormessages.h"
+#include "filestorage.h"
+#include "functionblocklibraries.h"
+#include "hardwareclient.h"
+#include "qoxlocalports.h"
+#include "nvdata.h"
+#include "registermaps.h"
+#include "runtimeclock.h"
+#include "runtimecycleservices.h"
+#include "runtimelog.h"
+#include "simulationports.h"
+#include "threadobject.h"
+#include "zebcommonlib.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QtDebug>
+
+namespace {
+
+// The value recorder's record: the values of register map 3 (60 entries in
+// the empty engineering), up to 256 floats.
+constexpr int RecorderRecordSize = 1024;
+
+// "RuntimeCycleTime" of DebugFeatures: 2..2000 ms, 100 when absent. A value
+// that is no whole number counts as absent: read as 0 it would run the
+// blocks every 2 ms.
+int configuredCycleTime()
+{
+    const QString text = ZebCommonLib::debugFeatureValue(QStringLiteral("RuntimeCycleTime"), 100).toString().trimmed();
+    bool ok = false;
+    int ms = text.toInt(&ok, 10);
+    if (!ok) {
+        qDebug().noquote() << QStringLiteral("### DebugFeatures/RuntimeCycleTime \"%1\" is not a whole number: "
+                                             "cycle time 100 ms")
+                                  .arg(text);
+        ms = 100;
+    }
+    return qBound(2, ms, 2000);
+}
+
+} // namespace
+
+RuntimeController::RuntimeController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+RuntimeController::~RuntimeController()
+{
+    if (!d)
+        return;
+    // The separately created objects first, then the record's members in
+    // the reverse order of their construction.
+    delete d->hmiServer;
+    delete d->fieldbusClient;
+    delete d->runtimeData;
+    delete d->blockLibraries;
+    delete d->userServer;
+    delete d->programData;
+    {
+        QMutexLocker lock(&d->portLock);
+        for (auto it = d->boundPorts.cbegin(); it != d->boundPorts.cend(); ++it)
+            if (QoxLocalPorts::bound(it.key()) == it.value())
+                QoxLocalPorts::publish(it.key(), 0);
+    }
+    delete d;
+}
+
+void RuntimeController::init(int ident)
+{
+    if (d)
+        return;
+    // 1. The record and its members.
+    d = new RuntimeControllerPrivate;
+    d->ident = ident;
+    d->state = StateCreated;
+    d->clock = RuntimeClock::system();
+    // The listen helper logs from step 7 on: connected before that, not in
+    // step 14, so those lines reach the tool's log as well.
+    RuntimeLog::connectAppendLogFile(this);
+    // 2. Security::load and WatchdogClient::init come with their parts.
+    d->usbImportDone = false;
+    // 3. The runtime data comes with its part.
+    // 4.
+    resetHardwareOutputs();
+    // 5.
+    setState(StateBuilding);
+    // 6.-9. Program data, user server, the tool, file, RTU and HMI servers
+    // and the fieldbus client come with their parts; their servers listen
+    // through listenServer, and the fieldbus start waits only for a client
+    // that exists.
+    // 10.
+    setState(StateServicesBuilt);
+    // 11.
+    d->blockLibraries = new FunctionblockLibraries;
+    RuntimeLog::connectAppendLogFile(d->blockLibraries);
+    loadBlockLibraries();
+    // 12.
+    d->cycleTime = configuredCycleTime();
+    d->cycleTimer.setPeriod(d->cycleTime);
+    d->runLimit = 0;
+    d->running = true;
+    d->cycleCounter = 0;
+    // startRuntime sets them again at every load; the cycle works without.
+    d->logDivider.setStep(100);
+    d->logDivider.setPeriod(500);
+    // 13.
+    d->extensions.loadExtensions();
+    // 14. See step 1. 15. comes with the cycle measurement.
+}
+
+bool RuntimeController::isInitialised() const
+{
+    return d != nullptr;
+}
+
+int RuntimeController::ident() const
+{
+    return d ? d->ident : 0;
+}
+
+int RuntimeController::state() const
+{
+    return d ? d->state.load() : StateCreated;
+}
+
+void RuntimeController::setState(int state)
+{
+    d->state = state;
+    if (d->services && d->services->hasRuntimeData())
+        d->services->setRuntimeState(state);
+}
+
+void RuntimeController::initRuntime()
+{
+    if (!d)
+        return;
+    // A server that cannot listen must not make the device start from the
+    // default engineering (the other servers still serve it): its error
+    // joins the list only after that decision.
+    for (const QString &text : qAsConst(d->pendingListenErrors))
+        ErrorMessages::instance()->append(text);
+    d->pendingListenErrors.clear();
+}
+
+void RuntimeController::startRuntime()
+{
+}
+
+void RuntimeController::tick()
+{
+    // A load in progress may let events through: the timer never re-enters it.
+    if (!d || d->inLoad)
+        return;
+    RuntimeControllerPrivate &p = *d;
+    const qint64 now = p.clock->nowMs();
+    const qint64 sync = p.pendingSync.exchange(RuntimeControllerPrivate::noSync);
+    if (sync != RuntimeControllerPrivate::noSync) {
+        p.nextDeadline = sync;
+        p.lastTick = sync;
+        p.cycleTimer.setPeriod(p.cycleTime);
+    }
+    const qint64 cycleTime = p.cycleTime;
+    // 1.-3. A clock stepped back or a long pause start a new grid; one cycle
+    // per tick at most, due cycles follow on the next ticks.
+    if (now < p.lastTick || now - p.lastTick > 1000)
+        p.nextDeadline = now + cycleTime;
+    p.lastTick = now;
+    if (now < p.nextDeadline)
+        return;
+    // 4.-5.
+    p.nextDeadline += cycleTime;
+    const qint64 counter = ++p.cycleCounter;
+    // 6. The watchdog's tick and the cycle measurement come with their part.
+    // 7.
+    if (counter % 20 == 0 && rntmSystemArea()->nvAvailable == 1)
+        nvSave();
+    // 8. A state written from outside (register 246) takes over here.
+    if (p.services && p.services->hasRuntimeData()) {
+        p.state = p.services->runtimeState();
+        p.services->retainFlashCycle();
+    }
+    // 9.
+    if (p.stopRequest) {
+        if (!p.stopped) {
+            setState(StateStopped);
+            emit appendLogFile(QStringLiteral("rntsStop"));
+            p.stopped = true;
+            rntmStop();
+            HardwareClient::instance()->sync();
+            p.nextDeadline += 1500;
+            p.extensions.stop();
+        } else {
+            emit appendLogFile(QStringLiteral("rntmReload"));
+            p.stopped = false;
+            p.stopRequest = false;
+            if (p.services)
+                p.services->removeRetainFiles();
+            runLoad();
+        }
+    }
+    // 10.-11. The program generator's reload and cycle start come with the
+    // program data (program reload pending stays set until then).
+    const bool running = p.running;
+    // 12. The time logger's bracket comes with the time logger.
+    if (running) {
+        rntmCycle();
+        p.runTime += 100;
+    }
+    // 13. Prog3Data::cycleEnd comes with the program data.
+    // 14.
+    if (p.parameterLoadPending.exchange(false)) {
+        if (p.services)
+            p.services->loadParameterFile();
+    }
+    // 15.
+    changedInstances();
+    // 16.
+    if (running)
+        boardAndExtensions();
+}
+
+void RuntimeController::runLoad()
+{
+    d->inLoad = true;
+    if (d->services)
+        d->services->startRuntime();
+    else
+        startRuntime();
+    d->inLoad = false;
+}
+
+void RuntimeController::changedInstances()
+{
+    if (!rntmChanged())
+        return;
+    const int count = rntmInstanceCount();
+    for (int number = 1; number <= count; ++number) {
+        auto *header = static_cast<BlockInstanceHeader *>(rntmInstance(number));
+        if (!header || !header->changed)
+            continue;
+        emit writeRetainModbus(header);
+        emit fieldbusUpdateParameter(number);
+        header->changed = 0;
+    }
+    rntmClearChanged();
+}
+
+void RuntimeController::boardAndExtensions()
+{
+    RuntimeControllerPrivate &p = *d;
+    HardwareClient *hardware = HardwareClient::instance();
+    // 1.
+    hardware->readBoardInputs();
+    hardware->writeBoardOutputs();
+    // 2. The program data's push and poll, and 3. the user server's update,
+    // come with their parts.
+    // 4.
+    p.extensions.readStatus();
+    p.extensions.readInputs();
+    // 5. Every fifth executed cycle, whatever the cycle time.
+    if (p.logDivider.tick() && p.services) {
+        unsigned char record[RecorderRecordSize];
+        const int length = rntmRecorderSnapshot(record, RecorderRecordSize);
+        p.services->appendRecorderRecord(p.runTime, record, qMax(length, 0));
+    }
+    // 6.
+    emit cycleDone(hardware->ledMask());
+    // 7.
+    takeRunLimit();
+}
+
+// The host may set a new limit at any moment: the cycle takes its 100 ms
+// from whatever limit is there, never writing back an older one.
+void RuntimeController::takeRunLimit()
+{
+    int limit = d->runLimit;
+    while (limit > 0) {
+        const int left = limit > 100 ? limit - 100 : 0;
+        if (d->runLimit.compare_exchange_weak(limit, left)) {
+            if (left == 0)
+                d->running = false;
+            return;
+        }
+    }
+}
+
+void RuntimeController::setCycleTime(int ms)
+{
+    if (!d || ms == d->cycleTime)
+        return;
+    d->cycleTime = ms;
+    // Deadline and last tick move together, in one step the tick takes.
+    d->pendingSync = d->clock->nowMs() + ms;
+}
+
+void RuntimeController::setClock(RuntimeClock *clock)
+{
+    if (d)
+        d->clock = clock ? clock : RuntimeClock::system();
+}
+
+void RuntimeController::setCycleServices(RuntimeCycleServices *services)
+{
+    if (d)
+        d->services = services;
+}
+
+qint64 RuntimeController::cycleCount() const
+{
+    return d ? d->cycleCounter.load() : 0;
+}
+
+int RuntimeController::cycleTime() const
+{
+    return d ? d->cycleTime.load() : 0;
+}
+
+void RuntimeController::setRunLimit(int ms)
+{
+    if (d)
+        d->runLimit = ms;
+}
+
+int RuntimeController::runLimit() const
+{
+    return d ? d->runLimit.load() : 0;
+}
+
+void RuntimeController::setRunning(bool running)
+{
+    if (d)
+        d->running = running;
+}
+
+bool RuntimeController::isRunning() const
+{
+    return d && d->running;
+}
+
+qint64 RuntimeController::runTime() const
+{
+    return d ? d->runTime.load() : 0;
+}
+
+void RuntimeController::connectHmi(QObject *window)
+{
+    if (!d || !window || !d->deviceHandler)
+        return;
+    // DeviceDataHandler::connectHmi comes with the device handler.
+}
+
+void RuntimeController::registerBlock(void *instance, BlockRequest *request)
+{
+    if (!d || !request || request->length <= 0)
+        return;
+    const int length = qMin<int>(request->length, BlockMessageSize);
+    d->extensions.registerBlock(instance, rntmRequestFunction(instance), request->data, length);
+    // Items past the answer's length read as 0.
+    int position = 0;
+    const int code = length >= 2 ? msgGetShort(request->data, position) : 0;
+    const int word = length >= 4 ? msgGetShort(request->data, position) : 0;
+    switch (code) {
+    case 1:
+    case 3:
+        emit fieldbusRegisterModule(instance, code, 0);
+        break;
+    case 2:
+        emit fieldbusRegisterModule(instance, 2, word);
+        break;
+    case 4:
+    case 9:
+        HardwareClient::instance()->registerBoardBlock(instance, code);
+        break;
+    case 5:
+    case 16:
+    case 17:
+    case 18:
+    case 6:
+    case 7:
+        // UserServer::registerBlock (key 0, or the second word for 6 and 7)
+        // comes with the user server.
+        break;
+    case 8:
+    case 15:
+    case 19:
+        // Prog3Data::registerBlock comes with the program data.
+        break;
+    default:
+        break;
+    }
+}
+
+void RuntimeController::runtimeRegisterBlock(void *controller, void *instance, BlockRequest *request)
+{
+    static_cast<RuntimeController *>(controller)->registerBlock(instance, request);
+}
+
+int RuntimeController::loadBlockLibraries()
+{
+    if (!d || !d->blockLibraries)
+        return -1;
+    FunctionblockLibraries *libraries = d->blockLibraries;
+    libraries->reset();
+    int result = 0;
+    for (const QString &name : FileStorage::instance()->blockLibraryList())
+        if (libraries->load(name) != 0)
+            result = -1;
+    rntmSetTestInstanceSize(libraries->maxInstanceSize());
+    rntmSetLibraryAddresses();
+    return result;
+}
+
+void RuntimeController::resetHardwareOutputs()
+{
+    HardwareClient *hardware = HardwareClient::instance();
+    hardware->setLed(0, 1);
+    hardware->setLed(1, 0);
+    for (int relay = 0; relay < 4; ++relay)
+        hardware->setRelay(relay, 0);
+}
+
+int RuntimeController::listenServer(QTcpServer *server, int port)
+{
+    if (!d || !server)
+        return -1;
+    const QString address = SimulationPorts::listenAddress();
+    const QHostAddress host(address);
+    int listenPort = SimulationPorts::listenPort(port);
+    bool ok = server->listen(host, quint16(listenPort));
+    if (!ok && server->serverError() == QAbstractSocket::SocketAccessError
+        && SimulationPorts::fallbackAllowed(port)) {
+        listenPort = SimulationPorts::fallbackPort(port);
+        emit appendLogFile(QStringLiteral("### port %1 needs privileges: listening on %2").arg(port).arg(listenPort));
+        ok = server->listen(host, quint16(listenPort));
+    }
+    if (!ok) {
+        const QString error = server->errorString();
+        const QString text = QStringLiteral("### listen error %1:%2 %3").arg(address).arg(listenPort).arg(error);
+        qDebug().noquote() << text;
+        emit appendLogFile(text);
+        d->pendingListenErrors << tr("Port %1 kann nicht geöffnet werden: %2").arg(listenPort).arg(error);
+        return -1;
+    }
+    const int bound = server->serverPort();
+    {
+        QMutexLocker lock(&d->portLock);
+        d->boundPorts.insert(port, bound);
+    }
+    QoxLocalPorts::publish(port, bound);
+    return bound;
+}
+
+int RuntimeController::boundPort(int port) const
+{
+    if (!d)
+        return 0;
+    QMutexLocker lock(&d->portLock);
+    return d->boundPorts.value(port, 0);
+}
+
+QList<RuntimeController::FileServiceAccount> RuntimeController::fileServiceAccounts()
+{
+    const FileStorage *storage = FileStorage::instance();
+    return {
+        {DeviceCredentials::fileServiceUser(), DeviceCredentials::fileServicePassword(), storage->dataDir()},
+        {QStringLiteral("ValueRecorder"), DeviceCredentials::valueRecorderPassword(),
+         storage->documentsDir() + QLatin1String("/ValueRecorder")},
+        {QStringLiteral("ZEBtmp"), DeviceCredentials::tmpPassword(), storage->dataDir()},
+    };
+}
+
+FunctionblockLibraries *RuntimeController::blockLibraries() const
+{
+    return d ? d->blockLibraries : nullptr;
+}
+
+ExtensionLibraries *RuntimeController::extensionLibraries() const
+{
+    return d ? &d->extensions : nullptr;
+}
+
+void RuntimeController::slotDownload()
+{
+    if (!d)
+        return;
+    // prog3RemoveProgramFile comes with the program data.
+    d->stopRequest = true;
+}
+
+void RuntimeController::slotDownloadProg3()
+{
+    // prog3InstallGeneratorFile (and the reload request it may set) comes
+    // with the program data.
+}
+
+void RuntimeController::slotLoadParameter()
+{
+    if (d)
+        d->parameterLoadPending = true;
+}
+
+void RuntimeController::slotMouseSim(bool down, int x, int y)
+{
+    emit mouseSim(down, x, y);
+}
+
+void RuntimeController::slotKeySim(int mask)
+{
+    // Called from the display's GUI thread: the binding stores it atomically.
+    HardwareClient::instance()->setKeyMask(mask);
+    emit keySim(mask);
+}
+
+void RuntimeController::slotTcpDisconnected()
+{
+    // Security::logout and clearChallengePassed come with security.
+}
+
+void RuntimeController::slotOpenRtuPort(int portNumber, QString connectionString, int deviceAddress)
+{
+    Q_UNUSED(connectionString)
+    Q_UNUSED(deviceAddress)
+    // Ports 0 and 1 open RTU server 0 or 1, which come with the protocol
+    // servers: until then no port opens.
+    qDebug() << "slotOpenRtuPort" << portNumber << "false";
+}
+
+void RuntimeController::slotCloseRtuPort(int portNumber)
+{
+    Q_UNUSED(portNumber)
+    // Modbus2RtuServer::close of server 0 or 1 comes with the RTU servers.
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The simulated device: created by the runtime thread inside that thread,
+// built by init(ident), then driven by the thread's 1 ms tick. Everything
+// it creates lives in the runtime thread; the cycle settings are also read
+// and written from the host's thread.
+
+#include "blockabi.h"
+
+#include <QObject>
+#include <QString>
+
+class ExtensionLibraries;
+class FunctionblockLibraries;
+class QTcpServer;
+class RuntimeClock;
+class RuntimeCycleServices;
+struct RuntimeControllerPrivate;
+
+class RuntimeController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The device state word (published as register 246).
+    enum DeviceState {
+        StateCreated = 0,
+        StateBuilding = 1,
+        StateServicesBuilt = 2,
+        StateLoading = 3,
+        StateLoaded = 4,
+        StateStopped = 5,
+        StateUsbFirmware = 7,
+        StateUsbEngineering = 8,
+        StateConfirmed = 9,
+        StateRunning = 134,
+    };
+
+    explicit RuntimeController(QObject *parent = nullptr);
+    ~RuntimeController() override;
+
+    void init(int ident);
+    bool isInitialised() const;
+    int ident() const;
+    int state() const;
+
+    void initRuntime();
+    void startRuntime();
+    void tick();
+
+    // Host thread as well as runtime thread.
+    void setCycleTime(int ms);
+    int cycleTime() const;
+    void setRunLimit(int ms);
+    int runLimit() const;
+    void setRunning(bool running);
+    bool isRunning() const;
+    qint64 runTime() const;
+
+    // The wall clock of the tick (null: the system clock) and the services
+    // of the engineering load and runtime data (null: none); runtime thread.
+    void setClock(RuntimeClock *clock);
+    void setCycleServices(RuntimeCycleServices *services);
+    // Executed cycles since init.
+    qint64 cycleCount() const;
+
+    void connectHmi(QObject *window);
+
+    void registerBlock(void *instance, BlockRequest *request);
+    // The engine's registration dispatcher (context = the controller).
+    static void runtimeRegisterBlock(void *controller, void *instance, BlockRequest *request);
+
+    int loadBlockLibraries();
+    void resetHardwareOutputs();
+
+    // Every server of the device listens through here: the device port
+    // (502, 2502, ...) moved by the configured offset, or to port + 10000
+    // when a privileged port is refused. The port really bound, or -1 after
+    // a "### listen error" log line; the error list gets the failure once
+    // initRuntime has checked it.
+    int listenServer(QTcpServer *server, int port);
+    // The port a server meant for port really listens on; 0 when none.
+    int boundPort(int port) const;
+
+    // The file service's accounts: user, password, home folder.
+    struct FileServiceAccount {
+        QString user;
+        QString password;
+        QString folder;
+    };
+    static QList<FileServiceAccount> fileServiceAccounts();
+
+    FunctionblockLibraries *blockLibraries() const;
+    ExtensionLibraries *extensionLibraries() const;
+
+public slots:
+    void slotDownload();
+    void slotDownloadProg3();
+    void slotLoadParameter();
+    void slotMouseSim(bool down, int x, int y);
+    void slotKeySim(int mask);
+    void slotTcpDisconnected();
+    void slotOpenRtuPort(int portNumber, QString connectionString, int deviceAddress);
+    void slotCloseRtuPort(int portNumber);
+
+signals:
+    void listen(QString address, int port);
+    void fieldbusClear();
+    void fieldbusRegisterModule(void *instance, int code, int word);
+    void fieldbusConfig();
+    void fieldbusUpdateParameter(int instance);
+    void reload();
+    void mouseSim(bool down, int x, int y);
+    void keySim(int mask);
+    void writeRetainModbus(void *instance);
+    void cycleDone(int ledMask);
+    void fieldbusCycle();
+    void appendLogFile(QString text);
+
+private:
+    void setState(int state);
+    void runLoad();
+    void changedInstances();
+    void boardAndExtensions();
+    void takeRunLimit();
+
+    RuntimeControllerPrivate *d = nullptr;
+};

@@ -1,0 +1,85 @@
+#pragma once
+// The runtime controller's record, in the order of its fields; members are
+// built in this order and destroyed in the reverse one. The objects of the
+// protocol servers, runtime data, program data, security, watchdog, cycle
+// measurement and value recorder come with their own parts: until then their
+// pointers stay null and every step that would use them is skipped.
+
+#include "cycletimer.h"
+#include "extensionlibraries.h"
+#include "tickdivider.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <limits>
+#include <memory>
+
+class FunctionblockLibraries;
+class RuntimeClock;
+class RuntimeCycleServices;
+class ThreadObject;
+
+struct RuntimeControllerPrivate
+{
+    // Also read from the host's thread.
+    std::atomic<int> state{0};
+    FunctionblockLibraries *blockLibraries = nullptr;
+    QObject *hmiServer = nullptr;         // HmiServer
+    QObject *userServer = nullptr;        // UserServer
+    ThreadObject *fieldbusClient = nullptr; // FieldbusClient
+    QObject *programData = nullptr;       // Prog3Data
+    int ident = 0;
+    QObject *runtimeData = nullptr;       // RuntimeData
+    CycleTimer cycleTimer;
+    QByteArray engineeringDigest;
+    // Set by the host's thread or the servers, taken by the tick.
+    std::atomic<bool> stopRequest{false};
+    std::atomic<bool> programReloadPending{false};
+    std::atomic<bool> parameterLoadPending{false};
+    // The cycle settings: the host writes them while ticks run.
+    std::atomic<int> cycleTime{100};
+    std::atomic<int> runLimit{0};
+    // Written by the tick only: the host's setCycleTime hands the new grid
+    // over in pendingSync, which the tick takes in one step.
+    qint64 nextDeadline = 0;
+    std::atomic<qint64> runTime{0};
+    std::atomic<qint64> cycleCounter{0};
+    qint64 lastTick = 0;
+    std::atomic<bool> running{false};
+    bool stopped = false;
+    ExtensionLibraries extensions;
+    float lowerCycleLimit = 1.0f;
+    // recorder ring, recorder trend: the value recorder's buffers
+    TickDivider logDivider;
+    std::unique_ptr<QObject> toolLocalServer; // Modbus2LocalServer
+    std::unique_ptr<QObject> rtuServer0;      // Modbus2RtuServer
+    std::unique_ptr<QObject> rtuServer1;      // Modbus2RtuServer
+    std::unique_ptr<QObject> tcpServer1;      // Modbus2TcpServer
+    std::unique_ptr<QObject> tcpServer2;      // Modbus2TcpServer
+    std::unique_ptr<QObject> fileServer;      // Modbus2FileServer
+    std::unique_ptr<QObject> deviceHandler;   // DeviceDataHandler
+    std::unique_ptr<QObject> watchdogClient;  // WatchdogClient
+    std::unique_ptr<QObject> cycleMeasure;    // CycleMeasure
+    bool usbImportDone = false;
+
+    // now + ms of the host's last setCycleTime, for the next tick; noSync
+    // when there is none.
+    static constexpr qint64 noSync = std::numeric_limits<qint64>::min();
+    std::atomic<qint64> pendingSync{noSync};
+    // While a load runs the tick returns at once.
+    bool inLoad = false;
+    RuntimeClock *clock = nullptr;
+    RuntimeCycleServices *services = nullptr;
+
+    // Device port -> the port really bound (listenServer); read from any thread.
+    mutable QMutex portLock;
+    QHash<int, int> boundPorts;
+    // Listen failures for the error list, held back until initRuntime has
+    // decided whether the device starts from the default engineering.
+    QStringList pendingListenErrors;
+};

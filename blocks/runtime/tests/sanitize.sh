@@ -21,6 +21,7 @@ tests=(BlockSupport BlockHarness BlocksLinear BlocksDebug BlocksLimit BlocksTime
   Hardware BoardIo1 BlocksSystem BlocksSystem1 BlocksVar BlocksComm BlocksParvo1 BlocksDevice1 BlocksDevice)
 tests+=(BlocksContru)
 tests+=(BlocksExtra)
+tests+=(HmiFile HmiControlBase)
 cmake --build "$build" --parallel "${ZEB_JOBS:-$(nproc)}" --target "${tests[@]/#/tst_}"
 (cd "$build" &&
   ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

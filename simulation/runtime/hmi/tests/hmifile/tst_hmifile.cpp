@@ -387,6 +387,14 @@ private slots:
         QCOMPARE(hmiTextAdd(0, 0, "d"), -1); // terminator does not fit
         QCOMPARE(hmiTextEntry(0, 0), "abc");
         QCOMPARE(hmiMenuCreateTable(1), 0);
+        // A text above 267 bytes is taken while it fits its record and the pool.
+        QList<int> longText{0, 0, 300};
+        for (int i = 0; i < 150; ++i)
+            longText << 0x4142;
+        QCOMPARE(parse(record(6204, {1, 1, 0, 301}) + record(6205, longText)), 0);
+        QCOMPARE(qstrlen(hmiTextEntry(0, 0)), 300u);
+        QCOMPARE(parse(record(6204, {1, 1, 0, 300}) + record(6205, longText)), 0);
+        QCOMPARE(hmiTextEntry(0, 0), "");
         QCOMPARE(hmiElementCreateTable(-1, 0, nullptr), -1);
         QCOMPARE(hmiElementCreateData(), -1);
         hmiElementSetValue(0, 0, 1);

@@ -24,6 +24,7 @@ tests+=(BlocksExtra)
 tests+=(BlocksProg)
 tests+=(BlocksContr)
 tests+=(BlocksParvoSystem BlocksYfmComm CommHost)
+tests+=(HmiFile HmiControlBase)
 cmake --build "$build" --parallel "${ZEB_JOBS:-$(nproc)}" --target "${tests[@]/#/tst_}"
 (cd "$build" &&
   ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

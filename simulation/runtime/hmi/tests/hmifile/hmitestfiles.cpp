@@ -1,0 +1,67 @@
+#include "hmitestfiles.h"
+
+#include "modbuscrypt.h"
+#include "zebtest.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace HmiTest {
+
+// The Debian python3 carries crcmod, which the cipher peer needs.
+QString python()
+{
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        return QStringLiteral("/usr/bin/python3");
+    return ZebTest::requireProgram(QStringLiteral("python3"));
+}
+
+QJsonObject words(int tag, const QList<int> &values)
+{
+    QJsonArray array;
+    for (int v : values)
+        array.append(v);
+    return QJsonObject{{QStringLiteral("tag"), tag}, {QStringLiteral("words"), array}};
+}
+
+QJsonObject text(int language, int index, const QString &value)
+{
+    return QJsonObject{{QStringLiteral("tag"), 6205},
+                       {QStringLiteral("language"), language},
+                       {QStringLiteral("index"), index},
+                       {QStringLiteral("text"), value}};
+}
+
+QJsonObject rawHex(const QByteArray &hex)
+{
+    return QJsonObject{{QStringLiteral("hex"), QString::fromLatin1(hex)}};
+}
+
+QString builtInKeyText()
+{
+    return QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0'));
+}
+
+bool writeProject(QJsonObject spec)
+{
+    if (!spec.contains(QStringLiteral("key")))
+        spec.insert(QStringLiteral("key"), builtInKeyText());
+    spec.insert(QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR));
+    QTemporaryFile specFile;
+    if (!specFile.open())
+        return false;
+    specFile.write(QJsonDocument(spec).toJson());
+    specFile.flush();
+    QProcess peer;
+    peer.start(python(), {QStringLiteral(ZEB_TEST_DIR "/hmi_peer.py"), QStringLiteral("write"),
+                          specFile.fileName()});
+    if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
+        qWarning() << "hmi_peer.py:" << peer.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace HmiTest

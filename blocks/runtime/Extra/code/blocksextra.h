@@ -7,6 +7,10 @@
 
 #include <ctime>
 
+// The trend ring's length and a data logger's inputs of one kind.
+constexpr int TrendRing = 300;
+constexpr int LoggerInputs = 8;
+
 #pragma pack(push, 4)
 
 struct TrendInstance {
@@ -23,8 +27,8 @@ struct TrendInstance {
     std::int32_t ringIndex;      // 312
     std::uint32_t sampleCount;   // 316
     std::int32_t ticks;          // 320
-    float times[300];            // 324
-    float values[4][300];        // 1524
+    float times[TrendRing];      // 324
+    float values[4][TrendRing];  // 1524
     std::uint8_t spare[4];
 };
 
@@ -448,5 +452,9 @@ std::tm pcLocalTime();
 
 // Block functions the tables name (the tests' hostile cases call some directly).
 void systemRequest(void *instance, BlockRequest *request);
+
+// The trend exports (the plug-in hands them out under these names).
+void trendInfo(void *instance, TrendRequest *request);
+void trendData(void *instance, TrendRequest *request);
 
 } // namespace extra

@@ -27,6 +27,20 @@ void systemInit(void *);
 void systemCycle(void *);
 void systemRequest(void *, BlockRequest *);
 
+void trendInit(void *);
+void trendCycle(void *);
+void logfileInit(void *);
+void logfileRequest(void *, BlockRequest *);
+void logfile2Init(void *);
+void logfile2Request(void *, BlockRequest *);
+void logfile2DestinationChanged(void *, const void *);
+void logdataInit(void *);
+void logdataRequest(void *, BlockRequest *);
+void alogdataInit(void *);
+void alogdataRequest(void *, BlockRequest *);
+void dlogdataInit(void *);
+void dlogdataRequest(void *, BlockRequest *);
+
 void sampleLimits(void *, float *min, float *max);
 
 void systemHideAlways(void *, char *hidden);

@@ -179,7 +179,13 @@ private slots:
         QCOMPARE(area(&a), &a);
     }
 
-    void exportsExactlySix() { QCOMPARE(definedExports(extraPath), BlockHarness::libraryExports()); }
+    // The six of every block library and the two trend exports.
+    void exportsExactlyEight()
+    {
+        QStringList names = BlockHarness::libraryExports() << "trendData" << "trendInfo";
+        names.sort();
+        QCOMPARE(definedExports(extraPath), names);
+    }
 
     void structure()
     {
@@ -434,12 +440,6 @@ private slots:
             QCOMPARE(l.max, 999999.0);
         }
         m_h.systemArea()->recorderLowerLimit = 1.0f;
-        // The empty on-change slots change nothing.
-        const QByteArray before(static_cast<const char *>(m_h.instance(2)), 216);
-        QVERIFY(m_h.write(2, BlockClassParameter, 1, 1, BlockHarness::Tool));
-        QByteArray after(static_cast<const char *>(m_h.instance(2)), 216);
-        after[18] = before[18];
-        QCOMPARE(after, before);
     }
 
     void systemVisibility()

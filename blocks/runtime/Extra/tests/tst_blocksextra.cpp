@@ -7,6 +7,7 @@
 #include "blockmessage.h"
 #include "blocksextra.h"
 #include "descriptionplugin.h"
+#include "extratestsupport.h"
 #include "signalrig.h"
 #include "zebtest.h"
 
@@ -15,6 +16,8 @@
 
 #include <cmath>
 #include <limits>
+
+using extratest::linkedExports;
 
 namespace {
 
@@ -31,18 +34,6 @@ enum Type {
     ALOGDATA = 133, DLOGDATA = 134, ACONST = 135, DCONST = 136, LANG = 137, LOGFILE2 = 138, CALLPG = 139,
     TEST = 800, SYSTEM = 899, TANK = 4712, QM71_1 = 4713, QM71_2 = 4714
 };
-
-BlockLibraryExports linkedExports()
-{
-    BlockLibraryExports e;
-    e.funcTableSize = extra::typeCount;
-    e.funcTable = extra::types;
-    e.limitTable = extra::limits;
-    e.enumTable = extra::enums;
-    e.setZeroAddress = extra::storeZeroAddress;
-    e.setSystemAddress = extra::storeSystemAddress;
-    return e;
-}
 
 // A fixed clock for the tests that read the blocks' date and time.
 std::tm fixedTime;

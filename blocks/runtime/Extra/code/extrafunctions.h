@@ -41,6 +41,11 @@ void alogdataRequest(void *, BlockRequest *);
 void dlogdataInit(void *);
 void dlogdataRequest(void *, BlockRequest *);
 
+void tankInit(void *);
+void tankCycle(void *);
+void tankGeometryChanged(void *, const void *);
+void tankDensitySourceChanged(void *, const void *);
+
 void sampleLimits(void *, float *min, float *max);
 
 void systemHideAlways(void *, char *hidden);

@@ -504,7 +504,7 @@ const BlockTypeEntry typeTable[] = {
      count(testParameters), count(testVariables), count(testInputs), count(testOutputs), sizeof(TestInstance), 68},
     {systemInit, systemCycle, systemRequest, systemParameters, NONE, NONE, NONE, image(systemImage), 899,
      count(systemParameters), 0, 0, 0, sizeof(SystemInstance), 398},
-    {noFunction, noFunction, noRequest, tankParameters, tankVariables, tankInputs, tankOutputs, image(tankImage),
+    {tankInit, tankCycle, noRequest, tankParameters, tankVariables, tankInputs, tankOutputs, image(tankImage),
      4712, count(tankParameters), count(tankVariables), count(tankInputs), count(tankOutputs), sizeof(TankInstance),
      292},
     {noFunction, noFunction, noRequest, phParameters, phVariables, phInputs, phOutputs, image(phImage), 4713,
@@ -565,10 +565,10 @@ const BlockEnumTable enumTable = {enumStarts, enumItems};
 // ---- limits ----
 
 const BlockLimitFunction limitFunctions[] = {BlockLimitFunction(sampleLimits), BlockLimitFunction(sampleLimits)};
-// 2 and 4 belong to TANK and stay empty until that block works; 5 and 6
-// (SYSTEM) do nothing by design.
-const BlockOnChangeFunction onChangeFunctions[] = {blparaBlockChanged, logfile2DestinationChanged, noChange,
-                                                   blparaDelayChanged, noChange, noChange, noChange};
+// 5 and 6 (SYSTEM) do nothing by design.
+const BlockOnChangeFunction onChangeFunctions[] = {blparaBlockChanged, logfile2DestinationChanged,
+                                                   tankGeometryChanged, blparaDelayChanged,
+                                                   tankDensitySourceChanged, noChange, noChange};
 const BlockShortPair shortPairs[] = {{0, 0},         {0, 32000},     {0, 1},    {-9999, 9999},
                                      {0, 1999},      {-2250, 2250}, {0, 1000}, {-32768, 32767}};
 const BlockFloatPair floatPairs[] = {

@@ -46,6 +46,8 @@ void tankCycle(void *);
 void tankGeometryChanged(void *, const void *);
 void tankDensitySourceChanged(void *, const void *);
 
+void redoxCycle(void *);
+
 void sampleLimits(void *, float *min, float *max);
 
 void systemHideAlways(void *, char *hidden);

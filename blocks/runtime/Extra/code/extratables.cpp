@@ -509,7 +509,7 @@ const BlockTypeEntry typeTable[] = {
      292},
     {noFunction, noFunction, noRequest, phParameters, phVariables, phInputs, phOutputs, image(phImage), 4713,
      count(phParameters), count(phVariables), count(phInputs), count(phOutputs), sizeof(Qm71Instance), 66},
-    {noFunction, noFunction, noRequest, redoxParameters, redoxVariables, redoxInputs, redoxOutputs, image(redoxImage),
+    {noFunction, redoxCycle, noRequest, redoxParameters, redoxVariables, redoxInputs, redoxOutputs, image(redoxImage),
      4714, count(redoxParameters), count(redoxVariables), count(redoxInputs), count(redoxOutputs),
      sizeof(Qm72Instance), 18},
 };

@@ -289,6 +289,27 @@ struct TankInstance {
     std::uint8_t spare[4];
 };
 
+// QM71_1's private state: the stability phase, the calibration record and
+// the step machinery.
+struct Qm71State {
+    float ring[2][TrendRing]; // electrode voltage, temperature
+    std::int32_t ringPosition;
+    std::int32_t samples;      // in the running phase
+    std::int32_t phaseTimer;   // cycles since the phase began
+    std::int32_t settleCycles; // phase cycles since the previous buffer
+    float u[2], t[2], ph[2];   // the calibration record
+    std::int32_t settling[2];  // seconds
+    std::int32_t buffers;      // buffers in the record
+    float slopeAtT;
+    float pHis, uis;
+    std::int32_t waitStep, waitRuns;
+    std::int32_t postStore;
+    std::int32_t timeoutStep;
+    std::int32_t lastMode;
+    std::int32_t buttonCycles;
+    std::int32_t noSignal;
+};
+
 struct Qm71Instance {
     BlockInstanceHeader header;
     std::int16_t tempInp;   // 16
@@ -323,7 +344,8 @@ struct Qm71Instance {
     std::uint8_t gap155;
     float pH;               // 156
     float result[10];       // 160 .. 196: slope .. settling2
-    std::uint8_t state[3744 - 200];
+    Qm71State state;        // 200
+    std::uint8_t spare[3744 - 200 - sizeof(Qm71State)];
 };
 
 struct Qm72Instance {
@@ -452,6 +474,10 @@ std::tm pcLocalTime();
 
 // Block functions the tables name (the tests' hostile cases call some directly).
 void systemRequest(void *instance, BlockRequest *request);
+
+// QM71_1's buffer tables: the pH of buffer set 1..5, nominal 1..3 (pH4,
+// pH7, pH10) at t °C; -1 where a table has no value, 0 for another nominal.
+float phBufferValue(int set, int nominal, float t);
 
 // The trend exports (the plug-in hands them out under these names).
 void trendInfo(void *instance, TrendRequest *request);

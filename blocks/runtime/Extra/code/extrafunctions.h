@@ -47,6 +47,8 @@ void tankGeometryChanged(void *, const void *);
 void tankDensitySourceChanged(void *, const void *);
 
 void redoxCycle(void *);
+void phInit(void *);
+void phCycle(void *);
 
 void sampleLimits(void *, float *min, float *max);
 

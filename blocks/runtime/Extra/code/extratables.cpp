@@ -507,7 +507,7 @@ const BlockTypeEntry typeTable[] = {
     {tankInit, tankCycle, noRequest, tankParameters, tankVariables, tankInputs, tankOutputs, image(tankImage),
      4712, count(tankParameters), count(tankVariables), count(tankInputs), count(tankOutputs), sizeof(TankInstance),
      292},
-    {noFunction, noFunction, noRequest, phParameters, phVariables, phInputs, phOutputs, image(phImage), 4713,
+    {phInit, phCycle, noRequest, phParameters, phVariables, phInputs, phOutputs, image(phImage), 4713,
      count(phParameters), count(phVariables), count(phInputs), count(phOutputs), sizeof(Qm71Instance), 66},
     {noFunction, redoxCycle, noRequest, redoxParameters, redoxVariables, redoxInputs, redoxOutputs, image(redoxImage),
      4714, count(redoxParameters), count(redoxVariables), count(redoxInputs), count(redoxOutputs),

@@ -987,9 +987,9 @@ private slots:
             rig.set(i, blockValueType(e->inputs[i].flags) == BlockTypeFloat ? input : 1.0);
         rig.init();
         rig.cycle(15);
-        // The redox transmitter passes a signal that is no number on as its
+        // The transmitters pass a signal that is no number on as their
         // measured value: no value in, no value out.
-        const bool passesNaN = type == QM71_2 && std::isnan(input);
+        const bool passesNaN = (type == QM71_1 || type == QM71_2) && std::isnan(input);
         for (int i = 0; i < e->outputCount && !passesNaN; ++i)
             QVERIFY2(std::isfinite(rig.out(i)), qPrintable(QStringLiteral("output %1: %2").arg(i).arg(rig.out(i))));
         if (type == BLPARA && std::isnan(input))

@@ -220,15 +220,14 @@ double tableVolume(const TankInstance *b, double level)
     const int n = pointCount(b);
     if (n < 2)
         return 0.0;
-    double smallest = b->points[0][1], largest = b->points[0][1];
-    for (int k = 1; k < n; ++k) {
-        smallest = std::fmin(smallest, b->points[k][1]);
-        largest = std::fmax(largest, b->points[k][1]);
+    // Outside the points: the smallest or the largest volume.
+    const bool below = level <= b->points[0][0];
+    if (below || level >= b->points[n - 1][0]) {
+        float v = b->points[0][1];
+        for (int k = 1; k < n; ++k)
+            v = below ? std::fmin(v, b->points[k][1]) : std::fmax(v, b->points[k][1]);
+        return v;
     }
-    if (level <= b->points[0][0])
-        return smallest;
-    if (level >= b->points[n - 1][0])
-        return largest;
     for (int k = 1; k < n; ++k) {
         const double l1 = b->points[k][0];
         if (l1 > level) {
@@ -236,7 +235,7 @@ double tableVolume(const TankInstance *b, double level)
             return v0 + (v1 - v0) * (level - l0) / (l1 - l0);
         }
     }
-    return largest;
+    return b->points[n - 1][1];
 }
 
 double shapeVolume(TankInstance *b, double level)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace extratest;
 
@@ -378,6 +379,56 @@ private slots:
         set(ButtonEnter, 1);
         QVERIFY(untilStep(10, 30));
         QCOMPARE(par(Settling1), 180.0);
+    }
+
+    // A settling voltage (exponential approach and seeded noise) ends its
+    // phase on the sample where numpy's replay of the detector ends it.
+    void stabilityMatchesNumpyReplay_data()
+    {
+        QTest::addColumn<double>("amplitude");
+        QTest::addColumn<double>("tau");
+        QTest::addColumn<double>("noise");
+        QTest::newRow("fast") << 5.0 << 20.0 << 0.005;
+        QTest::newRow("slow") << 30.0 << 150.0 << 0.02;
+        QTest::newRow("later window") << 40.0 << 250.0 << 0.03;
+        QTest::newRow("never, times out") << 40.0 << 400.0 << 0.03;
+    }
+    void stabilityMatchesNumpyReplay()
+    {
+        QFETCH(double, amplitude);
+        QFETCH(double, tau);
+        QFETCH(double, noise);
+        QVERIFY(setUp(false, {{BufferSet, 6}, {CalType, 1}}));
+        m_rig->cycle();
+        set(ButtonStart, 1);
+        QVERIFY(untilStep(501, 5));
+        answer(8);
+        QVERIFY(untilStep(503, 5));
+        set(BufferMan, 7.0);
+        answer(9);
+        QVERIFY(untilStep(505, 5));
+        std::mt19937 random(47);
+        std::normal_distribution<double> gauss(0.0, noise);
+        QStringList samples{"voltage"};
+        int ended = -1;
+        for (int n = 1; n <= 1800 && ended < 0; ++n) {
+            const double mA = milliamps(100.0 + amplitude * std::exp(-n / tau) + gauss(random));
+            m_rig->set(0, mA);
+            samples << QString::asprintf("%.9g", double((float(mA) - 12.0f) * -59.2f));
+            m_rig->cycle();
+            if (stepNr() != 505)
+                ended = n;
+        }
+        QVERIFY(ended > 100);
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ZEB_TEST_DIR "/phstability.py")});
+        p.waitForStarted();
+        p.write(samples.join('\n').toLatin1());
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        // A time-out is a phase the replay never ends either.
+        const int expected = stepNr() == 0xFFF2 ? -1 : ended;
+        QCOMPARE(p.readAllStandardOutput().trimmed().toInt(), expected);
     }
 
     // Exit cancels at any step; the isotherm corrections compute their point.

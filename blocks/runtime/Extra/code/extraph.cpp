@@ -169,6 +169,8 @@ enum PhaseResult { Running, Settled, TimedOut };
 PhaseResult runPhase(Qm71Instance *b, int ring, float sample)
 {
     Qm71State &s = b->state;
+    if (s.ringPosition < 0 || s.ringPosition >= TrendRing)
+        s.ringPosition = 0; // damaged state stays inside the ring
     s.ring[ring][s.ringPosition] = sample;
     s.ringPosition = (s.ringPosition + 1) % TrendRing;
     ++s.samples;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 using namespace extratest;
@@ -429,6 +430,32 @@ private slots:
         // A time-out is a phase the replay never ends either.
         const int expected = stepNr() == 0xFFF2 ? -1 : ended;
         QCOMPARE(p.readAllStandardOutput().trimmed().toInt(), expected);
+    }
+
+    // What the screen or a damaged state may leave: unknown steps, an entered
+    // buffer that is no number, a ring position outside the ring.
+    void hostileScreenWrites()
+    {
+        QVERIFY(setUp(false, {{BufferSet, 6}, {CalType, 1}}));
+        m_rig->cycle();
+        set(StepNr, 12345);
+        m_rig->cycle(3);
+        QCOMPARE(stepNr(), 12345); // no step of any table: nothing happens
+        set(StepNr, 2);
+        m_rig->cycle();
+        set(ButtonStart, 1);
+        QVERIFY(untilStep(501, 5));
+        answer(8);
+        QVERIFY(untilStep(503, 5));
+        block()->bufferMan = std::numeric_limits<float>::quiet_NaN();
+        answer(9);
+        QVERIFY(untilStep(505, 5));
+        block()->state.ringPosition = 99999;
+        QVERIFY(untilStep(0xFFE9, 300)); // a zero point that is no number is refused
+        m_rig->cycle();
+        QCOMPARE(var(DisplayNr), 22.0);
+        QCOMPARE(par(SlopePar), 0.0);
+        QVERIFY(std::isfinite(m_rig->out(PH)));
     }
 
     // Exit cancels at any step; the isotherm corrections compute their point.

@@ -7,6 +7,10 @@
 
 #include <ctime>
 
+// The trend ring's length and a data logger's inputs of one kind.
+constexpr int TrendRing = 300;
+constexpr int LoggerInputs = 8;
+
 #pragma pack(push, 4)
 
 struct TrendInstance {
@@ -23,8 +27,8 @@ struct TrendInstance {
     std::int32_t ringIndex;      // 312
     std::uint32_t sampleCount;   // 316
     std::int32_t ticks;          // 320
-    float times[300];            // 324
-    float values[4][300];        // 1524
+    float times[TrendRing];      // 324
+    float values[4][TrendRing];  // 1524
     std::uint8_t spare[4];
 };
 
@@ -285,6 +289,27 @@ struct TankInstance {
     std::uint8_t spare[4];
 };
 
+// QM71_1's private state: the stability phase, the calibration record and
+// the step machinery.
+struct Qm71State {
+    float ring[2][TrendRing]; // electrode voltage, temperature
+    std::int32_t ringPosition;
+    std::int32_t samples;      // in the running phase
+    std::int32_t phaseTimer;   // cycles since the phase began
+    std::int32_t settleCycles; // phase cycles since the previous buffer
+    float u[2], t[2], ph[2];   // the calibration record
+    std::int32_t settling[2];  // seconds
+    std::int32_t buffers;      // buffers in the record
+    float slopeAtT;
+    float pHis, uis;
+    std::int32_t waitStep, waitRuns;
+    std::int32_t postStore;
+    std::int32_t timeoutStep;
+    std::int32_t lastMode;
+    std::int32_t buttonCycles;
+    std::int32_t noSignal;
+};
+
 struct Qm71Instance {
     BlockInstanceHeader header;
     std::int16_t tempInp;   // 16
@@ -319,7 +344,8 @@ struct Qm71Instance {
     std::uint8_t gap155;
     float pH;               // 156
     float result[10];       // 160 .. 196: slope .. settling2
-    std::uint8_t state[3744 - 200];
+    Qm71State state;        // 200
+    std::uint8_t spare[3744 - 200 - sizeof(Qm71State)];
 };
 
 struct Qm72Instance {
@@ -448,5 +474,13 @@ std::tm pcLocalTime();
 
 // Block functions the tables name (the tests' hostile cases call some directly).
 void systemRequest(void *instance, BlockRequest *request);
+
+// QM71_1's buffer tables: the pH of buffer set 1..5, nominal 1..3 (pH4,
+// pH7, pH10) at t °C; -1 where a table has no value, 0 for another nominal.
+float phBufferValue(int set, int nominal, float t);
+
+// The trend exports (the plug-in hands them out under these names).
+void trendInfo(void *instance, TrendRequest *request);
+void trendData(void *instance, TrendRequest *request);
 
 } // namespace extra

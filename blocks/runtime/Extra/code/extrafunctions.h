@@ -27,6 +27,29 @@ void systemInit(void *);
 void systemCycle(void *);
 void systemRequest(void *, BlockRequest *);
 
+void trendInit(void *);
+void trendCycle(void *);
+void logfileInit(void *);
+void logfileRequest(void *, BlockRequest *);
+void logfile2Init(void *);
+void logfile2Request(void *, BlockRequest *);
+void logfile2DestinationChanged(void *, const void *);
+void logdataInit(void *);
+void logdataRequest(void *, BlockRequest *);
+void alogdataInit(void *);
+void alogdataRequest(void *, BlockRequest *);
+void dlogdataInit(void *);
+void dlogdataRequest(void *, BlockRequest *);
+
+void tankInit(void *);
+void tankCycle(void *);
+void tankGeometryChanged(void *, const void *);
+void tankDensitySourceChanged(void *, const void *);
+
+void redoxCycle(void *);
+void phInit(void *);
+void phCycle(void *);
+
 void sampleLimits(void *, float *min, float *max);
 
 void systemHideAlways(void *, char *hidden);

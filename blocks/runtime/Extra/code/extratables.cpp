@@ -468,7 +468,7 @@ constexpr std::uint16_t count(const T (&)[N])
 
 #define NONE nullptr
 const BlockTypeEntry typeTable[] = {
-    {noFunction, noFunction, noRequest, trendParameters, NONE, trendInputs, NONE, image(trendImage), 99,
+    {trendInit, trendCycle, noRequest, trendParameters, NONE, trendInputs, NONE, image(trendImage), 99,
      count(trendParameters), 0, count(trendInputs), 0, sizeof(TrendInstance), 266},
     {statusInit, statusCycle, noRequest, NONE, NONE, statusInputs, statusOutputs, NONE, 125, 0, 0,
      count(statusInputs), count(statusOutputs), sizeof(StatusInstance), 0},
@@ -478,15 +478,15 @@ const BlockTypeEntry typeTable[] = {
      0, 1, 1, sizeof(PasshInstance), 2},
     {blparaInit, blparaCycle, noRequest, blparaParameters, NONE, blparaInputs, blparaOutputs, image(blparaImage), 129,
      count(blparaParameters), 0, count(blparaInputs), count(blparaOutputs), sizeof(BlparaInstance), 8},
-    {noFunction, noFunction, noRequest, logfileParameters, logfileVariables, logfileInputs, logfileOutputs,
+    {logfileInit, noFunction, logfileRequest, logfileParameters, logfileVariables, logfileInputs, logfileOutputs,
      image(logfileImage), 131, count(logfileParameters), count(logfileVariables), count(logfileInputs),
      count(logfileOutputs), sizeof(LogfileInstance), 138},
-    {noFunction, noFunction, noRequest, logdataParameters, NONE, logdataInputs, logdataOutputs, image(logdataImage),
+    {logdataInit, noFunction, logdataRequest, logdataParameters, NONE, logdataInputs, logdataOutputs, image(logdataImage),
      132, count(logdataParameters), 0, count(logdataInputs), count(logdataOutputs), sizeof(LogdataInstance), 1040},
-    {noFunction, noFunction, noRequest, alogdataParameters, NONE, alogdataInputs, alogdataOutputs,
+    {alogdataInit, noFunction, alogdataRequest, alogdataParameters, NONE, alogdataInputs, alogdataOutputs,
      image(alogdataImage), 133, count(alogdataParameters), 0, count(alogdataInputs), count(alogdataOutputs),
      sizeof(AlogdataInstance), 528},
-    {noFunction, noFunction, noRequest, dlogdataParameters, NONE, dlogdataInputs, dlogdataOutputs,
+    {dlogdataInit, noFunction, dlogdataRequest, dlogdataParameters, NONE, dlogdataInputs, dlogdataOutputs,
      image(dlogdataImage), 134, count(dlogdataParameters), 0, count(dlogdataInputs), count(dlogdataOutputs),
      sizeof(DlogdataInstance), 512},
     {noFunction, aconstCycle, noRequest, aconstParameters, NONE, NONE, aconstOutputs, image(aconstImage), 135, 1, 0, 0,
@@ -495,7 +495,7 @@ const BlockTypeEntry typeTable[] = {
      1, sizeof(DconstInstance), 2},
     {langInit, langCycle, noRequest, NONE, NONE, langInputs, langOutputs, NONE, 137, 0, 0, 1, 1, sizeof(LangInstance),
      0},
-    {noFunction, noFunction, noRequest, logfile2Parameters, logfile2Variables, logfile2Inputs, logfile2Outputs,
+    {logfile2Init, noFunction, logfile2Request, logfile2Parameters, logfile2Variables, logfile2Inputs, logfile2Outputs,
      image(logfile2Image), 138, count(logfile2Parameters), count(logfile2Variables), count(logfile2Inputs),
      count(logfile2Outputs), sizeof(Logfile2Instance), 140},
     {noFunction, callpgCycle, noRequest, NONE, NONE, callpgInputs, callpgOutputs, NONE, 139, 0, 0,
@@ -504,12 +504,12 @@ const BlockTypeEntry typeTable[] = {
      count(testParameters), count(testVariables), count(testInputs), count(testOutputs), sizeof(TestInstance), 68},
     {systemInit, systemCycle, systemRequest, systemParameters, NONE, NONE, NONE, image(systemImage), 899,
      count(systemParameters), 0, 0, 0, sizeof(SystemInstance), 398},
-    {noFunction, noFunction, noRequest, tankParameters, tankVariables, tankInputs, tankOutputs, image(tankImage),
+    {tankInit, tankCycle, noRequest, tankParameters, tankVariables, tankInputs, tankOutputs, image(tankImage),
      4712, count(tankParameters), count(tankVariables), count(tankInputs), count(tankOutputs), sizeof(TankInstance),
      292},
-    {noFunction, noFunction, noRequest, phParameters, phVariables, phInputs, phOutputs, image(phImage), 4713,
+    {phInit, phCycle, noRequest, phParameters, phVariables, phInputs, phOutputs, image(phImage), 4713,
      count(phParameters), count(phVariables), count(phInputs), count(phOutputs), sizeof(Qm71Instance), 66},
-    {noFunction, noFunction, noRequest, redoxParameters, redoxVariables, redoxInputs, redoxOutputs, image(redoxImage),
+    {noFunction, redoxCycle, noRequest, redoxParameters, redoxVariables, redoxInputs, redoxOutputs, image(redoxImage),
      4714, count(redoxParameters), count(redoxVariables), count(redoxInputs), count(redoxOutputs),
      sizeof(Qm72Instance), 18},
 };
@@ -565,10 +565,10 @@ const BlockEnumTable enumTable = {enumStarts, enumItems};
 // ---- limits ----
 
 const BlockLimitFunction limitFunctions[] = {BlockLimitFunction(sampleLimits), BlockLimitFunction(sampleLimits)};
-// 1, 2 and 4 belong to LOGFILE2 and TANK and stay empty until those blocks
-// work; 5 and 6 (SYSTEM) do nothing by design.
-const BlockOnChangeFunction onChangeFunctions[] = {blparaBlockChanged, noChange, noChange, blparaDelayChanged,
-                                                   noChange,           noChange, noChange};
+// 5 and 6 (SYSTEM) do nothing by design.
+const BlockOnChangeFunction onChangeFunctions[] = {blparaBlockChanged, logfile2DestinationChanged,
+                                                   tankGeometryChanged, blparaDelayChanged,
+                                                   tankDensitySourceChanged, noChange, noChange};
 const BlockShortPair shortPairs[] = {{0, 0},         {0, 32000},     {0, 1},    {-9999, 9999},
                                      {0, 1999},      {-2250, 2250}, {0, 1000}, {-32768, 32767}};
 const BlockFloatPair floatPairs[] = {

@@ -7,6 +7,7 @@
 #include "blockmessage.h"
 #include "blocksextra.h"
 #include "descriptionplugin.h"
+#include "extratestsupport.h"
 #include "signalrig.h"
 #include "zebtest.h"
 
@@ -15,6 +16,8 @@
 
 #include <cmath>
 #include <limits>
+
+using extratest::linkedExports;
 
 namespace {
 
@@ -31,18 +34,6 @@ enum Type {
     ALOGDATA = 133, DLOGDATA = 134, ACONST = 135, DCONST = 136, LANG = 137, LOGFILE2 = 138, CALLPG = 139,
     TEST = 800, SYSTEM = 899, TANK = 4712, QM71_1 = 4713, QM71_2 = 4714
 };
-
-BlockLibraryExports linkedExports()
-{
-    BlockLibraryExports e;
-    e.funcTableSize = extra::typeCount;
-    e.funcTable = extra::types;
-    e.limitTable = extra::limits;
-    e.enumTable = extra::enums;
-    e.setZeroAddress = extra::storeZeroAddress;
-    e.setSystemAddress = extra::storeSystemAddress;
-    return e;
-}
 
 // A fixed clock for the tests that read the blocks' date and time.
 std::tm fixedTime;
@@ -179,7 +170,13 @@ private slots:
         QCOMPARE(area(&a), &a);
     }
 
-    void exportsExactlySix() { QCOMPARE(definedExports(extraPath), BlockHarness::libraryExports()); }
+    // The six of every block library and the two trend exports.
+    void exportsExactlyEight()
+    {
+        QStringList names = BlockHarness::libraryExports() << "trendData" << "trendInfo";
+        names.sort();
+        QCOMPARE(definedExports(extraPath), names);
+    }
 
     void structure()
     {
@@ -434,12 +431,6 @@ private slots:
             QCOMPARE(l.max, 999999.0);
         }
         m_h.systemArea()->recorderLowerLimit = 1.0f;
-        // The empty on-change slots change nothing.
-        const QByteArray before(static_cast<const char *>(m_h.instance(2)), 216);
-        QVERIFY(m_h.write(2, BlockClassParameter, 1, 1, BlockHarness::Tool));
-        QByteArray after(static_cast<const char *>(m_h.instance(2)), 216);
-        after[18] = before[18];
-        QCOMPARE(after, before);
     }
 
     void systemVisibility()
@@ -996,7 +987,10 @@ private slots:
             rig.set(i, blockValueType(e->inputs[i].flags) == BlockTypeFloat ? input : 1.0);
         rig.init();
         rig.cycle(15);
-        for (int i = 0; i < e->outputCount; ++i)
+        // The transmitters pass a signal that is no number on as their
+        // measured value: no value in, no value out.
+        const bool passesNaN = (type == QM71_1 || type == QM71_2) && std::isnan(input);
+        for (int i = 0; i < e->outputCount && !passesNaN; ++i)
             QVERIFY2(std::isfinite(rig.out(i)), qPrintable(QStringLiteral("output %1: %2").arg(i).arg(rig.out(i))));
         if (type == BLPARA && std::isnan(input))
             QCOMPARE(rig.out(1), 1.0); // its Delay, never overwritten by a NaN X1

@@ -263,6 +263,38 @@ private slots:
         QCOMPARE(int(rntmTrendAnswerBuffer()[0]), 0x5a);
     }
 
+    // BlocksExtra's TREND through the register-402 path: the description and
+    // the samples land from byte 3 of the trend answer buffer, big-endian.
+    void realTrendBlock()
+    {
+        m_plugins.reset();
+        m_plugins = std::make_unique<EnginePlugins>();
+        QVERIFY(m_plugins->isValid());
+        QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksExtra.so"), m_plugins->pluginPath("BlocksExtra")));
+        QVERIFY(m_plugins->startEngine({"BlocksExtra"}));
+        QCOMPARE(rntmSetCapacity(1), 0);
+        QVERIFY(rntmAddInstance(99) >= 0);
+        QCOMPARE(rntmAllocateInstances(), 0);
+        QCOMPARE(rntmSetInt(1, 0, 0, 0), 0); // a sample every cycle
+        rntmInitAll();
+        QCOMPARE(rntmRun(3), 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(rntmCycle(), 0);
+        std::memset(rntmTrendAnswerBuffer(), 0x5a, RntmTrendAnswerSize);
+        const QByteArray info = be16(101) + be16(1);
+        QCOMPARE(rntmTrendRequest(info.constData(), int(info.size())), 0);
+        QCOMPARE(QByteArray(rntmTrendAnswerBuffer() + 3, 4), QByteArray::fromHex("00000003"));
+        QCOMPARE(QByteArray(rntmTrendAnswerBuffer(), 3), QByteArray(3, '\x5a'));
+        const QByteArray data = be16(102) + be16(1) + QByteArray::fromHex("00000002") + be16(2);
+        QCOMPARE(rntmTrendRequest(data.constData(), int(data.size())), 0);
+        // Sample 2 at 0.3 s (0x3e99999a) with four unconnected inputs, then
+        // sample 3, not taken yet: zero words.
+        const QByteArray nan = QByteArray::fromHex("7fc00000");
+        QCOMPARE(QByteArray(rntmTrendAnswerBuffer() + 3, 40),
+                 QByteArray::fromHex("3e99999a") + nan + nan + nan + nan + QByteArray(20, 0));
+        QCOMPARE(int(rntmTrendAnswerBuffer()[43]), 0x5a);
+    }
+
     // 100,000 random records in streams of up to 64 records: known opcodes
     // with random payloads and word counts, unknown opcodes, cut records.
     void randomStreams()

@@ -5,6 +5,7 @@
 // the device screens address by position.
 
 #include "blockscontru.h"
+#include "contrublock.h"
 #include "contrufunctions.h"
 #include "contruloads.h"
 
@@ -428,14 +429,14 @@ constexpr float pwmDefaults[] = {10};
 constexpr float fastPwmDefaults[] = {10, 10, 10, 10};
 static_assert(sizeof(ContruParameters) == 168 && sizeof(Contru2Parameters) == 340 && sizeof(PlantParameters) == 40);
 
-// The blocks' init and cycle come with their own issues; until then they
-// only tell the load watcher where a load starts.
+// The other blocks' init and cycle come with their own issues; until then
+// they only tell the load watcher where a load starts.
 void initSeen(void *instance) { contruInitSeen(static_cast<BlockInstanceHeader *>(instance)->number); }
 void cycleSeen(void *) { contruCycleSeen(); }
 void noRequest(void *, BlockRequest *) {}
 
 const BlockTypeEntry types[] = {
-    {initSeen, cycleSeen, noRequest, contruParameters, contruVariables, contruInputs, contruOutputs, &contruDefaults,
+    {contruInit, contruCycle, noRequest, contruParameters, contruVariables, contruInputs, contruOutputs, &contruDefaults,
      ContruType, 28, 36, 10, 11, sizeof(ContruInstance), 166},
     {initSeen, cycleSeen, noRequest, plantParameters, plantVariables, plantInputs, plantOutputs, &plantDefaults,
      PlantTuTgType, 10, 10, 7, 2, sizeof(PlantInstance), 38},

@@ -5,6 +5,7 @@
 #include "contrushared.h"
 #include "contrutuner.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -148,6 +149,17 @@ bool nvOn() { return blockSystemArea->nvAvailable != 0; }
 
 std::int32_t saveInterval() { return blockFloatToInt<std::int32_t>(2000.0f / float(blockSystemArea->cycleTime)); }
 
+// Words a save of this block can hold; anything else came from damage the
+// checksum did not catch, and the block starts clean rather than half-restored.
+bool nvSane(const ContruNvWords &w)
+{
+    const float results[] = {w.kpHeat, w.tuHeat, w.tgHeat, w.vmaxHeat, w.kpCool, w.tuCool, w.tgCool, w.vmaxCool};
+    for (float v : results)
+        if (std::isnan(v))
+            return false;
+    return contruValid(w.manual) && w.msgHeat >= 0 && w.msgHeat <= 6 && w.msgCool >= 0 && w.msgCool <= 6;
+}
+
 void nvRestore(ContruInstance &b)
 {
     ContruCore &c = b.core;
@@ -166,8 +178,10 @@ void nvRestore(ContruInstance &b)
     std::uint16_t number, type;
     std::memcpy(&number, record + 4, 2);
     std::memcpy(&type, record + 6, 2);
-    if (number == b.header.number && type == ContruType)
-        std::memcpy(&c.nv, record + 8, sizeof c.nv);
+    ContruNvWords words;
+    std::memcpy(&words, record + 8, sizeof words);
+    if (number == b.header.number && type == ContruType && nvSane(words))
+        c.nv = words;
 }
 
 void nvSave(ContruInstance &b)

@@ -482,6 +482,10 @@ private slots:
         QTest::newRow("other block") << "number" << false;
         QTest::newRow("bad crc") << "crc" << false;
         QTest::newRow("allocation fails") << "alloc" << false;
+        QTest::newRow("manual nan") << "manual nan" << false;
+        QTest::newRow("manual 1e30") << "manual huge" << false;
+        QTest::newRow("message 99") << "message" << false;
+        QTest::newRow("result nan") << "result" << false;
         QTest::newRow("store off") << "off" << false;
     }
     void nvRestore()
@@ -497,11 +501,23 @@ private slots:
         m_rig->cycle(25);
         const int handle = block()->nvHandle;
         BlockServices &s = const_cast<BlockServices &>(services(m_h.systemArea()));
+        char record[ContruNvRecordSize];
+        std::memcpy(record, m_h.nvImage().constData() + handle, sizeof record);
         if (damage == "type" || damage == "number") {
-            QByteArray record = m_h.nvImage().mid(handle, ContruNvRecordSize);
             const std::uint16_t value = damage == "type" ? 4728 : 2;
-            std::memcpy(record.data() + (damage == "type" ? 6 : 4), &value, 2);
-            QCOMPARE(s.nvWrite(ContruNvRecordSize, handle, record.data()), 0); // with a fitting CRC
+            std::memcpy(record + (damage == "type" ? 6 : 4), &value, 2);
+            QCOMPARE(s.nvWrite(ContruNvRecordSize, handle, record), 0); // with a fitting CRC
+        } else if (damage.startsWith("manual") || damage == "message" || damage == "result") {
+            const float manual = damage == "manual nan" ? NAN : 1e30f;
+            const std::int32_t message = 99;
+            const float result = NAN;
+            if (damage.startsWith("manual"))
+                std::memcpy(record + 20, &manual, 4);
+            else if (damage == "message")
+                std::memcpy(record + 24, &message, 4);
+            else
+                std::memcpy(record + 40, &result, 4);
+            QCOMPARE(s.nvWrite(ContruNvRecordSize, handle, record), 0);
         } else if (damage == "crc") {
             m_h.pokeNv(handle + 20, QByteArray(1, '\x55'));
         }

@@ -1,0 +1,158 @@
+// CONTRU2's process value functions and gain scheduling, called directly and
+// against float32 references in numpy.
+
+#include "gainschedule.h"
+#include "peerrun.h"
+#include "pvfunction.h"
+#include "zebtest.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// A small seeded generator, so that every run feeds the same values.
+struct Seeded {
+    std::uint32_t state;
+    float next(float lo, float hi)
+    {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(state >> 8) / float(1u << 24);
+    }
+};
+
+bool near(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::max(1.0, std::fabs(b)); }
+
+} // namespace
+
+class TestContru2Functions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pvCases_data()
+    {
+        QTest::addColumn<int>("ctype");
+        QTest::addColumn<float>("pv1");
+        QTest::addColumn<float>("pv2");
+        QTest::addColumn<float>("w");
+        QTest::addColumn<float>("x");
+        QTest::addColumn<float>("xc");
+        QTest::addColumn<float>("wc");
+        QTest::newRow("ratio 50/25, setpoint 2.5") << 1 << 50.0f << 25.0f << 2.5f << 2.0f << 50.0f << 62.5f;
+        QTest::newRow("ratio over 0: divisor 1e-6") << 1 << 50.0f << 0.0f << 2.5f << 5e7f << 50.0f << 2.5e-6f;
+        QTest::newRow("ratio over 1e-7: divisor 1e-6") << 1 << 1.0f << 1e-7f << 1.0f << 1e6f << 1.0f << 1e-6f;
+        QTest::newRow("value Pv1") << 0 << 7.0f << 3.0f << 5.0f << 7.0f << 7.0f << 5.0f;
+        QTest::newRow("mean") << 5 << 10.0f << 20.0f << 5.0f << 15.0f << 15.0f << 5.0f;
+    }
+    void pvCases()
+    {
+        QFETCH(int, ctype);
+        QFETCH(float, pv1);
+        QFETCH(float, pv2);
+        QFETCH(float, w);
+        QFETCH(float, x);
+        QFETCH(float, xc);
+        QFETCH(float, wc);
+        const PvFunctionInputs in{ctype, pv1, pv2, 0, 0, 1, 1, 0.5f};
+        const PvFunctionValues v = pvFunction(in);
+        QVERIFY(near(v.x, x, 1e-6));
+        QVERIFY(near(v.xc, xc, 1e-6));
+        QVERIFY(near(pvSetpoint(in, w), wc, 1e-6));
+        QVERIFY(near(pvDisplayed(v), x, 1e-6));
+    }
+
+    // Seeded inputs for all six functions against numpy, small divisors included.
+    void pvAgainstNumpy()
+    {
+        Seeded r{12345};
+        QJsonArray rows;
+        QVector<PvFunctionInputs> inputs;
+        QVector<float> ws;
+        for (int i = 0; i < 600; ++i) {
+            PvFunctionInputs in{i % 6, r.next(-100, 100), r.next(-100, 100), r.next(-100, 100), r.next(-10, 10),
+                                r.next(0.01f, 99.99f), r.next(-5, 5), r.next(0, 1)};
+            if (i % 17 == 0)
+                in.pv2 = r.next(-1e-6f, 1e-6f);
+            if (i % 23 == 0)
+                in.pv2 = -in.pv1 + r.next(-1e-7f, 1e-7f);
+            const float w = r.next(-50, 50);
+            inputs << in;
+            ws << w;
+            rows.append(QJsonArray{in.ctype, in.pv1, in.pv2, in.pv3, in.ratioOffs, in.ratioStFac, in.fac3Komp,
+                                   in.facMean, w});
+        }
+        QString error;
+        const QJsonArray answer = runPeer("contru2peer.py", {{"kind", "pv"}, {"rows", rows}}, &error).array();
+        QVERIFY2(answer.size() == rows.size(), qPrintable(error));
+        for (int i = 0; i < answer.size(); ++i) {
+            const PvFunctionValues v = pvFunction(inputs[i]);
+            const float got[] = {v.x, v.xc, pvSetpoint(inputs[i], ws[i]), pvDisplayed(v), pvDeviation(v, ws[i])};
+            for (int j = 0; j < 5; ++j)
+                QVERIFY2(near(got[j], answer[i][j].toDouble(), 1e-6),
+                         qPrintable(QStringLiteral("row %1 value %2: %3 against %4")
+                                        .arg(i).arg(j).arg(got[j], 0, 'g', 9).arg(answer[i][j].toDouble(), 0, 'g', 9)));
+        }
+    }
+
+    // A swept signal through each mode: the same set per cycle as a numpy replay.
+    void scheduleAgainstNumpy_data()
+    {
+        QTest::addColumn<int>("mode");
+        for (int mode = GadapOff; mode <= GadapXwEff; ++mode)
+            QTest::newRow(qPrintable(QStringLiteral("mode %1").arg(mode))) << mode;
+    }
+    void scheduleAgainstNumpy()
+    {
+        QFETCH(int, mode);
+        GainScheduleInputs in{mode, 0.5f, 1, 2, 3, 0, 0, 0, -32000.0f, 0};
+        QJsonArray rows;
+        QVector<int> got;
+        int k = 0;
+        for (int i = 0; i < 800; ++i) {
+            const float s = 4.5f * std::sin(float(i) * 0.02f) + 0.3f * std::sin(float(i) * 0.7f);
+            in.sp = s;
+            in.pv = -s;
+            in.xw = s * 0.8f;
+            in.parNoInput = i < 400 ? -32000.0f : s;
+            in.parNoRequest = float(i / 50 % 5);
+            k = gainSchedule(k, in);
+            got << k;
+            rows.append(QJsonArray{in.sp, in.pv, in.xw, in.parNoInput, in.parNoRequest});
+        }
+        QString error;
+        const QJsonArray answer = runPeer("contru2peer.py",
+                                          {{"kind", "schedule"}, {"mode", mode}, {"hyst", 0.5}, {"trig", QJsonArray{1, 2, 3}},
+                                           {"k", 0}, {"rows", rows}},
+                                          &error).array();
+        QVERIFY2(answer.size() == rows.size(), qPrintable(error));
+        QSet<int> seen;
+        for (int i = 0; i < answer.size(); ++i) {
+            QVERIFY2(answer[i].toInt() == got[i], qPrintable(QString::number(i)));
+            seen << got[i];
+        }
+        QCOMPARE(seen.size(), mode == GadapOff ? 1 : (mode == GadapDisturb ? 2 : 4));
+    }
+
+    void scheduleEdges()
+    {
+        GainScheduleInputs in{GadapInpSig, 0.5f, 1, 2, 3, 0, 0, 0, -32000.0f, 3};
+        QCOMPARE(gainSchedule(0, in), 2); // request 3 while the input is open
+        in.parNoInput = 1.49f;
+        QCOMPARE(gainSchedule(0, in), 0);
+        in.mode = GadapSpEff;
+        in.sp = 2.5f;
+        QCOMPARE(gainSchedule(1, in), 2);
+        QCOMPARE(gainSchedule(3, in), 3); // not below 3 - 0.5
+        in.sp = 2.4f;
+        QCOMPARE(gainSchedule(3, in), 2);
+        QCOMPARE(gainSchedule(7, in), 1);          // a damaged set number counts as 0
+        QCOMPARE(gainSchedule(-1, in), 1);
+    }
+};
+
+ZEB_TEST_CLASS(TestContru2Functions)
+#include "tst_contru2functions.moc"

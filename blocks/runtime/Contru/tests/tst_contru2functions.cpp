@@ -4,12 +4,14 @@
 #include "gainschedule.h"
 #include "peerrun.h"
 #include "pvfunction.h"
+#include "setpointchain.h"
 #include "zebtest.h"
 
 #include <QJsonArray>
 #include <QSet>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 namespace {
@@ -23,6 +25,25 @@ struct Seeded {
         return lo + (hi - lo) * float(state >> 8) / float(1u << 24);
     }
 };
+
+// The chain with CONTRU2's defaults: internal setpoint 0, ramps, boost request,
+// start-up and cutback off, 100 ms.
+SetpointChain defaultChain()
+{
+    SetpointChain c;
+    std::memset(&c, 0, sizeof c);
+    c.spLow = -30000;
+    c.spHigh = 999999;
+    c.rtPos = c.rtNeg = c.rtSp2 = -32000;
+    c.strtSp = 95;
+    c.strtTime = 10;
+    c.boostOffs = 30;
+    c.boostTime = 10;
+    c.cutbTime = -32000;
+    c.dt = 0.1f;
+    setpointChainInit(c);
+    return c;
+}
 
 bool near(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::max(1.0, std::fabs(b)); }
 
@@ -135,6 +156,146 @@ private slots:
             seen << got[i];
         }
         QCOMPARE(seen.size(), mode == GadapOff ? 1 : (mode == GadapDisturb ? 2 : 4));
+    }
+
+    // RtPos 60 per minute at 100 ms: +0.1 per cycle while Is_SpRate is 1;
+    // SpRtStop freezes the ramp value.
+    void rampAndStop()
+    {
+        SetpointChain c = defaultChain();
+        c.rtPos = 60;
+        setpointChainStep(c);
+        QCOMPARE(c.w, 0.0f);
+        c.sp = 100;
+        for (int i = 1; i <= 100; ++i) {
+            setpointChainStep(c);
+            QVERIFY2(near(c.w, 0.1 * i, 1e-5), qPrintable(QString::number(i)));
+            QCOMPARE(c.rampRunning, std::uint8_t(1));
+        }
+        c.rtStop = 1;
+        for (int i = 0; i < 50; ++i) {
+            setpointChainStep(c);
+            QVERIFY(near(c.w, 10, 1e-5));
+            QCOMPARE(c.rampRunning, std::uint8_t(1));
+        }
+        c.rtStop = 0;
+        int cycles = 0;
+        while (c.w < 100 && cycles < 2000) {
+            setpointChainStep(c);
+            ++cycles;
+        }
+        QVERIFY(cycles >= 899 && cycles <= 901);
+        QCOMPARE(c.w, 100.0f);
+        QCOMPARE(c.rampRunning, std::uint8_t(0));
+        setpointChainStep(c);
+        QCOMPARE(c.rampRunning, std::uint8_t(0));
+    }
+
+    // A boost of 10 minutes adds BoostOffs, then clears its request.
+    void boost()
+    {
+        SetpointChain c = defaultChain();
+        c.sp = 50;
+        setpointChainStep(c);
+        c.boost = 1;
+        int boosted = 0;
+        for (int i = 0; i < 6100; ++i) {
+            setpointChainStep(c);
+            boosted += c.w == 80.0f;
+        }
+        QVERIFY(boosted >= 5999 && boosted <= 6000);
+        QCOMPARE(c.w, 50.0f);
+        QCOMPARE(c.boost, std::int16_t(0));
+        // The input's edge starts it; dropping the input ends it at once.
+        c.inBoost = 1;
+        setpointChainStep(c);
+        QCOMPARE(c.w, 80.0f);
+        c.inBoost = 0;
+        setpointChainStep(c);
+        QCOMPARE(c.w, 50.0f);
+    }
+
+    // Start-up: StrtSp 95, setpoint 200, x 20: setpoint 95 with the output
+    // limit until x reaches 94..95, 95 held StrtTime minutes, then 200.
+    void startUpCircuit()
+    {
+        SetpointChain c = defaultChain();
+        c.startUp = 1;
+        c.sp = 200;
+        c.x = 20;
+        // The first cycle switches the circuit on; the setpoint follows from the next.
+        for (int i = 0; i < 10; ++i) {
+            setpointChainStep(c);
+            QCOMPARE(c.w, i == 0 ? 200.0f : 95.0f);
+            QCOMPARE(c.limitActive, std::uint8_t(1));
+        }
+        c.x = 93.9f;
+        setpointChainStep(c);
+        QCOMPARE(c.limitActive, std::uint8_t(1));
+        c.x = 94.5f;
+        setpointChainStep(c);
+        QCOMPARE(c.limitActive, std::uint8_t(0));
+        QCOMPARE(c.pulseRestart, std::uint8_t(1));
+        QCOMPARE(c.w, 95.0f);
+        int held = 0;
+        for (int i = 0; i < 6100 && c.w == 95.0f; ++i) {
+            setpointChainStep(c);
+            ++held;
+        }
+        QVERIFY2(held >= 6000 && held <= 6002, qPrintable(QString::number(held)));
+        QCOMPARE(c.w, 200.0f);
+        // During tuning the circuit waits in phase 3.
+        c.state = 1;
+        setpointChainStep(c);
+        QCOMPARE(c.startPhase, 3);
+    }
+
+    // TrackPv: the internal setpoint takes over at the process value.
+    void trackingTakesOver()
+    {
+        SetpointChain c = defaultChain();
+        c.spExtConnected = 1;
+        c.spExtIn = 10;
+        setpointChainInit(c);
+        c.spTrack = 2;
+        c.track = 1;
+        c.x = 42;
+        setpointChainStep(c);
+        QCOMPARE(c.w, 10.0f);
+        QCOMPARE(c.writeback, std::uint8_t(0));
+        c.spExt = 1;
+        setpointChainStep(c);
+        QCOMPARE(c.spUser, 42.0f);
+        QCOMPARE(c.sp, 42.0f);
+        QCOMPARE(c.w, 42.0f);
+        QCOMPARE(c.writeback, std::uint8_t(1));
+        setpointChainStep(c);
+        QCOMPARE(c.writeback, std::uint8_t(0));
+    }
+
+    // Cutback 10 s on a ramp of 1 per second: the PID sees the target from
+    // 10 units before it on, until the ramp arrives.
+    void cutbackBeforeTheEnd()
+    {
+        SetpointChain c = defaultChain();
+        c.rtPos = 60;
+        c.cutbTime = 10;
+        setpointChainStep(c);
+        c.sp = 100;
+        int first = -1;
+        for (int i = 0; i < 1100; ++i) {
+            setpointChainStep(c);
+            if (c.wPid == 100.0f && c.w < 100 && first < 0) {
+                first = i;
+                QVERIFY(c.w > 89.8f && c.w < 90.4f);
+                QCOMPARE(c.paramLatch, std::uint8_t(1));
+            }
+            if (first >= 0 && c.w < 100)
+                QCOMPARE(c.wPid, 100.0f);
+        }
+        QVERIFY(first > 0);
+        QCOMPARE(c.cutback, 0);
+        QCOMPARE(c.wPid, 100.0f);
     }
 
     void scheduleEdges()

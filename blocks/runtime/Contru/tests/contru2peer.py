@@ -8,6 +8,8 @@ JSON request from stdin:
   {"kind": "schedule", "mode", "hyst", "trig": [t1, t2, t3], "k": k0,
    "rows": [[sp, pv, xw, parNoInput, parNoRequest], ...]}
       answers the active set per row
+  {"kind": "mean", "a": dt / 60, "u": [...]}
+      scipy.signal.lfilter([a], [1, -(1 - a)], u): the mean output's filter
 """
 import json
 import sys
@@ -84,6 +86,10 @@ def main():
     r = json.load(sys.stdin)
     if r["kind"] == "pv":
         answer = [pv(row) for row in r["rows"]]
+    elif r["kind"] == "mean":
+        from scipy.signal import lfilter
+        a = r["a"]
+        answer = [float(v) for v in lfilter([a], [1, -(1 - a)], r["u"])]
     else:
         answer = schedule(r)
     print(json.dumps(answer))

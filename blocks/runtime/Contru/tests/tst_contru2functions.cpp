@@ -1,6 +1,7 @@
 // CONTRU2's process value functions and gain scheduling, called directly and
 // against float32 references in numpy.
 
+#include "contru2output.h"
 #include "gainschedule.h"
 #include "peerrun.h"
 #include "pvfunction.h"
@@ -296,6 +297,98 @@ private slots:
         QVERIFY(first > 0);
         QCOMPARE(c.cutback, 0);
         QCOMPARE(c.wPid, 100.0f);
+    }
+
+    // The mean output's filter is scipy's first-order lfilter over the
+    // displayed output; it is taken after 60 s inside the band, up to YmLim.
+    void meanOutputAgainstScipy()
+    {
+        MeanOutput m{};
+        QJsonArray u;
+        QVector<float> filtered, means;
+        for (int i = 0; i < 1500; ++i) {
+            const float y = 40 + 20 * std::sin(float(i) * 0.01f) + float(i % 9);
+            u.append(y);
+            meanOutputStep(m, {false, false, y, 0.5f, 10, 45, 0.1f});
+            filtered << m.filter;
+            means << m.mean;
+        }
+        QString error;
+        const QJsonArray want =
+            runPeer("contru2peer.py", {{"kind", "mean"}, {"a", 0.1 / 60}, {"u", u}}, &error).array();
+        QVERIFY2(want.size() == u.size(), qPrintable(error));
+        for (int i = 0; i < want.size(); ++i)
+            QVERIFY2(std::fabs(filtered[i] - want[i].toDouble()) <= 1e-5 * 60, qPrintable(QString::number(i)));
+        QCOMPARE(means[599], 0.0f); // 60 s not yet past
+        QCOMPARE(means[601], filtered[601]);
+        QCOMPARE(means[1499], std::min(filtered[1499], 45.0f));
+        // Outside the band the timer restarts; a fail stops the learning; reinit clears.
+        meanOutputStep(m, {false, false, 50, 20, 10, 45, 0.1f});
+        QCOMPARE(m.timer, 0.0f);
+        meanOutputStep(m, {false, true, 50, 0, 10, 45, 0.1f});
+        QCOMPARE(m.timer, 0.0f);
+        meanOutputStep(m, {true, false, 50, 0, 10, 45, 0.1f});
+        QCOMPARE(m.mean, 0.0f);
+        QCOMPARE(m.filter, 0.0f);
+    }
+
+    void workingLimits_data()
+    {
+        QTest::addColumn<int>("covc");
+        QTest::addColumn<float>("ovcP");
+        QTest::addColumn<float>("ovcM");
+        QTest::addColumn<bool>("startLimit");
+        QTest::addColumn<bool>("tuning");
+        QTest::addColumn<float>("lo");
+        QTest::addColumn<float>("hi");
+        QTest::newRow("off") << 0 << 60.0f << 20.0f << false << false << -100.0f << 100.0f;
+        QTest::newRow("OvcP 60") << 1 << 60.0f << 20.0f << false << false << -100.0f << 60.0f;
+        QTest::newRow("OvcP open input 9999") << 1 << 9999.0f << -9999.0f << false << false << -100.0f << 100.0f;
+        QTest::newRow("OvcP below Ymin") << 1 << -500.0f << 0.0f << false << false << -100.0f << -99.0f;
+        QTest::newRow("OvcM 20") << 2 << 60.0f << 20.0f << false << false << 20.0f << 100.0f;
+        QTest::newRow("OvcM above Ymax") << 2 << 0.0f << 500.0f << false << false << 99.0f << 100.0f;
+        QTest::newRow("OvcPM") << 3 << 60.0f << 20.0f << false << false << 20.0f << 60.0f;
+        QTest::newRow("OvcPM crossed") << 3 << 10.0f << 50.0f << false << false << 9.0f << 10.0f;
+        QTest::newRow("start-up limit") << 0 << 0.0f << 0.0f << true << false << -100.0f << 20.0f;
+        QTest::newRow("start-up under OvcP 10") << 1 << 10.0f << 0.0f << true << false << -100.0f << 10.0f;
+        QTest::newRow("tuning") << 3 << 60.0f << 20.0f << true << true << -100.0f << 100.0f;
+    }
+    void workingLimits()
+    {
+        QFETCH(int, covc);
+        QFETCH(float, ovcP);
+        QFETCH(float, ovcM);
+        QFETCH(bool, startLimit);
+        QFETCH(bool, tuning);
+        QFETCH(float, lo);
+        QFETCH(float, hi);
+        const OutputLimits l = contru2Limits({covc, -100, 100, ovcP, ovcM, startLimit, 20, tuning});
+        QCOMPARE(l.lo, lo);
+        QCOMPARE(l.hi, hi);
+    }
+
+    // OvcP: the override takes the motor when the controller does not close
+    // and dOvcM is 1, and gives it back when the controller closes and dOvcM is 0.
+    void stepOverrideRules()
+    {
+        std::uint8_t overriding = 0, y1 = 0, y2 = 0;
+        QVERIFY(!stepOverride(overriding, OvcP, true, true, false, false, false, y1, y2));
+        QCOMPARE(y1, std::uint8_t(1));
+        QVERIFY(stepOverride(overriding, OvcP, false, true, false, false, true, y1, y2));
+        QCOMPARE(y1, std::uint8_t(0));
+        QCOMPARE(y2, std::uint8_t(1));
+        QVERIFY(stepOverride(overriding, OvcP, false, false, true, false, true, y1, y2)); // M still 1
+        QVERIFY(stepOverride(overriding, OvcP, false, true, false, true, false, y1, y2));  // not closing
+        QCOMPARE(y1, std::uint8_t(1));
+        QVERIFY(!stepOverride(overriding, OvcP, false, false, true, false, false, y1, y2));
+        QCOMPARE(y2, std::uint8_t(1));
+        // OvcM with P: both inputs on give Y1 0.
+        overriding = 0;
+        QVERIFY(stepOverride(overriding, OvcM, false, false, false, true, true, y1, y2));
+        QCOMPARE(y1, std::uint8_t(0));
+        QCOMPARE(y2, std::uint8_t(1));
+        QVERIFY(!stepOverride(overriding, OvcM, true, false, false, false, false, y1, y2));
+        QVERIFY(!stepOverride(overriding, OvcOff, false, false, false, true, true, y1, y2));
     }
 
     void scheduleEdges()

@@ -5,6 +5,7 @@
 // the device screens address by position.
 
 #include "blockscontru.h"
+#include "contru2block.h"
 #include "contrublock.h"
 #include "contrufunctions.h"
 #include "contruloads.h"
@@ -444,7 +445,7 @@ const BlockTypeEntry types[] = {
      1, 2, 1, sizeof(PwmInstance), 4},
     {initSeen, cycleSeen, noRequest, fastPwmParameters, nullptr, fastPwmInputs, nullptr, fastPwmDefaults,
      FastPwmType, 4, 0, 8, 0, sizeof(FastPwmInstance), 16},
-    {initSeen, cycleSeen, noRequest, contru2Parameters, contru2Variables, contru2Inputs, contru2Outputs,
+    {contru2Init, contru2Cycle, noRequest, contru2Parameters, contru2Variables, contru2Inputs, contru2Outputs,
      &contru2Defaults, Contru2Type, 76, 51, 28, 17, sizeof(Contru2Instance), 340},
 };
 

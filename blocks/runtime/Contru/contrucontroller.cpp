@@ -147,6 +147,128 @@ void stateMachine(ContruCore &c)
     c.tuneStart = c.tuningActive;
 }
 
+// CONTRU2: states 7 (safety output Y2) and 8 (external output), and a
+// return to automatic over three cycles that restarts the ramp first.
+void returnToAutomatic(ContruCore &c, Contru2Extra &e)
+{
+    if (e.returnCount == 0) {
+        e.returnCount = 1;
+        e.chain.rtStart = 1;
+    } else if (e.returnCount == 1) {
+        e.returnCount = 2;
+    } else {
+        e.returnCount = 0;
+        c.state = Automatic;
+    }
+}
+
+void stateMachine2(ContruCore &c, Contru2Extra &e)
+{
+    const bool off = c.inOff || c.off == 1;
+    const bool ext = e.inManExt || e.manExt == 1;
+    const bool y2m = e.inManY2 || e.manY2 == 1;
+    const bool man = c.inMan || c.man == 1;
+    const bool fail = c.pvFail || c.spFail;
+    const int before = c.state;
+    auto go = [&](int state) {
+        if (state == c.state)
+            return;
+        e.returnCount = 0;
+        c.state = state;
+        if (state == Manual)
+            c.manEntry = 1;
+        else if (state == Fail)
+            c.failEntry = 1;
+        else if (state == 7)
+            e.y2Entry = 1;
+    };
+    // The priority from states 0, 4, 5, 7, 8; false when none applies.
+    auto byPriority = [&]() {
+        if (off)
+            go(OffState);
+        else if (ext)
+            go(8);
+        else if (y2m)
+            go(7);
+        else if (man)
+            go(Manual);
+        else if (fail)
+            go(Fail);
+        else
+            return false;
+        return true;
+    };
+    switch (before) {
+    case Automatic:
+        if (!byPriority() && c.tuneStart == 1) {
+            c.state = Tuning;
+            c.tuningActive = 1;
+            c.stopReason = 0;
+        }
+        break;
+    case Manual:
+        if (!off && !ext && !y2m && man && c.tuneStart == 1) {
+            c.state = Tuning;
+            c.man = 0;
+            c.tuningActive = 1;
+            c.stopReason = 0;
+        } else if (!byPriority()) {
+            returnToAutomatic(c, e);
+        }
+        break;
+    case OffState:
+        if (c.inOff || c.off != 0)
+            break;
+        if (!byPriority())
+            returnToAutomatic(c, e);
+        break;
+    case Fail:
+    case 7:
+    case 8:
+        if (!byPriority())
+            returnToAutomatic(c, e);
+        break;
+    case Tuning:
+    case TuningOn:
+        if (off)
+            c.stopReason = 4;
+        else if (ext)
+            c.stopReason = 6;
+        else if (y2m)
+            c.stopReason = 5;
+        else if (man)
+            c.stopReason = 3;
+        else if (fail)
+            c.stopReason = 2;
+        else if (c.tuningActive && c.tuneStart == 1)
+            break;
+        else
+            c.stopReason = 1;
+        c.state = TuningEnded;
+        c.tuningActive = 0;
+        break;
+    case TuningEnded:
+        switch (c.stopReason) {
+        case 1: returnToAutomatic(c, e); break;
+        case 2: go(Fail); break;
+        case 3: go(Manual); break;
+        case 4: go(OffState); break;
+        case 5: go(7); break;
+        case 6: go(8); break;
+        default: break;
+        }
+        break;
+    default:
+        break;
+    }
+    c.outOff = off;
+    c.outMan = man;
+    c.outFail = fail;
+    e.outManY2 = y2m;
+    e.outManExt = ext;
+    c.tuneStart = c.tuningActive;
+}
+
 void takeStepOutput(ContruCore &c, ContruStage &stage)
 {
     stage.stepIndex = stepOutputTake(&stage.step);
@@ -156,10 +278,80 @@ void takeStepOutput(ContruCore &c, ContruStage &stage)
     }
 }
 
+// CONTRU2's manual values for fail, off, Y2 and external output. The step
+// output moves by relative amounts: a written value is a move.
+bool holdByState2(ContruCore &c, PidRecord &pid, Contru2Extra &e, bool &handled)
+{
+    handled = true;
+    const bool step = c.s.cfunc == 2;
+    const bool feedback = !c.ypFail;
+    if (c.state == OffState || c.state == 7 || c.state == 8)
+        c.inkrement = c.dekrement = 0;
+    switch (c.state) {
+    case Fail:
+        c.hold = 1;
+        if (e.cfail == 0 || (step && e.cfail == 4)) {
+            c.manual = 0;
+            pid.reinit = 1;
+            return true;
+        }
+        if (!c.failEntry)
+            return true;
+        if (!step) {
+            const float entry[] = {0, c.s.ymin, c.s.ymax, e.y2, e.mean.mean};
+            c.manual = entry[e.cfail >= 1 && e.cfail <= 4 ? e.cfail : 0];
+        } else if (e.cfail == 2) {
+            c.manual = feedback ? e.ymax - c.yp : 100;
+            c.manualChanged = 1;
+        } else if (e.cfail == 1) {
+            c.manual = feedback ? e.ymin - c.yp : -100;
+            c.manualChanged = 1;
+        } else { // Y2: as state 7
+            c.manual = feedback ? e.y2 - c.yp : (e.y2 > 99.9f ? 100 : (e.y2 < 1 ? -100 : 0));
+            if (!feedback && c.manual == 0)
+                pid.reinit = 1;
+            c.manualChanged = 1;
+        }
+        return true;
+    case 7:
+        c.hold = 1;
+        if (!step) {
+            c.manual = e.y2;
+        } else if (e.y2Entry) {
+            if (feedback)
+                c.manual = e.y2 - c.yp;
+            else
+                c.manual = e.y2 > 99.9f ? 100 : (e.y2 < 1 ? -100 : 0);
+            if (!feedback && c.manual == 0)
+                pid.reinit = 1;
+            c.manualChanged = 1;
+        }
+        return true;
+    case 8:
+        c.hold = 1;
+        if (step) {
+            c.manual = 0;
+            pid.reinit = 1;
+        } else {
+            c.manual = e.yext;
+        }
+        return true;
+    default:
+        handled = false;
+        return false;
+    }
+}
+
 // Manual output and hold; false skips the manual value's update.
-bool holdByState(ContruCore &c, PidRecord &pid)
+bool holdByState(ContruCore &c, PidRecord &pid, Contru2Extra *e)
 {
     const bool step = c.s.cfunc == 2;
+    if (e) {
+        bool handled;
+        const bool update = holdByState2(c, pid, *e, handled);
+        if (handled)
+            return update;
+    }
     switch (c.state) {
     case Automatic:
         if (pid.reinit) {
@@ -190,11 +382,12 @@ bool holdByState(ContruCore &c, PidRecord &pid)
     }
 }
 
-void manualOutput(ContruCore &c, PidRecord &pid)
+void manualOutput(ContruCore &c, PidRecord &pid, Contru2Extra *e)
 {
-    if (!holdByState(c, pid))
+    if (!holdByState(c, pid, e))
         return;
-    if (c.manualChanged)
+    // CONTRU2's states 7 and 8 and the motor's entry moves are not YMan's.
+    if (c.manualChanged && !(e && (c.state == 7 || c.state == 8 || (c.s.cfunc == 2 && c.failEntry))))
         c.manual = c.yMan;
     if (c.s.cfunc == 2)
         return; // the step output moves the motor by the change
@@ -316,7 +509,7 @@ int sideLogic(ContruCore &c, PidRecord &pid)
     }
 }
 
-void runPid(ContruCore &c, PidRecord &pid)
+void runPid(ContruCore &c, PidRecord &pid, const Contru2Extra *e)
 {
     const ContruSettings &s = c.s;
     pid.dt = c.dt;
@@ -332,31 +525,32 @@ void runPid(ContruCore &c, PidRecord &pid)
     pid.form = s.cfunc == 2 ? PidIncrement : PidPosition;
     pid.inverse = s.direct == 0;
     pid.incrementVariant = 1;
-    pid.pipSwitch = 0;
-    pid.pipMode = PidPipClear;
+    pid.pipSwitch = e && (e->pip == 1 || e->inPiP);
+    pid.pipMode = e ? std::uint8_t(e->pipMode) : std::uint8_t(PidPipClear);
     pid.hold = c.hold;
     pid.manual = c.manual;
     pidStep(pid);
 }
 
-void pulseOutputs(ContruCore &c, ContruStage &stage, float u)
+void pulseOutputs(ContruCore &c, ContruStage &stage, float u, const Contru2Extra *e)
 {
     const PidRecord &pid = stage.pid;
     const ShapingInputs in{pid.reinit || pid.paramLatch || c.pulseRestart, c.hold != 0, contruOn(pid.tn),
                            c.heatPeriod, c.dt, c.s.ymin, c.s.ymax};
     PulseStage &pulse = stage.pulse;
-    pulse.input = shapeOutput(stage.shaping, u, in);
+    // CONTRU2 feeds the PID's output straight to the pulse stage.
+    pulse.input = e ? u : shapeOutput(stage.shaping, u, in);
     pulse.restart = c.pulseRestart;
     pulse.paramLatch = pid.paramLatch;
     pulse.dt = c.dt;
-    pulse.heatPeriod = c.heatPeriod;
+    pulse.heatPeriod = c.heatPeriod * (e && e->chain.limitActive ? 0.25f : 1);
     pulse.coolPeriod = c.coolPeriod;
     pulseStep(pulse);
     c.y1 = pulse.y1;
     c.y2 = pulse.y2;
 }
 
-void outputStage(ContruCore &c, ContruStage &stage, int side)
+void outputStage(ContruCore &c, ContruStage &stage, int side, Contru2Extra *e)
 {
     const ContruSettings &s = c.s;
     PidRecord &pid = stage.pid;
@@ -364,7 +558,7 @@ void outputStage(ContruCore &c, ContruStage &stage, int side)
         float u = pid.y;
         if ((side == SideHeating && u < 0) || (side == SideCooling && u > 0))
             u = 0;
-        pulseOutputs(c, stage, u);
+        pulseOutputs(c, stage, u, e);
         c.displayed = c.yMan = u;
         if (u >= 0) {
             c.yAna1 = u;
@@ -375,7 +569,7 @@ void outputStage(ContruCore &c, ContruStage &stage, int side)
             c.yAna2 = -u;
         }
     } else if (s.cfunc == 0) {
-        pulseOutputs(c, stage, pid.y);
+        pulseOutputs(c, stage, pid.y, e);
         c.y2 = 0;
         c.displayed = c.yAna1 = c.yMan = pid.y;
         c.yAna2 = 0;
@@ -383,11 +577,19 @@ void outputStage(ContruCore &c, ContruStage &stage, int side)
         const int index = stage.stepIndex;
         if (pid.reinit || pid.paramLatch)
             stepOutputSetTiming(index, {s.tMot, s.pb1, s.hyst, s.tpMin, s.range});
-        const StepCycleRecord record{c.inkrement, c.dekrement, std::int16_t(!contruOn(pid.tn)), c.hold,
+        const bool pOnly = !contruOn(pid.tn) || pid.pipSwitch;
+        const StepCycleRecord record{c.inkrement, c.dekrement, std::int16_t(pOnly), c.hold,
                                      c.manualChanged, {}, c.w - c.x, c.manual, pid.dy, pid.pd};
         stepOutputPutRecord(index, record);
         stepOutputStep(index, &c.y1, &c.y2);
-        if (!c.ypFail) {
+        bool controlled = true;
+        if (e && e->covc != OvcOff) {
+            const bool open = c.y1, close = c.y2;
+            controlled = !stepOverride(e->overriding, e->covc, pid.reinit, open, close, e->dOvcP, e->dOvcM, c.y1, c.y2);
+        }
+        if (!c.ypFail && !controlled) {
+            c.displayed = c.yp;
+        } else if (!c.ypFail) {
             c.displayed = c.yp;
             if (c.yp >= s.ymax)
                 c.y1 = 0;
@@ -401,7 +603,7 @@ void outputStage(ContruCore &c, ContruStage &stage, int side)
     }
 }
 
-void controlStage(ContruCore &c, ContruStage &stage)
+void controlStage(ContruCore &c, ContruStage &stage, Contru2Extra *e)
 {
     const ContruSettings &s = c.s;
     PidRecord &pid = stage.pid;
@@ -427,7 +629,9 @@ void controlStage(ContruCore &c, ContruStage &stage)
         c.yAna1 = c.yAna2 = 0;
     }
 
-    manualOutput(c, pid);
+    if (e && e->cfail == 4)
+        meanOutputStep(e->mean, {pid.reinit != 0, c.pvFail || c.spFail, c.displayed, c.w - c.x, e->ymXwMax, e->ymLim, c.dt});
+    manualOutput(c, pid, e);
     c.r = c.firstCycle ? s.y0 : (c.prevHold ? c.manual : c.lastY);
     c.switching = s.cfunc == 1 && !c.hold && !c.tuningActive;
     setpointFreeze(c);
@@ -440,14 +644,16 @@ void controlStage(ContruCore &c, ContruStage &stage)
             pid.paramLatch = 0;
     }
     const int side = sideLogic(c, pid);
-    runPid(c, pid);
-    outputStage(c, stage, side);
+    runPid(c, pid, e);
+    outputStage(c, stage, side, e);
 
     c.firstCycle = 0;
     c.prevHold = c.hold;
     c.lastY = pid.y;
     pid.reinit = pid.paramLatch = pid.jump = pid.dLatch = 0;
     c.pulseRestart = 0;
+    if (e)
+        e->y2Entry = 0;
 }
 
 void statusMapping(ContruCore &c)
@@ -459,19 +665,131 @@ void statusMapping(ContruCore &c)
         c.nv.manual = c.yMan;
 }
 
+// CONTRU2's process value function and setpoint chain: the controller
+// works on x_c and w_c; the displayed values keep x and w.
+void setpoint2(ContruCore &c, ContruStage &stage, Contru2Extra &e, bool init)
+{
+    e.pv = pvFunction(e.pvIn);
+    SetpointChain &ch = e.chain;
+    ch.x = e.pv.x;
+    ch.pvFail = c.pvFail;
+    ch.state = c.state;
+    ch.reinit = stage.pid.reinit || c.reinit;
+    ch.spExtConnected = c.spExtConnected;
+    ch.inSpInt = c.inSpInt;
+    ch.inSpFail = c.inSpFail;
+    ch.spExtIn = c.spExtIn;
+    ch.spExt = c.spExt;
+    ch.sp = c.sp;
+    ch.spUser = c.s.spUser;
+    ch.spLow = c.s.spLow;
+    ch.spHigh = c.s.spHigh;
+    ch.dt = c.dt;
+    if (init)
+        setpointChainInit(ch);
+    setpointChainStep(ch);
+    c.sp = ch.sp;
+    c.s.spUser = ch.spUser;
+    c.internalSp = ch.internal;
+    c.spFail = ch.spFail;
+    e.trackWriteback = ch.writeback;
+    stage.pid.dLatch |= ch.dLatch;
+    stage.pid.paramLatch |= ch.paramLatch;
+    if (ch.clearLimited)
+        stage.pid.limitedBefore = 0;
+    c.pulseRestart |= ch.pulseRestart;
+    e.wDisplay = c.spEff = ch.w;
+    c.x = e.pv.xc;
+    c.w = pvSetpoint(e.pvIn, ch.wPid);
+}
+
+// Gain scheduling while no test runs, and set k + 1 as the PID's set.
+void schedule2(ContruCore &c, ContruStage &stage, Contru2Extra &e, bool evaluate)
+{
+    if (evaluate && c.tuning.top < 11) {
+        const GainScheduleInputs in{e.gadapMode, e.gadapHyst, e.gadapTrig[0], e.gadapTrig[1], e.gadapTrig[2],
+                                    e.wDisplay, pvDisplayed(e.pv), pvDeviation(e.pv, e.wDisplay), e.parNoIn,
+                                    float(e.parNo)};
+        const int k = gainSchedule(e.activeSet, in);
+        if ((k != e.activeSet || e.changedSet == k) && !stage.pid.jump)
+            c.tunedLatch = 1;
+        e.activeSet = k;
+    }
+    if (e.activeSet < 0 || e.activeSet > 3)
+        e.activeSet = 0;
+    const Contru2PidSet &set = e.sets[e.activeSet];
+    c.s.pb1 = set.pbHeat;
+    c.s.pb2 = set.pbCool;
+    c.s.tn1 = set.tnHeat;
+    c.s.tn2 = set.tnCool;
+    c.s.td1 = set.tdHeat;
+    c.s.td2 = set.tdCool;
+}
+
+// CONTRU2's working limits for two- and three-point operation.
+void limits2(ContruCore &c, Contru2Extra &e)
+{
+    c.s.ymin = e.ymin;
+    c.s.ymax = e.ymax;
+    if (c.s.cfunc == 2)
+        return;
+    const OutputLimits l = contru2Limits(
+        {e.covc, e.ymin, e.ymax, e.ovcP, e.ovcM, e.chain.limitActive != 0, e.strtY, c.tuningActive != 0});
+    c.s.ymin = l.lo;
+    c.s.ymax = l.hi;
+}
+
+void initialState2(ContruCore &c, Contru2Extra &e)
+{
+    e.manY2 = e.nvManY2 == 1;
+    e.manExt = e.nvManExt == 1;
+    e.chain.second = e.nvSp2 == 1;
+    e.activeSet = e.nvSet >= 0 && e.nvSet <= 3 ? e.nvSet : 0;
+    e.returnCount = 0;
+    if (c.off || c.inOff) {
+        c.state = OffState;
+    } else if (e.manExt || e.inManExt) {
+        c.state = 8;
+    } else if (e.manY2 || e.inManY2) {
+        c.state = 7;
+        e.y2Entry = 1;
+    } else if (c.man || c.inMan) {
+        c.state = Manual;
+        c.yMan = c.nv.manual;
+        c.manEntry = 1;
+    } else {
+        c.state = Automatic;
+    }
+    e.outManY2 = e.manY2 || e.inManY2;
+    e.outManExt = e.manExt || e.inManExt;
+}
+
+void statusMapping2(Contru2Extra *e)
+{
+    if (!e)
+        return;
+    e->nvManY2 = e->manY2;
+    e->nvManExt = e->manExt;
+    e->nvSp2 = e->chain.second;
+    e->nvSet = e->activeSet;
+}
+
 } // namespace
 
-void controllerInit(ContruCore &c, ContruStage &stage)
+void controllerInit(ContruCore &c, ContruStage &stage, Contru2Extra *e)
 {
     c.writeback = 0;
     c.x = c.pv;
-    setpointInit(c);
+    if (!e)
+        setpointInit(c);
 
     c.off = c.nv.off == 1;
     c.man = c.nv.man == 1;
     c.tuningActive = 0;
     c.stopReason = 0;
-    if (c.off || c.inOff) {
+    if (e) {
+        initialState2(c, *e);
+    } else if (c.off || c.inOff) {
         c.state = OffState;
     } else if (c.man || c.inMan) {
         c.state = Manual;
@@ -491,16 +809,28 @@ void controllerInit(ContruCore &c, ContruStage &stage)
     c.side = 1;
     c.firstCycle = 1;
     c.nearHeat = c.nearCool = c.pulseRestart = c.prevHold = c.counting = c.freeze = 0;
+    if (e) {
+        // As CONTRU: Sp starts at SpUser, the SpExt request from the record.
+        c.sp = c.s.spUser;
+        c.spExt = c.spExtConnected && c.nv.spExt == 1 ? 1 : 0;
+        setpoint2(c, stage, *e, true);
+        schedule2(c, stage, *e, false); // the restored set; scheduling starts with the cycles
+        limits2(c, *e);
+    }
     if (c.s.cfunc == 2)
         takeStepOutput(c, stage);
     statusMapping(c);
+    statusMapping2(e);
 }
 
-void controllerCycle(ContruCore &c, ContruStage &stage)
+void controllerCycle(ContruCore &c, ContruStage &stage, Contru2Extra *e)
 {
     c.writeback = 0;
     c.x = c.pv;
-    setpointCycle(c);
+    if (e)
+        setpoint2(c, stage, *e, false);
+    else
+        setpointCycle(c);
 
     const float d = c.w - c.x;
     if (std::fabs(c.dPrev - d) * 100 / c.s.range > 0.25f) {
@@ -509,9 +839,16 @@ void controllerCycle(ContruCore &c, ContruStage &stage)
     }
     c.dPrev = d;
 
-    stateMachine(c);
+    if (e) {
+        stateMachine2(c, *e);
+        schedule2(c, stage, *e, true);
+        limits2(c, *e);
+    } else {
+        stateMachine(c);
+    }
     tuneStep(c);
-    controlStage(c, stage);
+    controlStage(c, stage, e);
     statusMapping(c);
+    statusMapping2(e);
     c.failEntry = c.manEntry = 0;
 }

@@ -6,5 +6,6 @@
 
 #include "blockscontru.h"
 
-void controllerInit(ContruCore &c, ContruStage &stage);
-void controllerCycle(ContruCore &c, ContruStage &stage);
+// CONTRU2 passes its own record; its steps sit behind it, CONTRU passes none.
+void controllerInit(ContruCore &c, ContruStage &stage, Contru2Extra *e = nullptr);
+void controllerCycle(ContruCore &c, ContruStage &stage, Contru2Extra *e = nullptr);

@@ -1,0 +1,267 @@
+// CONTRU2 at block level through the harness: process value functions,
+// ramp, sensor-fail output, gain scheduling by input signal, override
+// limit, the states 7 and 8 with their stop reasons, the return to
+// automatic over three cycles, tracking and the 80-byte record.
+
+#include "blockharness.h"
+#include "blockscontru.h"
+#include "contru2block.h"
+#include "signalrig.h"
+#include "zebtest.h"
+
+#include <QProcess>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+enum In {
+    InOff, InMan, InManY2, InManExt, InSpInt, InSp2, InBoost, InRtStart, InRtStop, InRtOff, InSpTrack, InPvFail,
+    InSpFail, InYpFail, InDOvcP, InDOvcM, InPiP, InPv1, InPv2, InPv3, InSpExt, InSpTarg, InYp, InYext, InOvcP,
+    InOvcM, InParNo, InLevel,
+};
+enum Out {
+    OutY1, OutY2, OutOff, OutMan, OutManY2, OutManExt, OutSpInt, OutSp2, OutFail, OutYPid, OutYAna1, OutYAna2,
+    OutSpEff, OutXwEff, OutXEff, OutSpTarg, OutParNo,
+};
+
+bool near(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::max(1.0, std::fabs(b)); }
+
+} // namespace
+
+class TestContru2 : public QObject
+{
+    Q_OBJECT
+
+    BlockHarness m_h;
+    std::unique_ptr<SignalRig> m_rig;
+
+    Contru2Instance *block() const { return m_h.instanceAs<Contru2Instance>(1); }
+    double out(int index) const { return m_h.value(1, BlockClassOutput, index); }
+
+    bool rig(const QVector<int> &wired)
+    {
+        m_rig.reset(new SignalRig(m_h, Contru2Type, wired));
+        return m_rig->ok();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_h.loadLibrary(ZEB_PLUGIN_DIR "/libBlocksContru.so"), qPrintable(m_h.errorString()));
+        QVERIFY2(m_h.loadLibrary(ZEB_PLUGIN_DIR "/libBlocksLinear.so"), qPrintable(m_h.errorString()));
+        QVERIFY2(m_h.loadLibrary(ZEB_PLUGIN_DIR "/libBlocksLogic.so"), qPrintable(m_h.errorString()));
+    }
+
+    void init() { m_h.systemArea()->nvAvailable = 0; }
+
+    // CType 1: x = Pv1 / Pv2; setpoint 2.5 makes the PID drive Pv1 towards 62.5.
+    void ratio()
+    {
+        QVERIFY(rig({InPv1, InPv2}));
+        block()->p.cType = 1;
+        block()->p.spUser = 2.5f;
+        m_rig->set(InPv1, 50);
+        m_rig->set(InPv2, 25);
+        m_rig->init();
+        m_rig->cycle(3);
+        QVERIFY(near(out(OutXEff), 2.0, 1e-6));
+        QVERIFY(near(block()->isPv, 2.0, 1e-6));
+        QVERIFY(near(out(OutSpEff), 2.5, 1e-6));
+        QVERIFY(near(block()->core.w, 62.5, 1e-6));
+        QVERIFY(near(block()->core.x, 50, 1e-6));
+        QVERIFY(near(out(OutXwEff), -0.5, 1e-6));
+        QVERIFY(out(OutYPid) > 0);
+        // Pv2 0: the divisor is 1e-6.
+        m_rig->set(InPv2, 0);
+        m_rig->cycle();
+        QVERIFY(near(out(OutXEff), 5e7, 1e-6));
+    }
+
+    // RtPos 60 per minute: the effective setpoint rises 0.1 per cycle with Is_SpRate 1.
+    void ramp()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.rtPos = 60;
+        m_rig->init();
+        m_rig->cycle(2);
+        m_h.write(1, BlockClassVariable, 31, 100, BlockHarness::Tool); // Sp
+        QCOMPARE(block()->sp, 100.0f);
+        for (int i = 1; i <= 50; ++i) {
+            m_rig->cycle();
+            QVERIFY2(near(out(OutSpEff), 0.1 * i, 1e-4), qPrintable(QString::number(out(OutSpEff))));
+            QCOMPARE(block()->isSpRate, std::int16_t(1));
+        }
+        block()->spRtStop = 1;
+        m_rig->cycle(10);
+        QVERIFY(near(out(OutSpEff), 5.0, 1e-4));
+    }
+
+    // Cfail Y2 with Y2 30 and PvFail: state 4 with output 30.
+    void failOutputY2()
+    {
+        QVERIFY(rig({InPv1, InPvFail}));
+        block()->p.cfail = 3;
+        block()->p.y2 = 30;
+        m_rig->init();
+        m_rig->cycle(3);
+        m_rig->set(InPvFail, 1);
+        m_rig->cycle(3);
+        QCOMPARE(block()->isCState, std::int16_t(4));
+        QCOMPARE(out(OutYPid), 30.0);
+        QCOMPARE(out(OutFail), 1.0);
+    }
+
+    // InpSig with ParNo open and request 3: set 3 runs, output ParNo 3.
+    void scheduleByRequest()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.gadapMode = 2;
+        block()->p.sets[1].pbHeat = 123;
+        m_rig->init();
+        block()->parNo = 3;
+        m_rig->cycle(2);
+        QCOMPARE(out(OutParNo), 3.0);
+        QCOMPARE(block()->parNo, std::int16_t(3));
+        QCOMPARE(block()->core.s.pb1, 123.0f);
+        QCOMPARE(block()->stage.pid.pbHeat, 123.0f);
+    }
+
+    // Covc OvcP with input OvcP 60: the output never exceeds 60 %.
+    void overrideLimit()
+    {
+        QVERIFY(rig({InPv1, InOvcP}));
+        block()->p.covc = 1;
+        block()->p.spUser = 500;
+        m_rig->set(InOvcP, 60);
+        m_rig->init();
+        double highest = 0;
+        for (int i = 0; i < 300; ++i) {
+            m_rig->cycle();
+            highest = std::max(highest, out(OutYPid));
+        }
+        QCOMPARE(highest, 60.0);
+    }
+
+    // States 7 and 8 end tuning with reasons 5 and 6; 8 takes input Yext.
+    void tuningEndsInSevenAndEight_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("ManExt") << int(InManExt) << 8 << 6;
+        QTest::newRow("ManY2") << int(InManY2) << 7 << 5;
+    }
+    void tuningEndsInSevenAndEight()
+    {
+        QFETCH(int, input);
+        QFETCH(int, state);
+        QFETCH(int, reason);
+        QVERIFY(rig({InPv1, input, InYext}));
+        block()->p.spUser = 500;
+        block()->p.y2 = 25;
+        m_rig->set(InYext, 42);
+        m_rig->init();
+        m_rig->cycle(2);
+        block()->tuneStart = 1;
+        m_rig->cycle(5);
+        QCOMPARE(block()->isCState, std::int16_t(1));
+        m_rig->set(input, 1);
+        m_rig->cycle();
+        QCOMPARE(block()->isCState, std::int16_t(3));
+        QCOMPARE(int(block()->core.stopReason), reason);
+        m_rig->cycle();
+        QCOMPARE(int(block()->isCState), state);
+        m_rig->cycle();
+        QCOMPARE(out(OutYPid), state == 8 ? 42.0 : 25.0);
+        QCOMPARE(out(state == 8 ? OutManExt : OutManY2), 1.0);
+    }
+
+    // Off released: the state stays two cycles, then automatic, and the
+    // ramp restarts from the process value.
+    void returnOverThreeCycles()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.rtPos = 60;
+        block()->p.spUser = 100;
+        m_rig->set(InPv1, 20);
+        m_rig->init();
+        m_rig->cycle(5);
+        block()->off = 1;
+        m_rig->cycle(3);
+        QCOMPARE(block()->isCState, std::int16_t(6));
+        block()->off = 0;
+        m_rig->cycle();
+        QCOMPARE(block()->isCState, std::int16_t(6));
+        m_rig->cycle();
+        QCOMPARE(block()->isCState, std::int16_t(6));
+        QVERIFY(near(out(OutSpEff), 20.1, 1e-4)); // restarted from x
+        m_rig->cycle();
+        QCOMPARE(block()->isCState, std::int16_t(0));
+    }
+
+    // TrackPv: the internal setpoint takes over at x and reaches SpUser.
+    void trackingWritesSpUser()
+    {
+        QVERIFY(rig({InPv1, InSpExt}));
+        block()->p.spTrack = 2;
+        m_rig->set(InPv1, 42);
+        m_rig->set(InSpExt, 10);
+        m_rig->init();
+        block()->spTrack = 1;
+        m_rig->cycle(2);
+        QCOMPARE(out(OutSpEff), 10.0);
+        block()->header.changed = 0;
+        block()->spExt = 1;
+        m_rig->cycle();
+        QCOMPARE(block()->p.spUser, 42.0f);
+        QCOMPARE(block()->sp, 42.0f);
+        QCOMPARE(block()->header.changed, std::uint16_t(1));
+    }
+
+    // The 80-byte record: zlib's CRC over bytes 4..79, number, type 4728 and
+    // 18 words; a new load restores the requests and the active set.
+    void record()
+    {
+        m_h.systemArea()->nvAvailable = 1;
+        m_h.restartNvAllocation();
+        QVERIFY(rig({InPv1}));
+        block()->p.gadapMode = 2;
+        m_rig->init();
+        block()->parNo = 3;
+        block()->manExt = 1;
+        m_rig->cycle(25);
+        QCOMPARE(block()->isCState, std::int16_t(8));
+        const int handle = block()->nvHandle;
+        QVERIFY(handle >= 8);
+        const QByteArray bytes = m_h.nvImage().mid(handle, Contru2NvRecordSize);
+        QProcess py;
+        py.start("/usr/bin/python3",
+                 {"-c", "import struct,sys,zlib\nb=bytes.fromhex(sys.stdin.read())\n"
+                        "crc,=struct.unpack('<I',b[:4])\nn,t=struct.unpack('<hh',b[4:8])\n"
+                        "w=struct.unpack('<7if2i8f',b[8:80])\n"
+                        "print(int(crc==zlib.crc32(b[4:80])),n,t,*w)\n"});
+        py.write(bytes.toHex());
+        py.closeWriteChannel();
+        QVERIFY(py.waitForFinished(60000));
+        const QStringList got = QString::fromLatin1(py.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+        QVERIFY2(got.size() == 21, qPrintable(py.readAllStandardError()));
+        QCOMPARE(got[0].toInt(), 1);
+        QCOMPARE(got[1].toInt(), 1);
+        QCOMPARE(got[2].toInt(), 4728);
+        QCOMPARE(got[6].toInt(), 1); // ManExt
+        QCOMPARE(got[9].toInt(), 2); // active set, 0-based
+
+        m_h.restartNvAllocation();
+        QVERIFY(rig({InPv1}));
+        m_rig->init();
+        QCOMPARE(block()->extra.activeSet, 2);
+        QCOMPARE(out(OutParNo), 3.0);
+        QCOMPARE(block()->isCState, std::int16_t(8));
+        m_h.systemArea()->nvAvailable = 0;
+    }
+};
+
+ZEB_TEST_CLASS(TestContru2)
+#include "tst_contru2.moc"

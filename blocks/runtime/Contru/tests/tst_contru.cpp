@@ -9,6 +9,7 @@
 #include "contrutuner.h"
 #include "peerrun.h"
 #include "signalrig.h"
+#include "twolag.h"
 #include "zebtest.h"
 
 #include <QJsonArray>
@@ -28,19 +29,6 @@ enum Par {
 enum Var { VOff, VMan, VSpExt, VTuneStart, VInk, VDek, VSp = 17, VYMan = 18 };
 
 constexpr float Off = BlockOffValue;
-
-// The test's plant: two first-order lags in series, stepped once per cycle.
-struct TwoLag {
-    double t1 = 500, t2 = 50, k = 10, dt = 0.1;
-    double x1 = 0, x2 = 0;
-    void step(double u)
-    {
-        const double n1 = x1 + dt / t1 * (k * u - x1);
-        const double n2 = x2 + dt / t2 * (x1 - x2);
-        x1 = n1;
-        x2 = n2;
-    }
-};
 
 bool near(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::max(1.0, std::fabs(b)); }
 

@@ -6,9 +6,12 @@
 #include "blockharness.h"
 #include "blockscontru.h"
 #include "contru2block.h"
+#include "peerrun.h"
 #include "signalrig.h"
+#include "twolag.h"
 #include "zebtest.h"
 
+#include <QJsonArray>
 #include <QProcess>
 
 #include <cmath>
@@ -217,6 +220,113 @@ private slots:
         m_rig->cycle();
         QCOMPARE(block()->p.spUser, 42.0f);
         QCOMPARE(block()->sp, 42.0f);
+        QCOMPARE(block()->header.changed, std::uint16_t(1));
+    }
+
+    // States 7 and 8 by priority: Off, Ext, Y2m, Man, Fail.
+    void priority_data()
+    {
+        QTest::addColumn<QVector<int>>("inputs");
+        QTest::addColumn<int>("state");
+        QTest::newRow("off beats all") << QVector<int>{InOff, InManExt, InManY2, InMan, InPvFail} << 6;
+        QTest::newRow("external beats Y2") << QVector<int>{InManExt, InManY2, InMan, InPvFail} << 8;
+        QTest::newRow("Y2 beats manual") << QVector<int>{InManY2, InMan, InPvFail} << 7;
+        QTest::newRow("manual beats fail") << QVector<int>{InMan, InPvFail} << 5;
+        QTest::newRow("fail") << QVector<int>{InPvFail} << 4;
+    }
+    void priority()
+    {
+        QFETCH(QVector<int>, inputs);
+        QFETCH(int, state);
+        QVERIFY(rig({InPv1, InOff, InMan, InManY2, InManExt, InPvFail}));
+        m_rig->init();
+        m_rig->cycle(2);
+        for (int input : inputs)
+            m_rig->set(input, 1);
+        m_rig->cycle();
+        QCOMPARE(int(block()->isCState), state);
+        // The same from the restored start: the initial state takes the priority too.
+        QVERIFY(rig({InPv1, InOff, InMan, InManY2, InManExt, InPvFail}));
+        for (int input : inputs)
+            m_rig->set(input, 1);
+        m_rig->init();
+        QCOMPARE(int(block()->isCState), state == 4 ? 0 : state);
+    }
+
+    // Start-up on the two-lag plant (checked against scipy's dlsim): the
+    // setpoint is StrtSp and the output at most StrtY until x reaches
+    // 94..95; 95 is held StrtTime minutes, then the setpoint is 200.
+    void startUpOnPlant()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.startUp = 1;
+        block()->p.strtSp = 95;
+        block()->p.strtY = 20;
+        block()->p.strtTime = 1;
+        block()->p.spUser = 200;
+        m_rig->init();
+        TwoLag plant;
+        QVector<double> u, x;
+        int reached = -1, released = -1;
+        for (int i = 0; i < 12000 && released < 0; ++i) {
+            m_rig->set(InPv1, plant.x2);
+            x << plant.x2;
+            m_rig->cycle();
+            const double y = out(OutYPid);
+            u << y;
+            plant.step(y);
+            if (i > 0 && reached < 0) {
+                QCOMPARE(out(OutSpEff), 95.0);
+                QVERIFY2(y <= 20, qPrintable(QStringLiteral("cycle %1: %2").arg(i).arg(y)));
+                if (block()->extra.chain.startPhase == 2) {
+                    reached = i;
+                    QVERIFY(plant.x2 >= 93.9 && plant.x2 <= 95.1);
+                }
+            }
+            if (reached >= 0 && out(OutSpEff) == 200)
+                released = i;
+        }
+        QVERIFY(reached > 0);
+        QVERIFY2(released - reached >= 600 && released - reached <= 602, qPrintable(QString::number(released - reached)));
+        QString error;
+        QJsonArray inputs;
+        for (double v : u)
+            inputs.append(v);
+        const QJsonArray want = runPeer("contrupeer.py",
+                                        {{"kind", "dlsim"}, {"t1", plant.t1}, {"t2", plant.t2}, {"k", plant.k},
+                                         {"dt", plant.dt}, {"u", inputs}},
+                                        &error).array();
+        QVERIFY2(want.size() == x.size(), qPrintable(error));
+        for (int i = 0; i < want.size(); ++i)
+            QVERIFY2(near(x[i], want[i].toDouble(), 1e-5), qPrintable(QString::number(i)));
+    }
+
+    // With InpSig the tuning result goes into the active set (3 here), and
+    // CutbTime, when on, becomes the identified Tu.
+    void tuningIntoActiveSet()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.gadapMode = 2;
+        block()->p.spUser = 500;
+        block()->p.cutbTime = 5;
+        m_rig->init();
+        block()->parNo = 3;
+        TwoLag plant;
+        block()->man = 1;
+        for (int i = 0; i < 20000; ++i) {
+            m_rig->set(InPv1, plant.x2);
+            m_rig->cycle();
+            if (i == 1)
+                block()->tuneStart = 1;
+            plant.step(out(OutYPid));
+            if (i > 10 && block()->tuneState == 10 && block()->isCState == 0)
+                break;
+        }
+        QCOMPARE(block()->msgHeat, std::int16_t(1));
+        QCOMPARE(block()->extra.activeSet, 2);
+        QVERIFY(block()->p.sets[1].pbHeat != 500);
+        QCOMPARE(block()->p.pb1, 500.0f);
+        QCOMPARE(block()->p.cutbTime, block()->tuHeat);
         QCOMPARE(block()->header.changed, std::uint16_t(1));
     }
 

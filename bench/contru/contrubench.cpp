@@ -6,7 +6,9 @@
 // LINEAR block. Then Google Benchmark runs N = 100 and 10 N = 1,000 CONTRU
 // instances per cycle (the 2 MiB pool holds about 1,200), and 200 for the
 // aim of under 0.1 ms per cycle, with the same counts of LINEAR blocks and
-// of bare PID steps, in one run.
+// of bare PID steps, in one run. CONTRU2 is counted in its default set-up and
+// in its heaviest (CType 2, ramps on, GadapMode 5, Covc 3, three-point), and
+// 80, 200 and 800 of each run per cycle (aim: 200 under 0.2 ms).
 
 #include "benchcounter.h"
 #include "benchruntime.h"
@@ -27,6 +29,7 @@ constexpr int CountedCycles = 10000;
 constexpr int Gap = 20;
 constexpr int Linear = 7;
 constexpr int PvInput = 6;
+constexpr int Pv1Input = 17;
 
 BenchRuntime &runtime()
 {
@@ -35,15 +38,34 @@ BenchRuntime &runtime()
     return *r;
 }
 
+// CONTRU2's heaviest set-up: ratio of Pv1 to Pv1 + Pv2, both ramps, gain
+// scheduling by deviation, override on both sides, three-point.
+void heaviest(Contru2Instance *b)
+{
+    b->p.cfunc = 1;
+    b->p.ymin = -100;
+    b->p.cType = 2;
+    b->p.rtPos = b->p.rtNeg = 60;
+    b->p.gadapMode = 5;
+    b->p.covc = 3;
+    b->p.spUser = 0.5f;
+}
+
 // A GAP as the process value's source, then `count` blocks of the type reading it.
-BlockProgram layoutBlocks(int typeId, int count, int cfunc)
+BlockProgram layoutBlocks(int typeId, int count, int cfunc, bool heavy = false)
 {
     BenchRuntime &r = runtime();
     std::vector<int> ids{Gap};
     ids.insert(ids.end(), std::size_t(count), typeId);
     r.layout(ids);
     for (int i = 2; i <= count + 1; ++i) {
-        r.connect(i, typeId == ContruType ? PvInput : 0, 1, 0);
+        r.connect(i, typeId == ContruType ? PvInput : (typeId == Contru2Type ? Pv1Input : 0), 1, 0);
+        if (typeId == Contru2Type) {
+            Contru2Instance *b = reinterpret_cast<Contru2Instance *>(r.instances[std::size_t(i)]);
+            b->p.spUser = 100;
+            if (heavy)
+                heaviest(b);
+        }
         if (typeId == ContruType) {
             ContruInstance *b = reinterpret_cast<ContruInstance *>(r.instances[std::size_t(i)]);
             b->p.cfunc = std::int16_t(cfunc);
@@ -64,6 +86,18 @@ float processValue(int i) { return 90.0f + float(i % 200) * 0.1f; }
 void BM_Contru(benchmark::State &state)
 {
     const BlockProgram program = layoutBlocks(ContruType, int(state.range(0)), 0);
+    float *pv = source();
+    int i = 0;
+    for (auto _ : state) {
+        *pv = processValue(i++);
+        runProgram(program);
+    }
+    setPerItem(state, program.size(), "ns/block");
+}
+
+void BM_Contru2(benchmark::State &state)
+{
+    const BlockProgram program = layoutBlocks(Contru2Type, int(state.range(0)), 0, state.range(1) != 0);
     float *pv = source();
     int i = 0;
     for (auto _ : state) {
@@ -119,11 +153,15 @@ void BM_PidStep(benchmark::State &state)
 }
 
 BENCHMARK(BM_Contru)->ArgName("blocks")->Arg(100)->Arg(200)->Arg(1000);
+// 2548 bytes each: 800 CONTRU2 fill most of the 2 MiB pool, so N is 80 here.
+BENCHMARK(BM_Contru2)->ArgNames({"blocks", "heaviest"})->Args({80, 0})->Args({200, 0})->Args({800, 0})
+    ->Args({80, 1})->Args({200, 1})->Args({800, 1});
 BENCHMARK(BM_Linear)->ArgName("blocks")->Arg(100)->Arg(200)->Arg(1000);
 BENCHMARK(BM_PidStep)->ArgName("records")->Arg(100)->Arg(200)->Arg(1000);
 
 const char *const countedNames[] = {"CONTRU two-point", "CONTRU three-point", "CONTRU step output",
-                                    "CONTRU heating test", "bare pidStep", "LINEAR"};
+                                    "CONTRU heating test", "CONTRU2 default", "CONTRU2 heaviest",
+                                    "bare pidStep", "LINEAR"};
 
 int countedRun()
 {
@@ -152,6 +190,14 @@ int countedRun()
             std::fprintf(stderr, "heating test did not start (TuneState %d)\n", b->tuneState);
         callgrindCount(CountedCycles, [&](int i) {
             *pv = float(i) * 0.01f;
+            runProgram(program);
+        });
+    }
+    for (bool heavy : {false, true}) {
+        const BlockProgram program = layoutBlocks(Contru2Type, 1, 0, heavy);
+        float *pv = source();
+        callgrindCount(CountedCycles, [&](int i) {
+            *pv = processValue(i) * 0.01f;
             runProgram(program);
         });
     }

@@ -15,6 +15,7 @@
 #include <QProcess>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -328,6 +329,70 @@ private slots:
         QCOMPARE(block()->p.pb1, 500.0f);
         QCOMPARE(block()->p.cutbTime, block()->tuHeat);
         QCOMPARE(block()->header.changed, std::uint16_t(1));
+    }
+
+    // Boost 10 minutes at block level: the setpoint is raised by BoostOffs,
+    // then SpBoost reads 0.
+    void boost()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.spUser = 50;
+        m_rig->init();
+        m_rig->cycle();
+        block()->spBoost = 1;
+        int boosted = 0;
+        for (int i = 0; i < 6100; ++i) {
+            m_rig->cycle();
+            boosted += out(OutSpEff) == 80.0;
+        }
+        QVERIFY(boosted >= 5999 && boosted <= 6000);
+        QCOMPARE(out(OutSpEff), 50.0);
+        QCOMPARE(block()->spBoost, std::int16_t(0));
+    }
+
+    // A damaged 80-byte record starts the block clean.
+    void recordDamage_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("fitCrc");
+        QTest::newRow("bad crc") << 30 << 0x55 << false;
+        QTest::newRow("set 7") << 32 << 7 << true;
+        QTest::newRow("set -1") << 32 << -1 << true;
+        QTest::newRow("message 9") << 40 << 9 << true;
+        QTest::newRow("type CONTRU") << 6 << 4724 << true;
+    }
+    void recordDamage()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, value);
+        QFETCH(bool, fitCrc);
+        m_h.systemArea()->nvAvailable = 1;
+        m_h.restartNvAllocation();
+        QVERIFY(rig({InPv1}));
+        m_rig->init();
+        block()->manExt = 1;
+        m_rig->cycle(25);
+        const int handle = block()->nvHandle;
+        char record[Contru2NvRecordSize];
+        std::memcpy(record, m_h.nvImage().constData() + handle, sizeof record);
+        if (offset == 6) {
+            const std::uint16_t type = std::uint16_t(value);
+            std::memcpy(record + offset, &type, 2);
+        } else {
+            std::memcpy(record + offset, &value, 4);
+        }
+        BlockServices &s = const_cast<BlockServices &>(services(m_h.systemArea()));
+        if (fitCrc)
+            QCOMPARE(s.nvWrite(Contru2NvRecordSize, handle, record), 0);
+        else
+            m_h.pokeNv(handle, QByteArray(record, Contru2NvRecordSize));
+        m_h.restartNvAllocation();
+        QVERIFY(rig({InPv1}));
+        m_rig->init();
+        QCOMPARE(block()->isCState, std::int16_t(0));
+        QCOMPARE(block()->extra.activeSet, 0);
+        m_h.systemArea()->nvAvailable = 0;
     }
 
     // The 80-byte record: zlib's CRC over bytes 4..79, number, type 4728 and

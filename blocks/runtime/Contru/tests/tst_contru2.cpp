@@ -350,6 +350,85 @@ private slots:
         QCOMPARE(block()->spBoost, std::int16_t(0));
     }
 
+    // The second setpoint with its own ramp rate, from the process value.
+    void secondSetpoint()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.sp2 = 70;
+        block()->p.rtSp2 = 60;
+        block()->p.spUser = 10;
+        m_rig->set(InPv1, 30);
+        m_rig->init();
+        m_rig->cycle(3);
+        QCOMPARE(out(OutSpEff), 10.0);
+        block()->sp2 = 1;
+        m_rig->cycle();
+        QVERIFY(near(out(OutSpEff), 30.1, 1e-4)); // the change restarts the ramp at x
+        QCOMPARE(out(OutSp2), 1.0);
+        QCOMPARE(block()->isSp2, std::int16_t(1));
+        m_rig->cycle(399);
+        QVERIFY(near(out(OutSpEff), 70, 1e-4));
+        m_rig->cycle(5);
+        QCOMPARE(out(OutSpEff), 70.0);
+        QCOMPARE(block()->isSpRate, std::int16_t(0));
+    }
+
+    // A profile setpoint: SpExt as it comes, the target from SpTarg, -32000 without it.
+    void profileSetpoint()
+    {
+        QVERIFY(rig({InPv1, InSpExt, InSpTarg}));
+        block()->p.spExtMode = 1;
+        block()->p.spHigh = 50;
+        m_rig->set(InSpExt, 80);
+        m_rig->set(InSpTarg, 95);
+        m_rig->init();
+        m_rig->cycle(2);
+        QCOMPARE(out(OutSpEff), 80.0); // not clamped
+        QCOMPARE(out(OutSpTarg), 95.0);
+        QCOMPARE(out(OutSpInt), 0.0);
+        QVERIFY(rig({InPv1, InSpExt}));
+        block()->p.spExtMode = 1;
+        m_rig->set(InSpExt, 80);
+        m_rig->init();
+        m_rig->cycle(2);
+        QCOMPARE(out(OutSpTarg), -32000.0);
+    }
+
+    // Cfail YMean: after a minute in the band, a sensor fail holds the learned mean.
+    void failOutputMean()
+    {
+        QVERIFY(rig({InPv1, InPvFail}));
+        block()->p.cfail = 4;
+        block()->p.ymLim = 100;
+        block()->p.ymXwMax = 10;
+        block()->p.spUser = 50;
+        m_rig->set(InPv1, 45);
+        m_rig->init();
+        m_rig->cycle(900);
+        const float mean = block()->extra.mean.mean;
+        QVERIFY(mean > 0);
+        m_rig->set(InPvFail, 1);
+        m_rig->cycle();
+        QCOMPARE(block()->isCState, std::int16_t(4));
+        QVERIFY(near(out(OutYPid), block()->extra.mean.mean, 1e-6));
+        QVERIFY(near(out(OutYPid), mean, 0.05));
+    }
+
+    // The PI/P switch with PiPMode Off clears the integral.
+    void piPSwitch()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.spUser = 50;
+        m_rig->set(InPv1, 45);
+        m_rig->init();
+        m_rig->cycle(50);
+        QVERIFY(block()->yInte > 0);
+        block()->pip = 1;
+        m_rig->cycle(2);
+        QCOMPARE(block()->yInte, 0.0f);
+        QCOMPARE(block()->pip, std::int16_t(1));
+    }
+
     // A damaged 80-byte record starts the block clean.
     void recordDamage_data()
     {

@@ -429,6 +429,112 @@ private slots:
         QCOMPARE(block()->pip, std::int16_t(1));
     }
 
+    // Each of the ten checked inputs: NaN or beyond 999999 re-initialises for
+    // three cycles (output held at 0), then the controller goes on.
+    void invalidInputs_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<double>("bad");
+        for (int input : {InPv1, InPv2, InPv3, InSpExt, InSpTarg, InYp, InYext, InOvcP, InOvcM, InParNo}) {
+            QTest::newRow(qPrintable(QStringLiteral("input %1 nan").arg(input))) << input << double(NAN);
+            QTest::newRow(qPrintable(QStringLiteral("input %1 1e7").arg(input))) << input << 1e7;
+        }
+        QTest::newRow("pv1 -inf") << int(InPv1) << -double(INFINITY);
+    }
+    void invalidInputs()
+    {
+        QFETCH(int, input);
+        QFETCH(double, bad);
+        QVector<int> wired{InPv1};
+        if (input != InPv1)
+            wired << input;
+        QVERIFY(rig(wired));
+        block()->p.spUser = 50;
+        const double good =
+            input == InOvcP ? 9999 : (input == InOvcM ? -9999 : (input == InParNo ? 1 : (input == InSpExt ? 50 : 0)));
+        if (input != InPv1)
+            m_rig->set(input, good);
+        m_rig->init();
+        m_rig->cycle(30);
+        QVERIFY(out(OutYPid) > 5);
+        m_rig->set(input, bad);
+        m_rig->cycle();
+        m_rig->set(input, good);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(out(OutYPid), 0.0);
+            QCOMPARE(block()->yInte, 0.0f);
+            if (i < 2)
+                m_rig->cycle();
+        }
+        m_rig->cycle(5);
+        QVERIFY(out(OutYPid) > 5);
+    }
+
+    // The step output under override: OvcP hands the motor to dOvcM.
+    void stepOverrideAtBlock()
+    {
+        QVERIFY(rig({InPv1, InDOvcM}));
+        block()->p.cfunc = 2;
+        block()->p.ymin = -110;
+        block()->p.ymax = 110;
+        block()->p.covc = 1;
+        block()->p.spUser = 500;
+        m_rig->init();
+        int opens = 0;
+        for (int i = 0; i < 30; ++i) {
+            m_rig->cycle();
+            opens += out(OutY1) != 0;
+        }
+        QVERIFY(opens > 0);
+        QCOMPARE(block()->extra.overriding, std::uint8_t(0));
+        m_rig->set(InDOvcM, 1);
+        m_rig->cycle(40); // the running pulse ends, then the override closes
+        QCOMPARE(block()->extra.overriding, std::uint8_t(1));
+        QCOMPARE(out(OutY1), 0.0);
+        QCOMPARE(out(OutY2), 1.0);
+    }
+
+    // Ramp and override on the two-lag plant (its response equal to scipy's
+    // dlsim): the setpoint rises 0.1 per cycle and the output stays at or
+    // below OvcP.
+    void rampAndOverrideOnPlant()
+    {
+        QVERIFY(rig({InPv1, InOvcP}));
+        block()->p.rtPos = 60;
+        block()->p.covc = 1;
+        block()->p.spUser = 300;
+        m_rig->set(InOvcP, 45);
+        m_rig->init();
+        TwoLag plant;
+        QVector<double> u, x;
+        double highest = 0, previous = out(OutSpEff);
+        for (int i = 0; i < 4000; ++i) {
+            m_rig->set(InPv1, plant.x2);
+            x << plant.x2;
+            m_rig->cycle();
+            const double y = out(OutYPid);
+            u << y;
+            highest = std::max(highest, y);
+            plant.step(y);
+            if (i < 2000)
+                QVERIFY2(near(out(OutSpEff) - previous, 0.1, 1e-3), qPrintable(QString::number(i)));
+            previous = out(OutSpEff);
+        }
+        QCOMPARE(highest, 45.0);
+        QVERIFY(out(OutSpEff) == 300.0);
+        QString error;
+        QJsonArray inputs;
+        for (double v : u)
+            inputs.append(v);
+        const QJsonArray want = runPeer("contrupeer.py",
+                                        {{"kind", "dlsim"}, {"t1", plant.t1}, {"t2", plant.t2}, {"k", plant.k},
+                                         {"dt", plant.dt}, {"u", inputs}},
+                                        &error).array();
+        QVERIFY2(want.size() == x.size(), qPrintable(error));
+        for (int i = 0; i < want.size(); ++i)
+            QVERIFY2(near(x[i], want[i].toDouble(), 1e-5), qPrintable(QString::number(i)));
+    }
+
     // A damaged 80-byte record starts the block clean.
     void recordDamage_data()
     {

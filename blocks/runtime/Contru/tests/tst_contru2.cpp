@@ -535,6 +535,26 @@ private slots:
             QVERIFY2(near(x[i], want[i].toDouble(), 1e-5), qPrintable(QString::number(i)));
     }
 
+    // A tool write to a member of the active set latches the parameters, so
+    // the PID takes the new Tn in the next cycle; a write to another set waits.
+    void writeToActiveSet()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.gadapMode = 2;
+        block()->p.spUser = 50;
+        m_rig->init();
+        block()->parNo = 2;
+        m_rig->cycle(5);
+        QCOMPARE(block()->extra.activeSet, 1);
+        QCOMPARE(block()->stage.pid.tn, 24.0f);
+        m_h.write(1, BlockClassParameter, 66, 77, BlockHarness::Tool); // Tn1_3: another set
+        m_rig->cycle(2);
+        QCOMPARE(block()->stage.pid.tn, 24.0f);
+        m_h.write(1, BlockClassParameter, 60, 55, BlockHarness::Tool); // Tn1_2: the active set
+        m_rig->cycle();
+        QCOMPARE(block()->stage.pid.tn, 55.0f);
+    }
+
     // A damaged 80-byte record starts the block clean.
     void recordDamage_data()
     {

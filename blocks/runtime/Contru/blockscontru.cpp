@@ -5,6 +5,8 @@
 // the device screens address by position.
 
 #include "blockscontru.h"
+#include "contru2block.h"
+#include "contrublock.h"
 #include "contrufunctions.h"
 #include "contruloads.h"
 
@@ -428,14 +430,14 @@ constexpr float pwmDefaults[] = {10};
 constexpr float fastPwmDefaults[] = {10, 10, 10, 10};
 static_assert(sizeof(ContruParameters) == 168 && sizeof(Contru2Parameters) == 340 && sizeof(PlantParameters) == 40);
 
-// The blocks' init and cycle come with their own issues; until then they
-// only tell the load watcher where a load starts.
+// The other blocks' init and cycle come with their own issues; until then
+// they only tell the load watcher where a load starts.
 void initSeen(void *instance) { contruInitSeen(static_cast<BlockInstanceHeader *>(instance)->number); }
 void cycleSeen(void *) { contruCycleSeen(); }
 void noRequest(void *, BlockRequest *) {}
 
 const BlockTypeEntry types[] = {
-    {initSeen, cycleSeen, noRequest, contruParameters, contruVariables, contruInputs, contruOutputs, &contruDefaults,
+    {contruInit, contruCycle, noRequest, contruParameters, contruVariables, contruInputs, contruOutputs, &contruDefaults,
      ContruType, 28, 36, 10, 11, sizeof(ContruInstance), 166},
     {initSeen, cycleSeen, noRequest, plantParameters, plantVariables, plantInputs, plantOutputs, &plantDefaults,
      PlantTuTgType, 10, 10, 7, 2, sizeof(PlantInstance), 38},
@@ -443,7 +445,7 @@ const BlockTypeEntry types[] = {
      1, 2, 1, sizeof(PwmInstance), 4},
     {initSeen, cycleSeen, noRequest, fastPwmParameters, nullptr, fastPwmInputs, nullptr, fastPwmDefaults,
      FastPwmType, 4, 0, 8, 0, sizeof(FastPwmInstance), 16},
-    {initSeen, cycleSeen, noRequest, contru2Parameters, contru2Variables, contru2Inputs, contru2Outputs,
+    {contru2Init, contru2Cycle, noRequest, contru2Parameters, contru2Variables, contru2Inputs, contru2Outputs,
      &contru2Defaults, Contru2Type, 76, 51, 28, 17, sizeof(Contru2Instance), 340},
 };
 

@@ -6,6 +6,8 @@
 // CONTRU2's SpUser (208) and Off (356) into instance memory.
 
 #include "blockabi.h"
+#include "contru2core.h"
+#include "contrucore.h"
 #include "outputshaping.h"
 #include "pidlaw.h"
 #include "pulsestage.h"
@@ -68,7 +70,10 @@ struct ContruInstance {
     float outYPid, outYAna1, outYAna2, outSpEff, outXwEff; // 344
     ContruWrapper wrapper;                                // 364
     ContruStage stage;
-    std::uint8_t rest[1744 - 364 - sizeof(ContruWrapper) - sizeof(ContruStage)];
+    ContruCore core;
+    std::int32_t nvHandle;      // -1: no non-volatile record
+    std::int32_t nvCountdown;   // cycles to the next save
+    std::uint8_t rest[1744 - 364 - sizeof(ContruWrapper) - sizeof(ContruStage) - sizeof(ContruCore) - 8];
 };
 
 // ---- CONTRU2 ----
@@ -107,7 +112,12 @@ struct Contru2Instance {
     float outYPid, outYAna1, outYAna2, outSpEff, outXwEff, outXEff, outSpTarg, outParNo; // 624
     ContruWrapper wrapper;                                // 656
     ContruStage stage;
-    std::uint8_t rest[2548 - 656 - sizeof(ContruWrapper) - sizeof(ContruStage)];
+    ContruCore core;
+    Contru2Extra extra;
+    std::int32_t nvHandle;      // -1: no non-volatile record
+    std::int32_t nvCountdown;
+    std::uint8_t rest[2548 - 656 - sizeof(ContruWrapper) - sizeof(ContruStage) - sizeof(ContruCore) -
+                      sizeof(Contru2Extra) - 8];
 };
 
 // ---- PLANTTUTG ----

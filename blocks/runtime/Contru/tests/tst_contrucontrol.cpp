@@ -5,6 +5,7 @@
 #include "contruloads.h"
 #include "contrushared.h"
 #include "outputshaping.h"
+#include "peerrun.h"
 #include "pidlaw.h"
 #include "pulsestage.h"
 #include "stepoutput.h"
@@ -19,19 +20,6 @@
 #include <cstring>
 
 namespace {
-
-QJsonDocument runPeer(const QString &script, const QJsonObject &request, QString *error)
-{
-    QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ZEB_TEST_DIR "/") + script});
-    peer.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
-    peer.closeWriteChannel();
-    if (!peer.waitForFinished(120000) || peer.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(peer.readAllStandardError());
-        return {};
-    }
-    return QJsonDocument::fromJson(peer.readAllStandardOutput());
-}
 
 // A PID record with CONTRU's defaults: inverse, Pb 500, Tn 24, Td 6, Vd 4, dt 0.1.
 PidRecord defaultPid()

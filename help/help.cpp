@@ -1,4 +1,7 @@
 #include "help.h"
+#include "helplibraries.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +84,15 @@ QString pinRow(const QString &html, const QString &pinName)
 bool Help::installTranslator(const QString &language)
 {
     g_language = language;
+    // Start-up is when the pages must become visible; later calls (a
+    // language switch) find them loaded and load nothing again.
+    static bool tried = false;
+    if (!tried && QCoreApplication::instance()) {
+        tried = true;
+        const QString pluginDir = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
+        for (const QString &error : HelpLibraries::load(pluginDir))
+            qWarning("%s", qPrintable(error));
+    }
     return true;
 }
 

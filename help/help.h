@@ -7,8 +7,10 @@
 class Help
 {
 public:
-    // Stores the language whose pages are read first; "en" would also
-    // install the English catalogue, of which there is none yet.
+    // Stores the language whose pages are read first, and loads the block
+    // help libraries from the plug-in folder (once; each missing one is one
+    // warning). "en" would also install the English catalogue, of which
+    // there is none yet.
     static bool installTranslator(const QString &language);
     static QString language();
 

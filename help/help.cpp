@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QUrl>
 
 namespace {
 
@@ -146,4 +147,39 @@ QString Help::htmlBody(const QString &html)
         return QString();
     const int end = html.indexOf(QLatin1String("</body>"), start, Qt::CaseInsensitive);
     return html.mid(start, end < 0 ? -1 : end - start);
+}
+
+QString Help::bodyWithLocalPictures(const QString &body, const QString &library,
+                                    const QString &language, const QString &folder)
+{
+    static const QRegularExpression image(QStringLiteral("(<img\\b[^>]*?\\bsrc=\")([^\"]*)(\")"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bareName(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]{0,127}$"));
+    if (!isName(library) || !isName(language) || folder.isEmpty())
+        return body;
+    QString result;
+    int last = 0;
+    for (auto it = image.globalMatch(body); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(2);
+        QString target;
+        if (bareName.match(name).hasMatch()) {
+            for (const QString &lang : {language, QStringLiteral("de")}) {
+                const QString directory = QStringLiteral("Blocks%1Help.%2").arg(library, lang);
+                QFile picture(QStringLiteral(":/%1/html/%2").arg(directory, name));
+                if (!picture.exists())
+                    continue;
+                const QString copy = QStringLiteral("%1/%2/%3").arg(folder, directory, name);
+                if ((QFile::exists(copy) || (QDir().mkpath(folder + QLatin1Char('/') + directory)
+                                              && picture.copy(copy))))
+                    target = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded);
+                break;
+            }
+        }
+        result += body.midRef(last, match.capturedStart(2) - last);
+        result += target.isEmpty() ? name : target;
+        last = match.capturedEnd(2);
+    }
+    result += body.midRef(last);
+    return result;
 }

@@ -24,6 +24,14 @@ public:
     // The page's text from there up to </body> (to the end when it is not
     // closed); "" without a body.
     static QString htmlBody(const QString &html);
+    // A page body for a document outside the resource system (the exported
+    // manual): every picture that the body names by a bare file name is
+    // copied from the library's directory of `language`, else from its German
+    // one, into "<folder>/Blocks<library>Help.<lang>/", and its src becomes
+    // that file's URL. Pictures not found, or names that are not bare file
+    // names, stay as they are.
+    static QString bodyWithLocalPictures(const QString &body, const QString &library,
+                                         const QString &language, const QString &folder);
     // The pin's row of the block's help page as plain text, or "".
     static QString loadTooltip(const QString &blockText, const QString &pinName);
 };

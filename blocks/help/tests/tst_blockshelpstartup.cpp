@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QUrl>
 
 
 // Start-up loads the thirteen libraries for the rest of the program, so
@@ -97,6 +98,48 @@ private slots:
         browser.setSource(QUrl("PROG2.en.html"));
         browser.setSource(QUrl("PROG1.en.html#mozTocId480421"));
         QVERIFY(browser.toHtml().contains("Start-up behaviour"));
+    }
+
+    // The manual's copies of a page's pictures: only bare names of
+    // pictures of the library are copied (own language first, then German),
+    // each into the library's folder beside the manual; anything else stays.
+    void pictureCopiesForTheManual_data()
+    {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("copiedFrom");
+        QTest::newRow("own language") << "CALLPG-ExportText-en.png" << "BlocksExtraHelp.en";
+        QTest::newRow("shared picture") << "TREND.png" << "BlocksExtraHelp.en";
+        QTest::newRow("other language only") << "CALLPG-ExportText-de.png" << "BlocksExtraHelp.de";
+        QTest::newRow("missing") << "NONE.png" << "";
+        QTest::newRow("parent folder") << "../TREND.png" << "";
+        QTest::newRow("absolute") << "/etc/passwd" << "";
+        QTest::newRow("resource path") << ":/BlocksExtraHelp.en/html/TREND.png" << "";
+        QTest::newRow("url") << "file:///etc/passwd" << "";
+        QTest::newRow("hidden name") << ".TREND.png" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("very long") << QString(5000, 'A') << "";
+    }
+    void pictureCopiesForTheManual()
+    {
+        QFETCH(QString, src);
+        QFETCH(QString, copiedFrom);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString body = QStringLiteral("<p>x</p><IMG alt=\"a\" SRC=\"%1\"><img src=\"%1\">").arg(src);
+        const QString result = Help::bodyWithLocalPictures(body, "Extra", "en", folder.path());
+        if (copiedFrom.isEmpty()) {
+            QCOMPARE(result, body);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+            return;
+        }
+        const QString copy = folder.path() + "/" + copiedFrom + "/" + src;
+        const QString url = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded);
+        QCOMPARE(result, QStringLiteral("<p>x</p><IMG alt=\"a\" SRC=\"%1\"><img src=\"%1\">").arg(url));
+        QFile original(":/" + copiedFrom + "/html/" + src);
+        QFile copied(copy);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), original.readAll());
     }
 };
 

@@ -71,7 +71,7 @@ class Page(HTMLParser):
 
 
 def run(args):
-    return subprocess.run(args, capture_output=True, text=True)
+    return subprocess.run(args, capture_output=True, text=True, errors="replace")
 
 
 def parse(path):

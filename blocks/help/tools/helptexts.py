@@ -202,7 +202,10 @@ def device(block, lang):
                 "holds the fault value." %
                 (slot, "universal input for thermocouples, resistance thermometers and standard signals" if universal
                  else "millivolt input" if mv else "standard signal input 0/4...20 mA or 0...10 V")))
-        s += connection(lang, back, kind, [["1", "+"], ["2", "-"], ["3", L("Fühler (3-Leiter)", "Sensor (3-wire)")]])
+        rows = [["1", "+"], ["2", "-"]]
+        if universal:
+            rows.append(["3", L("Fühler (3-Leiter)", "Sensor (3-wire)")])
+        s += connection(lang, back, kind, rows)
         s += [H(L("Vorgehensweise", "Method")),
               P(L("1. Eingangstyp und Einheit wählen. 2. Feldwert min/max auf den Signalbereich des "
                   "Gebers setzen und Prozesswert min/max auf den angezeigten Bereich. 3. Filterzeit und "

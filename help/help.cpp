@@ -1,4 +1,7 @@
 #include "help.h"
+#include "helplibraries.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QUrl>
 
 namespace {
 
@@ -81,6 +85,15 @@ QString pinRow(const QString &html, const QString &pinName)
 bool Help::installTranslator(const QString &language)
 {
     g_language = language;
+    // Start-up is when the pages must become visible; later calls (a
+    // language switch) find them loaded and load nothing again.
+    static bool tried = false;
+    if (!tried && QCoreApplication::instance()) {
+        tried = true;
+        const QString pluginDir = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
+        for (const QString &error : HelpLibraries::load(pluginDir))
+            qWarning("%s", qPrintable(error));
+    }
     return true;
 }
 
@@ -134,4 +147,39 @@ QString Help::htmlBody(const QString &html)
         return QString();
     const int end = html.indexOf(QLatin1String("</body>"), start, Qt::CaseInsensitive);
     return html.mid(start, end < 0 ? -1 : end - start);
+}
+
+QString Help::bodyWithLocalPictures(const QString &body, const QString &library,
+                                    const QString &language, const QString &folder)
+{
+    static const QRegularExpression image(QStringLiteral("(<img\\b[^>]*?\\bsrc=\")([^\"]*)(\")"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bareName(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]{0,127}$"));
+    if (!isName(library) || !isName(language) || folder.isEmpty())
+        return body;
+    QString result;
+    int last = 0;
+    for (auto it = image.globalMatch(body); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(2);
+        QString target;
+        if (bareName.match(name).hasMatch()) {
+            for (const QString &lang : {language, QStringLiteral("de")}) {
+                const QString directory = QStringLiteral("Blocks%1Help.%2").arg(library, lang);
+                QFile picture(QStringLiteral(":/%1/html/%2").arg(directory, name));
+                if (!picture.exists())
+                    continue;
+                const QString copy = QStringLiteral("%1/%2/%3").arg(folder, directory, name);
+                if ((QFile::exists(copy) || (QDir().mkpath(folder + QLatin1Char('/') + directory)
+                                              && picture.copy(copy))))
+                    target = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded);
+                break;
+            }
+        }
+        result += body.midRef(last, match.capturedStart(2) - last);
+        result += target.isEmpty() ? name : target;
+        last = match.capturedEnd(2);
+    }
+    result += body.midRef(last);
+    return result;
 }

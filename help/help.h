@@ -7,8 +7,10 @@
 class Help
 {
 public:
-    // Stores the language whose pages are read first; "en" would also
-    // install the English catalogue, of which there is none yet.
+    // Stores the language whose pages are read first, and loads the block
+    // help libraries from the plug-in folder (once; each missing one is one
+    // warning). "en" would also install the English catalogue, of which
+    // there is none yet.
     static bool installTranslator(const QString &language);
     static QString language();
 
@@ -22,6 +24,14 @@ public:
     // The page's text from there up to </body> (to the end when it is not
     // closed); "" without a body.
     static QString htmlBody(const QString &html);
+    // A page body for a document outside the resource system (the exported
+    // manual): every picture that the body names by a bare file name is
+    // copied from the library's directory of `language`, else from its German
+    // one, into "<folder>/Blocks<library>Help.<lang>/", and its src becomes
+    // that file's URL. Pictures not found, or names that are not bare file
+    // names, stay as they are.
+    static QString bodyWithLocalPictures(const QString &body, const QString &library,
+                                         const QString &language, const QString &folder);
     // The pin's row of the block's help page as plain text, or "".
     static QString loadTooltip(const QString &blockText, const QString &pinName);
 };

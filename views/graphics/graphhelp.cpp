@@ -288,7 +288,8 @@ QString GraphHelp::exportManual()
                     continue;
                 written.insert(fields.at(1));
                 const QString page = pageHtml(fields.at(0), true);
-                pages.append(Help::htmlBodyIndex(page) >= 0 ? Help::htmlBody(page) : page);
+                pages.append(Help::htmlBodyIndex(page) >= 0 ? manualPictures(Help::htmlBody(page), fields.at(0), folder)
+                                                            : page);
             }
         }
     }
@@ -305,4 +306,16 @@ QString GraphHelp::exportManual()
 
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return path;
+}
+
+QString GraphHelp::manualPictures(const QString &body, const QString &key, const QString &folder) const
+{
+    // The page names its pictures by bare file names, which the help pane
+    // finds through its search paths; the manual is a file of its own and
+    // gets copies beside it.
+    const Description *description = model ? model->description() : nullptr;
+    if (!description)
+        return body;
+    const int library = description->libraryIndexFromType(keyType(key));
+    return Help::bodyWithLocalPictures(body, description->databaseFileName(library), editorLanguage(), folder);
 }

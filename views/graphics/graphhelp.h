@@ -36,6 +36,7 @@ public slots:
 
 private:
     QString pageHtml(const QString &key, bool forManual);
+    QString manualPictures(const QString &body, const QString &key, const QString &folder) const;
     QString renderPicture(int type, const QString &shortName, const QString &key);
 
     // (library, short name) -> translated name, built once per manual:

@@ -441,7 +441,63 @@ private slots:
             blocks.insert(link.next().captured(1));
         QVERIFY(blocks.size() > 50);
         QCOMPARE(counts.captured(1).toInt(), links);
-        QCOMPARE(counts.captured(2).toInt(), blocks.size());
+        // The block drawings, one per block, beside the help pages' pictures.
+        QCOMPARE(text.count(QStringLiteral("<img alt=\"\" align=\"top\" src=")), blocks.size());
+        QVERIFY(counts.captured(2).toInt() > blocks.size());
+    }
+
+    // The manual over the block libraries that have help libraries: in
+    // English every block it lists has its page; in German the programmer
+    // blocks have none (their help is English only) and get the fallback.
+    // The pages' pictures are copied beside the manual.
+    void helpLibrariesInTheManual_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("fallback");
+        QTest::newRow("english") << "en" << QStringList();
+        QTest::newRow("german") << "de" << QStringList{"PROG1", "PROG2", "PROG3", "PROG1DATA"};
+    }
+    void helpLibrariesInTheManual()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, fallback);
+        ZebTest::requireProgram(QStringLiteral("pngcheck"));
+        loadReal({"BlocksComm", "BlocksDevice", "BlocksExtra", "BlocksContru", "BlocksParvoSystem", "BlocksProg"});
+        const bool englishBefore = GraphHelp::tr("Hilfetext") != QStringLiteral("Hilfetext");
+        Help::installTranslator(language);
+        GraphicsPane::installTranslator(language);
+        GraphHelp help;
+        help.slotSetModel(model.get());
+        const QString path = help.exportManual();
+        Help::installTranslator(QStringLiteral("de"));
+        GraphicsPane::installTranslator(QStringLiteral("de"));
+        if (!englishBefore)
+            QoxTranslator::install(QStringLiteral("GraphicsPane"), QStringLiteral("de"));
+        QVERIFY(!path.isEmpty());
+        const QString text = QString::fromUtf8(readAll(path));
+
+        const QString fallbackText = language == "en" ? QStringLiteral("Help text") : QStringLiteral("Hilfetext");
+        const QRegularExpression section(QStringLiteral("<h3 class=\"break\"><a name=\"([^\"]+)\">.*?</h3>"
+                                                        "<br><img [^>]*><br><br>(.*?)(?=<br><hr><br>\r\n|</body></html>)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        QStringList withoutPage;
+        int sections = 0;
+        for (auto it = section.globalMatch(text); it.hasNext(); ++sections) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.captured(2) == fallbackText)
+                withoutPage.append(match.captured(1));
+        }
+        QVERIFY(sections > 60);
+        QCOMPARE(withoutPage, fallback);
+
+        QProcess peer;
+        peer.setProcessChannelMode(QProcess::MergedChannels);
+        peer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ZEB_MANUAL_CHECK), path});
+        QVERIFY(peer.waitForFinished(120000));
+        const QString output = QString::fromUtf8(peer.readAll()).trimmed();
+        QVERIFY2(peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0, qPrintable(output));
+        QVERIFY(QFile::exists(ZebCommonLib::tempPath() + QStringLiteral("/BlocksDeviceHelp.de/BackSlotA.png"))
+                || QFile::exists(ZebCommonLib::tempPath() + QStringLiteral("/BlocksDeviceHelp.en/BackSlotA.png")));
     }
 };
 

@@ -169,9 +169,10 @@ QString Help::bodyWithLocalPictures(const QString &body, const QString &library,
                 QFile picture(QStringLiteral(":/%1/html/%2").arg(directory, name));
                 if (!picture.exists())
                     continue;
-                const QString copy = QStringLiteral("%1/%2/%3").arg(folder, directory, name);
-                if ((QFile::exists(copy) || (QDir().mkpath(folder + QLatin1Char('/') + directory)
-                                              && picture.copy(copy))))
+                // Flat in the folder: the tool's exit empties it of files
+                // and removes it, and leaves subfolders alone.
+                const QString copy = QStringLiteral("%1/%2_%3").arg(folder, directory, name);
+                if (QFile::exists(copy) || picture.copy(copy))
                     target = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded);
                 break;
             }

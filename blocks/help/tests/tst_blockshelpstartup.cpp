@@ -132,7 +132,7 @@ private slots:
             QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
             return;
         }
-        const QString copy = folder.path() + "/" + copiedFrom + "/" + src;
+        const QString copy = folder.path() + "/" + copiedFrom + "_" + src;
         const QString url = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded);
         QCOMPARE(result, QStringLiteral("<p>x</p><IMG alt=\"a\" SRC=\"%1\"><img src=\"%1\">").arg(url));
         QFile original(":/" + copiedFrom + "/html/" + src);

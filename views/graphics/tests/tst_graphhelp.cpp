@@ -496,8 +496,10 @@ private slots:
         QVERIFY(peer.waitForFinished(120000));
         const QString output = QString::fromUtf8(peer.readAll()).trimmed();
         QVERIFY2(peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0, qPrintable(output));
-        QVERIFY(QFile::exists(ZebCommonLib::tempPath() + QStringLiteral("/BlocksDeviceHelp.de/BackSlotA.png"))
-                || QFile::exists(ZebCommonLib::tempPath() + QStringLiteral("/BlocksDeviceHelp.en/BackSlotA.png")));
+        QVERIFY(QFile::exists(ZebCommonLib::tempPath() + QStringLiteral("/BlocksDeviceHelp.de_BackSlotA.png"))
+                || QFile::exists(ZebCommonLib::tempPath() + QStringLiteral("/BlocksDeviceHelp.en_BackSlotA.png")));
+        // Nothing in subfolders, which the tool's exit would leave behind.
+        QVERIFY(QDir(ZebCommonLib::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 };
 

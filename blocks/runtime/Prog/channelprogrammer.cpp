@@ -482,13 +482,17 @@ void programSearch(Prog3Instance *b)
             return;
         reference = next;
     }
+    // The walk goes on from this segment even when the search below already
+    // set the next one: every segment it passes gets its checks.
     if (segmentSearch(b) == 1)
         return;
-    c = b->segment;
     const double pv = inputFloat(b->inPv);
     if (std::isnan(pv))
         return;
     const bool forward = reference == 1 ? pv >= p.end[c] : pv < p.start[c];
+    // Whether the program's values rise along the walk: a step has passed
+    // the pv when its value lies beyond it in that sense.
+    const bool upward = forward == (reference == 1);
     for (int steps = 0; steps < last; ++steps) {
         c += forward ? 1 : -1;
         if (c < 2 || c > last)
@@ -499,7 +503,7 @@ void programSearch(Prog3Instance *b)
             if (dir != 0 && dir != reference)
                 return;
             setSegment(b, c);
-            const bool passed = reference == 1 ? p.end[c] >= pv : p.end[c] <= pv;
+            const bool passed = upward ? p.end[c] >= pv : p.end[c] <= pv;
             if (passed)
                 return;
             continue;
@@ -513,7 +517,6 @@ void programSearch(Prog3Instance *b)
             return;
         if (segmentSearch(b) == 1)
             return;
-        c = b->segment;
     }
 }
 

@@ -598,11 +598,15 @@ bool preset(Prog3Instance *b)
 
 // ---- state machine ----
 
+// From preset or search: the run output keeps its previous value five cycles.
 void enterRunning(Prog3Instance *b)
 {
     b->state = StRunning;
     b->runHold = FiveCycles;
 }
+
+// Back to running after a wait, stop or hold: the run output follows at once.
+void resumeRunning(Prog3Instance *b) { b->state = StRunning; }
 
 void dispatch(Prog3Instance *b)
 {
@@ -835,7 +839,7 @@ void runStateMachine(Prog3Instance *b)
         if (search)
             enterSearch(b);
         else if (command(b, CmdContinue)) {
-            enterRunning(b);
+            resumeRunning(b);
             b->continueClear = FiveCycles;
         }
         break;
@@ -843,7 +847,7 @@ void runStateMachine(Prog3Instance *b)
         if (search)
             enterSearch(b);
         else if (run)
-            enterRunning(b);
+            resumeRunning(b);
         break;
     case StHold:
         if (anyChannelInState(b, StWait))
@@ -853,7 +857,7 @@ void runStateMachine(Prog3Instance *b)
         else if (!run)
             b->state = StStopped;
         else if (!command(b, CmdExtHold) && m->bandMask == 0)
-            enterRunning(b);
+            resumeRunning(b);
         else if (b->slave && header8(b, HdrSync) == 1)
             followMaster(b, m);
         break;

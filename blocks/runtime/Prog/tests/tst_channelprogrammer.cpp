@@ -938,19 +938,25 @@ private slots:
         QTest::addColumn<int>("outside");
         QTest::addColumn<double>("pv");
         QTest::addColumn<int>("cause");
-        QTest::newRow("master above") << 1 << 5.0 << 2;
-        QTest::newRow("master below") << 1 << -5.0 << 1;
-        QTest::newRow("slave above") << 2 << 5.0 << 2;
-        QTest::newRow("slave below") << 2 << -5.0 << 1;
+        QTest::addColumn<int>("sync");
+        QTest::newRow("master above") << 1 << 5.0 << 2 << 0;
+        QTest::newRow("master below") << 1 << -5.0 << 1 << 0;
+        QTest::newRow("slave above") << 2 << 5.0 << 2 << 0;
+        QTest::newRow("slave below") << 2 << -5.0 << 1 << 0;
+        QTest::newRow("slave above, time synchronised") << 2 << 5.0 << 2 << 1;
+        QTest::newRow("master below, segment synchronised") << 1 << -5.0 << 1 << 2;
     }
     void bandHoldsTheChain()
     {
         QFETCH(int, outside);
         QFETCH(double, pv);
         QFETCH(int, cause);
+        QFETCH(int, sync);
         Seg flat{Time, 0, 100};
         flat.lower = flat.upper = 1.0f;
-        QVERIFY(channelmodel::addProgram(1, Header{}, {{{Start, 0}, flat, {End}}, {{Start, 0}, flat, {End}}}));
+        Header h;
+        h.sync = sync;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, flat, {End}}, {{Start, 0}, flat, {End}}}));
         QVERIFY(m_h.layout({Prog3Type, Prog3Type, Ainpb, Ainpb}));
         QVERIFY(m_h.connect(2, InSlot, 1, OutSlot));
         QVERIFY(m_h.connect(1, InPv, 3, 0));
@@ -978,6 +984,8 @@ private slots:
         m_h.cycle(3);
         QCOMPARE(int(block(1)->state), 6);
         QCOMPARE(int(block(2)->state), 6);
+        QCOMPARE(out(1, ORun), 1.0);
+        QCOMPARE(out(2, ORun), 1.0);
         QVERIFY(out(1, OTpnet) > held1);
         QCOMPARE(out(1, OTpnet), out(2, OTpnet)); // they stay together
         m_h.cycle(12);
@@ -985,6 +993,40 @@ private slots:
         QCOMPARE(var(2, VAutoHold), 0.0);
         QCOMPARE(out(1, OHold), 0.0);
         QCOMPARE(out(2, OHold), 0.0);
+    }
+
+    // Back to running after a wait, a stop or a hold, the run output is on
+    // in the same cycle (only a start holds it back five cycles).
+    void runOutputAfterAPause_data()
+    {
+        QTest::addColumn<int>("pause");
+        QTest::addColumn<int>("variable");
+        QTest::newRow("wait, then Continue") << 3 << int(VContinue);
+        QTest::newRow("stopped, then run") << 4 << int(VRun);
+        QTest::newRow("external hold released") << 5 << int(VExtHold);
+    }
+    void runOutputAfterAPause()
+    {
+        QFETCH(int, pause);
+        QFETCH(int, variable);
+        QVERIFY(channelmodel::addProgram(1, Header{}, {{{Start, 0}, {Time, 10, 2}, {Wait}, {Time, 20, 10}, {End}}}));
+        QVERIFY(chain(1));
+        selectAndRelease(1);
+        if (pause == 3) {
+            for (int c = 0; c < 40 && block(1)->state != 3; ++c)
+                m_h.cycle();
+        } else {
+            m_h.cycle(8);
+            setVar(1, variable, pause == 4 ? 0 : 1);
+            m_h.cycle();
+        }
+        QCOMPARE(int(block(1)->state), pause);
+        m_h.cycle(6);
+        QCOMPARE(out(1, ORun), 0.0);
+        setVar(1, variable, pause == 5 ? 0 : 1);
+        m_h.cycle();
+        QCOMPARE(int(block(1)->state), 6);
+        QCOMPARE(out(1, ORun), 1.0);
     }
 
     // ---- waits at the segment and program end ----

@@ -605,7 +605,8 @@ void enterRunning(Prog3Instance *b)
     b->runHold = FiveCycles;
 }
 
-// Back to running after a wait, stop or hold: the run output follows at once.
+// Back to running after a wait, stop, hold or segment end: the run output
+// follows at once.
 void resumeRunning(Prog3Instance *b) { b->state = StRunning; }
 
 void dispatch(Prog3Instance *b)
@@ -643,7 +644,7 @@ void nextSegment(Prog3Instance *b)
     case SegEnd: b->state = StProgramEnd; return;
     case SegStep:
         setSegment(b, b->segment + 1);
-        enterRunning(b);
+        resumeRunning(b);
         return;
     case SegLoop: {
         const int at = b->segment;
@@ -669,10 +670,10 @@ void nextSegment(Prog3Instance *b)
                 return;
             }
         }
-        enterRunning(b);
+        resumeRunning(b);
         return;
     }
-    default: enterRunning(b); return;
+    default: resumeRunning(b); return;
     }
 }
 

@@ -371,6 +371,7 @@ private slots:
         m_h.cycle(); // the master, first in the cycle, goes on in the next one
         QCOMPARE(out(1, OSegno), 3.0);
         QCOMPARE(out(2, OSegno), 3.0);
+        QCOMPARE(out(1, ORun), 1.0); // off during the long wait, on again at once
     }
 
     // One PROG3 with a pv source (instance 2) on program 1, started.

@@ -482,13 +482,17 @@ void programSearch(Prog3Instance *b)
             return;
         reference = next;
     }
+    // The walk goes on from this segment even when the search below already
+    // set the next one: every segment it passes gets its checks.
     if (segmentSearch(b) == 1)
         return;
-    c = b->segment;
     const double pv = inputFloat(b->inPv);
     if (std::isnan(pv))
         return;
     const bool forward = reference == 1 ? pv >= p.end[c] : pv < p.start[c];
+    // Whether the program's values rise along the walk: a step has passed
+    // the pv when its value lies beyond it in that sense.
+    const bool upward = forward == (reference == 1);
     for (int steps = 0; steps < last; ++steps) {
         c += forward ? 1 : -1;
         if (c < 2 || c > last)
@@ -499,7 +503,7 @@ void programSearch(Prog3Instance *b)
             if (dir != 0 && dir != reference)
                 return;
             setSegment(b, c);
-            const bool passed = reference == 1 ? p.end[c] >= pv : p.end[c] <= pv;
+            const bool passed = upward ? p.end[c] >= pv : p.end[c] <= pv;
             if (passed)
                 return;
             continue;
@@ -513,7 +517,6 @@ void programSearch(Prog3Instance *b)
             return;
         if (segmentSearch(b) == 1)
             return;
-        c = b->segment;
     }
 }
 
@@ -595,11 +598,16 @@ bool preset(Prog3Instance *b)
 
 // ---- state machine ----
 
+// From preset or search: the run output keeps its previous value five cycles.
 void enterRunning(Prog3Instance *b)
 {
     b->state = StRunning;
     b->runHold = FiveCycles;
 }
+
+// Back to running after a wait, stop, hold or segment end: the run output
+// follows at once.
+void resumeRunning(Prog3Instance *b) { b->state = StRunning; }
 
 void dispatch(Prog3Instance *b)
 {
@@ -636,7 +644,7 @@ void nextSegment(Prog3Instance *b)
     case SegEnd: b->state = StProgramEnd; return;
     case SegStep:
         setSegment(b, b->segment + 1);
-        enterRunning(b);
+        resumeRunning(b);
         return;
     case SegLoop: {
         const int at = b->segment;
@@ -662,10 +670,10 @@ void nextSegment(Prog3Instance *b)
                 return;
             }
         }
-        enterRunning(b);
+        resumeRunning(b);
         return;
     }
-    default: enterRunning(b); return;
+    default: resumeRunning(b); return;
     }
 }
 
@@ -832,7 +840,7 @@ void runStateMachine(Prog3Instance *b)
         if (search)
             enterSearch(b);
         else if (command(b, CmdContinue)) {
-            enterRunning(b);
+            resumeRunning(b);
             b->continueClear = FiveCycles;
         }
         break;
@@ -840,7 +848,7 @@ void runStateMachine(Prog3Instance *b)
         if (search)
             enterSearch(b);
         else if (run)
-            enterRunning(b);
+            resumeRunning(b);
         break;
     case StHold:
         if (anyChannelInState(b, StWait))
@@ -850,7 +858,7 @@ void runStateMachine(Prog3Instance *b)
         else if (!run)
             b->state = StStopped;
         else if (!command(b, CmdExtHold) && m->bandMask == 0)
-            enterRunning(b);
+            resumeRunning(b);
         else if (b->slave && header8(b, HdrSync) == 1)
             followMaster(b, m);
         break;

@@ -371,6 +371,7 @@ private slots:
         m_h.cycle(); // the master, first in the cycle, goes on in the next one
         QCOMPARE(out(1, OSegno), 3.0);
         QCOMPARE(out(2, OSegno), 3.0);
+        QCOMPARE(out(1, ORun), 1.0); // off during the long wait, on again at once
     }
 
     // One PROG3 with a pv source (instance 2) on program 1, started.
@@ -864,6 +865,231 @@ private slots:
         QCOMPARE(int(block(1)->state), 9);
         QCOMPARE(int(block(2)->state), 9);
         QVERIFY(out(2, OSp) < 50.0); // stopped where the master's end found it
+    }
+
+    // ---- program search through step segments ----
+
+    // Program search from segment `from` (2: at the start; later ones are
+    // preset there first and then searched with the search command).
+    void programSearchThroughSteps_data()
+    {
+        QTest::addColumn<bool>("falling");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<double>("pv");
+        QTest::addColumn<int>("segment");
+        QTest::addColumn<double>("sp");
+        // rising: 0 -> 50 (2), step 80 (3), 80 -> 100 (4), end (5)
+        QTest::newRow("rising, inside the first ramp") << false << 2 << 30.0 << 2 << 30.0;
+        QTest::newRow("rising, inside the jump: onto the step") << false << 2 << 60.0 << 3 << 80.0;
+        QTest::newRow("rising, over the step into the next ramp") << false << 2 << 90.0 << 4 << 90.0;
+        QTest::newRow("rising, past the end") << false << 2 << 200.0 << 5 << 100.0;
+        QTest::newRow("rising, back over the step") << false << 4 << 30.0 << 2 << 30.0;
+        QTest::newRow("rising, back into the jump") << false << 4 << 60.0 << 3 << 80.0;
+        QTest::newRow("rising, stays in its ramp") << false << 4 << 90.0 << 4 << 90.0;
+        // falling: 100 -> 50 (2), step 20 (3), 20 -> 0 (4), end (5)
+        QTest::newRow("falling, inside the jump: onto the step") << true << 2 << 30.0 << 3 << 20.0;
+        QTest::newRow("falling, over the step into the next ramp") << true << 2 << 10.0 << 4 << 10.0;
+        QTest::newRow("falling, back over the step") << true << 4 << 70.0 << 2 << 70.0;
+        // rising with a step down (2: 0 -> 100, step 20, 20 -> 200): the
+        // walk ends at the step against the program's direction
+        QTest::newRow("step against the direction ends the walk") << false << -2 << 150.0 << 3 << 20.0;
+        QTest::newRow("step against the direction, backward") << false << -4 << 10.0 << 4 << 20.0;
+    }
+    void programSearchThroughSteps()
+    {
+        QFETCH(bool, falling);
+        QFETCH(int, from);
+        QFETCH(double, pv);
+        QFETCH(int, segment);
+        QFETCH(double, sp);
+        Header h;
+        h.searchMode = 2;
+        QVector<Seg> segments;
+        if (from < 0)
+            segments = {{Start, 0}, {Time, 100, 10}, {Step, 20}, {Time, 200, 10}, {End}};
+        else if (falling)
+            segments = {{Start, 100}, {Time, 50, 10}, {Step, 20}, {Time, 0, 10}, {End}};
+        else
+            segments = {{Start, 0}, {Time, 50, 10}, {Step, 80}, {Time, 100, 10}, {End}};
+        from = std::abs(from);
+        QVERIFY(channelmodel::addProgram(1, h, {segments}));
+        runWithPv(from == 2 ? pv : (falling ? 100.0 : 0.0));
+        if (from != 2) {
+            setVar(1, VPresSeg, from);
+            setVar(1, VPrSeg, 1);
+            m_h.cycle();
+            QCOMPARE(out(1, OSegno), double(from));
+            m_h.write(2, BlockClassOutput, 0, pv);
+            setVar(1, VPrSeg, 0);
+            setVar(1, VSearch, 1);
+            m_h.cycle(3); // state 1 -> 2, then the search runs once
+            QCOMPARE(int(block(1)->state), 2);
+        }
+        QCOMPARE(out(1, OSegno), double(segment));
+        QCOMPARE(float(out(1, OSp)), float(sp));
+    }
+
+    // ---- band hold across a chain ----
+
+    // One channel of a two-channel chain outside its band holds both: it
+    // shows its own cause (1 below, 2 above), the other channel 3; both
+    // run on together once the pv is back.
+    void bandHoldsTheChain_data()
+    {
+        QTest::addColumn<int>("outside");
+        QTest::addColumn<double>("pv");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<int>("sync");
+        QTest::newRow("master above") << 1 << 5.0 << 2 << 0;
+        QTest::newRow("master below") << 1 << -5.0 << 1 << 0;
+        QTest::newRow("slave above") << 2 << 5.0 << 2 << 0;
+        QTest::newRow("slave below") << 2 << -5.0 << 1 << 0;
+        QTest::newRow("slave above, time synchronised") << 2 << 5.0 << 2 << 1;
+        QTest::newRow("master below, segment synchronised") << 1 << -5.0 << 1 << 2;
+    }
+    void bandHoldsTheChain()
+    {
+        QFETCH(int, outside);
+        QFETCH(double, pv);
+        QFETCH(int, cause);
+        QFETCH(int, sync);
+        Seg flat{Time, 0, 100};
+        flat.lower = flat.upper = 1.0f;
+        Header h;
+        h.sync = sync;
+        QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, flat, {End}}, {{Start, 0}, flat, {End}}}));
+        QVERIFY(m_h.layout({Prog3Type, Prog3Type, Ainpb, Ainpb}));
+        QVERIFY(m_h.connect(2, InSlot, 1, OutSlot));
+        QVERIFY(m_h.connect(1, InPv, 3, 0));
+        QVERIFY(m_h.connect(2, InPv, 4, 0));
+        m_h.initAll();
+        selectAndRelease(1);
+        m_h.cycle(4);
+        QCOMPARE(int(block(1)->state), 6);
+        QCOMPARE(int(block(2)->state), 6);
+        const int other = 3 - outside;
+        m_h.write(2 + outside, BlockClassOutput, 0, pv);
+        m_h.cycle(3);
+        for (int n : {1, 2}) {
+            QCOMPARE(int(block(n)->state), 5);
+            QCOMPARE(out(n, OHold), 1.0);
+            QCOMPARE(var(n, VStateOperate), 5.0);
+        }
+        QCOMPARE(var(outside, VAutoHold), double(cause));
+        QCOMPARE(var(other, VAutoHold), 3.0);
+        const double held1 = out(1, OTpnet), held2 = out(2, OTpnet);
+        m_h.cycle(5);
+        QCOMPARE(out(1, OTpnet), held1); // neither channel moves
+        QCOMPARE(out(2, OTpnet), held2);
+        m_h.write(2 + outside, BlockClassOutput, 0, 0.0);
+        m_h.cycle(3);
+        QCOMPARE(int(block(1)->state), 6);
+        QCOMPARE(int(block(2)->state), 6);
+        QCOMPARE(out(1, ORun), 1.0);
+        QCOMPARE(out(2, ORun), 1.0);
+        QVERIFY(out(1, OTpnet) > held1);
+        QCOMPARE(out(1, OTpnet), out(2, OTpnet)); // they stay together
+        m_h.cycle(12);
+        QCOMPARE(var(1, VAutoHold), 0.0);
+        QCOMPARE(var(2, VAutoHold), 0.0);
+        QCOMPARE(out(1, OHold), 0.0);
+        QCOMPARE(out(2, OHold), 0.0);
+    }
+
+    // Back to running after a wait, a stop or a hold, the run output is on
+    // in the same cycle (only a start holds it back five cycles).
+    void runOutputAfterAPause_data()
+    {
+        QTest::addColumn<int>("pause");
+        QTest::addColumn<int>("variable");
+        QTest::newRow("wait, then Continue") << 3 << int(VContinue);
+        QTest::newRow("stopped, then run") << 4 << int(VRun);
+        QTest::newRow("external hold released") << 5 << int(VExtHold);
+    }
+    void runOutputAfterAPause()
+    {
+        QFETCH(int, pause);
+        QFETCH(int, variable);
+        QVERIFY(channelmodel::addProgram(1, Header{}, {{{Start, 0}, {Time, 10, 2}, {Wait}, {Time, 20, 10}, {End}}}));
+        QVERIFY(chain(1));
+        selectAndRelease(1);
+        if (pause == 3) {
+            for (int c = 0; c < 40 && block(1)->state != 3; ++c)
+                m_h.cycle();
+        } else {
+            m_h.cycle(8);
+            setVar(1, variable, pause == 4 ? 0 : 1);
+            m_h.cycle();
+        }
+        QCOMPARE(int(block(1)->state), pause);
+        m_h.cycle(6);
+        QCOMPARE(out(1, ORun), 0.0);
+        setVar(1, variable, pause == 5 ? 0 : 1);
+        m_h.cycle();
+        QCOMPARE(int(block(1)->state), 6);
+        QCOMPARE(out(1, ORun), 1.0);
+    }
+
+    // ---- waits at the segment and program end ----
+
+    // The faster channel waits for the slower one: after more than five
+    // cycles autoHoldState shows 4 (segment end) or 5 (program end), also
+    // over an external hold (3), and hold is on while the wait lasts; both
+    // go on together, and the value stays nine cycles after its cause.
+    void endWaitShowsAutoHold_data()
+    {
+        QTest::addColumn<bool>("programEnd");
+        QTest::addColumn<bool>("extHold");
+        QTest::addColumn<int>("cause");
+        QTest::newRow("segment end") << false << false << 4;
+        QTest::newRow("segment end over extHold") << false << true << 4;
+        QTest::newRow("program end") << true << false << 5;
+        QTest::newRow("program end over extHold") << true << true << 5;
+    }
+    void endWaitShowsAutoHold()
+    {
+        QFETCH(bool, programEnd);
+        QFETCH(bool, extHold);
+        QFETCH(int, cause);
+        Header h;
+        h.sync = programEnd ? 0 : 2; // every chain waits at the program end
+        if (programEnd)
+            QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 10, 1}, {End}}, {{Start, 0}, {Time, 10, 3}, {End}}}));
+        else
+            QVERIFY(channelmodel::addProgram(1, h, {{{Start, 0}, {Time, 10, 1}, {Time, 20, 1}, {End}},
+                                                    {{Start, 0}, {Time, 10, 3}, {Time, 20, 1}, {End}}}));
+        const int waitState = programEnd ? 8 : 7;
+        QVERIFY(chain(2));
+        selectAndRelease(1);
+        int c = 0;
+        for (; c < 30 && block(1)->state != waitState; ++c)
+            m_h.cycle();
+        QCOMPARE(int(block(1)->state), waitState);
+        m_h.cycle(5);
+        QCOMPARE(var(1, VAutoHold), 0.0);
+        QCOMPARE(out(1, OHold), 0.0);
+        if (extHold) // holds the slower channel: the wait goes on
+            setVar(1, VExtHold, 1);
+        m_h.cycle(2);
+        QCOMPARE(int(block(1)->state), waitState);
+        QCOMPARE(var(1, VAutoHold), double(cause));
+        QCOMPARE(out(1, OHold), 1.0);
+        QCOMPARE(var(2, VAutoHold), extHold ? 3.0 : 0.0);
+        setVar(1, VExtHold, 0);
+        for (c = 0; c < 40 && block(1)->state == waitState; ++c)
+            m_h.cycle();
+        QVERIFY(block(1)->state != waitState);
+        if (programEnd) {
+            QCOMPARE(int(block(1)->state), 9);
+            QCOMPARE(int(block(2)->state), 9);
+        } else {
+            QCOMPARE(out(1, OSegno), 3.0);
+            QCOMPARE(out(2, OSegno), 3.0);
+        }
+        QCOMPARE(out(1, OHold), 0.0); // the wait is over
+        QCOMPARE(var(1, VAutoHold), double(cause));
+        m_h.cycle(10);
+        QCOMPARE(var(1, VAutoHold), 0.0);
     }
 
     // A program whose channel count is not the chain length is not taken.

@@ -44,6 +44,8 @@ int wordAt(const QByteArray &data, int pos)
 QByteArray answerBytes(const char *area, int areaSize, int offset, int count)
 {
     QByteArray out(qMax(count, 0), '\0');
+    if (offset < 0 || offset >= areaSize)
+        return out;
     const int available = qBound(0, areaSize - offset, out.size());
     if (available > 0)
         std::memcpy(out.data(), area + offset, size_t(available));

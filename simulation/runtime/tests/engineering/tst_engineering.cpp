@@ -15,6 +15,7 @@
 #include "nvdata.h"
 #include "runtimeclock.h"
 #include "runtimecontroller.h"
+#include "runtimecycleservices.h"
 #include "runtimedata.h"
 #include "runtimefile.h"
 #include "zebcommonlib.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,6 +95,34 @@ int wordAt(const QByteArray &data, int pos)
 {
     return (quint8(data.at(pos)) << 8) | quint8(data.at(pos + 1));
 }
+
+// The controller's own services over its runtime data, noting every state
+// word the controller sets (register 246).
+class RecordingServices : public RuntimeCycleServices
+{
+public:
+    explicit RecordingServices(RuntimeController *controller)
+        : m_controller(controller)
+    {
+    }
+    bool hasRuntimeData() override { return true; }
+    int runtimeState() override { return m_controller->runtimeData()->state(); }
+    void setRuntimeState(int state) override
+    {
+        states.append(state);
+        m_controller->runtimeData()->setState(state);
+    }
+    void retainFlashCycle() override { m_controller->runtimeData()->retainFlashCycle(); }
+    void removeRetainFiles() override { m_controller->removeRetainFiles(); }
+    void startRuntime() override { m_controller->startRuntime(); }
+    void loadParameterFile() override { m_controller->loadParameterFile(); }
+    void appendRecorderRecord(qint64, const unsigned char *, int) override {}
+
+    QList<int> states;
+
+private:
+    RuntimeController *m_controller;
+};
 
 class TestClock : public RuntimeClock
 {
@@ -292,6 +323,15 @@ private slots:
         QCOMPARE(runPeer(python(), {QStringLiteral("-c"), script, dir.filePath("info")}),
                  QStringLiteral("0801 0 0 0 8000 300000 00112233445566778899aabbccddeeff 2.0.0.0 ") + build.left(11));
 
+        // Called directly for any start: outside the block only zeros.
+        Modbus2Data outside;
+        QCOMPARE(data.readDeviceInfo(290, 4, outside), 0);
+        QCOMPARE(outside, Modbus2Data(QByteArray(8, '\0')));
+        QCOMPARE(data.readDeviceInfo(369, 0x10000, outside), 0);
+        QCOMPARE(outside, Modbus2Data(QByteArray(0x7fff * 2, '\0')));
+        QCOMPARE(data.readDeviceInfo(300, -3, outside), 0);
+        QVERIFY(outside.isEmpty());
+
         QCOMPARE(data.read(340, 1, all), 1);
         QCOMPARE(data.read(299, 1, all), 1);
         QCOMPARE(data.read(32768, 1, all), 1);
@@ -427,6 +467,43 @@ private slots:
                            + hex(record.ip2, 4));
         }
         QCOMPARE(records, expected);
+    }
+
+    // The machine's own interfaces, in a network namespace of dummy ones:
+    // one, two and three addresses, a first byte 0, and a fourth interface.
+    void namespaceInterfaces()
+    {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
+        if (unshare.isEmpty() || ip.isEmpty())
+            QSKIP("unshare or ip (iproute2) missing");
+        QProcess probe;
+        probe.start(unshare, {QStringLiteral("-rn"), QStringLiteral("true")});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            QSKIP("network namespaces are not allowed here");
+        const QString script = QStringLiteral(
+            "set -e\n"
+            // Bridges where the kernel offers no dummy interfaces.
+            "for n in eth0z eth0 eth1 usb0 lan0; do\n"
+            "  ip link add $n type dummy 2>/dev/null || ip link add $n type bridge\n"
+            "  ip link set $n up\n"
+            "done\n"
+            "ip addr add 0.1.2.3/8 dev eth0z || true\n"
+            "ip addr add 10.0.0.1/24 dev eth0\n"
+            "ip addr add 10.0.1.1/24 dev eth1\n"
+            "ip addr add 10.0.1.2/24 dev eth1\n"
+            "ip addr add 10.0.2.1/24 dev usb0\n"
+            "ip addr add 10.0.2.2/24 dev usb0\n"
+            "ip addr add 10.0.2.3/24 dev usb0\n"
+            "ip addr add 10.0.3.1/24 dev lan0\n"
+            "exec \"$0\"\n");
+        QProcess child;
+        child.start(unshare, {QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                              QStringLiteral(NETINFO_CHILD)});
+        QVERIFY(child.waitForFinished(20000));
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')),
+                 (QStringList{"ETH0 0a000001 00000000", "ETH1 0a000101 0a000102", "USB0 00000000 00000000"}));
     }
 };
 
@@ -633,8 +710,11 @@ private slots:
         TestClock clock;
         controller.init(2);
         controller.setClock(&clock);
+        RecordingServices services(&controller);
+        controller.setCycleServices(&services);
         controller.initRuntime();
         controller.startRuntime();
+        QCOMPARE(services.states, (QList<int>{3, 4, 134}));
         QCOMPARE(rntmInstanceCount(), 0);
         QVERIFY(writeTestFile(delivered(), caseFile("complete.qdf")));
         QVERIFY(writeTestFile(file(&FileStorage::retainFile), "old"));
@@ -649,6 +729,7 @@ private slots:
             controller.tick();
         }
         QCOMPARE(controller.runtimeData()->state(), int(RuntimeController::StateRunning));
+        QCOMPARE(services.states, (QList<int>{3, 4, 134, 5, 3, 4, 134}));
         QCOMPARE(rntmInstanceCount(), 2);
         QVERIFY(!QFile::exists(file(&FileStorage::retainFile)));
         QVERIFY(!QFile::exists(delivered()));

@@ -29,6 +29,22 @@ int recordEnd(const QByteArray &data, int pos)
     return end <= data.size() ? end : -1;
 }
 
+// A member that this file reads and that the directory names twice makes
+// the container ambiguous: it is refused as a whole.
+bool hasDuplicateMember(const ContainerFile &file)
+{
+    QStringList seen;
+    for (int i = 0; i < file.elementCount(); ++i) {
+        const QString name = file.elementName(i);
+        if (name != QLatin1String("0.md5") && name != QLatin1String("0.tnf") && name != QLatin1String("0.eng"))
+            continue;
+        if (seen.contains(name))
+            return true;
+        seen.append(name);
+    }
+    return false;
+}
+
 } // namespace
 
 RuntimeFile::RuntimeFile(QObject *parent)
@@ -55,7 +71,7 @@ QMap<QString, QVariant> RuntimeFile::values() const
 int RuntimeFile::check(const QString &path, const QList<int> &typeIds)
 {
     ContainerFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly) || hasDuplicateMember(file)) {
         log(QStringLiteral("### file open error"));
         return -1;
     }
@@ -112,7 +128,7 @@ int RuntimeFile::load(const QString &path)
 {
     log(QStringLiteral("RuntimeFile::load ") + path);
     ContainerFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly) || hasDuplicateMember(file)) {
         log(QStringLiteral("### file open error"));
         return -1;
     }

@@ -94,6 +94,9 @@ def main(argv):
         ('not_a_container', os.urandom(64), -1, '### file open error', -1, '### file open error'),
         ('truncated', container([('0.md5', b'0' * 16), ('0.eng', crypt_peer.encrypt(key, 2, HEAD + END))])[:-7],
          -1, '### file open error', -1, '### file open error'),
+        ('duplicate_eng', container([('0.md5', b'0' * 16), ('0.eng', crypt_peer.encrypt(key, 2, HEAD + END)),
+                                     ('0.eng', crypt_peer.encrypt(key, 2, rec(6300) + END))]),
+         -1, '### file open error', -1, '### file open error'),
         ('empty_file', b'', -1, '### file open error', -1, '### file open error'),
     ]
     for name, data, check, check_line, load, load_line in special:

@@ -3,6 +3,7 @@
 // runtime data's registers, and the controller's engineering load, restart
 // and reset.
 #include "blockengine.h"
+#include "commandstream.h"
 #include "controllerfixture.h"
 #include "enginefixture.h"
 #include "errormessages.h"
@@ -391,6 +392,45 @@ private slots:
             expected.addText(FileStorage::instance()->engineeringFile());
         expected.resize(count * 2);
         QCOMPARE(QByteArray(out), QByteArray(expected));
+    }
+
+    // Register 401 runs commands and answers from the engine's answer area;
+    // 402 serves trend requests and string values.
+    void commandRegisters_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("401 program words") << 401 << QByteArray::fromHex("19050000") << 2 << 0
+                                           << QByteArray::fromHex("12345678");
+        QTest::newRow("401 unknown command") << 401 << QByteArray::fromHex("04d20000") << 2 << 1 << QByteArray();
+        QTest::newRow("401 cut record") << 401 << QByteArray::fromHex("1836") << 2 << 1 << QByteArray();
+        QTest::newRow("402 string of the test instance") << 402 << QByteArray::fromHex("000100000000") << 33 << 0
+                                                         << QByteArray(66, '\0');
+        QTest::newRow("402 trend of a missing instance") << 402 << QByteArray::fromHex("00650007") << 2 << 1
+                                                         << QByteArray();
+        QTest::newRow("402 short request") << 402 << QByteArray::fromHex("00") << 2 << 1 << QByteArray();
+    }
+
+    void commandRegisters()
+    {
+        QFETCH(int, address);
+        QFETCH(QByteArray, request);
+        QFETCH(int, count);
+        QFETCH(int, result);
+        QFETCH(QByteArray, answer);
+        rntmSetProgramHooks([](std::uint16_t words[2]) { words[0] = 0x1234; words[1] = 0x5678; }, nullptr);
+        std::memset(rntmTrendAnswerBuffer(), 0, RntmTrendAnswerSize);
+        RuntimeData data;
+        Modbus2Data out;
+        QCOMPARE(data.readWrite(address, count, out, address, Modbus2Data(request)), result);
+        rntmSetProgramHooks(nullptr, nullptr);
+        if (result == 0)
+            QCOMPARE(QByteArray(out), answer);
+        if (address == 401)
+            QCOMPARE(data.write(401, Modbus2Data(request)), result);
     }
 
     // A lock held past the wait answers 1 and touches nothing.

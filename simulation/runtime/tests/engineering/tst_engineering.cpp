@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <cstring>
@@ -296,6 +297,8 @@ private slots:
     {
         RuntimeData data;
         QCOMPARE(data.deviceInfo().deviceType, quint16(0));
+        QVERIFY(data.deviceInfoTimer()->isActive());
+        QCOMPARE(data.deviceInfoTimer()->interval(), 60000);
         const QByteArray digest = QByteArray::fromHex("00112233445566778899aabbccddeeff");
         data.setEngineeringDigest(digest);
         Modbus2Data first;
@@ -773,6 +776,34 @@ private slots:
         QCOMPARE(rntmInstanceCount(), 2);
         QVERIFY(!QFile::exists(file(&FileStorage::retainFile)));
         QVERIFY(!QFile::exists(delivered()));
+    }
+
+    // The host resets the device from its own thread: the files go at once,
+    // and the runtime thread's next cycles stop and reload the default.
+    void resetFromHostThread()
+    {
+        QVERIFY(setUp(2));
+        QVERIFY(writeTestFile(file(&FileStorage::engineeringFile), caseFile("complete.qdf")));
+        RuntimeController controller;
+        TestClock clock;
+        controller.init(2);
+        controller.setClock(&clock);
+        controller.initRuntime();
+        controller.startRuntime();
+        QCOMPARE(rntmInstanceCount(), 2);
+        QVERIFY(writeTestFile(file(&FileStorage::retainFile), "old"));
+        std::thread host([&controller] { controller.resetEngineering(); });
+        host.join();
+        QVERIFY(!QFile::exists(file(&FileStorage::retainFile)));
+        QCOMPARE(readTestFile(delivered()), m_empty);
+        for (int i = 0; i < 40 && rntmInstanceCount() != 0; ++i) {
+            clock.now += 100;
+            controller.tick();
+        }
+        QCOMPARE(rntmInstanceCount(), 0);
+        QCOMPARE(controller.state(), int(RuntimeController::StateRunning));
+        QCOMPARE(readTestFile(file(&FileStorage::engineeringFile)), m_empty);
+        QVERIFY(ErrorMessages::instance()->list().isEmpty());
     }
 };
 

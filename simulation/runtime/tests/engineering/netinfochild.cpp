@@ -1,7 +1,12 @@
 // Prints the device information's network records of this machine's
 // interfaces, one line each: name, first and second IPv4 address in hex.
+// With "info FILE DIGESTHEX": writes the device information's register
+// image (300 to 368) with that engineering digest to FILE instead.
 #include "deviceinfo.h"
+#include "modbus2data.h"
 #include "runtimedata.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,6 +16,14 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "info") == 0) {
+        RuntimeData data;
+        data.setEngineeringDigest(QByteArray::fromHex(argv[3]));
+        Modbus2Data image;
+        data.readDeviceInfo(300, 69, image);
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        return file.open(QIODevice::WriteOnly) && file.write(image) == image.size() ? 0 : 1;
+    }
     DeviceInfo_t info;
     std::memset(&info, 0, sizeof info);
     RuntimeData::fillInterfaces(info, RuntimeData::systemInterfaces());

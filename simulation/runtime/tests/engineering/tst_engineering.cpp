@@ -314,18 +314,26 @@ private slots:
         QCOMPARE(data.readDeviceInfo(300, 69, image), 0);
         QCOMPARE(all.left(60), image.mid(78, 60));
 
+        // The same image from a child under a German locale, whose month
+        // names date the build identifier.
         QTemporaryDir dir;
-        QVERIFY(writeTestFile(dir.filePath("info"), image));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(NETINFO_CHILD), {QStringLiteral("info"), dir.filePath("info"),
+                                                    QString::fromLatin1(digest.toHex())});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitCode(), 0);
         const QString script = QStringLiteral(
             "import struct,sys\n"
             "b=open(sys.argv[1],'rb').read()\n"
             "f=struct.unpack('>4H2I2H16s4B54s12sh15H',b)\n"
             "print('%04x %d %d %d %x %x %s %d.%d.%d.%d %s' % (f[0],f[1],f[2],f[3],f[4],f[5],f[8].hex(),"
             "f[9],f[10],f[11],f[12],f[14].rstrip(b'\\0').decode('latin-1')))\n");
-        QString build;
-        HardwareClient::instance()->hardwareInfoText(build);
         QCOMPARE(runPeer(python(), {QStringLiteral("-c"), script, dir.filePath("info")}),
-                 QStringLiteral("0801 0 0 0 8000 300000 00112233445566778899aabbccddeeff 2.0.0.0 ") + build.left(11));
+                 QStringLiteral("0801 0 0 0 8000 300000 00112233445566778899aabbccddeeff 2.0.0.0 151201R1213"));
+        QCOMPARE(readTestFile(dir.filePath("info")).size(), 138);
 
         // Called directly for any start: outside the block only zeros.
         Modbus2Data outside;

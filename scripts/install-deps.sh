@@ -27,6 +27,8 @@ packages=(
   python3-scipy faketime tzdata
   # benchmarks
   libbenchmark-dev
+  # simulated device: ip (iproute2) and unshare (util-linux) make the network namespace of the interface test
+  iproute2 util-linux
   # block help: html5lib parses the exported manual, pngcheck its block pictures
   python3-html5lib pngcheck
 )

@@ -26,6 +26,10 @@
         <source>Port %1 kann nicht geöffnet werden: %2</source>
         <translation>Cannot open port %1: %2</translation>
     </message>
+    <message>
+        <source>Engineering-Dateifehler</source>
+        <translation>Engineering file error</translation>
+    </message>
 </context>
 <context>
     <name>RuntimeThread</name>

@@ -14,14 +14,20 @@
 #include "registermaps.h"
 #include "runtimeclock.h"
 #include "runtimecycleservices.h"
+#include "runtimedata.h"
+#include "runtimefile.h"
 #include "runtimelog.h"
+#include "gprintf.h"
 #include "simulationports.h"
 #include "threadobject.h"
 #include "zebcommonlib.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QtDebug>
+
+#include <cmath>
 
 namespace {
 
@@ -44,6 +50,36 @@ int configuredCycleTime()
         ms = 100;
     }
     return qBound(2, ms, 2000);
+}
+
+// The cycle's services over the runtime data and the controller's own load.
+class ControllerServices : public RuntimeCycleServices
+{
+public:
+    explicit ControllerServices(RuntimeController *controller)
+        : m_controller(controller)
+    {
+    }
+    bool hasRuntimeData() override { return m_controller->runtimeData() != nullptr; }
+    int runtimeState() override { return m_controller->runtimeData()->state(); }
+    void setRuntimeState(int state) override { m_controller->runtimeData()->setState(state); }
+    void retainFlashCycle() override { m_controller->runtimeData()->retainFlashCycle(); }
+    void removeRetainFiles() override { m_controller->removeRetainFiles(); }
+    void startRuntime() override { m_controller->startRuntime(); }
+    void loadParameterFile() override { m_controller->loadParameterFile(); }
+    void appendRecorderRecord(qint64, const unsigned char *, int) override
+    {
+        // The value recorder's buffers come with the value recorder.
+    }
+
+private:
+    RuntimeController *m_controller;
+};
+
+bool debugFeatureTrue(const QString &key)
+{
+    const QString text = ZebCommonLib::debugFeatureValue(key, QStringLiteral("false")).toString().trimmed();
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
 }
 
 } // namespace
@@ -88,7 +124,10 @@ void RuntimeController::init(int ident)
     RuntimeLog::connectAppendLogFile(this);
     // 2. Security::load and WatchdogClient::init come with their parts.
     d->usbImportDone = false;
-    // 3. The runtime data comes with its part.
+    // 3.
+    d->runtimeData = new RuntimeData;
+    d->ownServices = std::make_unique<ControllerServices>(this);
+    d->services = d->ownServices.get();
     // 4.
     resetHardwareOutputs();
     // 5.
@@ -143,6 +182,26 @@ void RuntimeController::initRuntime()
 {
     if (!d)
         return;
+    // 1.
+    emit appendLogFile(QStringLiteral("RuntimeController::initRuntime"));
+    // 2. The first simulation, and one that already failed to load a
+    // library or the hardware, start from the default engineering.
+    if (d->ident == 1 || !ErrorMessages::instance()->list().isEmpty())
+        resetEngineering();
+    // 3.
+    nvSetPath(FileStorage::instance()->nvDataFile().toLocal8Bit().constData());
+    // 4.
+    bool ok = false;
+    const float lower = ZebCommonLib::debugFeatureValue(QStringLiteral("valueRecorderCycleLowerLimit"),
+                                                        QStringLiteral("1.0")).toString().toFloat(&ok);
+    d->lowerCycleLimit = ok && std::isfinite(lower) ? lower : 1.0f;
+    // 5.
+    if (d->runtimeData)
+        connect(this, &RuntimeController::writeRetainModbus, d->runtimeData,
+                &RuntimeData::slotWriteRetainModbus, Qt::UniqueConnection);
+    // 6.
+    d->nextDeadline = d->clock->nowMs() + d->cycleTime;
+    d->lastTick = d->nextDeadline;
     // A server that cannot listen must not make the device start from the
     // default engineering (the other servers still serve it): its error
     // joins the list only after that decision.
@@ -153,6 +212,159 @@ void RuntimeController::initRuntime()
 
 void RuntimeController::startRuntime()
 {
+    if (!d)
+        return;
+    RuntimeControllerPrivate &p = *d;
+    // 1.
+    p.logDivider.setStep(100);
+    p.logDivider.setPeriod(500);
+    // 2. The fieldbus hand-shake waits only for a client that exists.
+    if (p.fieldbusClient) {
+        p.fieldbusClient->requestConfirm();
+        emit fieldbusClear();
+        p.fieldbusClient->waitConfirm(5000);
+    }
+    // 3. UserServer::clear and Prog3Data::clear come with their parts.
+    p.extensions.clearBlocks();
+    // 4.-5.
+    setState(StateLoading);
+    p.stopRequest = false;
+    // 6.-7.
+    rntmInit();
+    BlockSystemArea *area = rntmSystemArea();
+    area->nvAvailable = 0;
+    gprintf("hwReatin = %d\n", 0);
+    area->recorderLowerLimit = p.lowerCycleLimit;
+    // 8.
+    if (!loadEngineering())
+        ErrorMessages::instance()->append(tr("Engineering-Dateifehler"));
+    // 9.
+    resetHardwareOutputs();
+    // 10. Prog3Data::reload comes with the program data.
+    // 11.-12.
+    setState(StateLoaded);
+    if (rntmSystemArea()->nvAvailable == 1)
+        nvLoad();
+    // 13.
+    rntmInitAll();
+    // 14. applyNetworkSettings comes with the network settings.
+    // 15.-17.
+    HardwareClient *hardware = HardwareClient::instance();
+    hardware->clearBoardBlocks();
+    rntmRegisterAll(this, &RuntimeController::runtimeRegisterBlock);
+    hardware->identifyBoardBlocks();
+    hardware->configureBoardBlocks();
+    // 18.
+    p.extensions.configure();
+    p.extensions.writeOutputs();
+    // 19. UserServer::linkBlocks and setupRegisters come with the user server.
+    // 20.-21.
+    emit fieldbusConfig();
+    hardware->sync();
+    // 22.-25.
+    setState(StateRunning);
+    p.cycleTimer.start();
+    rntmRun(0);
+    p.runTime = 0;
+}
+
+bool RuntimeController::loadEngineering()
+{
+    if (!d)
+        return false;
+    FileStorage *storage = FileStorage::instance();
+    // 1. The USB import comes with its part.
+    // 2.
+    const QString engineering = storage->engineeringFile();
+    const QString delivered = storage->tempFileName(engineering, QStringLiteral(".tmp"));
+    const QList<int> typeIds = d->blockLibraries ? d->blockLibraries->typeIds() : QList<int>();
+    bool failed = false;
+    // 3. A delivered engineering that fails is not replaced by the old one.
+    if (QFile::exists(delivered)) {
+        RuntimeFile file;
+        if (file.check(delivered, typeIds) != 0) {
+            emit appendLogFile(QStringLiteral("### new engineering file check error"));
+            storage->resetDeviceFiles();
+            failed = true;
+        }
+    } else if (QFile::exists(engineering)) {
+        RuntimeFile file;
+        if (file.check(engineering, typeIds) != 0) {
+            emit appendLogFile(QStringLiteral("### engineering file check error"));
+            storage->resetDeviceFiles();
+            failed = true;
+        }
+    } else {
+        emit appendLogFile(QStringLiteral("Create default engineering"));
+        storage->resetDeviceFiles();
+    }
+    // 4.
+    if (QFile::exists(delivered))
+        storage->renameFile(delivered, engineering);
+    // 5.
+    rntmSetQuiet(1);
+    RuntimeFile file;
+    const int loaded = file.load(engineering);
+    const QByteArray digest = file.digest();
+    if (!d->engineeringDigest.isEmpty() && d->engineeringDigest != digest
+        && rntmSystemArea()->nvAvailable == 1)
+        nvFormat();
+    d->engineeringDigest = digest;
+    rntmSetQuiet(0);
+    // 6.
+    if (loaded != 0) {
+        emit appendLogFile(QStringLiteral("### Error loading engineering"));
+        failed = true;
+    }
+    // 7. RuntimeData::loadRetainFile comes with the retain file.
+    if (d->runtimeData)
+        d->runtimeData->setEngineeringDigest(digest);
+    // 8.
+    return !failed;
+}
+
+bool RuntimeController::loadParameterFile()
+{
+    const QString path = FileStorage::instance()->parameterFile();
+    if (!QFile::exists(path))
+        return false;
+    RuntimeFile file;
+    if (file.loadParameter(path) != 0) {
+        emit appendLogFile(QStringLiteral("### Error loading parameter"));
+        return false;
+    }
+    return true;
+}
+
+void RuntimeController::resetEngineering()
+{
+    if (!d || debugFeatureTrue(QStringLiteral("KeepSimulationEngineering")))
+        return;
+    FileStorage *storage = FileStorage::instance();
+    storage->resetDeviceFiles();
+    storage->removeFile(storage->passwordFile());
+    storage->removeFile(storage->companionFile());
+    storage->removeFile(storage->retainFile());
+    storage->removeFile(storage->retainTempFile());
+    d->stopRequest = true;
+    d->programReloadPending = true;
+}
+
+void RuntimeController::removeRetainFiles()
+{
+    FileStorage *storage = FileStorage::instance();
+    storage->removeFile(storage->retainFile());
+    storage->removeFile(storage->retainTempFile());
+}
+
+QByteArray RuntimeController::engineeringDigest() const
+{
+    return d ? d->engineeringDigest : QByteArray();
+}
+
+RuntimeData *RuntimeController::runtimeData() const
+{
+    return d ? d->runtimeData : nullptr;
 }
 
 void RuntimeController::tick()

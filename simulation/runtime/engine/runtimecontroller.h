@@ -14,6 +14,7 @@ class FunctionblockLibraries;
 class QTcpServer;
 class RuntimeClock;
 class RuntimeCycleServices;
+class RuntimeData;
 struct RuntimeControllerPrivate;
 
 class RuntimeController : public QObject
@@ -45,6 +46,16 @@ public:
 
     void initRuntime();
     void startRuntime();
+    // True when a valid or the default engineering is loaded.
+    bool loadEngineering();
+    bool loadParameterFile();
+    // Also from the host's thread: removes the device files and asks the
+    // runtime thread for a stop and reload.
+    void resetEngineering();
+    void removeRetainFiles();
+    // The digest of the engineering loaded last.
+    QByteArray engineeringDigest() const;
+    RuntimeData *runtimeData() const;
     void tick();
 
     // Host thread as well as runtime thread.

@@ -22,6 +22,7 @@
 class FunctionblockLibraries;
 class RuntimeClock;
 class RuntimeCycleServices;
+class RuntimeData;
 class ThreadObject;
 
 struct RuntimeControllerPrivate
@@ -34,7 +35,7 @@ struct RuntimeControllerPrivate
     ThreadObject *fieldbusClient = nullptr; // FieldbusClient
     QObject *programData = nullptr;       // Prog3Data
     int ident = 0;
-    QObject *runtimeData = nullptr;       // RuntimeData
+    RuntimeData *runtimeData = nullptr;
     CycleTimer cycleTimer;
     QByteArray engineeringDigest;
     // Set by the host's thread or the servers, taken by the tick.
@@ -75,6 +76,8 @@ struct RuntimeControllerPrivate
     bool inLoad = false;
     RuntimeClock *clock = nullptr;
     RuntimeCycleServices *services = nullptr;
+    // The services over the runtime data and this controller's load.
+    std::unique_ptr<RuntimeCycleServices> ownServices;
 
     // Device port -> the port really bound (listenServer); read from any thread.
     mutable QMutex portLock;

@@ -1,0 +1,74 @@
+#pragma once
+// What the device's protocol servers reach besides the block values: the
+// state word (register 246), the device information (registers 300 and up)
+// and locked access to the engine's value registers and command stream
+// (1024 and up, 400-402). Lives in the runtime thread; the register and
+// command operations may come from server threads of their own and are
+// serialised by one lock, waited for at most 5000 ms.
+
+#include "deviceinfo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class Modbus2Data;
+class QTimer;
+
+class RuntimeData : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One network interface as the operating system names it.
+    struct Interface {
+        QString name;
+        QString hardwareAddress; // "aa:bb:cc:dd:ee:ff"
+        QStringList addresses;   // address texts, IPv4 and others
+    };
+
+    explicit RuntimeData(QObject *parent = nullptr);
+    ~RuntimeData() override;
+
+    void setState(int state);
+    int state() const;
+    void setEngineeringDigest(const QByteArray &digest);
+    QByteArray engineeringDigest() const;
+
+    // 0 done, 1 error.
+    int read(int address, int count, Modbus2Data &out);
+    int write(int address, const Modbus2Data &in);
+    int readWrite(int readAddress, int readCount, Modbus2Data &out, int writeAddress, const Modbus2Data &in);
+    // Registers 300 to 368 (bytes past the block read 0); always 0. The
+    // caller holds the lock.
+    int readDeviceInfo(int address, int count, Modbus2Data &out);
+
+    // The three network records of the device information from a list of
+    // interfaces (loopback ones excluded by the caller).
+    static void fillInterfaces(DeviceInfo_t &info, const QList<Interface> &interfaces);
+    // The machine's interfaces other than loopback.
+    static QList<Interface> systemInterfaces();
+
+    // The lock's wait, 5000 ms scaled by percent (tests shorten it).
+    static void setWaitScale(int percent);
+    static int lockWaitMs();
+
+    // Held for as long as the returned object lives (tests of the time-out).
+    std::unique_ptr<class QMutexLocker> holdLock();
+
+    DeviceInfo_t deviceInfo() const;
+    QTimer *deviceInfoTimer() const;
+
+public slots:
+    void deviceInfoCycle();
+    // The retain file's parts come with the retain file.
+    void slotWriteRetainModbus(void *instance);
+    void retainFlashCycle();
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

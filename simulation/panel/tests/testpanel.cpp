@@ -37,10 +37,10 @@ TestPanel::TestPanel()
     painter.fillRect(d, Qt::yellow);
     painter.end();
     model.setMaskImage(mask);
-    keyA = addRegion(a, Qt::red, SimFrontModel::TypeButton, KeyCodeA, "KeyA");
-    keyB = addRegion(b, Qt::green, SimFrontModel::TypeButton, KeyCodeB, "KeyB");
-    led = addRegion(l, Qt::blue, SimFrontModel::TypeDisplay, KeyCodeLed, "LedGreen");
-    display = addRegion(d, Qt::yellow, SimFrontModel::TypeDisplay, KeyCodeDisplay, "Display");
+    keyA = addRegion(Qt::red, SimFrontModel::TypeButton, KeyCodeA, "KeyA");
+    keyB = addRegion(Qt::green, SimFrontModel::TypeButton, KeyCodeB, "KeyB");
+    led = addRegion(Qt::blue, SimFrontModel::TypeDisplay, KeyCodeLed, "LedGreen");
+    display = addRegion(Qt::yellow, SimFrontModel::TypeDisplay, KeyCodeDisplay, "Display");
 }
 
 TestPanel::TestPanel(const QSize &displaySize)
@@ -55,14 +55,12 @@ TestPanel::TestPanel(const QSize &displaySize)
     painter.fillRect(d, Qt::yellow);
     painter.end();
     model.setMaskImage(mask);
-    display = addRegion(d, Qt::yellow, SimFrontModel::TypeDisplay, KeyCodeDisplay, "Display");
+    display = addRegion(Qt::yellow, SimFrontModel::TypeDisplay, KeyCodeDisplay, "Display");
 }
 
-int TestPanel::addRegion(const QRect &rect, const QColor &color, int type, int key,
-                         const QString &name)
+int TestPanel::addRegion(const QColor &color, int type, int key, const QString &name)
 {
     const int row = model.createRegion(color);
-    Q_UNUSED(rect) // the tests check the rectangles the model found
     model.setRegionType(row, type);
     model.setRegionKey(row, key);
     model.setRegionName(row, name);

@@ -25,5 +25,5 @@ public:
     static constexpr int KeyCodeDisplay = Qt::Key_F2;
 
 private:
-    int addRegion(const QRect &rect, const QColor &color, int type, int key, const QString &name);
+    int addRegion(const QColor &color, int type, int key, const QString &name);
 };

@@ -1,3 +1,4 @@
+#include "goldenpicture.h"
 #include "zebtest.h"
 
 #include "graphblock.h"
@@ -137,25 +138,8 @@ private slots:
         const Picture picture = makeBlock(name, project);
         const QImage image = render(picture);
         const QString golden = QStringLiteral(ZEB_GOLDEN_DIR "/%1.png").arg(name);
-        if (qEnvironmentVariableIsSet("ZEB_UPDATE_GOLDENS")) {
-            QVERIFY(image.save(golden));
-            return;
-        }
-        const QString compare = ZebTest::requireProgram("compare");
-        const QString actual = QDir(outputDir).filePath(name + ".png");
-        const QString diff = QDir(outputDir).filePath(name + "-diff.png");
-        QVERIFY(image.save(actual));
-        QVERIFY2(QFile::exists(golden), qPrintable("no golden picture " + golden));
-        QProcess process;
-        process.start(compare, {"-metric", "AE", golden, actual, diff});
-        QVERIFY(process.waitForFinished(30000));
-        const QString pixels = QString::fromUtf8(process.readAllStandardError()).trimmed();
-        // A mismatch keeps the actual picture and the difference for a look.
-        QVERIFY2(process.exitCode() == 0 && pixels == "0",
-                 qPrintable(QString("%1 differs from %2 in %3 pixels (exit %4); see %5")
-                                .arg(actual, golden, pixels).arg(process.exitCode()).arg(diff)));
-        QFile::remove(actual);
-        QFile::remove(diff);
+        QString message;
+        QVERIFY2(ZebTest::matchesGolden(image, golden, outputDir, &message), qPrintable(message));
     }
 
 private:

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QImage;
+
+namespace ZebTest {
+
+// Compares a picture with its committed golden with ImageMagick
+// ("compare -metric AE"): true when no pixel differs. With
+// ZEB_UPDATE_GOLDENS set, the picture becomes the golden instead. On a
+// mismatch the picture and the difference stay in outputDir as
+// <name>.png and <name>-diff.png, and message says where.
+bool matchesGolden(const QImage &image, const QString &golden, const QString &outputDir,
+                   QString *message);
+
+} // namespace ZebTest

@@ -77,6 +77,14 @@ void inThread(F body)
     thread.join();
 }
 
+// What modbus_peer.py prints against a fresh RegisterHandler (register
+// 1..5 as set up; 100..102 written, then read back; input register 0 refused).
+QStringList pymodbusLines()
+{
+    return {QStringLiteral("read 1 2 3 4 5"), QStringLiteral("write 100 3"), QStringLiteral("readwrite 11 22 33"),
+            QStringLiteral("exception 132 2")};
+}
+
 } // namespace
 
 class TestModbus2Tcp : public QObject
@@ -108,8 +116,8 @@ private slots:
                                                              << hex("8001 0000 0005 02 03 02 04D1");
         QTest::newRow("protocol 5 echoed") << QList<QByteArray>{hex("0009 0005 0006 07 03 0002 0001")}
                                            << hex("0009 0005 0005 07 03 02 0002");
-        QTest::newRow("two in one write") << QList<QByteArray>{hex("0001 0000 0006 01 03 0001 0001 0002 0000 0006 01 06 0003 0009")}
-                                          << hex("0001 0000 0005 01 03 02 0001 0002 0000 0006 01 06 0003 0009");
+        QTest::newRow("two in one write") << QList<QByteArray>{hex("0001 0000 0006 01 03 0001 0001 0002 0000 0006 01 06 0384 0009")}
+                                          << hex("0001 0000 0005 01 03 02 0001 0002 0000 0006 01 06 0384 0009");
         QTest::newRow("three pieces") << QList<QByteArray>{hex("0003 0000"), hex("0006 01 03"), hex("0004 0001")}
                                       << hex("0003 0000 0005 01 03 02 0004");
         QTest::newRow("length 1 consumed") << QList<QByteArray>{hex("0001 0000 0001 01 0002 0000 0006 01 03 0005 0001")}
@@ -187,6 +195,18 @@ private slots:
                          QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("127.0.0.1"), QStringLiteral("7"),
                          QStringLiteral("8"), QStringLiteral("9")}));
         QCOMPARE(m_handler.registers.mid(30, 3), (QVector<quint16>{7, 8, 9}));
+    }
+
+    void pymodbusClient()
+    {
+        QProcess peer;
+        QVERIFY2(runPeer(peer, QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(ZEB_TEST_DIR "/modbus_peer.py"), QStringLiteral("tcp"),
+                          QString::number(m_server.serverPort())}),
+                 peer.readAllStandardError().constData());
+        QCOMPARE(QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 pymodbusLines());
+        QCOMPARE(m_handler.registers.at(200), quint16(7));
     }
 
     void libmodbusClient()
@@ -467,6 +487,30 @@ private slots:
                          QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("40"), pty.b(), QStringLiteral("5"),
                          QStringLiteral("6")}));
         QCOMPARE(handler.registers.mid(40, 2), (QVector<quint16>{5, 6}));
+
+        QVERIFY2(runPeer(peer, QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(ZEB_TEST_DIR "/modbus_peer.py"), QStringLiteral("rtu"), pty.b()}),
+                 peer.readAllStandardError().constData());
+        QStringList lines = pymodbusLines();
+        lines.removeAt(2);
+        QCOMPARE(QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+
+        // Write and read in one request, from libmodbus's RTU master.
+        modbus_t *ctx = modbus_new_rtu(pty.b().toLocal8Bit().constData(), 9600, 'E', 8, 1);
+        QVERIFY(ctx);
+        modbus_set_slave(ctx, 1);
+        uint16_t values[2] = {0x1111, 0x2222};
+        uint16_t readBack[3] = {};
+        int rc = 0;
+        inThread([&] {
+            if (modbus_connect(ctx) != 0)
+                return;
+            rc = modbus_write_and_read_registers(ctx, 300, 2, values, 299, 3, readBack);
+            modbus_close(ctx);
+        });
+        modbus_free(ctx);
+        QCOMPARE(rc, 3);
+        QCOMPARE(QList<uint16_t>(readBack, readBack + 3), (QList<uint16_t>{299, 0x1111, 0x2222}));
     }
 };
 

@@ -99,10 +99,9 @@ void Modbus2TcpServer::slotDisconnected()
 
 void Modbus2TcpServer::slotReadyRead()
 {
-    const auto sockets = d->connections.keys();
     auto *socket = qobject_cast<QTcpSocket *>(sender());
     // Called queued after a connect: serve every socket with bytes.
-    const QList<QTcpSocket *> targets = socket ? QList<QTcpSocket *>{socket} : sockets;
+    const QList<QTcpSocket *> targets = socket ? QList<QTcpSocket *>{socket} : d->connections.keys();
     for (QTcpSocket *s : targets) {
         if (!d->connections.contains(s))
             continue;

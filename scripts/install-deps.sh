@@ -15,6 +15,10 @@ packages=(
   # peers and tools the tests run
   sqlite3 libsqlite3-dev socat libmodbus-dev mbpoll libxml2-utils python3 python3-pyqt5
   python3-crcmod xvfb xauth xdotool xclip coreutils diffutils
+  # simulated device servers: Modbus peers for malformed, split and timed frames
+  python3-pymodbus python3-serial python3-serial-asyncio
+  # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
+  clang libclang-rt-14-dev
   # device link: srecord (srec_cat, srec_info, srec_cmp) reads and writes the firmware images
   srecord
   # device link: the FTP peer of the firmware-update script and the benchmark's reference client

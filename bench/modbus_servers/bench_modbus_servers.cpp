@@ -1,0 +1,211 @@
+// Requests per second: FC 3 of 10 and 125 registers and FC 16 of 10, with 1
+// and 4 libmodbus client connections, against Modbus2TcpServer (a thread of
+// its own, a handler serving 1000 registers from an array) and against a
+// libmodbus select server with the same registers, in one run. Each case runs
+// N and 10 N requests per connection, so a cost that grows with the run
+// shows as a falling rate.
+#include "modbus2data.h"
+#include "modbus2serverhandler.h"
+#include "modbus2tcpserver.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <modbus/modbus.h>
+
+#include <sys/select.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int Registers = 1000;
+
+class ArrayHandler : public Modbus2ServerHandler
+{
+public:
+    int read(int address, int count, Modbus2Data &response, const Modbus2Context &) override
+    {
+        if (address + count > Registers)
+            return 1;
+        for (int i = 0; i < count; ++i)
+            response.addShort(m_registers[address + i]);
+        return 0;
+    }
+    int write(int address, Modbus2Data &data, const Modbus2Context &) override
+    {
+        const int count = data.size() / 2;
+        if (address + count > Registers)
+            return 1;
+        for (int i = 0; i < count; ++i)
+            m_registers[address + i] = quint16(data.getShort());
+        return 0;
+    }
+
+private:
+    quint16 m_registers[Registers] = {};
+};
+
+// The libmodbus reference: one thread, select over every connection.
+class SelectServer
+{
+public:
+    SelectServer()
+    {
+        m_ctx = modbus_new_tcp("127.0.0.1", 0);
+        m_mapping = modbus_mapping_new(0, 0, Registers, 0);
+        m_listen = modbus_tcp_listen(m_ctx, 8);
+        sockaddr_in address {};
+        socklen_t size = sizeof address;
+        getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~SelectServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_listen);
+        modbus_mapping_free(m_mapping);
+        modbus_free(m_ctx);
+    }
+    int port() const { return m_port; }
+
+private:
+    void serve()
+    {
+        fd_set all;
+        FD_ZERO(&all);
+        FD_SET(m_listen, &all);
+        int highest = m_listen;
+        uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+        while (!m_stop) {
+            fd_set ready = all;
+            timeval wait {0, 100000};
+            if (select(highest + 1, &ready, nullptr, nullptr, &wait) <= 0)
+                continue;
+            for (int fd = 0; fd <= highest; ++fd) {
+                if (!FD_ISSET(fd, &ready))
+                    continue;
+                if (fd == m_listen) {
+                    const int client = accept(m_listen, nullptr, nullptr);
+                    if (client >= 0) {
+                        FD_SET(client, &all);
+                        highest = std::max(highest, client);
+                    }
+                    continue;
+                }
+                modbus_set_socket(m_ctx, fd);
+                const int rc = modbus_receive(m_ctx, query);
+                if (rc > 0) {
+                    modbus_reply(m_ctx, query, rc, m_mapping);
+                } else if (rc == -1) {
+                    close(fd);
+                    FD_CLR(fd, &all);
+                }
+            }
+        }
+    }
+
+    modbus_t *m_ctx = nullptr;
+    modbus_mapping_t *m_mapping = nullptr;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+};
+
+enum Kind { Read10, Read125, Write10 };
+
+// Requests per second of `connections` clients doing `count` requests each.
+double run(int port, Kind kind, int connections, int count)
+{
+    std::atomic<long> failed {0};
+    std::vector<std::thread> clients;
+    const auto start = std::chrono::steady_clock::now();
+    for (int c = 0; c < connections; ++c) {
+        clients.emplace_back([&, c] {
+            modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
+            if (!ctx || modbus_connect(ctx) != 0) {
+                failed += count;
+                if (ctx)
+                    modbus_free(ctx);
+                return;
+            }
+            uint16_t registers[125] = {};
+            for (int i = 0; i < count; ++i) {
+                const int address = 1 + 125 * c;
+                int rc = 0;
+                switch (kind) {
+                case Read10: rc = modbus_read_registers(ctx, address, 10, registers) == 10; break;
+                case Read125: rc = modbus_read_registers(ctx, address, 125, registers) == 125; break;
+                case Write10: rc = modbus_write_registers(ctx, address, 10, registers) == 10; break;
+                }
+                if (!rc)
+                    ++failed;
+            }
+            modbus_close(ctx);
+            modbus_free(ctx);
+        });
+    }
+    for (std::thread &t : clients)
+        t.join();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (failed)
+        std::fprintf(stderr, "%ld requests failed\n", long(failed));
+    return double(connections) * count / took.count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 2000;
+
+    QThread serverThread;
+    serverThread.start();
+    ArrayHandler handler;
+    Modbus2TcpServer *server = nullptr;
+    // The server lives and serves in its own thread.
+    std::atomic<int> ourPort {0};
+    QObject context;
+    context.moveToThread(&serverThread);
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            server = new Modbus2TcpServer;
+            server->addHandler(&handler);
+            server->listen(QHostAddress::LocalHost, 0);
+            ourPort = server->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+    SelectServer reference;
+
+    const char *names[] = {"FC 3 x 10", "FC 3 x 125", "FC 16 x 10"};
+    std::printf("%-11s %5s %7s %12s %12s %6s\n", "case", "conns", "req", "ours/s", "libmodbus/s", "ratio");
+    for (Kind kind : {Read10, Read125, Write10}) {
+        for (int connections : {1, 4}) {
+            for (int count : {n, 10 * n}) {
+                const double ours = run(ourPort, kind, connections, count);
+                const double theirs = run(reference.port(), kind, connections, count);
+                std::printf("%-11s %5d %7d %12.0f %12.0f %6.2f\n", names[kind], connections, count, ours, theirs,
+                            theirs > 0 ? ours / theirs : 0.0);
+            }
+        }
+    }
+    std::printf("aim: ratio 1.0 or better in every case\n");
+
+    QMetaObject::invokeMethod(&context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return 0;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of fuzz/ with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) into build-fuzz/ and runs each for its number
+# of inputs from the seeds of its folder. Not part of the tests.
+#   scripts/fuzz.sh [runs-factor]   (1 = the full counts)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=${ZEB_FUZZ_DIR:-$top/build-fuzz}
+factor=${1:-1}
+mkdir -p "$out"
+flags=(-std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+  $(pkg-config --cflags Qt5Core))
+libs=($(pkg-config --libs Qt5Core))
+moc=$(command -v moc || echo /usr/lib/qt5/bin/moc)
+[ -x "$moc" ] || moc=/usr/lib/qt5/bin/moc
+
+servers=$top/simulation/runtime/servers
+common=$top/project/Tool/ZEBmain/common
+includes=(-I"$servers" -I"$common" -I"$top/framework/win" -I"$top/fuzz/servers" -I"$out")
+core=("$servers/modbus2server.cpp" "$servers/modbus2serverhandler.cpp" "$servers/modbuspdulength.cpp"
+  "$servers/mbapframereader.cpp" "$servers/localframereader.cpp" "$servers/rtuframereader.cpp"
+  "$common/modbus2data.cpp" "$top/framework/win/jvncrc.cpp")
+"$moc" "$servers/modbus2server.h" -o "$out/moc_modbus2server.cpp"
+"$moc" "$servers/modbus2serverhandler.h" -o "$out/moc_modbus2serverhandler.cpp"
+
+build() {
+  clang++ "${flags[@]}" "${includes[@]}" "$top/fuzz/servers/$1.cpp" "${core[@]}" \
+    "$out/moc_modbus2server.cpp" "$out/moc_modbus2serverhandler.cpp" -o "$out/$1" "${libs[@]}"
+}
+
+run() {
+  local target=$1 runs=$2
+  local corpus="$out/corpus-$target"
+  mkdir -p "$corpus"
+  cp "$top/fuzz/servers/seeds/$target"/* "$corpus"/ 2>/dev/null || true
+  QT_LOGGING_RULES='*.debug=false' "$out/$target" -runs=$((runs * factor / 1)) -max_len=600 "$corpus"
+}
+
+build fuzz_modbus2_pdu
+build fuzz_modbus2_frames
+[ "${ZEB_FUZZ_BUILD_ONLY:-}" = 1 ] && exit 0
+run fuzz_modbus2_pdu 2000000
+run fuzz_modbus2_frames 1000000

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "modbus2server.h"
+
+#include <memory>
+
+class QLocalServer;
+
+// Local-socket transport: [unit][PDU] frames for the tool on the same PC.
+class Modbus2LocalServer : public Modbus2Server
+{
+    Q_OBJECT
+
+public:
+    explicit Modbus2LocalServer(QObject *parent = nullptr);
+    ~Modbus2LocalServer() override;
+
+    // A name without "/" lies in the user's runtime folder. A socket file
+    // that no server answers on is removed first; a live one is left alone.
+    bool listen(const QString &name);
+    void close();
+    QString fullServerName() const;
+
+    // The path a name is listened on.
+    static QString serverPath(const QString &name);
+
+private slots:
+    void slotNewConnection();
+    void slotDisconnected();
+    void slotReadyRead();
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

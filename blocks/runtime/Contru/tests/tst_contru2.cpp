@@ -555,6 +555,199 @@ private slots:
         QCOMPARE(block()->stage.pid.tn, 55.0f);
     }
 
+    // Cfail Ymin / Ymax enter the fail state at the working limits (with
+    // override, the override's); afterwards the value follows YMan writes.
+    void failEntryLimits_data()
+    {
+        QTest::addColumn<int>("cfail");
+        QTest::addColumn<int>("covc");
+        QTest::addColumn<double>("ovc");
+        QTest::addColumn<double>("entry");
+        QTest::addColumn<double>("written"); // after YMan 40, within [L, U]
+        QTest::newRow("Ymin") << 1 << 0 << 0.0 << 5.0 << 40.0;
+        QTest::newRow("Ymax") << 2 << 0 << 0.0 << 80.0 << 40.0;
+        QTest::newRow("Ymax under OvcP 60") << 2 << 1 << 60.0 << 60.0 << 40.0;
+        QTest::newRow("Ymin under OvcM 20") << 1 << 2 << 20.0 << 20.0 << 40.0;
+        QTest::newRow("Ymin under OvcM 50") << 1 << 2 << 50.0 << 50.0 << 50.0;
+        QTest::newRow("Ymax under OvcP below Ymin") << 2 << 1 << -50.0 << 6.0 << 6.0;
+    }
+    void failEntryLimits()
+    {
+        QFETCH(int, cfail);
+        QFETCH(int, covc);
+        QFETCH(double, ovc);
+        QFETCH(double, entry);
+        QFETCH(double, written);
+        QVERIFY(rig({InPv1, InPvFail, InOvcP, InOvcM}));
+        block()->p.cfail = cfail;
+        block()->p.covc = covc;
+        block()->p.ymin = 5;
+        block()->p.ymax = 80;
+        block()->p.spUser = 50;
+        m_rig->set(InPv1, 45);
+        m_rig->set(InOvcP, covc == 1 ? ovc : 9999);
+        m_rig->set(InOvcM, covc == 2 ? ovc : -9999);
+        m_rig->init();
+        m_rig->cycle(20);
+        m_rig->set(InPvFail, 1);
+        m_rig->cycle(3);
+        QCOMPARE(block()->isCState, std::int16_t(4));
+        QCOMPARE(out(OutYPid), entry);
+        m_h.write(1, BlockClassVariable, 32, 40, BlockHarness::Tool); // YMan
+        m_rig->cycle(2);
+        QCOMPARE(out(OutYPid), written);
+    }
+
+    // The step output's manual values are moves: on the fail entry and on
+    // entering state 7 the motor runs the difference to the wanted position
+    // (with feedback) or fully (without); Off, YMean and state 8 stand.
+    void stepMovesOnEntry_data()
+    {
+        QTest::addColumn<int>("cfail");
+        QTest::addColumn<int>("request");  // 0 sensor fail, 1 ManY2, 2 ManExt
+        QTest::addColumn<bool>("feedback");
+        QTest::addColumn<double>("y2");
+        QTest::addColumn<double>("move");  // %, + opens
+        QTest::newRow("fail Ymax, Yp 30") << 2 << 0 << true << 0.0 << 70.0;
+        QTest::newRow("fail Ymin, Yp 30") << 1 << 0 << true << 0.0 << -30.0;
+        QTest::newRow("fail Ymax, no feedback") << 2 << 0 << false << 0.0 << 100.0;
+        QTest::newRow("fail Ymin, no feedback") << 1 << 0 << false << 0.0 << -100.0;
+        QTest::newRow("fail Y2 80, Yp 30") << 3 << 0 << true << 80.0 << 50.0;
+        QTest::newRow("fail Off") << 0 << 0 << true << 0.0 << 0.0;
+        QTest::newRow("fail YMean") << 4 << 0 << true << 0.0 << 0.0;
+        QTest::newRow("Y2 10, Yp 30") << 0 << 1 << true << 10.0 << -20.0;
+        QTest::newRow("Y2 100, no feedback") << 0 << 1 << false << 100.0 << 100.0;
+        QTest::newRow("Y2 0, no feedback") << 0 << 1 << false << 0.0 << -100.0;
+        QTest::newRow("Y2 50, no feedback") << 0 << 1 << false << 50.0 << 0.0;
+        QTest::newRow("external") << 0 << 2 << true << 0.0 << 0.0;
+    }
+    void stepMovesOnEntry()
+    {
+        QFETCH(int, cfail);
+        QFETCH(int, request);
+        QFETCH(bool, feedback);
+        QFETCH(double, y2);
+        QFETCH(double, move);
+        QVector<int> wired{InPv1, InPvFail};
+        if (feedback)
+            wired << InYp;
+        QVERIFY(rig(wired));
+        block()->p.cfunc = 2;
+        block()->p.cfail = cfail;
+        block()->p.ymin = 0;
+        block()->p.ymax = 100;
+        block()->p.y2 = float(y2);
+        if (feedback)
+            m_rig->set(InYp, 30); // the motor's position stays put: only the moves count
+        m_rig->init();
+        m_rig->cycle(50); // x = w = 0: the motor stands
+        int opens = 0, closes = 0;
+        if (request == 0)
+            m_rig->set(InPvFail, 1);
+        else if (request == 1)
+            block()->manY2 = 1;
+        else
+            block()->manExt = 1;
+        for (int i = 0; i < 1500; ++i) {
+            m_rig->cycle();
+            opens += out(OutY1) != 0;
+            closes += out(OutY2) != 0;
+        }
+        QCOMPARE(int(block()->isCState), request == 0 ? 4 : (request == 1 ? 7 : 8));
+        // TMot 60 s at 100 ms: 1 % is 6 cycles.
+        QVERIFY2(std::abs(opens - closes - int(std::lround(move * 6))) <= 1,
+                 qPrintable(QStringLiteral("%1 opens, %2 closes").arg(opens).arg(closes)));
+        QVERIFY(opens == 0 || closes == 0);
+    }
+
+    // Cutback: a ramp at 1/s with CutbTime 10 s hands the PID the target
+    // once the ramp is within 10 s of it; SpEff keeps ramping. Off or below
+    // 0.1 s leaves the PID on the ramp.
+    void cutbackAtBlock_data()
+    {
+        QTest::addColumn<double>("cutbTime");
+        QTest::addColumn<bool>("cuts");
+        QTest::newRow("10 s") << 10.0 << true;
+        QTest::newRow("off") << -32000.0 << false;
+        QTest::newRow("0.05 s") << 0.05 << false;
+    }
+    void cutbackAtBlock()
+    {
+        QFETCH(double, cutbTime);
+        QFETCH(bool, cuts);
+        QVERIFY(rig({InPv1}));
+        block()->p.rtPos = 60;
+        block()->p.cutbTime = float(cutbTime);
+        block()->p.spUser = 100;
+        m_rig->init();
+        int cut = 0;
+        for (int i = 0; i < 1010; ++i) {
+            m_rig->cycle();
+            const double w = out(OutSpEff), wPid = block()->core.w;
+            if (w < 89.8 || w == 100.0) {
+                QVERIFY2(wPid == w, qPrintable(QStringLiteral("cycle %1: %2 / %3").arg(i).arg(w).arg(wPid)));
+            } else if (w > 90.2 && cuts) {
+                QVERIFY2(wPid == 100.0, qPrintable(QStringLiteral("cycle %1: %2 / %3").arg(i).arg(w).arg(wPid)));
+            }
+            cut += wPid != w;
+        }
+        QCOMPARE(out(OutSpEff), 100.0);
+        if (cuts)
+            QVERIFY2(cut >= 98 && cut <= 102, qPrintable(QString::number(cut)));
+        else
+            QCOMPARE(cut, 0);
+    }
+
+    // TrackSp: when the internal setpoint takes over from the external one,
+    // SpUser and Sp take the effective setpoint, the ramp stands for that
+    // cycle, and the parameter reaches the tool; not with the second
+    // setpoint, not after a setpoint fail, and not without the request.
+    void trackingSetpoint_data()
+    {
+        QTest::addColumn<bool>("request");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<bool>("spFail");
+        QTest::addColumn<bool>("tracks");
+        QTest::newRow("tracks") << true << false << false << true;
+        QTest::newRow("no request") << false << false << false << false;
+        QTest::newRow("second setpoint") << true << true << false << false;
+        QTest::newRow("setpoint fail") << true << false << true << false;
+    }
+    void trackingSetpoint()
+    {
+        QFETCH(bool, request);
+        QFETCH(bool, second);
+        QFETCH(bool, spFail);
+        QFETCH(bool, tracks);
+        QVERIFY(rig({InPv1, InSpExt, InSpFail, InSpTrack}));
+        block()->p.spTrack = 1;
+        block()->p.spUser = 10;
+        block()->p.sp2 = 20;
+        block()->p.rtPos = 60;
+        block()->p.rtNeg = 60;
+        m_rig->set(InPv1, 42);
+        m_rig->set(InSpExt, 30);
+        m_rig->set(InSpTrack, request);
+        m_rig->init();
+        m_rig->cycle(2);
+        m_rig->set(InSpFail, spFail);
+        m_rig->cycle(300); // the ramp reaches the external setpoint
+        QCOMPARE(out(OutSpEff), 30.0);
+        block()->header.changed = 0;
+        block()->spExt = 1;
+        block()->sp2 = second;
+        m_rig->cycle();
+        QCOMPARE(block()->p.spUser, tracks ? 30.0f : 10.0f);
+        QCOMPARE(block()->sp, tracks ? 30.0f : 10.0f);
+        QCOMPARE(block()->header.changed, std::uint16_t(tracks ? 1 : 0));
+        if (tracks) {
+            // Stopped for the cycle of the take-over: the ramp did not restart at x.
+            QCOMPARE(out(OutSpEff), 30.0);
+            m_rig->cycle(5);
+            QCOMPARE(out(OutSpEff), 30.0);
+        }
+    }
+
     // A damaged 80-byte record starts the block clean.
     void recordDamage_data()
     {

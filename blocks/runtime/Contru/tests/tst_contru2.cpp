@@ -331,6 +331,50 @@ private slots:
         QCOMPARE(block()->header.changed, std::uint16_t(1));
     }
 
+    // Outside InpSig the result goes into set 1 and the rule takes set 1's
+    // structure: a PI set 1 stays PI although the PID set 2 is running, and
+    // set 2 keeps its values and stays the working set.
+    void tuningIntoSetOneWithItsStructure()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.gadapMode = 3; // SpEff: set 2 above GadapTrig1
+        block()->p.gadapTrig[0] = 1;
+        block()->p.gadapTrig[1] = 1e5f;
+        block()->p.gadapTrig[2] = 1e5f;
+        block()->p.spUser = 500;
+        block()->p.td1 = -32000; // set 1 PI
+        block()->p.sets[0] = {300, 300, 40, 40, 8, 8}; // set 2 PID
+        m_rig->init();
+        TwoLag plant;
+        block()->man = 1;
+        bool started = false;
+        for (int i = 0; i < 20000; ++i) {
+            m_rig->set(InPv1, plant.x2);
+            m_rig->cycle();
+            if (i == 3) {
+                QCOMPARE(block()->extra.activeSet, 1);
+                block()->tuneStart = 1;
+            }
+            started = started || block()->tuneState >= 100;
+            plant.step(out(OutYPid));
+            if (started && block()->tuneState == 10 && block()->isCState == 0)
+                break;
+        }
+        QCOMPARE(block()->msgHeat, std::int16_t(1));
+        QCOMPARE(block()->extra.activeSet, 1);
+        QVERIFY(block()->p.pb1 != 500);
+        QVERIFY(block()->p.tn1 > 0);
+        QCOMPARE(block()->p.td1, -32000.0f); // PI rule: Td stays off
+        QCOMPARE(block()->p.sets[0].pbHeat, 300.0f);
+        QCOMPARE(block()->p.sets[0].tnHeat, 40.0f);
+        QCOMPARE(block()->p.sets[0].tdHeat, 8.0f);
+        m_rig->cycle(2);
+        QCOMPARE(block()->stage.pid.pbHeat, 300.0f); // set 2 still works
+        QCOMPARE(block()->stage.pid.tn, 40.0f);
+        QCOMPARE(out(OutParNo), 2.0);
+        QCOMPARE(block()->header.changed, std::uint16_t(1));
+    }
+
     // Boost 10 minutes at block level: the setpoint is raised by BoostOffs,
     // then SpBoost reads 0.
     void boost()

@@ -629,8 +629,11 @@ void controlStage(ContruCore &c, ContruStage &stage, Contru2Extra *e)
         c.yAna1 = c.yAna2 = 0;
     }
 
+    // The learning band is on the effective setpoint and process value as
+    // shown, not on the PID's values of a ratio function.
     if (e && e->cfail == 4)
-        meanOutputStep(e->mean, {pid.reinit != 0, c.pvFail || c.spFail, c.displayed, c.w - c.x, e->ymXwMax, e->ymLim, c.dt});
+        meanOutputStep(e->mean, {pid.reinit != 0, c.pvFail || c.spFail, c.displayed, e->wDisplay - e->pv.x,
+                                 e->ymXwMax, e->ymLim, c.dt});
     manualOutput(c, pid, e);
     c.r = c.firstCycle ? s.y0 : (c.prevHold ? c.manual : c.lastY);
     c.switching = s.cfunc == 1 && !c.hold && !c.tuningActive;

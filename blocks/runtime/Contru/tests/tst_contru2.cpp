@@ -458,6 +458,42 @@ private slots:
         QVERIFY(near(out(OutYPid), mean, 0.05));
     }
 
+    // The mean output learns while the effective setpoint and the process
+    // value as shown are within YmXwMax, also for a ratio whose PID values
+    // lie elsewhere.
+    void meanBandOnRatio_data()
+    {
+        QTest::addColumn<double>("pv2");
+        QTest::addColumn<double>("sp");
+        QTest::addColumn<double>("band");
+        QTest::addColumn<bool>("learns");
+        QTest::newRow("x 2, w 2.5, band 1 (PID 50 / 62.5)") << 25.0 << 2.5 << 1.0 << true;
+        QTest::newRow("x 500, w 600, band 20 (PID 50 / 60)") << 0.1 << 600.0 << 20.0 << false;
+    }
+    void meanBandOnRatio()
+    {
+        QFETCH(double, pv2);
+        QFETCH(double, sp);
+        QFETCH(double, band);
+        QFETCH(bool, learns);
+        QVERIFY(rig({InPv1, InPv2, InPvFail}));
+        block()->p.cType = 1;
+        block()->p.cfail = 4;
+        block()->p.ymLim = 100;
+        block()->p.ymXwMax = float(band);
+        block()->p.spUser = float(sp);
+        block()->p.spHigh = 1000;
+        m_rig->set(InPv1, 50);
+        m_rig->set(InPv2, pv2);
+        m_rig->init();
+        m_rig->cycle(900);
+        QCOMPARE(block()->extra.mean.mean > 0, learns);
+        m_rig->set(InPvFail, 1);
+        m_rig->cycle();
+        QCOMPARE(block()->isCState, std::int16_t(4));
+        QVERIFY(near(out(OutYPid), block()->extra.mean.mean, 1e-6));
+    }
+
     // The PI/P switch with PiPMode Off clears the integral.
     void piPSwitch()
     {

@@ -394,6 +394,54 @@ private slots:
         QCOMPARE(block()->spBoost, std::int16_t(0));
     }
 
+    // Boost on the two-lag plant (its response equal to scipy's dlsim): from
+    // about 50 the setpoint is 80 for BoostTime and the plant follows it up;
+    // when the boost expires the setpoint is 50 again and the output drops.
+    void boostOnPlant()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.spUser = 50;
+        block()->p.boostTime = 10;
+        m_rig->init();
+        TwoLag plant;
+        QVector<double> u, x;
+        constexpr int start = 15000, length = 6000;
+        int boosted = 0;
+        for (int i = 0; i < start + 2 * length; ++i) {
+            if (i == start)
+                block()->spBoost = 1;
+            m_rig->set(InPv1, plant.x2);
+            x << plant.x2;
+            m_rig->cycle();
+            boosted += out(OutSpEff) == 80.0;
+            u << out(OutYPid);
+            plant.step(out(OutYPid));
+        }
+        QVERIFY2(std::fabs(x[start] - 50) < 2, qPrintable(QString::number(x[start])));
+        QVERIFY2(boosted >= length - 1 && boosted <= length, qPrintable(QString::number(boosted)));
+        QCOMPARE(block()->spBoost, std::int16_t(0));
+        QCOMPARE(out(OutSpEff), 50.0);
+        // The plant follows the boost up; when it expires the output drops.
+        QVERIFY2(x[start + length] > x[start] + 10, qPrintable(QString::number(x[start + length])));
+        double before = 0, after = 0;
+        for (int i = 0; i < 300; ++i) {
+            before += u[start + length - 300 + i];
+            after += u[start + length + 5 + i];
+        }
+        QVERIFY2(after < before - 300, qPrintable(QStringLiteral("%1 / %2").arg(before / 300).arg(after / 300)));
+        QString error;
+        QJsonArray inputs;
+        for (double v : u)
+            inputs.append(v);
+        const QJsonArray want = runPeer("contrupeer.py",
+                                        {{"kind", "dlsim"}, {"t1", plant.t1}, {"t2", plant.t2}, {"k", plant.k},
+                                         {"dt", plant.dt}, {"u", inputs}},
+                                        &error).array();
+        QVERIFY2(want.size() == x.size(), qPrintable(error));
+        for (int i = 0; i < want.size(); ++i)
+            QVERIFY2(near(x[i], want[i].toDouble(), 1e-5), qPrintable(QString::number(i)));
+    }
+
     // The second setpoint with its own ramp rate, from the process value.
     void secondSetpoint()
     {

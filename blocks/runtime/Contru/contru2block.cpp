@@ -225,19 +225,19 @@ void writeOutputs(Contru2Instance &b)
         b.hmiHideTxtSp = std::int16_t((c.spExtConnected ? 0 : 2) + (c.outOff ? 8 : 0));
 
     if (c.writeback) {
-        // The tuner's result goes into set k with InpSig, else into set 1.
+        // The tuner's result is in set k with InpSig, else in set 1.
         const ContruSettings &s = c.s;
         const int target = e.gadapMode == GadapInpSig ? e.activeSet : 0;
-        const Contru2Set tuned{s.pb1, s.pb2, s.tn1, s.tn2, s.td1, s.td2};
+        const Contru2PidSet &t = e.sets[target];
         if (target == 0) {
-            b.p.pb1 = s.pb1;
-            b.p.pb2 = s.pb2;
-            b.p.tn1 = s.tn1;
-            b.p.tn2 = s.tn2;
-            b.p.td1 = s.td1;
-            b.p.td2 = s.td2;
+            b.p.pb1 = t.pbHeat;
+            b.p.pb2 = t.pbCool;
+            b.p.tn1 = t.tnHeat;
+            b.p.tn2 = t.tnCool;
+            b.p.td1 = t.tdHeat;
+            b.p.td2 = t.tdCool;
         } else {
-            b.p.sets[target - 1] = tuned;
+            b.p.sets[target - 1] = {t.pbHeat, t.pbCool, t.tnHeat, t.tnCool, t.tdHeat, t.tdCool};
         }
         b.p.vd1 = s.vd1;
         b.p.vd2 = s.vd2;

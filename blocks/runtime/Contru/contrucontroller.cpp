@@ -629,8 +629,11 @@ void controlStage(ContruCore &c, ContruStage &stage, Contru2Extra *e)
         c.yAna1 = c.yAna2 = 0;
     }
 
+    // The learning band is on the effective setpoint and process value as
+    // shown, not on the PID's values of a ratio function.
     if (e && e->cfail == 4)
-        meanOutputStep(e->mean, {pid.reinit != 0, c.pvFail || c.spFail, c.displayed, c.w - c.x, e->ymXwMax, e->ymLim, c.dt});
+        meanOutputStep(e->mean, {pid.reinit != 0, c.pvFail || c.spFail, c.displayed, e->wDisplay - e->pv.x,
+                                 e->ymXwMax, e->ymLim, c.dt});
     manualOutput(c, pid, e);
     c.r = c.firstCycle ? s.y0 : (c.prevHold ? c.manual : c.lastY);
     c.switching = s.cfunc == 1 && !c.hold && !c.tuningActive;
@@ -703,6 +706,16 @@ void setpoint2(ContruCore &c, ContruStage &stage, Contru2Extra &e, bool init)
     c.w = pvSetpoint(e.pvIn, ch.wPid);
 }
 
+void loadSet(ContruSettings &s, const Contru2PidSet &set)
+{
+    s.pb1 = set.pbHeat;
+    s.pb2 = set.pbCool;
+    s.tn1 = set.tnHeat;
+    s.tn2 = set.tnCool;
+    s.td1 = set.tdHeat;
+    s.td2 = set.tdCool;
+}
+
 // Gain scheduling while no test runs, and set k + 1 as the PID's set.
 void schedule2(ContruCore &c, ContruStage &stage, Contru2Extra &e, bool evaluate)
 {
@@ -717,13 +730,7 @@ void schedule2(ContruCore &c, ContruStage &stage, Contru2Extra &e, bool evaluate
     }
     if (e.activeSet < 0 || e.activeSet > 3)
         e.activeSet = 0;
-    const Contru2PidSet &set = e.sets[e.activeSet];
-    c.s.pb1 = set.pbHeat;
-    c.s.pb2 = set.pbCool;
-    c.s.tn1 = set.tnHeat;
-    c.s.tn2 = set.tnCool;
-    c.s.td1 = set.tdHeat;
-    c.s.td2 = set.tdCool;
+    loadSet(c.s, e.sets[e.activeSet]);
 }
 
 // CONTRU2's working limits for two- and three-point operation.
@@ -737,6 +744,25 @@ void limits2(ContruCore &c, Contru2Extra &e)
         {e.covc, e.ymin, e.ymax, e.ovcP, e.ovcM, e.chain.limitActive != 0, e.strtY, c.tuningActive != 0});
     c.s.ymin = l.lo;
     c.s.ymax = l.hi;
+}
+
+// The tuning rule works on the set that takes its result: set k with
+// InpSig, else set 1, so a PI set 1 stays PI while a PID set k runs. The
+// working set stays k; the common Vd and Tp change for all.
+void tune2(ContruCore &c, Contru2Extra &e)
+{
+    const int target = e.gadapMode == GadapInpSig ? e.activeSet : 0;
+    if (target == e.activeSet) {
+        tuneStep(c);
+        if (c.writeback)
+            e.sets[target] = {c.s.pb1, c.s.pb2, c.s.tn1, c.s.tn2, c.s.td1, c.s.td2};
+        return;
+    }
+    loadSet(c.s, e.sets[target]);
+    tuneStep(c);
+    if (c.writeback)
+        e.sets[target] = {c.s.pb1, c.s.pb2, c.s.tn1, c.s.tn2, c.s.td1, c.s.td2};
+    loadSet(c.s, e.sets[e.activeSet]);
 }
 
 void initialState2(ContruCore &c, Contru2Extra &e)
@@ -846,7 +872,10 @@ void controllerCycle(ContruCore &c, ContruStage &stage, Contru2Extra *e)
     } else {
         stateMachine(c);
     }
-    tuneStep(c);
+    if (e)
+        tune2(c, *e);
+    else
+        tuneStep(c);
     controlStage(c, stage, e);
     statusMapping(c);
     statusMapping2(e);

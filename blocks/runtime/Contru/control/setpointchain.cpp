@@ -41,8 +41,13 @@ void startUp(SetpointChain &c, float &s)
     const float q = s < c.strtSp ? s : c.strtSp;
     switch (c.startPhase) {
     case 0:
-        if (c.x < q - 40)
-            startUpEnter(c);
+        // Far below: the circuit starts, or waits in phase 3 while a test runs.
+        if (c.x < q - 40) {
+            if (tuning(c))
+                c.startPhase = 3;
+            else
+                startUpEnter(c);
+        }
         break;
     case 1:
         if (q - c.x >= 1)
@@ -68,7 +73,9 @@ void startUp(SetpointChain &c, float &s)
             startUpReached(c, s, q);
         break;
     }
-    if (tuning(c))
+    // A test runs on the full output range: an active circuit waits in
+    // phase 3; near the setpoint it stays off (phase 0).
+    if (tuning(c) && (c.startPhase == 1 || c.startPhase == 2))
         c.startPhase = 3;
 }
 

@@ -331,6 +331,50 @@ private slots:
         QCOMPARE(block()->header.changed, std::uint16_t(1));
     }
 
+    // Outside InpSig the result goes into set 1 and the rule takes set 1's
+    // structure: a PI set 1 stays PI although the PID set 2 is running, and
+    // set 2 keeps its values and stays the working set.
+    void tuningIntoSetOneWithItsStructure()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.gadapMode = 3; // SpEff: set 2 above GadapTrig1
+        block()->p.gadapTrig[0] = 1;
+        block()->p.gadapTrig[1] = 1e5f;
+        block()->p.gadapTrig[2] = 1e5f;
+        block()->p.spUser = 500;
+        block()->p.td1 = -32000; // set 1 PI
+        block()->p.sets[0] = {300, 300, 40, 40, 8, 8}; // set 2 PID
+        m_rig->init();
+        TwoLag plant;
+        block()->man = 1;
+        bool started = false;
+        for (int i = 0; i < 20000; ++i) {
+            m_rig->set(InPv1, plant.x2);
+            m_rig->cycle();
+            if (i == 3) {
+                QCOMPARE(block()->extra.activeSet, 1);
+                block()->tuneStart = 1;
+            }
+            started = started || block()->tuneState >= 100;
+            plant.step(out(OutYPid));
+            if (started && block()->tuneState == 10 && block()->isCState == 0)
+                break;
+        }
+        QCOMPARE(block()->msgHeat, std::int16_t(1));
+        QCOMPARE(block()->extra.activeSet, 1);
+        QVERIFY(block()->p.pb1 != 500);
+        QVERIFY(block()->p.tn1 > 0);
+        QCOMPARE(block()->p.td1, -32000.0f); // PI rule: Td stays off
+        QCOMPARE(block()->p.sets[0].pbHeat, 300.0f);
+        QCOMPARE(block()->p.sets[0].tnHeat, 40.0f);
+        QCOMPARE(block()->p.sets[0].tdHeat, 8.0f);
+        m_rig->cycle(2);
+        QCOMPARE(block()->stage.pid.pbHeat, 300.0f); // set 2 still works
+        QCOMPARE(block()->stage.pid.tn, 40.0f);
+        QCOMPARE(out(OutParNo), 2.0);
+        QCOMPARE(block()->header.changed, std::uint16_t(1));
+    }
+
     // Boost 10 minutes at block level: the setpoint is raised by BoostOffs,
     // then SpBoost reads 0.
     void boost()
@@ -348,6 +392,54 @@ private slots:
         QVERIFY(boosted >= 5999 && boosted <= 6000);
         QCOMPARE(out(OutSpEff), 50.0);
         QCOMPARE(block()->spBoost, std::int16_t(0));
+    }
+
+    // Boost on the two-lag plant (its response equal to scipy's dlsim): from
+    // about 50 the setpoint is 80 for BoostTime and the plant follows it up;
+    // when the boost expires the setpoint is 50 again and the output drops.
+    void boostOnPlant()
+    {
+        QVERIFY(rig({InPv1}));
+        block()->p.spUser = 50;
+        block()->p.boostTime = 10;
+        m_rig->init();
+        TwoLag plant;
+        QVector<double> u, x;
+        constexpr int start = 15000, length = 6000;
+        int boosted = 0;
+        for (int i = 0; i < start + 2 * length; ++i) {
+            if (i == start)
+                block()->spBoost = 1;
+            m_rig->set(InPv1, plant.x2);
+            x << plant.x2;
+            m_rig->cycle();
+            boosted += out(OutSpEff) == 80.0;
+            u << out(OutYPid);
+            plant.step(out(OutYPid));
+        }
+        QVERIFY2(std::fabs(x[start] - 50) < 2, qPrintable(QString::number(x[start])));
+        QVERIFY2(boosted >= length - 1 && boosted <= length, qPrintable(QString::number(boosted)));
+        QCOMPARE(block()->spBoost, std::int16_t(0));
+        QCOMPARE(out(OutSpEff), 50.0);
+        // The plant follows the boost up; when it expires the output drops.
+        QVERIFY2(x[start + length] > x[start] + 10, qPrintable(QString::number(x[start + length])));
+        double before = 0, after = 0;
+        for (int i = 0; i < 300; ++i) {
+            before += u[start + length - 300 + i];
+            after += u[start + length + 5 + i];
+        }
+        QVERIFY2(after < before - 300, qPrintable(QStringLiteral("%1 / %2").arg(before / 300).arg(after / 300)));
+        QString error;
+        QJsonArray inputs;
+        for (double v : u)
+            inputs.append(v);
+        const QJsonArray want = runPeer("contrupeer.py",
+                                        {{"kind", "dlsim"}, {"t1", plant.t1}, {"t2", plant.t2}, {"k", plant.k},
+                                         {"dt", plant.dt}, {"u", inputs}},
+                                        &error).array();
+        QVERIFY2(want.size() == x.size(), qPrintable(error));
+        for (int i = 0; i < want.size(); ++i)
+            QVERIFY2(near(x[i], want[i].toDouble(), 1e-5), qPrintable(QString::number(i)));
     }
 
     // The second setpoint with its own ramp rate, from the process value.
@@ -412,6 +504,42 @@ private slots:
         QCOMPARE(block()->isCState, std::int16_t(4));
         QVERIFY(near(out(OutYPid), block()->extra.mean.mean, 1e-6));
         QVERIFY(near(out(OutYPid), mean, 0.05));
+    }
+
+    // The mean output learns while the effective setpoint and the process
+    // value as shown are within YmXwMax, also for a ratio whose PID values
+    // lie elsewhere.
+    void meanBandOnRatio_data()
+    {
+        QTest::addColumn<double>("pv2");
+        QTest::addColumn<double>("sp");
+        QTest::addColumn<double>("band");
+        QTest::addColumn<bool>("learns");
+        QTest::newRow("x 2, w 2.5, band 1 (PID 50 / 62.5)") << 25.0 << 2.5 << 1.0 << true;
+        QTest::newRow("x 500, w 600, band 20 (PID 50 / 60)") << 0.1 << 600.0 << 20.0 << false;
+    }
+    void meanBandOnRatio()
+    {
+        QFETCH(double, pv2);
+        QFETCH(double, sp);
+        QFETCH(double, band);
+        QFETCH(bool, learns);
+        QVERIFY(rig({InPv1, InPv2, InPvFail}));
+        block()->p.cType = 1;
+        block()->p.cfail = 4;
+        block()->p.ymLim = 100;
+        block()->p.ymXwMax = float(band);
+        block()->p.spUser = float(sp);
+        block()->p.spHigh = 1000;
+        m_rig->set(InPv1, 50);
+        m_rig->set(InPv2, pv2);
+        m_rig->init();
+        m_rig->cycle(900);
+        QCOMPARE(block()->extra.mean.mean > 0, learns);
+        m_rig->set(InPvFail, 1);
+        m_rig->cycle();
+        QCOMPARE(block()->isCState, std::int16_t(4));
+        QVERIFY(near(out(OutYPid), block()->extra.mean.mean, 1e-6));
     }
 
     // The PI/P switch with PiPMode Off clears the integral.
@@ -553,6 +681,199 @@ private slots:
         m_h.write(1, BlockClassParameter, 60, 55, BlockHarness::Tool); // Tn1_2: the active set
         m_rig->cycle();
         QCOMPARE(block()->stage.pid.tn, 55.0f);
+    }
+
+    // Cfail Ymin / Ymax enter the fail state at the working limits (with
+    // override, the override's); afterwards the value follows YMan writes.
+    void failEntryLimits_data()
+    {
+        QTest::addColumn<int>("cfail");
+        QTest::addColumn<int>("covc");
+        QTest::addColumn<double>("ovc");
+        QTest::addColumn<double>("entry");
+        QTest::addColumn<double>("written"); // after YMan 40, within [L, U]
+        QTest::newRow("Ymin") << 1 << 0 << 0.0 << 5.0 << 40.0;
+        QTest::newRow("Ymax") << 2 << 0 << 0.0 << 80.0 << 40.0;
+        QTest::newRow("Ymax under OvcP 60") << 2 << 1 << 60.0 << 60.0 << 40.0;
+        QTest::newRow("Ymin under OvcM 20") << 1 << 2 << 20.0 << 20.0 << 40.0;
+        QTest::newRow("Ymin under OvcM 50") << 1 << 2 << 50.0 << 50.0 << 50.0;
+        QTest::newRow("Ymax under OvcP below Ymin") << 2 << 1 << -50.0 << 6.0 << 6.0;
+    }
+    void failEntryLimits()
+    {
+        QFETCH(int, cfail);
+        QFETCH(int, covc);
+        QFETCH(double, ovc);
+        QFETCH(double, entry);
+        QFETCH(double, written);
+        QVERIFY(rig({InPv1, InPvFail, InOvcP, InOvcM}));
+        block()->p.cfail = cfail;
+        block()->p.covc = covc;
+        block()->p.ymin = 5;
+        block()->p.ymax = 80;
+        block()->p.spUser = 50;
+        m_rig->set(InPv1, 45);
+        m_rig->set(InOvcP, covc == 1 ? ovc : 9999);
+        m_rig->set(InOvcM, covc == 2 ? ovc : -9999);
+        m_rig->init();
+        m_rig->cycle(20);
+        m_rig->set(InPvFail, 1);
+        m_rig->cycle(3);
+        QCOMPARE(block()->isCState, std::int16_t(4));
+        QCOMPARE(out(OutYPid), entry);
+        m_h.write(1, BlockClassVariable, 32, 40, BlockHarness::Tool); // YMan
+        m_rig->cycle(2);
+        QCOMPARE(out(OutYPid), written);
+    }
+
+    // The step output's manual values are moves: on the fail entry and on
+    // entering state 7 the motor runs the difference to the wanted position
+    // (with feedback) or fully (without); Off, YMean and state 8 stand.
+    void stepMovesOnEntry_data()
+    {
+        QTest::addColumn<int>("cfail");
+        QTest::addColumn<int>("request");  // 0 sensor fail, 1 ManY2, 2 ManExt
+        QTest::addColumn<bool>("feedback");
+        QTest::addColumn<double>("y2");
+        QTest::addColumn<double>("move");  // %, + opens
+        QTest::newRow("fail Ymax, Yp 30") << 2 << 0 << true << 0.0 << 70.0;
+        QTest::newRow("fail Ymin, Yp 30") << 1 << 0 << true << 0.0 << -30.0;
+        QTest::newRow("fail Ymax, no feedback") << 2 << 0 << false << 0.0 << 100.0;
+        QTest::newRow("fail Ymin, no feedback") << 1 << 0 << false << 0.0 << -100.0;
+        QTest::newRow("fail Y2 80, Yp 30") << 3 << 0 << true << 80.0 << 50.0;
+        QTest::newRow("fail Off") << 0 << 0 << true << 0.0 << 0.0;
+        QTest::newRow("fail YMean") << 4 << 0 << true << 0.0 << 0.0;
+        QTest::newRow("Y2 10, Yp 30") << 0 << 1 << true << 10.0 << -20.0;
+        QTest::newRow("Y2 100, no feedback") << 0 << 1 << false << 100.0 << 100.0;
+        QTest::newRow("Y2 0, no feedback") << 0 << 1 << false << 0.0 << -100.0;
+        QTest::newRow("Y2 50, no feedback") << 0 << 1 << false << 50.0 << 0.0;
+        QTest::newRow("external") << 0 << 2 << true << 0.0 << 0.0;
+    }
+    void stepMovesOnEntry()
+    {
+        QFETCH(int, cfail);
+        QFETCH(int, request);
+        QFETCH(bool, feedback);
+        QFETCH(double, y2);
+        QFETCH(double, move);
+        QVector<int> wired{InPv1, InPvFail};
+        if (feedback)
+            wired << InYp;
+        QVERIFY(rig(wired));
+        block()->p.cfunc = 2;
+        block()->p.cfail = cfail;
+        block()->p.ymin = 0;
+        block()->p.ymax = 100;
+        block()->p.y2 = float(y2);
+        if (feedback)
+            m_rig->set(InYp, 30); // the motor's position stays put: only the moves count
+        m_rig->init();
+        m_rig->cycle(50); // x = w = 0: the motor stands
+        int opens = 0, closes = 0;
+        if (request == 0)
+            m_rig->set(InPvFail, 1);
+        else if (request == 1)
+            block()->manY2 = 1;
+        else
+            block()->manExt = 1;
+        for (int i = 0; i < 1500; ++i) {
+            m_rig->cycle();
+            opens += out(OutY1) != 0;
+            closes += out(OutY2) != 0;
+        }
+        QCOMPARE(int(block()->isCState), request == 0 ? 4 : (request == 1 ? 7 : 8));
+        // TMot 60 s at 100 ms: 1 % is 6 cycles.
+        QVERIFY2(std::abs(opens - closes - int(std::lround(move * 6))) <= 1,
+                 qPrintable(QStringLiteral("%1 opens, %2 closes").arg(opens).arg(closes)));
+        QVERIFY(opens == 0 || closes == 0);
+    }
+
+    // Cutback: a ramp at 1/s with CutbTime 10 s hands the PID the target
+    // once the ramp is within 10 s of it; SpEff keeps ramping. Off or below
+    // 0.1 s leaves the PID on the ramp.
+    void cutbackAtBlock_data()
+    {
+        QTest::addColumn<double>("cutbTime");
+        QTest::addColumn<bool>("cuts");
+        QTest::newRow("10 s") << 10.0 << true;
+        QTest::newRow("off") << -32000.0 << false;
+        QTest::newRow("0.05 s") << 0.05 << false;
+    }
+    void cutbackAtBlock()
+    {
+        QFETCH(double, cutbTime);
+        QFETCH(bool, cuts);
+        QVERIFY(rig({InPv1}));
+        block()->p.rtPos = 60;
+        block()->p.cutbTime = float(cutbTime);
+        block()->p.spUser = 100;
+        m_rig->init();
+        int cut = 0;
+        for (int i = 0; i < 1010; ++i) {
+            m_rig->cycle();
+            const double w = out(OutSpEff), wPid = block()->core.w;
+            if (w < 89.8 || w == 100.0) {
+                QVERIFY2(wPid == w, qPrintable(QStringLiteral("cycle %1: %2 / %3").arg(i).arg(w).arg(wPid)));
+            } else if (w > 90.2 && cuts) {
+                QVERIFY2(wPid == 100.0, qPrintable(QStringLiteral("cycle %1: %2 / %3").arg(i).arg(w).arg(wPid)));
+            }
+            cut += wPid != w;
+        }
+        QCOMPARE(out(OutSpEff), 100.0);
+        if (cuts)
+            QVERIFY2(cut >= 98 && cut <= 102, qPrintable(QString::number(cut)));
+        else
+            QCOMPARE(cut, 0);
+    }
+
+    // TrackSp: when the internal setpoint takes over from the external one,
+    // SpUser and Sp take the effective setpoint, the ramp stands for that
+    // cycle, and the parameter reaches the tool; not with the second
+    // setpoint, not after a setpoint fail, and not without the request.
+    void trackingSetpoint_data()
+    {
+        QTest::addColumn<bool>("request");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<bool>("spFail");
+        QTest::addColumn<bool>("tracks");
+        QTest::newRow("tracks") << true << false << false << true;
+        QTest::newRow("no request") << false << false << false << false;
+        QTest::newRow("second setpoint") << true << true << false << false;
+        QTest::newRow("setpoint fail") << true << false << true << false;
+    }
+    void trackingSetpoint()
+    {
+        QFETCH(bool, request);
+        QFETCH(bool, second);
+        QFETCH(bool, spFail);
+        QFETCH(bool, tracks);
+        QVERIFY(rig({InPv1, InSpExt, InSpFail, InSpTrack}));
+        block()->p.spTrack = 1;
+        block()->p.spUser = 10;
+        block()->p.sp2 = 20;
+        block()->p.rtPos = 60;
+        block()->p.rtNeg = 60;
+        m_rig->set(InPv1, 42);
+        m_rig->set(InSpExt, 30);
+        m_rig->set(InSpTrack, request);
+        m_rig->init();
+        m_rig->cycle(2);
+        m_rig->set(InSpFail, spFail);
+        m_rig->cycle(300); // the ramp reaches the external setpoint
+        QCOMPARE(out(OutSpEff), 30.0);
+        block()->header.changed = 0;
+        block()->spExt = 1;
+        block()->sp2 = second;
+        m_rig->cycle();
+        QCOMPARE(block()->p.spUser, tracks ? 30.0f : 10.0f);
+        QCOMPARE(block()->sp, tracks ? 30.0f : 10.0f);
+        QCOMPARE(block()->header.changed, std::uint16_t(tracks ? 1 : 0));
+        if (tracks) {
+            // Stopped for the cycle of the take-over: the ramp did not restart at x.
+            QCOMPARE(out(OutSpEff), 30.0);
+            m_rig->cycle(5);
+            QCOMPARE(out(OutSpEff), 30.0);
+        }
     }
 
     // A damaged 80-byte record starts the block clean.

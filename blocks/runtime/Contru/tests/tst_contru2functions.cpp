@@ -245,10 +245,47 @@ private slots:
         }
         QVERIFY2(held >= 6000 && held <= 6002, qPrintable(QString::number(held)));
         QCOMPARE(c.w, 200.0f);
-        // During tuning the circuit waits in phase 3.
+    }
+
+    // During tuning an active circuit (phase 1 or 2) waits in phase 3, and
+    // phase 0 goes there only when x is far below; near the setpoint the
+    // circuit stays off, so no output limit follows the test.
+    void startUpDuringTuning_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<float>("x");
+        QTest::addColumn<int>("during");
+        QTest::addColumn<int>("after");   // phase in the cycle after the test
+        QTest::addColumn<bool>("limit");  // output limit after the test
+        QTest::newRow("phase 0 near") << 0 << 80.0f << 0 << 0 << false;
+        QTest::newRow("phase 0 far") << 0 << 20.0f << 3 << 1 << true;
+        QTest::newRow("phase 1") << 1 << 20.0f << 3 << 1 << true;
+        QTest::newRow("phase 2") << 2 << 94.5f << 3 << 2 << false;
+        QTest::newRow("phase 2, above") << 2 << 96.0f << 3 << 0 << false;
+    }
+    void startUpDuringTuning()
+    {
+        QFETCH(int, phase);
+        QFETCH(float, x);
+        QFETCH(int, during);
+        QFETCH(int, after);
+        QFETCH(bool, limit);
+        SetpointChain c = defaultChain();
+        c.startUp = 1;
+        c.strtTime = 10;
+        c.sp = 200;
+        c.x = x;
+        c.startPhase = phase;
+        c.limitActive = phase == 1;
         c.state = 1;
         setpointChainStep(c);
-        QCOMPARE(c.startPhase, 3);
+        QCOMPARE(c.startPhase, during);
+        setpointChainStep(c);
+        setpointChainStep(c);
+        c.state = 0;
+        setpointChainStep(c);
+        QCOMPARE(c.startPhase, after);
+        QCOMPARE(bool(c.limitActive), limit);
     }
 
     // TrackPv: the internal setpoint takes over at the process value.

@@ -73,7 +73,8 @@ struct RuntimeControllerPrivate
     std::atomic<qint64> pendingSync{noSync};
     // While a load runs the tick returns at once.
     bool inLoad = false;
-    RuntimeClock *clock = nullptr;
+    // Also read by the host's setCycleTime.
+    std::atomic<RuntimeClock *> clock{nullptr};
     RuntimeCycleServices *services = nullptr;
 
     // Device port -> the port really bound (listenServer); read from any thread.

@@ -19,6 +19,21 @@ quint16 checksumOf(const QByteArray &bytes)
     return qChecksum(bytes.constData(), uint(bytes.size()), Qt::ChecksumIso3309);
 }
 
+// The plain size a compressed body may claim: qUncompress allocates the
+// claimed size before it looks at the stream, so a forged length word would
+// cost up to 2 GB. Deflate expands at most about 1032:1.
+constexpr qint64 MaxPlainSize = 256 * 1024 * 1024;
+constexpr qint64 MaxDeflateRatio = 1032;
+
+bool plausibleClaimedSize(const QByteArray &body)
+{
+    if (body.size() < 4)
+        return false;
+    const qint64 claimed = (qint64(quint8(body.at(0))) << 24) | (qint64(quint8(body.at(1))) << 16)
+                           | (qint64(quint8(body.at(2))) << 8) | qint64(quint8(body.at(3)));
+    return claimed <= MaxPlainSize && claimed <= qint64(body.size() - 4) * MaxDeflateRatio;
+}
+
 // qCompress of an empty input: a zero length word and no stream.
 bool isEmptyCompressed(const QByteArray &bytes)
 {
@@ -180,6 +195,10 @@ QByteArray SimpleCrypt::decryptToByteArray(const QByteArray &cipher)
     }
 
     if ((flags & CryptoFlagCompression) && !body.isEmpty()) {
+        if (!plausibleClaimedSize(body)) {
+            m_lastError = ErrorIntegrityFailed;
+            return QByteArray();
+        }
         const QByteArray plain = qUncompress(body);
         // A damaged stream must not pass as an empty plain text.
         if (plain.isEmpty() && !isEmptyCompressed(body)) {

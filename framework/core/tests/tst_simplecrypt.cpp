@@ -1,6 +1,8 @@
 #include "simplecrypt.h"
 #include "zebtest.h"
 
+#include <QRandomGenerator>
+
 namespace {
 constexpr quint64 TestKey = 0x0123456789ABCDEFull;
 }
@@ -110,6 +112,60 @@ private slots:
         cipher[8] = char(cipher.at(8) ^ 0x55);
         QCOMPARE(crypt.decryptToByteArray(cipher), QByteArray());
         QCOMPARE(crypt.lastError(), SimpleCrypt::ErrorIntegrityFailed);
+    }
+
+    // The compressed body's length word is outside input: a claim that no
+    // sane text or the stream's length can give is refused before anything
+    // is allocated for it; real streams of any ratio still pass.
+    void claimedPlainSize_data()
+    {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<qint64>("claim"); // -1: the stream's own
+        QTest::addColumn<bool>("accepted");
+        const QByteArray hello("hello, hello, hello");
+        QTest::newRow("own claim") << hello << qint64(-1) << true;
+        QTest::newRow("claim too small") << hello << qint64(1) << true;
+        QTest::newRow("claims 1.75 GB") << hello << qint64(0x70000000) << false;
+        QTest::newRow("claims 4 GB - 1") << hello << qint64(0xffffffff) << false;
+        const QByteArray zeros(8 * 1024 * 1024, '\0');
+        QTest::newRow("8 MB of zeros") << zeros << qint64(-1) << true;
+        const qint64 zerosStream = qCompress(zeros, 9).size() - 4;
+        QTest::newRow("beyond the deflate ratio") << zeros << zerosStream * 1032 + 1 << false;
+        QTest::newRow("at the deflate ratio") << zeros << zerosStream * 1032 << true;
+        QByteArray noise(300 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(7);
+        for (char &byte : noise)
+            byte = char(generator.generate());
+        QTest::newRow("above 256 MB") << noise << qint64(256 * 1024 * 1024 + 1) << false;
+        QTest::newRow("at 256 MB") << noise << qint64(256 * 1024 * 1024) << true;
+    }
+
+    void claimedPlainSize()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(qint64, claim);
+        QFETCH(bool, accepted);
+        QByteArray body = qCompress(plain, 9);
+        if (claim >= 0) {
+            body[0] = char(claim >> 24);
+            body[1] = char(claim >> 16);
+            body[2] = char(claim >> 8);
+            body[3] = char(claim);
+        }
+        // A checksum-protected cipher of the forged body, then marked compressed.
+        SimpleCrypt crypt(TestKey);
+        crypt.setCompressionMode(SimpleCrypt::CompressionNever);
+        QByteArray cipher = crypt.encryptToByteArray(body);
+        QVERIFY(!(cipher.at(1) & SimpleCrypt::CryptoFlagCompression));
+        cipher[1] = char(cipher.at(1) | SimpleCrypt::CryptoFlagCompression);
+        const QByteArray result = crypt.decryptToByteArray(cipher);
+        if (accepted) {
+            QCOMPARE(crypt.lastError(), SimpleCrypt::ErrorNoError);
+            QVERIFY(result == plain);
+        } else {
+            QCOMPARE(crypt.lastError(), SimpleCrypt::ErrorIntegrityFailed);
+            QVERIFY(result.isEmpty());
+        }
     }
 
     void defaultKeyComesFromItsSource()

@@ -93,6 +93,7 @@ RuntimeController::~RuntimeController()
 {
     if (!d)
         return;
+    m_shared.store(nullptr, std::memory_order_release);
     // The separately created objects first, then the record's members in
     // the reverse order of their construction.
     delete d->hmiServer;
@@ -119,6 +120,7 @@ void RuntimeController::init(int ident)
     d->ident = ident;
     d->state = StateCreated;
     d->clock = RuntimeClock::system();
+    m_shared.store(d, std::memory_order_release);
     // The listen helper logs from step 7 on: connected before that, not in
     // step 14, so those lines reach the tool's log as well.
     RuntimeLog::connectAppendLogFile(this);
@@ -168,7 +170,8 @@ int RuntimeController::ident() const
 
 int RuntimeController::state() const
 {
-    return d ? d->state.load() : StateCreated;
+    const RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    return shared ? shared->state.load() : StateCreated;
 }
 
 void RuntimeController::setState(int state)
@@ -373,7 +376,7 @@ void RuntimeController::tick()
     if (!d || d->inLoad)
         return;
     RuntimeControllerPrivate &p = *d;
-    const qint64 now = p.clock->nowMs();
+    const qint64 now = p.clock.load()->nowMs();
     const qint64 sync = p.pendingSync.exchange(RuntimeControllerPrivate::noSync);
     if (sync != RuntimeControllerPrivate::noSync) {
         p.nextDeadline = sync;
@@ -507,11 +510,12 @@ void RuntimeController::takeRunLimit()
 
 void RuntimeController::setCycleTime(int ms)
 {
-    if (!d || ms == d->cycleTime)
+    RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    if (!shared || ms == shared->cycleTime)
         return;
-    d->cycleTime = ms;
+    shared->cycleTime = ms;
     // Deadline and last tick move together, in one step the tick takes.
-    d->pendingSync = d->clock->nowMs() + ms;
+    shared->pendingSync = shared->clock.load()->nowMs() + ms;
 }
 
 void RuntimeController::setClock(RuntimeClock *clock)
@@ -528,39 +532,44 @@ void RuntimeController::setCycleServices(RuntimeCycleServices *services)
 
 qint64 RuntimeController::cycleCount() const
 {
-    return d ? d->cycleCounter.load() : 0;
+    const RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    return shared ? shared->cycleCounter.load() : 0;
 }
 
 int RuntimeController::cycleTime() const
 {
-    return d ? d->cycleTime.load() : 0;
+    const RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    return shared ? shared->cycleTime.load() : 0;
 }
 
 void RuntimeController::setRunLimit(int ms)
 {
-    if (d)
-        d->runLimit = ms;
+    if (RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire))
+        shared->runLimit = ms;
 }
 
 int RuntimeController::runLimit() const
 {
-    return d ? d->runLimit.load() : 0;
+    const RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    return shared ? shared->runLimit.load() : 0;
 }
 
 void RuntimeController::setRunning(bool running)
 {
-    if (d)
-        d->running = running;
+    if (RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire))
+        shared->running = running;
 }
 
 bool RuntimeController::isRunning() const
 {
-    return d && d->running;
+    const RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    return shared && shared->running;
 }
 
 qint64 RuntimeController::runTime() const
 {
-    return d ? d->runTime.load() : 0;
+    const RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    return shared ? shared->runTime.load() : 0;
 }
 
 void RuntimeController::connectHmi(QObject *window)
@@ -673,10 +682,11 @@ int RuntimeController::listenServer(QTcpServer *server, int port)
 
 int RuntimeController::boundPort(int port) const
 {
-    if (!d)
+    RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    if (!shared)
         return 0;
-    QMutexLocker lock(&d->portLock);
-    return d->boundPorts.value(port, 0);
+    QMutexLocker lock(&shared->portLock);
+    return shared->boundPorts.value(port, 0);
 }
 
 QList<RuntimeController::FileServiceAccount> RuntimeController::fileServiceAccounts()
@@ -702,10 +712,11 @@ ExtensionLibraries *RuntimeController::extensionLibraries() const
 
 void RuntimeController::slotDownload()
 {
-    if (!d)
+    RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    if (!shared)
         return;
     // prog3RemoveProgramFile comes with the program data.
-    d->stopRequest = true;
+    shared->stopRequest = true;
 }
 
 void RuntimeController::slotDownloadProg3()
@@ -716,8 +727,8 @@ void RuntimeController::slotDownloadProg3()
 
 void RuntimeController::slotLoadParameter()
 {
-    if (d)
-        d->parameterLoadPending = true;
+    if (RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire))
+        shared->parameterLoadPending = true;
 }
 
 void RuntimeController::slotMouseSim(bool down, int x, int y)

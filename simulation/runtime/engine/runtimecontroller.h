@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 class ExtensionLibraries;
 class FunctionblockLibraries;
 class QTcpServer;
@@ -134,5 +136,9 @@ private:
     void boardAndExtensions();
     void takeRunLimit();
 
+    // The runtime thread's record.
     RuntimeControllerPrivate *d = nullptr;
+    // The same record for the host's thread: published once its clock is
+    // set, so a host calling while init runs never sees a half-built one.
+    std::atomic<RuntimeControllerPrivate *> m_shared{nullptr};
 };

@@ -74,7 +74,8 @@ struct RuntimeControllerPrivate
     std::atomic<qint64> pendingSync{noSync};
     // While a load runs the tick returns at once.
     bool inLoad = false;
-    RuntimeClock *clock = nullptr;
+    // Also read by the host's setCycleTime.
+    std::atomic<RuntimeClock *> clock{nullptr};
     RuntimeCycleServices *services = nullptr;
     // The services over the runtime data and this controller's load.
     std::unique_ptr<RuntimeCycleServices> ownServices;

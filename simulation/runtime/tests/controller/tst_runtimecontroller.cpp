@@ -25,7 +25,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -575,6 +577,46 @@ private slots:
         bool served = false;
         QMetaObject::invokeMethod(controller, [&served] { served = true; }, Qt::BlockingQueuedConnection);
         QVERIFY(served);
+        QVERIFY(stopThread(runtime));
+        delete controller;
+    }
+
+    // The host holds the controller before its init has ended: its calls
+    // meanwhile must neither crash nor leave the record half-set, and they
+    // work once the init is done.
+    void hostDuringSlowInitialisation()
+    {
+        QVERIFY(QFile::copy(CONTROLLER_FIXTURE_DIR "/libEngineSlow.so", m_plugins->pluginPath("EngineSlow")));
+        QVERIFY(configure(*m_plugins, "[FbLibraries]\n01=EngineSlow\n02=EngineTypes\n"));
+        RuntimeThread *runtime = RuntimeThread::create(1, QCoreApplication::applicationPid(), 20);
+        std::atomic<bool> done{false};
+        std::atomic<int> calls{0};
+        std::thread host([runtime, &done, &calls] {
+            while (!done) {
+                if (RuntimeController *controller = runtime->controller()) {
+                    controller->setCycleTime(7);
+                    controller->setRunLimit(300);
+                    controller->setRunning(true);
+                    const int state = controller->state();
+                    if (state < 0 || controller->runTime() < 0 || controller->cycleTime() < 0)
+                        break;
+                    controller->slotLoadParameter();
+                    ++calls;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        const int confirmed = runtime->waitConfirm(10000);
+        done = true;
+        host.join();
+        QCOMPARE(confirmed, 0);
+        QVERIFY(calls > 0);
+        RuntimeController *controller = runtime->controller();
+        QCOMPARE(controller->state(), int(RuntimeController::StateServicesBuilt));
+        controller->setCycleTime(40);
+        QCOMPARE(controller->cycleTime(), 40);
+        controller->setRunLimit(500);
+        QCOMPARE(controller->runLimit(), 500);
         QVERIFY(stopThread(runtime));
         delete controller;
     }

@@ -20,6 +20,7 @@ void DialogAnswerer::clear()
     m_boxes.clear();
     m_boxButtons.clear();
     m_boxDefaults.clear();
+    m_boxDetails.clear();
     m_handlers.clear();
     m_entries.clear();
     m_dialogs.clear();
@@ -76,6 +77,7 @@ void DialogAnswerer::poll()
         m_boxes.append(box->windowTitle() + QLatin1Char('|') + box->text());
         m_boxButtons.append(qMakePair(box->standardButtons(), box->defaultButton()));
         m_boxDefaults.append(box->standardButton(box->defaultButton()));
+        m_boxDetails.append(box->informativeText());
         const QMessageBox::StandardButton wanted =
             m_buttons.isEmpty() ? QMessageBox::Ok : m_buttons.takeFirst();
         // Answered from the event loop: an answer may open the next dialog,

@@ -42,6 +42,8 @@ public:
     // The default button of every message box seen, as a standard button
     // (the button itself is gone once the box closes).
     QList<QMessageBox::StandardButton> boxDefaults() const { return m_boxDefaults; }
+    // The informative text of every message box seen, in order.
+    QStringList boxDetails() const { return m_boxDetails; }
     void clear();
 
 private slots:
@@ -57,6 +59,7 @@ private:
     QStringList m_boxes;
     QList<QPair<QMessageBox::StandardButtons, QPushButton *>> m_boxButtons;
     QList<QMessageBox::StandardButton> m_boxDefaults;
+    QStringList m_boxDetails;
     QList<DialogHandler> m_handlers;
     QStringList m_entries;
     QStringList m_dialogs;

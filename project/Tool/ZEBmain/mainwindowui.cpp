@@ -639,11 +639,20 @@ void MainWindowUI::on_actionImportDeviceDescription_triggered()
         return;
     setSettingsValue(QStringLiteral("LastParameterBinaryDir"), QFileInfo(file).absolutePath());
     if (model->description()->importFile(file) != 0) {
-        QMessageBox::warning(this, tr("Import"), tr("Import fehlgeschlagen."));
+        showImportFailure(file, model->description()->errorString());
         return;
     }
     QMessageBox::information(this, tr("Import"), tr("Import beendet."));
     fileMenuHandler.setModified(true);
+}
+
+// The file is the user's or anybody's: the box says which one and what is
+// wrong with it, not only that it failed.
+void MainWindowUI::showImportFailure(const QString &file, const QString &reason)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Import"), tr("Import fehlgeschlagen."), QMessageBox::Ok, this);
+    box.setInformativeText(QDir::toNativeSeparators(file) + QLatin1Char('\n') + reason);
+    box.exec();
 }
 
 void MainWindowUI::on_actionExportManual_triggered()

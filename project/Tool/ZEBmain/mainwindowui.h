@@ -138,6 +138,7 @@ private:
     void initCommandDialogs();
     QString documentsFolder() const;
     QString projectBaseName() const;
+    void showImportFailure(const QString &file, const QString &reason);
 
     Ui_MainWindowUI *ui;
     ProjectModel *model = nullptr;

@@ -398,6 +398,12 @@ void TestPrintCommands::failedImportChangesNothing()
     answerer->queueFile(junk);
     trigger("actionImportDeviceDescription");
     QCOMPARE(answerer->boxes(), QStringList{"Import|Import fehlgeschlagen."});
+    // The box names the file and the reason the catalog was refused.
+    QCOMPARE(answerer->boxDetails().size(), 1);
+    QVERIFY2(answerer->boxDetails().first().contains(junk), qPrintable(answerer->boxDetails().first()));
+    QVERIFY2(answerer->boxDetails().first().endsWith(app->projectModel()->description()->errorString()),
+             qPrintable(answerer->boxDetails().first()));
+    QVERIFY(!app->projectModel()->description()->errorString().isEmpty());
     QVERIFY(!window->fileMenu()->isModified());
     QCOMPARE(app->projectModel()->description()->libraryCount(), libraries);
 }

@@ -203,7 +203,7 @@ void RuntimeController::initRuntime()
         connect(this, &RuntimeController::writeRetainModbus, d->runtimeData,
                 &RuntimeData::slotWriteRetainModbus, Qt::UniqueConnection);
     // 6.
-    d->nextDeadline = d->clock->nowMs() + d->cycleTime;
+    d->nextDeadline = d->clock.load()->nowMs() + d->cycleTime;
     d->lastTick = d->nextDeadline;
     // A server that cannot listen must not make the device start from the
     // default engineering (the other servers still serve it): its error

@@ -77,6 +77,7 @@ void ProjectModel::init()
     m_graph = new GraphModel(m_description, m_variables, this);
     m_info = new InfoModel(this);
     m_debug = new DebugModel;
+    initDevice();
     m_enum = new EnumModel(m_description, this);
     connect(m_graph, &GraphModel::clearScene, this, &ProjectModel::clearScene);
     loadDescriptions();
@@ -88,6 +89,7 @@ ProjectModel::~ProjectModel()
     m_graph = nullptr;
     delete m_variables;
     delete m_debug;
+    deleteDevice();
 }
 
 bool ProjectModel::installTranslator(const QString &language)

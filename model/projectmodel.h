@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+class DeviceProject;
 class DeviceRegisterLink;
 class DebugModel;
+class DeviceSession;
 class Description;
 class EnumModel;
 class GraphModel;
@@ -40,7 +42,7 @@ public:
     QString fileName() const { return m_fileName; }
 
     bool isValid() const { return m_valid; }
-    bool isDownloadActive() const { return false; }
+    bool isDownloadActive() const { return m_downloadActive; }
     QString language() const;
     int languageIndex() const;
 
@@ -100,6 +102,22 @@ public:
     // done, non-zero without a connected link.
     int downloadParameter(GraphModelBlock *block);
 
+    // Device operations on the connection the shell passes on (target 1 is
+    // the simulation; every target is spoken to over Modbus).
+    void setCommParameter(int target, const QString &address, int port);
+    // The download information, "key=value" entries joined by "|".
+    void setToolInfo(const QByteArray &info);
+    QByteArray toolInfo() const { return m_toolInfo; }
+    // The project as the device loads it: the container's plain streams.
+    DeviceProject deviceProject() const;
+    // The device's digest (registers 310-317) against the project's:
+    // 0 equal, -2 different, -1 without answer.
+    int compareDeviceHashValue(int target, const QString &address, int port);
+    // Writes the container and the project file and hands both to the
+    // device, which then loads them. The test flag shows no boxes.
+    int download(int target, const QString &address, int port, bool test);
+    DeviceSession *deviceSession() const { return m_session; }
+
 signals:
     void setDocumentFileName(const QString &fileName);
     void clearScene();
@@ -110,6 +128,8 @@ public slots:
 
 private:
     void init();
+    void initDevice();
+    void deleteDevice();
     void clearAfterFailedRead(const QString &reason);
     void dropImportedCatalogs();
 
@@ -121,6 +141,9 @@ private:
     InfoModel *m_info = nullptr;
     DeviceRegisterLink *m_deviceLink = nullptr;
     DebugModel *m_debug = nullptr;
+    DeviceSession *m_session = nullptr;
+    QByteArray m_toolInfo;
+    bool m_downloadActive = false;
     EnumModel *m_enum = nullptr;
     QString m_fileName;
     QString m_error;

@@ -1,0 +1,103 @@
+// ProjectModel's device operations: compare, download and the connection the
+// shell passes on. Kept beside the device classes they drive.
+
+#include "projectmodel.h"
+
+#include "debugmodel.h"
+#include "devicelayout.h"
+#include "devicelink.h"
+#include "deviceproject.h"
+#include "devicesession.h"
+#include "graphmodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+void ProjectModel::initDevice()
+{
+    m_session = new DeviceSession;
+    m_debug->setSession(m_session);
+    // Forcings go to the device unless a link was installed for them.
+    m_debug->setDeviceLink(m_session);
+}
+
+void ProjectModel::deleteDevice()
+{
+    delete m_session;
+    m_session = nullptr;
+}
+
+void ProjectModel::setCommParameter(int target, const QString &address, int port)
+{
+    m_session->link()->setConnection(target, address, port);
+}
+
+void ProjectModel::setToolInfo(const QByteArray &info)
+{
+    m_toolInfo = info;
+}
+
+DeviceProject ProjectModel::deviceProject() const
+{
+    // The program's own streams come from the compiler; until then the
+    // device gets the empty project's.
+    DeviceProject project = DeviceProject::empty();
+    project.toolInfo = m_toolInfo;
+    return project;
+}
+
+int ProjectModel::compareDeviceHashValue(int target, const QString &address, int port)
+{
+    DeviceSession session(m_session->link());
+    if (!session.open(target, address, port))
+        return -1;
+    QByteArray digest;
+    const bool read = session.read(DeviceLayout::DigestRegister, DeviceLayout::DigestRegisters, digest);
+    session.close();
+    if (!read || digest.size() != 2 * DeviceLayout::DigestRegisters)
+        return -1;
+    const QByteArray own = deviceProject().digest();
+    m_debug->setProjectDigest(own);
+    return digest == own ? 0 : -2;
+}
+
+int ProjectModel::download(int target, const QString &address, int port, bool test)
+{
+    Q_UNUSED(test)
+    if (m_downloadActive)
+        return -1;
+    m_downloadActive = true;
+    int result = 0;
+    // "Simulation (extern)" (target 2) keeps its project in its own slot.
+    const int slot = target == 2 ? 2 : 1;
+    QTemporaryDir folder;
+    const QString container = folder.filePath(QStringLiteral("%1.tmp.qdf").arg(slot));
+    const QString project = folder.filePath(QStringLiteral("%1.cpf").arg(slot));
+    QString error;
+    const DeviceProject streams = deviceProject();
+    if (!folder.isValid() || !streams.write(container, &error)) {
+        m_error = error;
+        result = -2;
+    }
+    if (result == 0) {
+        QSaveFile file(project);
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_graph->snapshot(m_info)) < 0 || !file.commit()) {
+            m_error = tr("Die Datei %1 kann nicht geschrieben werden.").arg(project);
+            result = -3;
+        }
+    }
+    if (result == 0) {
+        DeviceLink *link = m_session->link();
+        link->setConnection(target, address, port);
+        if (!link->put({container, project},
+                       {QFileInfo(container).fileName(), QFileInfo(project).fileName()}, 2))
+            result = -4;
+    }
+    if (result == 0)
+        m_debug->setProjectDigest(streams.digest());
+    m_downloadActive = false;
+    return result;
+}

@@ -1,0 +1,229 @@
+#include "zebtest.h"
+
+#include "background.h"
+#include "debugmodel.h"
+#include "devicelayout.h"
+#include "devicelink.h"
+#include "deviceproject.h"
+#include "devicesession.h"
+#include "graphmodel.h"
+#include "graphmodelblock.h"
+#include "modbusregisterdevice.h"
+#include "modbustestserver.h"
+#include "projectmodel.h"
+#include "testcatalog.h"
+
+#include <QSignalSpy>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+GraphModelBlock *add(GraphModelBlock *page, int type, int sequence)
+{
+    auto block = new GraphModelBlock;
+    block->uuid = QUuid::createUuid();
+    block->type = type;
+    block->parent = page;
+    block->sequence = sequence;
+    block->text = QString::number(type);
+    page->addBlock(block);
+    return block;
+}
+
+QList<quint16> wordsOf(const QByteArray &bytes)
+{
+    QList<quint16> words;
+    for (int i = 0; i + 1 < bytes.size(); i += 2)
+        words.append(quint16(quint8(bytes.at(i)) << 8 | quint8(bytes.at(i + 1))));
+    return words;
+}
+
+QList<quint16> floatWords(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return {quint16(bits >> 16), quint16(bits & 0xFFFF)};
+}
+
+// The records of every write at 401, split into records.
+QList<QList<quint16>> records(ModbusRegisterDevice &device)
+{
+    QList<QList<quint16>> out;
+    for (const QByteArray &write : device.writesAt(DeviceLayout::ProgramRegister)) {
+        const QList<quint16> words = wordsOf(write);
+        int pos = 0;
+        while (pos + 1 < words.size()) {
+            const int count = words.at(pos + 1);
+            out.append(words.mid(pos, 2 + count));
+            pos += 2 + count;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The project model's device operations against a scripted device on a
+// real Modbus TCP server.
+class TestDeviceOperations : public QObject
+{
+    Q_OBJECT
+
+private:
+    ModbusRegisterDevice device;
+    std::unique_ptr<ModbusTestServer> server;
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server->port()); }
+
+    void serveDigest(const QByteArray &digest)
+    {
+        const QList<quint16> words = wordsOf(digest);
+        device.setRegisters(DeviceLayout::DigestRegister, words);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Background::setTimeScale(0.05);
+        server.reset(new ModbusTestServer(0, [this](const QByteArray &request) { return device(request); }));
+        QVERIFY(server->isListening());
+    }
+
+    void init()
+    {
+        device.setRegister(DeviceLayout::StateRegister, 0);
+        serveDigest(DeviceProject::empty().digest());
+        device.clearRequests();
+    }
+
+    void compare_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("result");
+        QTest::newRow("same project") << 0 << 0;
+        QTest::newRow("another project") << 1 << -2;
+        QTest::newRow("no digest answer") << 2 << -1;
+        QTest::newRow("nobody listening") << 3 << -1;
+    }
+
+    void compare()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, result);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        if (mode == 1)
+            serveDigest(QByteArray(16, 'x'));
+        if (mode == 2)
+            device.unsetRegister(DeviceLayout::DigestRegister + 3);
+        const QString at = mode == 3 ? QStringLiteral("127.0.0.1:1") : address();
+        QCOMPARE(model.compareDeviceHashValue(2, at, 502), result);
+        for (int i = 0; i < DeviceLayout::DigestRegisters; ++i)
+            device.setRegister(DeviceLayout::DigestRegister + i, 0);
+    }
+
+    // The debug blocks go into map 0 in instance order; the values the
+    // device serves show after the worker's poll; a forcing writes the
+    // force word, then the value.
+    void debugMapValuesAndForcing()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        GraphModelBlock *root = model.rootBlock();
+        add(root, 135, 1);
+        GraphModelBlock *probe = add(root, 951, 2);
+        GraphModelBlock *forceA = add(root, 953, 3);
+        GraphModelBlock *force8 = add(root, 955, 4);
+        DebugModel *debug = model.debugModel();
+        QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
+        QCOMPARE(debug->update(model.graphModel(), 2, address(), 502), 0);
+        const QList<QList<quint16>> expected{{6106, 1, 0},
+                                             {6108, 7, 0, 0, 1024, 2, 2, 2, 1},
+                                             {6108, 7, 0, 1, 1026, 2, 3, 2, 2},
+                                             {6108, 7, 0, 2, 1028, 1, 3, 2, 1},
+                                             {6108, 7, 0, 3, 1029, 2, 4, 2, 2},
+                                             {6108, 7, 0, 4, 1031, 1, 4, 2, 1}};
+        QCOMPARE(records(device), expected);
+        QCOMPARE(debug->debugRegisters(), 8);
+
+        device.setRegisters(1024, floatWords(2.5f) + floatWords(-7.25f) + QList<quint16>{1}
+                                      + floatWords(5.0f) + QList<quint16>{0});
+        QTRY_VERIFY_WITH_TIMEOUT((debug->cycle(), debug->value(probe) == 2.5f), 5000);
+        QCOMPARE(debug->value(forceA), -7.25f);
+        QCOMPARE(debug->forceState(forceA), 1);
+        QCOMPARE(debug->value(force8), 5.0f);
+        QCOMPARE(debug->forceState(force8), 0);
+
+        device.clearRequests();
+        debug->setForceState(forceA, 1);
+        debug->setValue(forceA, 12.5f);
+        QCOMPARE(device.writesAt(1028), QList<QByteArray>{QByteArray("\x00\x01", 2)});
+        const QList<QByteArray> values = device.writesAt(1026);
+        QCOMPARE(values.size(), 1);
+        QCOMPARE(wordsOf(values.first()), floatWords(12.5f));
+        // The force word went first.
+        const QList<ModbusRegisterDevice::Request> order = device.requests();
+        int forceAt = -1;
+        int valueAt = -1;
+        for (int i = 0; i < order.size(); ++i) {
+            if (order.at(i).function == 16 && order.at(i).address == 1028)
+                forceAt = i;
+            if (order.at(i).function == 16 && order.at(i).address == 1026)
+                valueAt = i;
+        }
+        QVERIFY(forceAt >= 0 && forceAt < valueAt);
+        debug->clear();
+        QVERIFY(!debug->isActive());
+    }
+
+    // Every fourth tick checks the device: stopped, another project, gone.
+    void deviceChecks_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("stopped") << 0;
+        QTest::newRow("another project") << 1;
+        QTest::newRow("no answer") << 2;
+    }
+
+    void deviceChecks()
+    {
+        QFETCH(int, change);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        DebugModel *debug = model.debugModel();
+        QSignalSpy stopped(debug, &DebugModel::vm480Stopped);
+        QSignalSpy changed(debug, &DebugModel::vm480PageChanged);
+        QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
+        QCOMPARE(debug->update(model.graphModel(), 2, address(), 502), 0);
+        for (int tick = 0; tick < 4; ++tick)
+            QCOMPARE(debug->cycle(), 0);
+        QCOMPARE(stopped.count() + changed.count(), 0);
+        if (change == 0)
+            device.setRegister(DeviceLayout::StateRegister, DeviceLayout::StateStopped);
+        else if (change == 1)
+            serveDigest(QByteArray(16, 'y'));
+        else
+            device.unsetRegister(DeviceLayout::StateRegister);
+        int result = 0;
+        for (int tick = 0; tick < 4; ++tick)
+            result |= debug->cycle();
+        QCOMPARE(stopped.count(), change == 0 ? 1 : 0);
+        QCOMPARE(changed.count(), change == 1 ? 1 : 0);
+        QCOMPARE(result != 0, change == 2);
+        debug->clear();
+    }
+
+    void cleanup()
+    {
+        DeviceLink::globalInstance()->disconnectFromDevice(true);
+    }
+};
+
+ZEB_TEST_CLASS(TestDeviceOperations)
+#include "tst_deviceoperations.moc"

@@ -838,19 +838,9 @@ void MainWindowUI::on_actionPrint_triggered()
     QDesktopServices::openUrl(QUrl::fromLocalFile(written.absoluteFilePath()));
 }
 
-// Starting debugging and online display needs the device link; until it
-// exists only the way out is here, so that new and opened projects always
-// leave both modes off.
-void MainWindowUI::startDebug(bool on)
-{
-    if (on || !model)
-        return;
-    ui->actionDebug->setChecked(false);
-    if (debugTimer)
-        debugTimer->stop();
-    emit debugCycle(false);
-}
-
+// Starting the online display needs the online model; until it exists
+// only the way out is here, so that new and opened projects always leave
+// it off.
 void MainWindowUI::startOnline(bool on)
 {
     if (on || !model)

@@ -1,0 +1,207 @@
+// MainWindowUI's debugging and device operations.
+
+#include "mainwindowui.h"
+#include "ui_mainwindowui.h"
+
+#include "debugmodel.h"
+#include "devicelink.h"
+#include "download.h"
+#include "projectmodel.h"
+#include "zebcommonlib.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QUuid>
+
+bool MainWindowUI::execDialogCommunication()
+{
+    DeviceLink *link = DeviceLink::globalInstance();
+    if (!link->communicationDialog(this))
+        return false;
+    // The remembered device password belongs to the connection it was
+    // given for.
+    if (link->address() != commAddress || link->index() != commIndex || link->port() != commPort
+        || link->target() != commTarget)
+        Download::resetLastPassword();
+    commIndex = link->index();
+    commTarget = link->target();
+    commAddress = link->address();
+    commPort = link->port();
+
+    int deviceType = 0;
+    if (ZebCommonLib::isPnx())
+        deviceType = 2051;
+    else if (ZebCommonLib::isQ5())
+        deviceType = 4096;
+    if (deviceType == 0)
+        return true;
+    if (!link->loadDeviceInfo()) {
+        QMessageBox::warning(this, tr("Kommunikation"), tr("Verbindungsfehler"), QMessageBox::Ok);
+        return false;
+    }
+    if (!link->deviceInfo() || link->deviceInfo()->deviceType != deviceType) {
+        QMessageBox::information(this, tr("Fehler"), tr("Das angeschlossene Gerät wird nicht unterstützt."));
+        return false;
+    }
+    return true;
+}
+
+void MainWindowUI::setToolInfo()
+{
+    if (!model)
+        return;
+    const QStringList entries{
+        QStringLiteral("downloadUuid=%1").arg(QUuid::createUuid().toString()),
+        QStringLiteral("downloadDateTime=%1")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-zzz"))),
+        QStringLiteral("toolVersion=%1").arg(version)};
+    model->setToolInfo(entries.join(QLatin1Char('|')).toUtf8());
+}
+
+// A project with a file name goes through the same safe save as "Speichern":
+// when that fails the project stays modified and nothing is sent.
+bool MainWindowUI::saveBeforeTransfer(const QString &title)
+{
+    if (!fileMenuHandler.isModified())
+        return true;
+    if (model->fileName().isEmpty() || fileMenuHandler.nextSaveAs()) {
+        const int answer = QMessageBox::information(this, title, tr("Das Projekt muss gespeichert werden."),
+                                                    QMessageBox::Ok | QMessageBox::Cancel);
+        return answer == QMessageBox::Ok && fileMenuHandler.saveAs();
+    }
+    return fileMenuHandler.save();
+}
+
+void MainWindowUI::connectDebugModel()
+{
+    DebugModel *debug = model ? model->debugModel() : nullptr;
+    if (!debug)
+        return;
+    connect(debug, &DebugModel::vm480PageChanged, this, &MainWindowUI::slotDebugVm480PageChanged,
+            Qt::UniqueConnection);
+    connect(debug, &DebugModel::vm480Stopped, this, &MainWindowUI::slotDebugVm480Stopped,
+            Qt::UniqueConnection);
+    connect(debugTimer, &QTimer::timeout, this, &MainWindowUI::slotDebugTimer, Qt::UniqueConnection);
+}
+
+void MainWindowUI::on_actionDebug_triggered()
+{
+    if (!model)
+        return;
+    if (ui->actionDebug->isChecked() && !saveBeforeTransfer(tr("Debug"))) {
+        ui->actionDebug->setChecked(false);
+        return;
+    }
+    startDebug(ui->actionDebug->isChecked());
+    startOnline(ui->actionDebug->isChecked());
+}
+
+void MainWindowUI::startDebug(bool on)
+{
+    if (!model)
+        return;
+    if (!on) {
+        ui->actionDebug->setChecked(false);
+        if (debugTimer)
+            debugTimer->stop();
+        model->debugModel()->clear();
+        emit debugCycle(false);
+        return;
+    }
+    if (!execDialogCommunication()) {
+        ui->actionDebug->setChecked(false);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int compared = model->compareDeviceHashValue(commTarget, commAddress, commPort);
+    if (compared != 0) {
+        ui->actionDebug->setChecked(false);
+        QApplication::restoreOverrideCursor();
+        if (compared != -2)
+            return;
+        const QString text = tr("Das aktuelle Projekt stimmt nicht mit dem Gerät überein.");
+        if (ZebCommonLib::isPnx()) {
+            QMessageBox box(QMessageBox::Warning, tr("Debug"), text);
+            QPushButton *load = box.addButton(tr("Daten vom Gerät laden"), QMessageBox::AcceptRole);
+            box.addButton(tr("Abbrechen"), QMessageBox::RejectRole);
+            box.exec();
+            if (box.clickedButton() == load) {
+                debugAfterUpload = true;
+                QMetaObject::invokeMethod(this, "on_actionDataFromDevice_triggered", Qt::QueuedConnection);
+            }
+        } else {
+            QMessageBox::warning(nullptr, tr("Debug"), text, QMessageBox::Ok);
+        }
+        return;
+    }
+    ui->actionDebug->setChecked(true);
+    debugTimer->stop();
+    connectDebugModel();
+    DebugModel *debug = model->debugModel();
+    debug->setSimulation(model->simulation());
+    debug->clear();
+    model->setCommParameter(commTarget, commAddress, commPort);
+    const int started = debug->update(model->graphModel(), commTarget, commAddress, commPort);
+    QApplication::restoreOverrideCursor();
+    if (started == 0) {
+        debugTimer->start(250);
+        return;
+    }
+    ui->actionDebug->setChecked(false);
+    QMessageBox::warning(this, tr("Debug"), tr("Es kann keine Verbindung hergestellt werden"));
+}
+
+void MainWindowUI::slotDebugTimer()
+{
+    if (!model || !ui->actionDebug->isChecked())
+        return;
+    if (model->debugModel()->cycle() == 0) {
+        emit debugCycle(true);
+        return;
+    }
+    startDebug(false);
+    startOnline(false);
+    QMessageBox::warning(this, tr("Debug"), tr("Verbindung zum Gerät verloren."));
+}
+
+void MainWindowUI::slotDebugVm480PageChanged()
+{
+    QMessageBox::warning(this, tr("Debug"), tr("Die Anwendung auf dem Gerät wurde geändert."));
+    startDebug(false);
+    startOnline(false);
+}
+
+void MainWindowUI::slotDebugVm480Stopped()
+{
+    QMessageBox::warning(this, tr("Debug"), tr("Die Anwendung auf dem Gerät wurde angehalten."));
+    startDebug(false);
+    startOnline(false);
+}
+
+void MainWindowUI::on_actionDataToDevice_triggered()
+{
+    if (!model)
+        return;
+    if (!saveBeforeTransfer(tr("Download")))
+        return;
+    if (!execDialogCommunication())
+        return;
+    for (QAction *action : {ui->actionDataToDevice, ui->actionParameterFromDevice, ui->actionPasswordSet,
+                            ui->actionInfoFromDevice})
+        action->setEnabled(false);
+    startDebug(false);
+    startOnline(false);
+    setToolInfo();
+    model->download(commTarget, commAddress, commPort, false);
+}
+
+void MainWindowUI::on_actionRestart_triggered()
+{
+    if (!execDialogCommunication())
+        return;
+    if (!DeviceLink::globalInstance()->reboot())
+        QMessageBox::warning(this, tr("Kommunikation"), tr("Verbindungsfehler"));
+}

@@ -302,7 +302,7 @@ QStringList ProjectModel::signalList(int type, bool flag) const
 
 int ProjectModel::downloadParameter(GraphModelBlock *block)
 {
-    return ParameterDownload::run(m_deviceLink, block);
+    return downloadParameterToDevice(block);
 }
 
 void ProjectModel::setDeviceLink(DeviceRegisterLink *link)

@@ -129,6 +129,7 @@ public slots:
 private:
     void init();
     void initDevice();
+    int downloadParameterToDevice(GraphModelBlock *block);
     void deleteDevice();
     void clearAfterFailedRead(const QString &reason);
     void dropImportedCatalogs();

@@ -8,7 +8,9 @@
 #include "devicelink.h"
 #include "deviceproject.h"
 #include "devicesession.h"
+#include "deviceinstances.h"
 #include "graphmodel.h"
+#include "parameterdownload.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,17 @@ void ProjectModel::deleteDevice()
 {
     delete m_session;
     m_session = nullptr;
+}
+
+// A link installed for the purpose, else the device while debugging: only
+// then does the block's instance number match what the device runs.
+int ProjectModel::downloadParameterToDevice(GraphModelBlock *block)
+{
+    DeviceRegisterLink *link = m_deviceLink;
+    if (!link && m_debug->isActive())
+        link = m_session;
+    const int instance = DeviceInstances::numberOf(DeviceInstances::order(m_graph), block);
+    return ParameterDownload::run(link, block, instance);
 }
 
 void ProjectModel::setCommParameter(int target, const QString &address, int port)

@@ -1,19 +1,28 @@
 #include "zebtest.h"
 
+#include "../../../device/link/tests/devicelinktesthelpers.h"
+
 #include "background.h"
 #include "debugmodel.h"
 #include "devicelayout.h"
 #include "devicelink.h"
 #include "deviceproject.h"
 #include "devicesession.h"
+#include "fileserviceresponder.h"
+#include "modbuscrypt.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "modbusregisterdevice.h"
 #include "modbustestserver.h"
+#include "modelbuilder.h"
 #include "projectmodel.h"
 #include "testcatalog.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <memory>
@@ -73,6 +82,7 @@ class TestDeviceOperations : public QObject
 
 private:
     ModbusRegisterDevice device;
+    FileServiceResponder files{QStringLiteral("ZEB"), QStringLiteral("1207436981")};
     std::unique_ptr<ModbusTestServer> server;
 
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server->port()); }
@@ -87,6 +97,12 @@ private slots:
     void initTestCase()
     {
         Background::setTimeScale(0.05);
+        device.setFileService([this](const QByteArray &pdu) { return files.answerPdu(pdu); });
+        device.setRegister(DeviceLayout::CommandRegister, 0);
+        // The information area around the digest: 10000 KiB free.
+        for (int reg : {300, 301, 302, 303, 306, 307, 308, 309, 318, 319})
+            device.setRegister(reg, 0);
+        device.setRegisters(304, {0, 10000});
         server.reset(new ModbusTestServer(0, [this](const QByteArray &request) { return device(request); }));
         QVERIFY(server->isListening());
     }
@@ -180,6 +196,30 @@ private slots:
         QVERIFY(!debug->isActive());
     }
 
+    // Apply while debugging: the block's values as 6112 for its instance
+    // only; without debugging nothing goes out.
+    void applyWhileDebugging()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        constant->parameter.value("value").value = QStringLiteral("-2");
+        QVERIFY(model.downloadParameter(constant) != 0);
+        QVERIFY(device.writesAt(DeviceLayout::ProgramRegister).isEmpty());
+        QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
+        QCOMPARE(model.debugModel()->update(model.graphModel(), 2, address(), 502), 0);
+        device.clearRequests();
+        QCOMPARE(model.downloadParameter(constant), 0);
+        const QList<QList<quint16>> sent = records(device);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().mid(0, 5), (QList<quint16>{6112, 6, 2, 0, 0}));
+        QCOMPARE(sent.first().mid(5, 2), floatWords(-2.0f));
+        model.debugModel()->clear();
+    }
+
     // Every fourth tick checks the device: stopped, another project, gone.
     void deviceChecks_data()
     {
@@ -217,6 +257,60 @@ private slots:
         QCOMPARE(changed.count(), change == 1 ? 1 : 0);
         QCOMPARE(result != 0, change == 2);
         debug->clear();
+    }
+
+    // The container and the project file reach the device in the slot of
+    // the target; an independent reader finds the members and the digest.
+    void download_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("device") << 0 << 1;
+        QTest::newRow("external simulation") << 2 << 2;
+    }
+
+    void download()
+    {
+        QFETCH(int, target);
+        QFETCH(int, slot);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        addTestBlock(model, model.rootBlock(), 135, "c1");
+        model.setToolInfo("downloadUuid={1}|toolVersion=2");
+        files.files.clear();
+        device.clearRequests();
+        DeviceLink *link = DeviceLink::globalInstance();
+        QStringList log;
+        QVERIFY2(DeviceLinkTest::transfer(link, [&] { return model.download(target, address(), 502, true) == 0; }, &log),
+                 qPrintable(log.join(QLatin1Char('|'))));
+        QVERIFY(!model.isDownloadActive());
+        const QString container = QStringLiteral("%1.tmp.qdf").arg(slot);
+        const QString project = QStringLiteral("%1.cpf").arg(slot);
+        QVERIFY(files.files.contains(container));
+        QVERIFY(files.files.contains(project));
+        QCOMPARE(files.files.value(project).bytes, model.graphModel()->snapshot(model.infoModel()));
+        // The device was told to load it.
+        QCOMPARE(wordsOf(device.writesAt(DeviceLayout::CommandRegister).last()), (QList<quint16>{6306, 0}));
+
+        QTemporaryDir dir;
+        QFile copy(dir.filePath(container));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(files.files.value(container).bytes);
+        copy.close();
+        QProcess peer;
+        peer.start(QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+                   {QStringLiteral(CONTAINER_PEER), copy.fileName(),
+                    QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0')),
+                    QStringLiteral(CRYPT_PEER_DIR)});
+        QVERIFY(peer.waitForFinished(20000));
+        const QStringList lines = QString::fromUtf8(peer.readAllStandardOutput()).trimmed().split('\n');
+        QCOMPARE(lines.first(), QStringLiteral("members 0.eng 0.hmi 0.md5 0.prg 0.tnf"));
+        QCOMPARE(lines.value(1), QStringLiteral("0.tnf 30 bytes"));
+        QCOMPARE(lines.last(), QStringLiteral("md5 ok"));
+        // The device now runs what the tool holds.
+        serveDigest(model.deviceProject().digest());
+        QCOMPARE(model.compareDeviceHashValue(target, address(), 502), 0);
     }
 
     void cleanup()

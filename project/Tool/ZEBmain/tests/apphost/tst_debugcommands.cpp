@@ -29,6 +29,7 @@ class TestDebugCommands : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void debugRunsUntilTheDeviceStalls();
@@ -57,6 +58,16 @@ void TestDebugCommands::initTestCase()
     Background::setTimeScale(0.05);
     server.reset(new ModbusTestServer(0, [this](const QByteArray &request) { return device(request); }));
     QVERIFY(server->isListening());
+}
+
+// The classes after this one find an unmodified new project.
+void TestDebugCommands::cleanupTestCase()
+{
+    answerer->clear();
+    window->fileMenu()->setModified(false);
+    newProject();
+    delete answerer;
+    answerer = nullptr;
 }
 
 void TestDebugCommands::init()

@@ -117,6 +117,10 @@ public:
     // device, which then loads them. The test flag shows no boxes.
     int download(int target, const QString &address, int port, bool test);
     DeviceSession *deviceSession() const { return m_session; }
+    // Fetches the project file the last download left on the device and
+    // reads it whole; uploadDone() follows. When the file cannot be fetched
+    // or read, the model stays as it was and errorString() says why.
+    int uploadProject(int target, const QString &address, int port);
 
 signals:
     void setDocumentFileName(const QString &fileName);

@@ -114,3 +114,41 @@ int ProjectModel::download(int target, const QString &address, int port, bool te
     m_downloadActive = false;
     return result;
 }
+
+int ProjectModel::uploadProject(int target, const QString &address, int port)
+{
+    const int slot = target == 2 ? 2 : 1;
+    const QString serverFile = QStringLiteral("%1.cpf").arg(slot);
+    QTemporaryDir folder;
+    const QString local = folder.filePath(serverFile);
+    DeviceLink *link = m_session->link();
+    link->setConnection(target, address, port);
+    if (!folder.isValid() || !link->get(serverFile, local, 0) || !QFileInfo::exists(local)) {
+        m_error = tr("Das Projekt kann nicht vom Gerät geladen werden.");
+        return -1;
+    }
+    // Keep what the model holds until the fetched project has been read
+    // whole; a project that does not read brings it back.
+    const QString before = folder.filePath(QStringLiteral("before.qtf"));
+    const QString fileName = m_fileName;
+    {
+        QSaveFile backup(before);
+        if (!backup.open(QIODevice::WriteOnly) || backup.write(m_graph->snapshot(m_info)) < 0 || !backup.commit()) {
+            m_error = tr("Das Projekt kann nicht vom Gerät geladen werden.");
+            return -2;
+        }
+    }
+    const bool wasValid = m_valid;
+    if (read(local) != 0) {
+        const QString reason = m_error;
+        if (wasValid)
+            read(before);
+        else
+            clear();
+        setFileName(fileName);
+        m_error = tr("Das Projekt vom Gerät kann nicht gelesen werden: %1").arg(reason);
+        return -3;
+    }
+    emit uploadDone();
+    return 0;
+}

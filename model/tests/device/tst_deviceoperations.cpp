@@ -313,6 +313,61 @@ private slots:
         QCOMPARE(model.compareDeviceHashValue(target, address(), 502), 0);
     }
 
+    // Download, then upload into another project: the same project. A
+    // device file that is missing or does not read leaves the model as it
+    // was, without uploadDone().
+    void uploadProject_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("whole") << 0;
+        QTest::newRow("missing") << 1;
+        QTest::newRow("garbage") << 2;
+        QTest::newRow("truncated") << 3;
+    }
+
+    void uploadProject()
+    {
+        QFETCH(int, damage);
+        ProjectModel source(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(source);
+        source.create();
+        addTestBlock(source, source.rootBlock(), 135, "c1")->parameter.value("value").value = QStringLiteral("4.5");
+        addTestBlock(source, source.rootBlock(), 136, "d1");
+        files.files.clear();
+        DeviceLink *link = DeviceLink::globalInstance();
+        QVERIFY(DeviceLinkTest::transfer(link, [&] { return source.download(0, address(), 502, true) == 0; }));
+        const QByteArray sent = files.files.value(QStringLiteral("1.cpf")).bytes;
+        if (damage == 1)
+            files.files.remove(QStringLiteral("1.cpf"));
+        else if (damage == 2)
+            files.files[QStringLiteral("1.cpf")].bytes = QByteArray("<qtf>kaputt");
+        else if (damage == 3)
+            files.files[QStringLiteral("1.cpf")].bytes = sent.left(sent.size() / 2);
+
+        ProjectModel target(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(target);
+        target.create();
+        addTestBlock(target, target.rootBlock(), 136, "other");
+        target.setFileName(QStringLiteral("/tmp/other.qtf"));
+        const QByteArray before = target.graphModel()->snapshot(target.infoModel());
+        QSignalSpy done(&target, &ProjectModel::uploadDone);
+        int result = -100;
+        DeviceLinkTest::transfer(link, [&] { return (result = target.uploadProject(0, address(), 502)) == 0; });
+        if (damage == 0) {
+            QCOMPARE(result, 0);
+            QCOMPARE(done.count(), 1);
+            QCOMPARE(target.graphModel()->snapshot(target.infoModel()), sent);
+            QCOMPARE(target.rootBlock()->children.size(), 2);
+        } else {
+            QVERIFY(result != 0);
+            QCOMPARE(done.count(), 0);
+            QVERIFY(!target.errorString().isEmpty());
+            QCOMPARE(target.graphModel()->snapshot(target.infoModel()), before);
+            QCOMPARE(target.fileName(), QStringLiteral("/tmp/other.qtf"));
+            QVERIFY(target.isValid());
+        }
+    }
+
     void cleanup()
     {
         DeviceLink::globalInstance()->disconnectFromDevice(true);

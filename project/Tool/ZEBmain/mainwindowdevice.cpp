@@ -205,3 +205,38 @@ void MainWindowUI::on_actionRestart_triggered()
     if (!DeviceLink::globalInstance()->reboot())
         QMessageBox::warning(this, tr("Kommunikation"), tr("Verbindungsfehler"));
 }
+
+void MainWindowUI::on_actionDataFromDevice_triggered()
+{
+    if (!model)
+        slotFileNew();
+    if (!model || !fileMenuHandler.canClose())
+        return;
+    if (!execDialogCommunication())
+        return;
+    for (QAction *action : {ui->actionDataToDevice, ui->actionDataFromDevice, ui->actionParameterFromDevice})
+        action->setEnabled(false);
+    startDebug(false);
+    startOnline(false);
+    // The simulation keeps the project's name; a device's project is new.
+    if (commTarget != 1)
+        fileMenuHandler.clearCurrentFile();
+    fileMenuHandler.setModified(false);
+    if (model->uploadProject(commTarget, commAddress, commPort) != 0)
+        QMessageBox::warning(this, tr("Kommunikation"), model->errorString());
+}
+
+void MainWindowUI::slotUploadDone()
+{
+    on_actionGraphics_triggered();
+    if (!ZebCommonLib::isPnx())
+        return;
+    invokeGraphView("slotOverview");
+    if (!debugAfterUpload)
+        return;
+    debugAfterUpload = false;
+    QColor green(203, 255, 203);
+    emit setGraphicsBackgroundColor(green);
+    ui->actionDebug->setChecked(true);
+    startDebug(true);
+}

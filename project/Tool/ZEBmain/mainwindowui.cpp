@@ -251,6 +251,8 @@ void MainWindowUI::slotSetModel(ProjectModel *newModel)
     ui->actionDebug->setChecked(false);
 
     model = newModel;
+    if (model)
+        connect(model, &ProjectModel::uploadDone, this, &MainWindowUI::slotUploadDone, Qt::UniqueConnection);
     emit updateView(this);
 
     if (model) {

@@ -118,6 +118,8 @@ public slots:
     void on_actionDebug_triggered();
     void on_actionDataToDevice_triggered();
     void on_actionRestart_triggered();
+    void on_actionDataFromDevice_triggered();
+    void slotUploadDone();
     void slotDebugTimer();
     void slotDebugVm480PageChanged();
     void slotDebugVm480Stopped();

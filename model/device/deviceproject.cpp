@@ -84,7 +84,7 @@ bool DeviceProject::write(const QString &fileName, QString *error) const
     if (!ok) {
         QFile::remove(part);
         if (error)
-            *error = QCoreApplication::translate("DeviceProject", "Die Datei %1 kann nicht geschrieben werden.")
+            *error = QCoreApplication::translate("ProjectModel", "Die Datei %1 kann nicht geschrieben werden.")
                          .arg(fileName);
     }
     return ok;

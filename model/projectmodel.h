@@ -121,6 +121,10 @@ public:
     // reads it whole; uploadDone() follows. When the file cannot be fetched
     // or read, the model stays as it was and errorString() says why.
     int uploadProject(int target, const QString &address, int port);
+    // Reads the device's values of every parameter block of the program
+    // (6113, answered in the same request) into the blocks' entries: 0 when
+    // all were read. Nothing is changed for a block whose answer is short.
+    int uploadParameter(int target, const QString &address, int port);
 
 signals:
     void setDocumentFileName(const QString &fileName);

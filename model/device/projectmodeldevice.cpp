@@ -13,10 +13,15 @@
 #include "parameterdownload.h"
 
 #include <QDir>
+#include <QLocale>
+#include <QMap>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 void ProjectModel::initDevice()
 {
@@ -151,4 +156,102 @@ int ProjectModel::uploadProject(int target, const QString &address, int port)
     }
     emit uploadDone();
     return 0;
+}
+
+namespace {
+
+// Registers a 6113 answer may take for a value at most: a text is its
+// length word and up to 64 bytes.
+int answerRegisters(const DescriptionEntry &entry)
+{
+    if (entry.dataType == QLatin1String("float"))
+        return 2;
+    if (entry.dataType == QLatin1String("text"))
+        return 33;
+    return 1;
+}
+
+// A request carries at most 125 registers back.
+const int kMaxAnswerRegisters = 125;
+
+} // namespace
+
+int ProjectModel::uploadParameter(int target, const QString &address, int port)
+{
+    const QList<DeviceInstances::Instance> instances = DeviceInstances::order(m_graph);
+    DeviceSession session(m_session->link());
+    if (!session.open(target, address, port))
+        return -1;
+    int failed = 0;
+    for (int i = 0; i < instances.size(); ++i) {
+        GraphModelBlock *block = instances.at(i).block;
+        if (!instances.at(i).path.isEmpty())
+            continue;
+        QMap<int, DescriptionEntry *> bySlot;
+        for (DescriptionEntry &entry : block->parameter.valueList) {
+            if (entry.targetIndex >= 0 && entry.dataType != QLatin1String("header"))
+                bySlot.insert(entry.targetIndex, &entry);
+        }
+        auto it = bySlot.begin();
+        while (it != bySlot.end()) {
+            // As many values as one answer can carry.
+            QList<DescriptionEntry *> batch;
+            QList<int> payload;
+            int registers = 0;
+            while (it != bySlot.end() && registers + answerRegisters(*it.value()) <= kMaxAnswerRegisters) {
+                registers += answerRegisters(*it.value());
+                payload << i + 1 << 0 << it.key();
+                batch.append(it.value());
+                ++it;
+            }
+            QByteArray request;
+            DeviceProject::addRecord(request, DeviceLayout::OpGetValues, payload);
+            QByteArray answer;
+            if (!session.link()->readWrite(DeviceLayout::ProgramRegister, registers, answer,
+                                           DeviceLayout::ProgramRegister, request)) {
+                ++failed;
+                continue;
+            }
+            // Read the whole answer before any entry changes.
+            QStringList values;
+            int pos = 0;
+            bool whole = true;
+            for (const DescriptionEntry *entry : qAsConst(batch)) {
+                if (entry->dataType == QLatin1String("float")) {
+                    if (pos + 4 > answer.size()) {
+                        whole = false;
+                        break;
+                    }
+                    const quint32 bits = qFromBigEndian<quint32>(answer.constData() + pos);
+                    float value;
+                    std::memcpy(&value, &bits, sizeof value);
+                    values.append(QLocale::c().toString(double(value), 'g', 7));
+                    pos += 4;
+                } else if (entry->dataType == QLatin1String("text")) {
+                    const int length = pos + 2 <= answer.size() ? qFromBigEndian<quint16>(answer.constData() + pos) : -1;
+                    if (length < 0 || length > 64 || pos + 2 + length > answer.size()) {
+                        whole = false;
+                        break;
+                    }
+                    values.append(QString::fromUtf8(answer.mid(pos + 2, length)));
+                    pos += 2 + length + (length & 1);
+                } else {
+                    if (pos + 2 > answer.size()) {
+                        whole = false;
+                        break;
+                    }
+                    values.append(QString::number(qFromBigEndian<qint16>(answer.constData() + pos)));
+                    pos += 2;
+                }
+            }
+            if (!whole) {
+                ++failed;
+                continue;
+            }
+            for (int n = 0; n < batch.size(); ++n)
+                batch.at(n)->value = values.at(n);
+        }
+    }
+    session.close();
+    return failed == 0 ? 0 : -2;
 }

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -82,6 +83,36 @@ class TestDeviceOperations : public QObject
 
 private:
     ModbusRegisterDevice device;
+    // Answers of 6113 by instance, class and index (already coded); a
+    // request asks at 401 with function 23.
+    QMap<QList<quint16>, QByteArray> values;
+    QList<QList<quint16>> valueRequests;
+    bool shortAnswers = false;
+
+    QList<QByteArray> serve(const QByteArray &request)
+    {
+        const QByteArray pdu = ModbusTestServer::pduOf(request);
+        if (pdu.size() > 10 && quint8(pdu.at(0)) == 0x17
+            && wordsOf(pdu.mid(5, 2)).first() == DeviceLayout::ProgramRegister) {
+            const int readCount = wordsOf(pdu.mid(3, 2)).first();
+            const QList<quint16> words = wordsOf(pdu.mid(10));
+            QByteArray answer;
+            if (words.value(0) == 6113) {
+                for (int i = 2; i + 2 < words.size(); i += 3) {
+                    valueRequests.append(words.mid(i, 3));
+                    answer += values.value(words.mid(i, 3));
+                }
+            }
+            // A short answer carries fewer bytes than were asked for.
+            answer = shortAnswers ? answer.left(2) : answer.leftJustified(readCount * 2, '\0', true);
+            QByteArray out;
+            out.append(char(0x17));
+            out.append(char(answer.size()));
+            out += answer;
+            return {ModbusTestServer::answerFrame(request, out)};
+        }
+        return device(request);
+    }
     FileServiceResponder files{QStringLiteral("ZEB"), QStringLiteral("1207436981")};
     std::unique_ptr<ModbusTestServer> server;
 
@@ -103,7 +134,7 @@ private slots:
         for (int reg : {300, 301, 302, 303, 306, 307, 308, 309, 318, 319})
             device.setRegister(reg, 0);
         device.setRegisters(304, {0, 10000});
-        server.reset(new ModbusTestServer(0, [this](const QByteArray &request) { return device(request); }));
+        server.reset(new ModbusTestServer(0, [this](const QByteArray &request) { return serve(request); }));
         QVERIFY(server->isListening());
     }
 
@@ -365,6 +396,48 @@ private slots:
             QCOMPARE(target.graphModel()->snapshot(target.infoModel()), before);
             QCOMPARE(target.fileName(), QStringLiteral("/tmp/other.qtf"));
             QVERIFY(target.isValid());
+        }
+    }
+
+    // "Parameter vom Gerät": each parameter block's values by 6113 for its
+    // instance; a short answer changes nothing of that block.
+    void uploadParameter_data()
+    {
+        QTest::addColumn<bool>("shortAnswer");
+        QTest::newRow("whole answers") << false;
+        QTest::newRow("short answers") << true;
+    }
+
+    void uploadParameter()
+    {
+        QFETCH(bool, shortAnswer);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        constant->parameter.value("value").value = QStringLiteral("1");
+        constant->parameter.value("mode").value = QStringLiteral("0");
+        values.clear();
+        valueRequests.clear();
+        QByteArray floatBytes;
+        for (quint16 word : floatWords(7.25f))
+            floatBytes += QByteArray(1, char(word >> 8)) + QByteArray(1, char(word & 0xFF));
+        values.insert({2, 0, 0}, floatBytes);
+        values.insert({2, 0, 1}, QByteArray("\x00\x03", 2));
+        shortAnswers = shortAnswer;
+        const int result = model.uploadParameter(2, address(), 502);
+        shortAnswers = false;
+        QCOMPARE(valueRequests, (QList<QList<quint16>>{{2, 0, 0}, {2, 0, 1}}));
+        if (!shortAnswer) {
+            QCOMPARE(result, 0);
+            QCOMPARE(constant->parameter.value("value").value.toString(), QStringLiteral("7.25"));
+            QCOMPARE(constant->parameter.value("mode").value.toString(), QStringLiteral("3"));
+        } else {
+            QVERIFY(result != 0);
+            QCOMPARE(constant->parameter.value("value").value.toString(), QStringLiteral("1"));
+            QCOMPARE(constant->parameter.value("mode").value.toString(), QStringLiteral("0"));
         }
     }
 

@@ -240,3 +240,11 @@ void MainWindowUI::slotUploadDone()
     ui->actionDebug->setChecked(true);
     startDebug(true);
 }
+
+void MainWindowUI::on_actionParameterFromDevice_triggered()
+{
+    if (!model || !execDialogCommunication())
+        return;
+    model->uploadParameter(commTarget, commAddress, commPort);
+    fileMenuHandler.setModified(true);
+}

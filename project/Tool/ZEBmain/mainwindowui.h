@@ -119,6 +119,7 @@ public slots:
     void on_actionDataToDevice_triggered();
     void on_actionRestart_triggered();
     void on_actionDataFromDevice_triggered();
+    void on_actionParameterFromDevice_triggered();
     void slotUploadDone();
     void slotDebugTimer();
     void slotDebugVm480PageChanged();

@@ -4,6 +4,7 @@
 #include "devicelink.h"
 #include "deviceproject.h"
 #include "dialoganswerer.h"
+#include "download.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
 #include "modbusregisterdevice.h"
@@ -35,10 +36,12 @@ private slots:
     void debugRunsUntilTheDeviceStalls();
     void anotherProjectGivesOneWarning();
     void failedSaveSendsNothing();
+    void anotherConnectionForgetsThePassword();
 
 private:
     void newProject();
     void chooseDevice();
+    void chooseAddress(const QString &address);
     QAction *action(const char *name) const;
 
     MainApp *app = nullptr;
@@ -104,7 +107,11 @@ void TestDebugCommands::newProject()
 // The device entry of the facade's dialog at the test server's address.
 void TestDebugCommands::chooseDevice()
 {
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(server->port());
+    chooseAddress(QStringLiteral("127.0.0.1:%1").arg(server->port()));
+}
+
+void TestDebugCommands::chooseAddress(const QString &address)
+{
     answerer->queueDialog([address](QDialog *dialog) {
         QComboBox *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboDevice"));
         for (int row = 0; row < combo->count(); ++row)
@@ -170,6 +177,26 @@ void TestDebugCommands::failedSaveSendsNothing()
         QVERIFY2(!answerer->boxes().isEmpty(), name);
         QVERIFY2(answerer->dialogs().isEmpty(), name);
     }
+}
+
+// The remembered device password belongs to one connection.
+void TestDebugCommands::anotherConnectionForgetsThePassword()
+{
+    chooseAddress(QStringLiteral("127.0.0.1:1502"));
+    QVERIFY(window->execDialogCommunication());
+    Download::setLastPassword(QStringLiteral("geheim"));
+    chooseAddress(QStringLiteral("127.0.0.1:1502"));
+    QVERIFY(window->execDialogCommunication());
+    QCOMPARE(Download::lastPassword(), QStringLiteral("geheim"));
+    chooseAddress(QStringLiteral("127.0.0.1:1503"));
+    QVERIFY(window->execDialogCommunication());
+    QVERIFY(Download::lastPassword().isEmpty());
+    // A cancelled dialog changes nothing.
+    Download::setLastPassword(QStringLiteral("geheim"));
+    answerer->queueDialog([](QDialog *) { return int(QDialog::Rejected); });
+    QVERIFY(!window->execDialogCommunication());
+    QCOMPARE(Download::lastPassword(), QStringLiteral("geheim"));
+    Download::resetLastPassword();
 }
 
 APP_TEST_CLASS(TestDebugCommands)

@@ -480,6 +480,22 @@
    <source>Download</source>
    <translation>Download</translation>
   </message>
+  <message>
+   <source>Firmware-Dateien (*.srec);;FPGA-Dateien (*.pld);;Alle Dateien (*.*)</source>
+   <translation>Firmware files (*.srec);;FPGA files (*.pld);;All files (*.*)</translation>
+  </message>
+  <message>
+   <source>Firmware-Dateien (*.srec);;Alle Dateien (*.*)</source>
+   <translation>Firmware files (*.srec);;All files (*.*)</translation>
+  </message>
+  <message>
+   <source>Firmware-Dateien (*.tar.gz);;Alle Dateien (*.*)</source>
+   <translation>Firmware files (*.tar.gz);;All files (*.*)</translation>
+  </message>
+  <message>
+   <source>Soll das Update in ein weiteres Gerät geladen werden?</source>
+   <translation>Should the update be loaded into another device?</translation>
+  </message>
  </context>
  <context>
   <name>ScreenGraphics</name>

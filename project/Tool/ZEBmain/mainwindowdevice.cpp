@@ -7,10 +7,14 @@
 #include "devicelink.h"
 #include "download.h"
 #include "projectmodel.h"
+#include "qoxsettings.h"
+#include "standardpaths.h"
 #include "zebcommonlib.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -247,4 +251,39 @@ void MainWindowUI::on_actionParameterFromDevice_triggered()
         return;
     model->uploadParameter(commTarget, commAddress, commPort);
     fileMenuHandler.setModified(true);
+}
+
+void MainWindowUI::on_actionUpdate_triggered()
+{
+    QoxSettings settings;
+    settings.beginGroup(QStringLiteral("Pathes"));
+    const QString folder = settings.value(QStringLiteral("pathFirmware"), documentsFolder()).toString();
+    QString filter;
+    if (ZebCommonLib::isPnx())
+        filter = tr("Firmware-Dateien (*.srec);;FPGA-Dateien (*.pld);;Alle Dateien (*.*)");
+    else if (ZebCommonLib::isQ5())
+        filter = tr("Firmware-Dateien (*.srec);;Alle Dateien (*.*)");
+    else
+        filter = tr("Firmware-Dateien (*.tar.gz);;Alle Dateien (*.*)");
+    const QString file = QFileDialog::getOpenFileName(this, QString(), folder, filter);
+    if (file.isEmpty())
+        return;
+    settings.setValue(QStringLiteral("pathFirmware"), QFileInfo(file).absolutePath());
+    startDebug(false);
+    startOnline(false);
+    forever {
+        if (!execDialogCommunication())
+            break;
+        Download download;
+        if (ZebCommonLib::isPnx())
+            download.firmwareUpdateVM480(file);
+        else if (ZebCommonLib::isQ5())
+            download.firmwareUpdateQ5(file);
+        else
+            download.firmwareUpdate(file);
+        if (QMessageBox::question(this, tr("Firmware"), tr("Soll das Update in ein weiteres Gerät geladen werden?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            break;
+    }
 }

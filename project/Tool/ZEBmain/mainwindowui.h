@@ -120,6 +120,7 @@ public slots:
     void on_actionRestart_triggered();
     void on_actionDataFromDevice_triggered();
     void on_actionParameterFromDevice_triggered();
+    void on_actionUpdate_triggered();
     void slotUploadDone();
     void slotDebugTimer();
     void slotDebugVm480PageChanged();

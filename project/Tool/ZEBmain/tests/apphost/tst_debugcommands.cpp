@@ -10,6 +10,7 @@
 #include "modbusregisterdevice.h"
 #include "modbustestserver.h"
 #include "projectmodel.h"
+#include "qoxsettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,6 +38,7 @@ private slots:
     void anotherProjectGivesOneWarning();
     void failedSaveSendsNothing();
     void anotherConnectionForgetsThePassword();
+    void updateEndsWithACancelledDialog();
 
 private:
     void newProject();
@@ -197,6 +199,26 @@ void TestDebugCommands::anotherConnectionForgetsThePassword()
     QVERIFY(!window->execDialogCommunication());
     QCOMPARE(Download::lastPassword(), QStringLiteral("geheim"));
     Download::resetLastPassword();
+}
+
+// "Update laden": the chosen file's folder is remembered; a cancelled
+// communication dialog ends the series before anything is sent or asked.
+void TestDebugCommands::updateEndsWithACancelledDialog()
+{
+    QTemporaryDir dir(AppTest::homeFolder() + QLatin1String("/firmware-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString image = dir.filePath(QStringLiteral("update.tar.gz"));
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    answerer->queueFile(image);
+    answerer->queueDialog([](QDialog *) { return int(QDialog::Rejected); });
+    action("actionUpdate")->trigger();
+    QVERIFY(answerer->boxes().isEmpty());
+    QVERIFY(device.requests().isEmpty());
+    QoxSettings settings;
+    settings.beginGroup(QStringLiteral("Pathes"));
+    QCOMPARE(settings.value(QStringLiteral("pathFirmware")).toString(), dir.path());
 }
 
 APP_TEST_CLASS(TestDebugCommands)

@@ -118,4 +118,15 @@
         <translation>The text holds no blocks.</translation>
     </message>
 </context>
+<context>
+    <name>OnlineModel</name>
+    <message>
+        <source>Der Wert %1 wird schon angezeigt.</source>
+        <translation>The value %1 is shown already.</translation>
+    </message>
+    <message>
+        <source>Es können höchstens %1 Werte angezeigt werden.</source>
+        <translation>At most %1 values can be shown.</translation>
+    </message>
+</context>
 </TS>

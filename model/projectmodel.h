@@ -8,6 +8,7 @@ class DeviceProject;
 class DeviceRegisterLink;
 class DebugModel;
 class DeviceSession;
+class OnlineModel;
 class Description;
 class EnumModel;
 class GraphModel;
@@ -117,6 +118,7 @@ public:
     // device, which then loads them. The test flag shows no boxes.
     int download(int target, const QString &address, int port, bool test);
     DeviceSession *deviceSession() const { return m_session; }
+    OnlineModel *onlineModel() const { return m_online; }
     // Fetches the project file the last download left on the device and
     // reads it whole; uploadDone() follows. When the file cannot be fetched
     // or read, the model stays as it was and errorString() says why.
@@ -151,6 +153,7 @@ private:
     DeviceRegisterLink *m_deviceLink = nullptr;
     DebugModel *m_debug = nullptr;
     DeviceSession *m_session = nullptr;
+    OnlineModel *m_online = nullptr;
     QByteArray m_toolInfo;
     bool m_downloadActive = false;
     EnumModel *m_enum = nullptr;

@@ -10,6 +10,7 @@
 #include "devicesession.h"
 #include "deviceinstances.h"
 #include "graphmodel.h"
+#include "onlinemodel.h"
 #include "parameterdownload.h"
 
 #include <QDir>
@@ -29,10 +30,14 @@ void ProjectModel::initDevice()
     m_debug->setSession(m_session);
     // Forcings go to the device unless a link was installed for them.
     m_debug->setDeviceLink(m_session);
+    m_online = new OnlineModel(this);
+    m_online->setSession(m_session);
 }
 
 void ProjectModel::deleteDevice()
 {
+    delete m_online;
+    m_online = nullptr;
     delete m_session;
     m_session = nullptr;
 }

@@ -15,6 +15,7 @@
 #include "modbusregisterdevice.h"
 #include "modbustestserver.h"
 #include "modelbuilder.h"
+#include "onlinemodel.h"
 #include "projectmodel.h"
 #include "testcatalog.h"
 
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -439,6 +441,61 @@ private slots:
             QCOMPARE(constant->parameter.value("value").value.toString(), QStringLiteral("1"));
             QCOMPARE(constant->parameter.value("mode").value.toString(), QStringLiteral("0"));
         }
+    }
+
+    // Online values: records mapped into map 2 by instance, class and
+    // number; values after the worker's poll; the recording in the data
+    // logger's CSV layout; at most 464 records.
+    void onlineValuesAndRecording()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        OnlineModel *online = model.onlineModel();
+        const QString value = constant->uuid.toString() + QStringLiteral(";p#value");
+        const QString mode = constant->uuid.toString() + QStringLiteral(";p#mode");
+        QVERIFY(online->addRecord(value, QStringLiteral("Wert; c1")));
+        QVERIFY(online->addRecord(mode, QStringLiteral("Modus")));
+        QVERIFY(!online->addRecord(mode, QStringLiteral("Modus")));
+        QVERIFY(online->addRecord(QStringLiteral("{00000000-0000-0000-0000-000000000001};p#value"), QStringLiteral("weg")));
+        QCOMPARE(online->records().size(), 3);
+        device.clearRequests();
+        QCOMPARE(online->update(model.graphModel(), 2, address(), 502), 0);
+        const QList<QList<quint16>> expected{{6106, 1, 2},
+                                             {6108, 7, 2, 0, 3072, 2, 2, 1, 1},
+                                             {6108, 7, 2, 1, 3074, 1, 2, 1, 2}};
+        QCOMPARE(records(device), expected);
+
+        QTemporaryDir dir;
+        online->recordingFileName = dir.filePath(QStringLiteral("log.csv"));
+        online->startRecorder(true);
+        QSignalSpy received(online, &OnlineModel::receivedValueList);
+        device.setRegisters(3072, floatWords(1.5f) + QList<quint16>{7});
+        QTRY_VERIFY_WITH_TIMEOUT((online->cycle(), online->records().at(0).value == QStringLiteral("1.5")), 5000);
+        QCOMPARE(online->records().at(1).value, QStringLiteral("7"));
+        QVERIFY(online->records().at(2).value.isEmpty());
+        QVERIFY(received.count() >= 1);
+        QFile file(online->recordingFileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split('\n');
+        QCOMPARE(lines.first(), QStringLiteral("Zeit;Wert, c1;Modus;weg"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3};1,5;7;$"))
+                    .match(lines.last()).hasMatch());
+        QVERIFY(QFile::exists(online->onlineFileName()));
+
+        device.clearRequests();
+        QCOMPARE(online->clearTarget(2, address(), 502), 0);
+        QCOMPARE(records(device), (QList<QList<quint16>>{{6106, 1, 2}}));
+        online->start(false);
+        online->clearRecords();
+        for (int i = 0; i < 464; ++i)
+            QVERIFY(online->addRecord(QString::number(i), QString::number(i)));
+        QVERIFY(!online->addRecord(QStringLiteral("464"), QStringLiteral("464")));
+        QVERIFY(online->errorString().contains(QStringLiteral("464")));
+        model.debugModel()->clear();
     }
 
     void cleanup()

@@ -4,6 +4,7 @@
 #include "ui_mainwindowui.h"
 
 #include "debugmodel.h"
+#include "onlinemodel.h"
 #include "devicelink.h"
 #include "download.h"
 #include "projectmodel.h"
@@ -99,6 +100,7 @@ void MainWindowUI::on_actionDebug_triggered()
         ui->actionDebug->setChecked(false);
         return;
     }
+    model->onlineModel()->recordingFileName.clear();
     startDebug(ui->actionDebug->isChecked());
     startOnline(ui->actionDebug->isChecked());
 }
@@ -286,4 +288,52 @@ void MainWindowUI::on_actionUpdate_triggered()
             != QMessageBox::Yes)
             break;
     }
+}
+
+void MainWindowUI::startOnline(bool on)
+{
+    if (!model)
+        return;
+    OnlineModel *online = model->onlineModel();
+    if (!on) {
+        ui->actionOnlineMode->setChecked(false);
+        ui->actionRecord->setChecked(false);
+        online->startRecorder(false);
+        if (onlineTimer)
+            onlineTimer->stop();
+        emit onlineCycle(false);
+        if (commTarget == 1)
+            online->clearTarget(commTarget, commAddress, commPort);
+        QColor normal(255, 255, 203);
+        emit setGraphicsBackgroundColor(normal);
+        online->start(false);
+        return;
+    }
+    ui->actionOnlineMode->setChecked(true);
+    onlineTimer->stop();
+    connect(onlineTimer, &QTimer::timeout, this, &MainWindowUI::slotOnlineTimer, Qt::UniqueConnection);
+    online->setSimulation(model->simulation());
+    if (online->update(model->graphModel(), commTarget, commAddress, commPort) != 0) {
+        ui->actionOnlineMode->setChecked(false);
+        QMessageBox::warning(this, tr("Debug"), tr("Es kann keine Verbindung hergestellt werden"));
+    } else {
+        // The trend model's clear comes with the online screen's views.
+        onlineTimer->start(1000);
+        QColor green(203, 255, 203);
+        emit setGraphicsBackgroundColor(green);
+    }
+    online->start(true);
+}
+
+void MainWindowUI::slotOnlineTimer()
+{
+    if (!model || !ui->actionOnlineMode->isChecked())
+        return;
+    if (model->onlineModel()->cycle() == 0) {
+        emit onlineCycle(true);
+        return;
+    }
+    startDebug(false);
+    startOnline(false);
+    QMessageBox::warning(this, tr("Debug"), tr("Verbindung zum Gerät verloren."));
 }

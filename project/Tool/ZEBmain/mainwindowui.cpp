@@ -840,22 +840,6 @@ void MainWindowUI::on_actionPrint_triggered()
     QDesktopServices::openUrl(QUrl::fromLocalFile(written.absoluteFilePath()));
 }
 
-// Starting the online display needs the online model; until it exists
-// only the way out is here, so that new and opened projects always leave
-// it off.
-void MainWindowUI::startOnline(bool on)
-{
-    if (on || !model)
-        return;
-    ui->actionOnlineMode->setChecked(false);
-    ui->actionRecord->setChecked(false);
-    if (onlineTimer)
-        onlineTimer->stop();
-    emit onlineCycle(false);
-    QColor normal(255, 255, 203);
-    emit setGraphicsBackgroundColor(normal);
-}
-
 void MainWindowUI::startSequence(bool on)
 {
     if (!model)

@@ -123,6 +123,7 @@ public slots:
     void on_actionUpdate_triggered();
     void slotUploadDone();
     void slotDebugTimer();
+    void slotOnlineTimer();
     void slotDebugVm480PageChanged();
     void slotDebugVm480Stopped();
     void slotSelectHmiBlock(const QString &reference);

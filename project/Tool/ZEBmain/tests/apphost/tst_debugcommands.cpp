@@ -132,6 +132,10 @@ void TestDebugCommands::debugRunsUntilTheDeviceStalls()
     QVERIFY(action("actionDebug")->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(cycles.contains(QVariantList{true}), 5000);
     QVERIFY(answerer->boxes().isEmpty());
+    // The online display started with it and ticks too.
+    QVERIFY(action("actionOnlineMode")->isChecked());
+    QSignalSpy onlineCycles(window, SIGNAL(onlineCycle(bool)));
+    QTRY_VERIFY_WITH_TIMEOUT(onlineCycles.contains(QVariantList{true}), 5000);
     // The map went to the device: at least its clearing record.
     QVERIFY(!device.writesAt(DeviceLayout::ProgramRegister).isEmpty());
 
@@ -140,6 +144,7 @@ void TestDebugCommands::debugRunsUntilTheDeviceStalls()
     QTRY_VERIFY_WITH_TIMEOUT(!answerer->boxes().isEmpty(), 6000);
     QCOMPARE(answerer->boxes(), QStringList{QStringLiteral("Debug|Verbindung zum Gerät verloren.")});
     QVERIFY(!action("actionDebug")->isChecked());
+    QVERIFY(!action("actionOnlineMode")->isChecked());
     QVERIFY(cycles.contains(QVariantList{false}));
 }
 

@@ -132,6 +132,8 @@ void ProjectModel::dropImportedCatalogs()
 
 int ProjectModel::clear()
 {
+    // The views let go of the pages before they are deleted.
+    emit clearScene();
     m_graph->clear();
     dropImportedCatalogs();
     m_info->clear();

@@ -42,6 +42,9 @@ public:
 
 public slots:
     void slotSetModel(ProjectModel *model);
+    // The model is about to delete its pages (its clearScene()): the view
+    // lets go of them.
+    void slotClearScene();
     void slotSetPage(GraphModelBlock *page);
     void slotSetRootBlock(GraphModelBlock *block);
     void slotUpdateView();

@@ -42,6 +42,18 @@
         <source>Die Datei %1 kann nicht geschrieben werden: %2</source>
         <translation>The file %1 cannot be written: %2</translation>
     </message>
+    <message>
+      <source>Die Datei %1 kann nicht geschrieben werden.</source>
+      <translation>The file %1 cannot be written.</translation>
+    </message>
+    <message>
+      <source>Das Projekt kann nicht vom Gerät geladen werden.</source>
+      <translation>The project cannot be loaded from the device.</translation>
+    </message>
+    <message>
+      <source>Das Projekt vom Gerät kann nicht gelesen werden: %1</source>
+      <translation>The project from the device cannot be read: %1</translation>
+    </message>
 </context>
 <context>
     <name>QtfDocument</name>
@@ -104,6 +116,17 @@
     <message>
         <source>Der Text enthält keine Blöcke.</source>
         <translation>The text holds no blocks.</translation>
+    </message>
+</context>
+<context>
+    <name>OnlineModel</name>
+    <message>
+        <source>Der Wert %1 wird schon angezeigt.</source>
+        <translation>The value %1 is shown already.</translation>
+    </message>
+    <message>
+        <source>Es können höchstens %1 Werte angezeigt werden.</source>
+        <translation>At most %1 values can be shown.</translation>
     </message>
 </context>
 </TS>

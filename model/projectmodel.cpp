@@ -77,6 +77,7 @@ void ProjectModel::init()
     m_graph = new GraphModel(m_description, m_variables, this);
     m_info = new InfoModel(this);
     m_debug = new DebugModel;
+    initDevice();
     m_enum = new EnumModel(m_description, this);
     connect(m_graph, &GraphModel::clearScene, this, &ProjectModel::clearScene);
     loadDescriptions();
@@ -88,6 +89,7 @@ ProjectModel::~ProjectModel()
     m_graph = nullptr;
     delete m_variables;
     delete m_debug;
+    deleteDevice();
 }
 
 bool ProjectModel::installTranslator(const QString &language)
@@ -130,6 +132,7 @@ void ProjectModel::dropImportedCatalogs()
 
 int ProjectModel::clear()
 {
+    // The graph model tells the views before it deletes its pages.
     m_graph->clear();
     dropImportedCatalogs();
     m_info->clear();
@@ -300,7 +303,7 @@ QStringList ProjectModel::signalList(int type, bool flag) const
 
 int ProjectModel::downloadParameter(GraphModelBlock *block)
 {
-    return ParameterDownload::run(m_deviceLink, block);
+    return downloadParameterToDevice(block);
 }
 
 void ProjectModel::setDeviceLink(DeviceRegisterLink *link)

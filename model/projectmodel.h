@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+class DeviceProject;
 class DeviceRegisterLink;
 class DebugModel;
+class DeviceSession;
+class OnlineModel;
 class Description;
 class EnumModel;
 class GraphModel;
@@ -40,7 +43,7 @@ public:
     QString fileName() const { return m_fileName; }
 
     bool isValid() const { return m_valid; }
-    bool isDownloadActive() const { return false; }
+    bool isDownloadActive() const { return m_downloadActive; }
     QString language() const;
     int languageIndex() const;
 
@@ -100,6 +103,31 @@ public:
     // done, non-zero without a connected link.
     int downloadParameter(GraphModelBlock *block);
 
+    // Device operations on the connection the shell passes on (target 1 is
+    // the simulation; every target is spoken to over Modbus).
+    void setCommParameter(int target, const QString &address, int port);
+    // The download information, "key=value" entries joined by "|".
+    void setToolInfo(const QByteArray &info);
+    QByteArray toolInfo() const { return m_toolInfo; }
+    // The project as the device loads it: the container's plain streams.
+    DeviceProject deviceProject() const;
+    // The device's digest (registers 310-317) against the project's:
+    // 0 equal, -2 different, -1 without answer.
+    int compareDeviceHashValue(int target, const QString &address, int port);
+    // Writes the container and the project file and hands both to the
+    // device, which then loads them. The test flag shows no boxes.
+    int download(int target, const QString &address, int port, bool test);
+    DeviceSession *deviceSession() const { return m_session; }
+    OnlineModel *onlineModel() const { return m_online; }
+    // Fetches the project file the last download left on the device and
+    // reads it whole; uploadDone() follows. When the file cannot be fetched
+    // or read, the model stays as it was and errorString() says why.
+    int uploadProject(int target, const QString &address, int port);
+    // Reads the device's values of every parameter block of the program
+    // (6113, answered in the same request) into the blocks' entries: 0 when
+    // all were read. Nothing is changed for a block whose answer is short.
+    int uploadParameter(int target, const QString &address, int port);
+
 signals:
     void setDocumentFileName(const QString &fileName);
     void clearScene();
@@ -110,6 +138,9 @@ public slots:
 
 private:
     void init();
+    void initDevice();
+    int downloadParameterToDevice(GraphModelBlock *block);
+    void deleteDevice();
     void clearAfterFailedRead(const QString &reason);
     void dropImportedCatalogs();
 
@@ -121,6 +152,10 @@ private:
     InfoModel *m_info = nullptr;
     DeviceRegisterLink *m_deviceLink = nullptr;
     DebugModel *m_debug = nullptr;
+    DeviceSession *m_session = nullptr;
+    OnlineModel *m_online = nullptr;
+    QByteArray m_toolInfo;
+    bool m_downloadActive = false;
     EnumModel *m_enum = nullptr;
     QString m_fileName;
     QString m_error;

@@ -1,5 +1,9 @@
 #include "download.h"
 
+#include "devicelink.h"
+
+#include <QFileInfo>
+
 
 namespace {
 
@@ -40,4 +44,19 @@ QString Download::lastPassword()
 void Download::setLastPassword(const QString &password)
 {
     rememberedPassword() = password;
+}
+
+bool Download::firmwareUpdateVM480(const QString &file)
+{
+    return DeviceLink::globalInstance()->putUpdateVM480(file);
+}
+
+bool Download::firmwareUpdateQ5(const QString &file)
+{
+    return DeviceLink::globalInstance()->putUpdateQ5(file);
+}
+
+bool Download::firmwareUpdate(const QString &file)
+{
+    return DeviceLink::globalInstance()->putUpdate(file, QFileInfo(file).fileName());
 }

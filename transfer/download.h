@@ -17,4 +17,11 @@ public:
     static void resetLastPassword();
     static QString lastPassword();
     static void setLastPassword(const QString &password);
+
+    // Firmware updates on the connection chosen in the device link's dialog
+    // just before, with the link's own dialogs and messages.
+    bool firmwareUpdateVM480(const QString &file);
+    bool firmwareUpdateQ5(const QString &file);
+    // Other devices take the file under its own name.
+    bool firmwareUpdate(const QString &file);
 };

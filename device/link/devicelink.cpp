@@ -203,6 +203,14 @@ QString DeviceLink::address() const
     return d->address;
 }
 
+void DeviceLink::setConnection(int target, const QString &address, int port)
+{
+    QMutexLocker lock(&d->linkMutex);
+    d->target = target;
+    d->address = address;
+    d->port = port;
+}
+
 bool DeviceLink::connectToDevice()
 {
     QMutexLocker lock(&d->linkMutex);

@@ -46,6 +46,9 @@ public:
     int target() const;
     int port() const;
     QString address() const;
+    // The connection a caller got from the dialog earlier (the project model
+    // is handed target, address and port on each call); the index stays.
+    void setConnection(int target, const QString &address, int port);
 
     bool connectToDevice();
     bool disconnectFromDevice(bool force);

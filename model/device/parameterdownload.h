@@ -5,14 +5,17 @@
 class DeviceRegisterLink;
 class GraphModelBlock;
 
-// The parameter record of one block as it goes to the device: the values in
-// the order of their instance slots (targetIndex), each a big-endian 32-bit
-// float. Where the record lands belongs to the debug link, which knows the
-// block's instance; until it exists the record starts at register 0.
+// The parameter values of one block as the device program takes them: 6112
+// records for the block's instance, one per run of consecutive instance
+// slots (targetIndex), each value coded by its data type: a float as two
+// words, a text as its length and its bytes padded to words, every other
+// type as one word.
 class ParameterDownload
 {
 public:
-    static QByteArray record(const GraphModelBlock *block);
-    // 0 when the record was handed to a connected link, else non-zero.
-    static int run(DeviceRegisterLink *link, const GraphModelBlock *block);
+    static QByteArray record(const GraphModelBlock *block, int instance);
+    // 0 when the records went to a connected link at the program register,
+    // else non-zero (no link, no connection, no block or instance, or a
+    // failed write).
+    static int run(DeviceRegisterLink *link, const GraphModelBlock *block, int instance);
 };

@@ -12,19 +12,14 @@
 
 namespace {
 
-QList<float> floatsOf(const QByteArray &data)
+QList<quint16> wordsOf(const QByteArray &data)
 {
-    QDataStream in(data);
-    in.setByteOrder(QDataStream::BigEndian);
-    in.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    QList<float> values;
-    while (!in.atEnd()) {
-        float value = 0;
-        in >> value;
-        values.append(value);
-    }
-    return values;
+    QList<quint16> words;
+    for (int i = 0; i + 1 < data.size(); i += 2)
+        words.append(quint16(quint8(data.at(i)) << 8 | quint8(data.at(i + 1))));
+    return words;
 }
+
 
 } // namespace
 
@@ -148,12 +143,19 @@ private slots:
         QVERIFY(model.downloadParameter(nullptr) != 0);
         QCOMPARE(model.downloadParameter(c1), 0);
         QCOMPARE(link.writes.size(), 1);
-        // Values in instance-slot order, the header skipped.
-        QCOMPARE(floatsOf(link.writes.first().second), (QList<float>{2.5f, 1.0f}));
-        c1->parameter.value("value").targetIndex = 1;
+        // One 6112 record for the block's instance (the first of the program),
+        // parameters (class 0) from slot 0: the float as two words, the
+        // enumeration as one; the header skipped. At the program register.
+        QCOMPARE(link.writes.first().first, 401);
+        QCOMPARE(wordsOf(link.writes.first().second),
+                 (QList<quint16>{6112, 6, 1, 0, 0, 0x4020, 0x0000, 1}));
+        // Slots in their order, a number that is none goes as 0, a gap
+        // starts a new record.
+        c1->parameter.value("value").targetIndex = 2;
         c1->parameter.value("mode").targetIndex = 0;
         c1->parameter.value("value").value = QStringLiteral("kaputt");
-        QCOMPARE(floatsOf(ParameterDownload::record(c1)), (QList<float>{1.0f, 0.0f}));
+        QCOMPARE(wordsOf(ParameterDownload::record(c1, 7)),
+                 (QList<quint16>{6112, 4, 7, 0, 0, 1, 6112, 5, 7, 0, 2, 0, 0}));
         link.accept = false;
         QVERIFY(model.downloadParameter(c1) != 0);
     }

@@ -127,6 +127,9 @@ void GraphView::slotSetModel(ProjectModel *newModel)
         connect(model, &ProjectModel::clearScene, this, &GraphView::slotClearScene, Qt::UniqueConnection);
 }
 
+// Between the model's clear (or read) and the next setModel a layout or
+// animation event still reaches viewportEvent, which would write the scroll
+// position into a page the model deleted.
 void GraphView::slotClearScene()
 {
     page = nullptr;

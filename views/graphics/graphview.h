@@ -42,7 +42,8 @@ public:
 
 public slots:
     void slotSetModel(ProjectModel *model);
-    // The model is about to delete its pages.
+    // The model is about to delete its pages (its clearScene()): the view
+    // lets go of them.
     void slotClearScene();
     void slotSetPage(GraphModelBlock *page);
     void slotSetRootBlock(GraphModelBlock *block);

@@ -428,6 +428,74 @@
    <source>Ctrl+0</source>
    <translation>Ctrl+0</translation>
   </message>
+  <message>
+   <source>Kommunikation</source>
+   <translation>Communication</translation>
+  </message>
+  <message>
+   <source>Verbindungsfehler</source>
+   <translation>Connection error</translation>
+  </message>
+  <message>
+   <source>Fehler</source>
+   <translation>Error</translation>
+  </message>
+  <message>
+   <source>Das angeschlossene Gerät wird nicht unterstützt.</source>
+   <translation>The connected device is not supported.</translation>
+  </message>
+  <message>
+   <source>Das Projekt muss gespeichert werden.</source>
+   <translation>The project must be saved.</translation>
+  </message>
+  <message>
+   <source>Das aktuelle Projekt stimmt nicht mit dem Gerät überein.</source>
+   <translation>The current project does not match the device.</translation>
+  </message>
+  <message>
+   <source>Daten vom Gerät laden</source>
+   <translation>Load data from device</translation>
+  </message>
+  <message>
+   <source>Abbrechen</source>
+   <translation>Cancel</translation>
+  </message>
+  <message>
+   <source>Es kann keine Verbindung hergestellt werden</source>
+   <translation>No connection can be established</translation>
+  </message>
+  <message>
+   <source>Verbindung zum Gerät verloren.</source>
+   <translation>Connection to the device lost.</translation>
+  </message>
+  <message>
+   <source>Die Anwendung auf dem Gerät wurde geändert.</source>
+   <translation>The application on the device has been changed.</translation>
+  </message>
+  <message>
+   <source>Die Anwendung auf dem Gerät wurde angehalten.</source>
+   <translation>The application on the device has been stopped.</translation>
+  </message>
+  <message>
+   <source>Download</source>
+   <translation>Download</translation>
+  </message>
+  <message>
+   <source>Firmware-Dateien (*.srec);;FPGA-Dateien (*.pld);;Alle Dateien (*.*)</source>
+   <translation>Firmware files (*.srec);;FPGA files (*.pld);;All files (*.*)</translation>
+  </message>
+  <message>
+   <source>Firmware-Dateien (*.srec);;Alle Dateien (*.*)</source>
+   <translation>Firmware files (*.srec);;All files (*.*)</translation>
+  </message>
+  <message>
+   <source>Firmware-Dateien (*.tar.gz);;Alle Dateien (*.*)</source>
+   <translation>Firmware files (*.tar.gz);;All files (*.*)</translation>
+  </message>
+  <message>
+   <source>Soll das Update in ein weiteres Gerät geladen werden?</source>
+   <translation>Should the update be loaded into another device?</translation>
+  </message>
  </context>
  <context>
   <name>ScreenGraphics</name>

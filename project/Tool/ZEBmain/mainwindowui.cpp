@@ -251,6 +251,8 @@ void MainWindowUI::slotSetModel(ProjectModel *newModel)
     ui->actionDebug->setChecked(false);
 
     model = newModel;
+    if (model)
+        connect(model, &ProjectModel::uploadDone, this, &MainWindowUI::slotUploadDone, Qt::UniqueConnection);
     emit updateView(this);
 
     if (model) {
@@ -845,32 +847,6 @@ void MainWindowUI::on_actionPrint_triggered()
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(written.absoluteFilePath()));
-}
-
-// Starting debugging and online display needs the device link; until it
-// exists only the way out is here, so that new and opened projects always
-// leave both modes off.
-void MainWindowUI::startDebug(bool on)
-{
-    if (on || !model)
-        return;
-    ui->actionDebug->setChecked(false);
-    if (debugTimer)
-        debugTimer->stop();
-    emit debugCycle(false);
-}
-
-void MainWindowUI::startOnline(bool on)
-{
-    if (on || !model)
-        return;
-    ui->actionOnlineMode->setChecked(false);
-    ui->actionRecord->setChecked(false);
-    if (onlineTimer)
-        onlineTimer->stop();
-    emit onlineCycle(false);
-    QColor normal(255, 255, 203);
-    emit setGraphicsBackgroundColor(normal);
 }
 
 void MainWindowUI::startSequence(bool on)

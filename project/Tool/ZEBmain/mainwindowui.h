@@ -44,6 +44,11 @@ public:
     void startDebug(bool on);
     void startOnline(bool on);
     void startSequence(bool on);
+    // The connection step: the device facade's dialog, then the device test
+    // of the editions that have one. True when a connection was chosen.
+    bool execDialogCommunication();
+    // The download information handed to the model before each download.
+    void setToolInfo();
 
     ProjectModel *projectModel() const { return model; }
     QoxFileMenuHandler *fileMenu() { return &fileMenuHandler; }
@@ -108,6 +113,19 @@ public slots:
     void slotCrossReferenceDialogFinished(int result);
     void slotBlockSearchDialogFinished(int result);
     void slotProjectAnalysisDialogFinished(int result);
+
+    // Debugging and device operations.
+    void on_actionDebug_triggered();
+    void on_actionDataToDevice_triggered();
+    void on_actionRestart_triggered();
+    void on_actionDataFromDevice_triggered();
+    void on_actionParameterFromDevice_triggered();
+    void on_actionUpdate_triggered();
+    void slotUploadDone();
+    void slotDebugTimer();
+    void slotOnlineTimer();
+    void slotDebugVm480PageChanged();
+    void slotDebugVm480Stopped();
     void slotSelectHmiBlock(const QString &reference);
 
 signals:
@@ -139,6 +157,9 @@ private:
     QString documentsFolder() const;
     QString projectBaseName() const;
     void showImportFailure(const QString &file, const QString &reason);
+    // Saves a modified project before a transfer; false ends the transfer.
+    bool saveBeforeTransfer(const QString &title);
+    void connectDebugModel();
 
     Ui_MainWindowUI *ui;
     ProjectModel *model = nullptr;

@@ -407,7 +407,10 @@ private slots:
             apply->click();
             QVERIFY(!table->hasChanged());
             QCOMPARE(link.writes.size(), 1);
-            QCOMPARE(link.writes.first().second, QByteArray::fromHex("40200000"));
+            // The block's values as a 6112 record for its instance, at the
+            // program register.
+            QCOMPARE(link.writes.first().first, 401);
+            QCOMPARE(link.writes.first().second, QByteArray::fromHex("17e0" "0005" "0001" "0000" "0000" "40200000"));
             QVERIFY(apply->isEnabled());
             dialog->accept();
         });

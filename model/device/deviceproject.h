@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The project as the device loads it: three plain command streams (the
+// engineering, the HMI file and the program file), the digest of their plain
+// bytes and the download information, packed into one container whose
+// streams are enciphered. The digest never covers enciphered bytes (the
+// cipher adds a random byte), so comparing a project with a device is stable.
+class DeviceProject
+{
+public:
+    QByteArray engineering;
+    QByteArray hmi;
+    QByteArray program;
+    // "key=value" entries joined by "|".
+    QByteArray toolInfo;
+
+    // The streams of an empty project: the device's maps and nothing else.
+    static DeviceProject empty();
+
+    // MD5 of engineering, HMI and program, in this order.
+    QByteArray digest() const;
+
+    // Writes the container "0.md5", "0.tnf", "0.eng", "0.hmi", "0.prg";
+    // false with a message when the file cannot be written whole.
+    bool write(const QString &fileName, QString *error = nullptr) const;
+
+    // One command record: big-endian opcode, payload words, payload.
+    static void addRecord(QByteArray &stream, int opcode, const QList<int> &payload = {});
+};

@@ -1,0 +1,258 @@
+#include "onlinemodel.h"
+
+#include "devicelayout.h"
+#include "deviceinstances.h"
+#include "devicelink.h"
+#include "deviceproject.h"
+#include "devicesession.h"
+#include "graphmodel.h"
+#include "graphmodelblock.h"
+#include "description.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTextStream>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// A record's place in the program: its block's instance, the value class
+// on the wire (1 parameter, 2 variable) and its number (targetIndex + 1).
+struct Target
+{
+    int instance = 0;
+    int valueClass = 0;
+    int number = 0;
+    int format = 0;
+};
+
+Target targetOf(GraphModel *graph, const QList<DeviceInstances::Instance> &instances, const QString &ident)
+{
+    Target target;
+    const QStringList fields = ident.split(QLatin1Char(';'));
+    if (fields.size() != 2 || fields.at(1).size() < 3 || fields.at(1).at(1) != QLatin1Char('#'))
+        return target;
+    const QUuid uuid(fields.at(0));
+    const QChar kind = fields.at(1).at(0);
+    const QString key = fields.at(1).mid(2);
+    const GraphModelBlock *block = nullptr;
+    int instance = 0;
+    for (int i = 0; i < instances.size(); ++i) {
+        if (instances.at(i).path.isEmpty() && instances.at(i).block->uuid == uuid) {
+            block = instances.at(i).block;
+            instance = i + 1;
+            break;
+        }
+    }
+    if (!block)
+        return target;
+    DescriptionEntry entry;
+    if (kind == QLatin1Char('p') && block->parameter.contains(key)) {
+        entry = block->parameter.value(key);
+        target.valueClass = 1;
+    } else if (kind == QLatin1Char('s') && block->description) {
+        const auto signal = block->description->defaultSignal(block->type);
+        if (!signal.contains(key))
+            return target;
+        entry = signal.value(key);
+        target.valueClass = 2;
+    } else {
+        return target;
+    }
+    Q_UNUSED(graph)
+    if (entry.targetIndex < 0 || entry.dataType == QLatin1String("text") || entry.dataType == QLatin1String("header"))
+        return Target();
+    target.instance = instance;
+    target.number = entry.targetIndex + 1;
+    target.format = entry.dataType == QLatin1String("float") ? DeviceLayout::FormatFloat : DeviceLayout::FormatInt16;
+    return target;
+}
+
+// The data logger's time stamps and decimal numbers.
+QString timeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
+}
+
+} // namespace
+
+OnlineModel::OnlineModel(QObject *parent)
+    : QObject(parent)
+{
+    m_onlineFileName = QDir::temp().filePath(
+        QStringLiteral("zeb-online-%1-%2.csv").arg(QCoreApplication::applicationPid()).arg(quintptr(this), 0, 16));
+}
+
+OnlineModel::~OnlineModel()
+{
+    QFile::remove(m_onlineFileName);
+}
+
+bool OnlineModel::addRecord(const QString &ident, const QString &name)
+{
+    for (const Record &record : qAsConst(m_records)) {
+        if (record.ident == ident) {
+            m_error = tr("Der Wert %1 wird schon angezeigt.").arg(name);
+            return false;
+        }
+    }
+    if (m_records.size() >= DeviceLayout::OnlineFloatCapacity) {
+        m_error = tr("Es können höchstens %1 Werte angezeigt werden.").arg(DeviceLayout::OnlineFloatCapacity);
+        return false;
+    }
+    m_records.append({ident, name, QString()});
+    emit dataChanged(this);
+    return true;
+}
+
+void OnlineModel::removeRecord(int row)
+{
+    if (row < 0 || row >= m_records.size())
+        return;
+    m_records.removeAt(row);
+    emit dataChanged(this);
+}
+
+void OnlineModel::clearRecords()
+{
+    m_records.clear();
+    m_mapped.clear();
+}
+
+int OnlineModel::update(GraphModel *graph, int target, const QString &address, int port)
+{
+    m_active = false;
+    m_mapped.clear();
+    if (!graph || !m_session)
+        return -1;
+    const QList<DeviceInstances::Instance> instances = DeviceInstances::order(graph);
+    QList<QByteArray> records;
+    QByteArray clear;
+    DeviceProject::addRecord(clear, DeviceLayout::OpClearMap, {DeviceLayout::OnlineMap});
+    records.append(clear);
+    // Every value takes two registers, so the map's range holds 464 values
+    // whatever their format.
+    for (int row = 0; row < m_records.size(); ++row) {
+        const Target where = targetOf(graph, instances, m_records.at(row).ident);
+        if (where.instance == 0)
+            continue;
+        const int reg = DeviceLayout::OnlineArea + 2 * m_mapped.size();
+        QByteArray record;
+        DeviceProject::addRecord(record, DeviceLayout::OpSetMapEntry,
+                                 {DeviceLayout::OnlineMap, m_mapped.size(), reg, where.format, where.instance,
+                                  where.valueClass, where.number});
+        records.append(record);
+        m_mapped.append({row, reg, where.format});
+    }
+    if (!m_session->open(target, address, port))
+        return -2;
+    const bool sent = m_session->programRecords(records);
+    m_session->close();
+    if (!sent)
+        return -3;
+    // Polled up to the last register in use.
+    m_registers = m_mapped.isEmpty() ? 0
+                                     : m_mapped.last().registerNumber + (m_mapped.last().format == DeviceLayout::FormatFloat ? 2 : 1)
+                                           - DeviceLayout::OnlineArea;
+    DeviceLink *link = m_session->link();
+    link->setOnlineSize(m_registers * 2);
+    link->connectToDeviceBackground();
+    m_session->waitForWorker();
+    if (!m_session->isConnected())
+        return -4;
+    m_active = true;
+    return 0;
+}
+
+int OnlineModel::cycle()
+{
+    if (!m_active || !m_session)
+        return -1;
+    if (!m_session->isConnected())
+        return -2;
+    const QByteArray data = m_session->link()->onlineData();
+    const QDateTime now = QDateTime::currentDateTime();
+    QVariantMap values;
+    QStringList line{timeText(now)};
+    for (const Mapped &mapped : qAsConst(m_mapped)) {
+        const int offset = (mapped.registerNumber - DeviceLayout::OnlineArea) * 2;
+        QString text;
+        if (mapped.format == DeviceLayout::FormatFloat && offset + 4 <= data.size()) {
+            const quint32 bits = qFromBigEndian<quint32>(data.constData() + offset);
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            text = QLocale::c().toString(double(value), 'g', 7);
+        } else if (offset + 2 <= data.size()) {
+            text = QString::number(qFromBigEndian<qint16>(data.constData() + offset));
+        }
+        m_records[mapped.row].value = text;
+        values.insert(m_records.at(mapped.row).ident, text);
+    }
+    for (const Record &record : qAsConst(m_records))
+        line.append(QString(record.value).replace(QLatin1Char('.'), QLatin1Char(',')));
+    appendLine(m_onlineFileName, line.join(QLatin1Char(';')), true);
+    if (m_recording && !appendLine(recordingFileName, line.join(QLatin1Char(';')), true))
+        m_recording = false;
+    emit receivedValueList(now, values);
+    emit onlineCycle();
+    return 0;
+}
+
+void OnlineModel::start(bool on)
+{
+    if (!on && m_active && m_session) {
+        m_session->link()->setOnlineSize(0);
+        m_active = false;
+    }
+    emit onlineCycle(on, QDateTime::currentDateTime());
+}
+
+int OnlineModel::clearTarget(int target, const QString &address, int port)
+{
+    if (!m_session)
+        return -1;
+    QByteArray record;
+    DeviceProject::addRecord(record, DeviceLayout::OpClearMap, {DeviceLayout::OnlineMap});
+    DeviceSession session(m_session->link());
+    if (!session.open(target, address, port))
+        return -2;
+    const bool sent = session.program(record);
+    session.close();
+    return sent ? 0 : -3;
+}
+
+void OnlineModel::startRecorder(bool on)
+{
+    m_recording = on && !recordingFileName.trimmed().isEmpty();
+    if (m_recording)
+        QFile::remove(recordingFileName);
+}
+
+QString OnlineModel::csvHeader() const
+{
+    QStringList names{QStringLiteral("Zeit")};
+    for (const Record &record : m_records)
+        names.append(QString(record.name).replace(QLatin1Char(';'), QLatin1Char(',')));
+    return names.join(QLatin1Char(';'));
+}
+
+// A new file starts with the header line; a file that cannot be written
+// ends the recording.
+bool OnlineModel::appendLine(const QString &fileName, const QString &line, bool header)
+{
+    QFile file(fileName);
+    const bool fresh = !file.exists() || file.size() == 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    if (fresh && header)
+        out << csvHeader() << '\n';
+    out << line << '\n';
+    out.flush();
+    return file.error() == QFileDevice::NoError;
+}

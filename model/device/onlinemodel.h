@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+class DeviceSession;
+class GraphModel;
+class Simulation;
+
+// The values the online screen watches: records of {ident, name, value}
+// mapped into the device's online map (floats from 3072 up to 3999), read
+// once a second through the device link's worker, optionally recorded into
+// a CSV file in the data logger's layout. An ident is "{block uuid};k#key"
+// with k = "p" for a parameter, "s" for a runtime value.
+class OnlineModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Record
+    {
+        QString ident;
+        QString name;
+        QString value;
+    };
+
+    explicit OnlineModel(QObject *parent = nullptr);
+    ~OnlineModel() override;
+
+    void setSession(DeviceSession *session) { m_session = session; }
+    // All targets are spoken to over Modbus; the simulation is only kept.
+    void setSimulation(Simulation *simulation) { m_simulation = simulation; }
+
+    QList<Record> records() const { return m_records; }
+    // Appends a record; refused (false, errorString) once the online map's
+    // 464 floats are taken or the ident is there already.
+    bool addRecord(const QString &ident, const QString &name);
+    void removeRecord(int row);
+    void clearRecords();
+    QString errorString() const { return m_error; }
+
+    // Maps the records into the online map and lets the worker poll it:
+    // 0 when started.
+    int update(GraphModel *graph, int target, const QString &address, int port);
+    // Takes the polled values into the records' texts; 0 while the link holds.
+    int cycle();
+    void start(bool on);
+    // Empties the device's online map.
+    int clearTarget(int target, const QString &address, int port);
+
+    // The recording: a CSV file, "Zeit;names" then one line per cycle.
+    QString recordingFileName;
+    void startRecorder(bool on);
+    bool isRecording() const { return m_recording; }
+    // The session's temporary file of the values shown.
+    QString onlineFileName() const { return m_onlineFileName; }
+
+signals:
+    void onlineCycle();
+    void onlineCycle(bool on, const QDateTime &time);
+    void receivedValueList(const QDateTime &time, const QVariantMap &values);
+    void dataChanged(QObject *sender);
+
+private:
+    struct Mapped
+    {
+        int row = 0;
+        int registerNumber = 0;
+        int format = 0;
+    };
+    bool appendLine(const QString &fileName, const QString &line, bool header);
+    QString csvHeader() const;
+
+    DeviceSession *m_session = nullptr;
+    Simulation *m_simulation = nullptr;
+    QList<Record> m_records;
+    QList<Mapped> m_mapped;
+    int m_registers = 0;
+    bool m_active = false;
+    bool m_recording = false;
+    QString m_error;
+    QString m_onlineFileName;
+};

@@ -1,0 +1,508 @@
+#include "zebtest.h"
+
+#include "../../../device/link/tests/devicelinktesthelpers.h"
+
+#include "background.h"
+#include "debugmodel.h"
+#include "devicelayout.h"
+#include "devicelink.h"
+#include "deviceproject.h"
+#include "devicesession.h"
+#include "fileserviceresponder.h"
+#include "modbuscrypt.h"
+#include "graphmodel.h"
+#include "graphmodelblock.h"
+#include "modbusregisterdevice.h"
+#include "modbustestserver.h"
+#include "modelbuilder.h"
+#include "onlinemodel.h"
+#include "projectmodel.h"
+#include "testcatalog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+GraphModelBlock *add(GraphModelBlock *page, int type, int sequence)
+{
+    auto block = new GraphModelBlock;
+    block->uuid = QUuid::createUuid();
+    block->type = type;
+    block->parent = page;
+    block->sequence = sequence;
+    block->text = QString::number(type);
+    page->addBlock(block);
+    return block;
+}
+
+QList<quint16> wordsOf(const QByteArray &bytes)
+{
+    QList<quint16> words;
+    for (int i = 0; i + 1 < bytes.size(); i += 2)
+        words.append(quint16(quint8(bytes.at(i)) << 8 | quint8(bytes.at(i + 1))));
+    return words;
+}
+
+QList<quint16> floatWords(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return {quint16(bits >> 16), quint16(bits & 0xFFFF)};
+}
+
+// The records of every write at 401, split into records.
+QList<QList<quint16>> records(ModbusRegisterDevice &device)
+{
+    QList<QList<quint16>> out;
+    for (const QByteArray &write : device.writesAt(DeviceLayout::ProgramRegister)) {
+        const QList<quint16> words = wordsOf(write);
+        int pos = 0;
+        while (pos + 1 < words.size()) {
+            const int count = words.at(pos + 1);
+            out.append(words.mid(pos, 2 + count));
+            pos += 2 + count;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The project model's device operations against a scripted device on a
+// real Modbus TCP server.
+class TestDeviceOperations : public QObject
+{
+    Q_OBJECT
+
+private:
+    ModbusRegisterDevice device;
+    // Answers of 6113 by instance, class and index (already coded); a
+    // request asks at 401 with function 23.
+    QMap<QList<quint16>, QByteArray> values;
+    QList<QList<quint16>> valueRequests;
+    bool shortAnswers = false;
+
+    QList<QByteArray> serve(const QByteArray &request)
+    {
+        const QByteArray pdu = ModbusTestServer::pduOf(request);
+        if (pdu.size() > 10 && quint8(pdu.at(0)) == 0x17
+            && wordsOf(pdu.mid(5, 2)).first() == DeviceLayout::ProgramRegister) {
+            const int readCount = wordsOf(pdu.mid(3, 2)).first();
+            const QList<quint16> words = wordsOf(pdu.mid(10));
+            QByteArray answer;
+            if (words.value(0) == 6113) {
+                for (int i = 2; i + 2 < words.size(); i += 3) {
+                    valueRequests.append(words.mid(i, 3));
+                    answer += values.value(words.mid(i, 3));
+                }
+            }
+            // A short answer carries fewer bytes than were asked for.
+            answer = shortAnswers ? answer.left(2) : answer.leftJustified(readCount * 2, '\0', true);
+            QByteArray out;
+            out.append(char(0x17));
+            out.append(char(answer.size()));
+            out += answer;
+            return {ModbusTestServer::answerFrame(request, out)};
+        }
+        return device(request);
+    }
+    FileServiceResponder files{QStringLiteral("ZEB"), QStringLiteral("1207436981")};
+    std::unique_ptr<ModbusTestServer> server;
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server->port()); }
+
+    void serveDigest(const QByteArray &digest)
+    {
+        const QList<quint16> words = wordsOf(digest);
+        device.setRegisters(DeviceLayout::DigestRegister, words);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Background::setTimeScale(0.05);
+        device.setFileService([this](const QByteArray &pdu) { return files.answerPdu(pdu); });
+        device.setRegister(DeviceLayout::CommandRegister, 0);
+        // The information area around the digest: 10000 KiB free.
+        for (int reg : {300, 301, 302, 303, 306, 307, 308, 309, 318, 319})
+            device.setRegister(reg, 0);
+        device.setRegisters(304, {0, 10000});
+        server.reset(new ModbusTestServer(0, [this](const QByteArray &request) { return serve(request); }));
+        QVERIFY(server->isListening());
+    }
+
+    void init()
+    {
+        device.setRegister(DeviceLayout::StateRegister, 0);
+        serveDigest(DeviceProject::empty().digest());
+        device.clearRequests();
+    }
+
+    void compare_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("result");
+        QTest::newRow("same project") << 0 << 0;
+        QTest::newRow("another project") << 1 << -2;
+        QTest::newRow("no digest answer") << 2 << -1;
+        QTest::newRow("nobody listening") << 3 << -1;
+    }
+
+    void compare()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, result);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        if (mode == 1)
+            serveDigest(QByteArray(16, 'x'));
+        if (mode == 2)
+            device.unsetRegister(DeviceLayout::DigestRegister + 3);
+        const QString at = mode == 3 ? QStringLiteral("127.0.0.1:1") : address();
+        QCOMPARE(model.compareDeviceHashValue(2, at, 502), result);
+        for (int i = 0; i < DeviceLayout::DigestRegisters; ++i)
+            device.setRegister(DeviceLayout::DigestRegister + i, 0);
+    }
+
+    // The debug blocks go into map 0 in instance order; the values the
+    // device serves show after the worker's poll; a forcing writes the
+    // force word, then the value.
+    void debugMapValuesAndForcing()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        GraphModelBlock *root = model.rootBlock();
+        add(root, 135, 1);
+        GraphModelBlock *probe = add(root, 951, 2);
+        GraphModelBlock *forceA = add(root, 953, 3);
+        GraphModelBlock *force8 = add(root, 955, 4);
+        DebugModel *debug = model.debugModel();
+        QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
+        QCOMPARE(debug->update(model.graphModel(), 2, address(), 502), 0);
+        const QList<QList<quint16>> expected{{6106, 1, 0},
+                                             {6108, 7, 0, 0, 1024, 2, 2, 2, 1},
+                                             {6108, 7, 0, 1, 1026, 2, 3, 2, 2},
+                                             {6108, 7, 0, 2, 1028, 1, 3, 2, 1},
+                                             {6108, 7, 0, 3, 1029, 2, 4, 2, 2},
+                                             {6108, 7, 0, 4, 1031, 1, 4, 2, 1}};
+        QCOMPARE(records(device), expected);
+        QCOMPARE(debug->debugRegisters(), 8);
+
+        device.setRegisters(1024, floatWords(2.5f) + floatWords(-7.25f) + QList<quint16>{1}
+                                      + floatWords(5.0f) + QList<quint16>{0});
+        QTRY_VERIFY_WITH_TIMEOUT((debug->cycle(), debug->value(probe) == 2.5f), 5000);
+        QCOMPARE(debug->value(forceA), -7.25f);
+        QCOMPARE(debug->forceState(forceA), 1);
+        QCOMPARE(debug->value(force8), 5.0f);
+        QCOMPARE(debug->forceState(force8), 0);
+
+        device.clearRequests();
+        debug->setForceState(forceA, 1);
+        debug->setValue(forceA, 12.5f);
+        QCOMPARE(device.writesAt(1028), QList<QByteArray>{QByteArray("\x00\x01", 2)});
+        const QList<QByteArray> values = device.writesAt(1026);
+        QCOMPARE(values.size(), 1);
+        QCOMPARE(wordsOf(values.first()), floatWords(12.5f));
+        // The force word went first.
+        const QList<ModbusRegisterDevice::Request> order = device.requests();
+        int forceAt = -1;
+        int valueAt = -1;
+        for (int i = 0; i < order.size(); ++i) {
+            if (order.at(i).function == 16 && order.at(i).address == 1028)
+                forceAt = i;
+            if (order.at(i).function == 16 && order.at(i).address == 1026)
+                valueAt = i;
+        }
+        QVERIFY(forceAt >= 0 && forceAt < valueAt);
+        debug->clear();
+        QVERIFY(!debug->isActive());
+    }
+
+    // Apply while debugging: the block's values as 6112 for its instance
+    // only; without debugging nothing goes out.
+    void applyWhileDebugging()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        constant->parameter.value("value").value = QStringLiteral("-2");
+        QVERIFY(model.downloadParameter(constant) != 0);
+        QVERIFY(device.writesAt(DeviceLayout::ProgramRegister).isEmpty());
+        QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
+        QCOMPARE(model.debugModel()->update(model.graphModel(), 2, address(), 502), 0);
+        device.clearRequests();
+        QCOMPARE(model.downloadParameter(constant), 0);
+        const QList<QList<quint16>> sent = records(device);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().mid(0, 5), (QList<quint16>{6112, 6, 2, 0, 0}));
+        QCOMPARE(sent.first().mid(5, 2), floatWords(-2.0f));
+        model.debugModel()->clear();
+    }
+
+    // Every fourth tick checks the device: stopped, another project, gone.
+    void deviceChecks_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("stopped") << 0;
+        QTest::newRow("another project") << 1;
+        QTest::newRow("no answer") << 2;
+    }
+
+    void deviceChecks()
+    {
+        QFETCH(int, change);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        DebugModel *debug = model.debugModel();
+        QSignalSpy stopped(debug, &DebugModel::vm480Stopped);
+        QSignalSpy changed(debug, &DebugModel::vm480PageChanged);
+        QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
+        QCOMPARE(debug->update(model.graphModel(), 2, address(), 502), 0);
+        for (int tick = 0; tick < 4; ++tick)
+            QCOMPARE(debug->cycle(), 0);
+        QCOMPARE(stopped.count() + changed.count(), 0);
+        if (change == 0)
+            device.setRegister(DeviceLayout::StateRegister, DeviceLayout::StateStopped);
+        else if (change == 1)
+            serveDigest(QByteArray(16, 'y'));
+        else
+            device.unsetRegister(DeviceLayout::StateRegister);
+        int result = 0;
+        for (int tick = 0; tick < 4; ++tick)
+            result |= debug->cycle();
+        QCOMPARE(stopped.count(), change == 0 ? 1 : 0);
+        QCOMPARE(changed.count(), change == 1 ? 1 : 0);
+        QCOMPARE(result != 0, change == 2);
+        debug->clear();
+    }
+
+    // The container and the project file reach the device in the slot of
+    // the target; an independent reader finds the members and the digest.
+    void download_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("device") << 0 << 1;
+        QTest::newRow("external simulation") << 2 << 2;
+    }
+
+    void download()
+    {
+        QFETCH(int, target);
+        QFETCH(int, slot);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        addTestBlock(model, model.rootBlock(), 135, "c1");
+        model.setToolInfo("downloadUuid={1}|toolVersion=2");
+        files.files.clear();
+        device.clearRequests();
+        DeviceLink *link = DeviceLink::globalInstance();
+        QStringList log;
+        QVERIFY2(DeviceLinkTest::transfer(link, [&] { return model.download(target, address(), 502, true) == 0; }, &log),
+                 qPrintable(log.join(QLatin1Char('|'))));
+        QVERIFY(!model.isDownloadActive());
+        const QString container = QStringLiteral("%1.tmp.qdf").arg(slot);
+        const QString project = QStringLiteral("%1.cpf").arg(slot);
+        QVERIFY(files.files.contains(container));
+        QVERIFY(files.files.contains(project));
+        QCOMPARE(files.files.value(project).bytes, model.graphModel()->snapshot(model.infoModel()));
+        // The device was told to load it.
+        QCOMPARE(wordsOf(device.writesAt(DeviceLayout::CommandRegister).last()), (QList<quint16>{6306, 0}));
+
+        QTemporaryDir dir;
+        QFile copy(dir.filePath(container));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(files.files.value(container).bytes);
+        copy.close();
+        QProcess peer;
+        peer.start(QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+                   {QStringLiteral(CONTAINER_PEER), copy.fileName(),
+                    QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0')),
+                    QStringLiteral(CRYPT_PEER_DIR)});
+        QVERIFY(peer.waitForFinished(20000));
+        const QStringList lines = QString::fromUtf8(peer.readAllStandardOutput()).trimmed().split('\n');
+        QCOMPARE(lines.first(), QStringLiteral("members 0.eng 0.hmi 0.md5 0.prg 0.tnf"));
+        QCOMPARE(lines.value(1), QStringLiteral("0.tnf 30 bytes"));
+        QCOMPARE(lines.last(), QStringLiteral("md5 ok"));
+        // The device now runs what the tool holds.
+        serveDigest(model.deviceProject().digest());
+        QCOMPARE(model.compareDeviceHashValue(target, address(), 502), 0);
+    }
+
+    // Download, then upload into another project: the same project. A
+    // device file that is missing or does not read leaves the model as it
+    // was, without uploadDone().
+    void uploadProject_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("whole") << 0;
+        QTest::newRow("missing") << 1;
+        QTest::newRow("garbage") << 2;
+        QTest::newRow("truncated") << 3;
+    }
+
+    void uploadProject()
+    {
+        QFETCH(int, damage);
+        ProjectModel source(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(source);
+        source.create();
+        addTestBlock(source, source.rootBlock(), 135, "c1")->parameter.value("value").value = QStringLiteral("4.5");
+        addTestBlock(source, source.rootBlock(), 136, "d1");
+        files.files.clear();
+        DeviceLink *link = DeviceLink::globalInstance();
+        QVERIFY(DeviceLinkTest::transfer(link, [&] { return source.download(0, address(), 502, true) == 0; }));
+        const QByteArray sent = files.files.value(QStringLiteral("1.cpf")).bytes;
+        if (damage == 1)
+            files.files.remove(QStringLiteral("1.cpf"));
+        else if (damage == 2)
+            files.files[QStringLiteral("1.cpf")].bytes = QByteArray("<qtf>kaputt");
+        else if (damage == 3)
+            files.files[QStringLiteral("1.cpf")].bytes = sent.left(sent.size() / 2);
+
+        ProjectModel target(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(target);
+        target.create();
+        addTestBlock(target, target.rootBlock(), 136, "other");
+        target.setFileName(QStringLiteral("/tmp/other.qtf"));
+        const QByteArray before = target.graphModel()->snapshot(target.infoModel());
+        QSignalSpy done(&target, &ProjectModel::uploadDone);
+        int result = -100;
+        DeviceLinkTest::transfer(link, [&] { return (result = target.uploadProject(0, address(), 502)) == 0; });
+        if (damage == 0) {
+            QCOMPARE(result, 0);
+            QCOMPARE(done.count(), 1);
+            QCOMPARE(target.graphModel()->snapshot(target.infoModel()), sent);
+            QCOMPARE(target.rootBlock()->children.size(), 2);
+        } else {
+            QVERIFY(result != 0);
+            QCOMPARE(done.count(), 0);
+            QVERIFY(!target.errorString().isEmpty());
+            QCOMPARE(target.graphModel()->snapshot(target.infoModel()), before);
+            QCOMPARE(target.fileName(), QStringLiteral("/tmp/other.qtf"));
+            QVERIFY(target.isValid());
+        }
+    }
+
+    // "Parameter vom Gerät": each parameter block's values by 6113 for its
+    // instance; a short answer changes nothing of that block.
+    void uploadParameter_data()
+    {
+        QTest::addColumn<bool>("shortAnswer");
+        QTest::newRow("whole answers") << false;
+        QTest::newRow("short answers") << true;
+    }
+
+    void uploadParameter()
+    {
+        QFETCH(bool, shortAnswer);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        constant->parameter.value("value").value = QStringLiteral("1");
+        constant->parameter.value("mode").value = QStringLiteral("0");
+        values.clear();
+        valueRequests.clear();
+        QByteArray floatBytes;
+        for (quint16 word : floatWords(7.25f))
+            floatBytes += QByteArray(1, char(word >> 8)) + QByteArray(1, char(word & 0xFF));
+        values.insert({2, 0, 0}, floatBytes);
+        values.insert({2, 0, 1}, QByteArray("\x00\x03", 2));
+        shortAnswers = shortAnswer;
+        const int result = model.uploadParameter(2, address(), 502);
+        shortAnswers = false;
+        QCOMPARE(valueRequests, (QList<QList<quint16>>{{2, 0, 0}, {2, 0, 1}}));
+        if (!shortAnswer) {
+            QCOMPARE(result, 0);
+            QCOMPARE(constant->parameter.value("value").value.toString(), QStringLiteral("7.25"));
+            QCOMPARE(constant->parameter.value("mode").value.toString(), QStringLiteral("3"));
+        } else {
+            QVERIFY(result != 0);
+            QCOMPARE(constant->parameter.value("value").value.toString(), QStringLiteral("1"));
+            QCOMPARE(constant->parameter.value("mode").value.toString(), QStringLiteral("0"));
+        }
+    }
+
+    // Online values: records mapped into map 2 by instance, class and
+    // number; values after the worker's poll; the recording in the data
+    // logger's CSV layout; at most 464 records.
+    void onlineValuesAndRecording()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        OnlineModel *online = model.onlineModel();
+        const QString value = constant->uuid.toString() + QStringLiteral(";p#value");
+        const QString mode = constant->uuid.toString() + QStringLiteral(";p#mode");
+        QVERIFY(online->addRecord(value, QStringLiteral("Wert; c1")));
+        QVERIFY(online->addRecord(mode, QStringLiteral("Modus")));
+        QVERIFY(!online->addRecord(mode, QStringLiteral("Modus")));
+        QVERIFY(online->addRecord(QStringLiteral("{00000000-0000-0000-0000-000000000001};p#value"), QStringLiteral("weg")));
+        QCOMPARE(online->records().size(), 3);
+        device.clearRequests();
+        QCOMPARE(online->update(model.graphModel(), 2, address(), 502), 0);
+        const QList<QList<quint16>> expected{{6106, 1, 2},
+                                             {6108, 7, 2, 0, 3072, 2, 2, 1, 1},
+                                             {6108, 7, 2, 1, 3074, 1, 2, 1, 2}};
+        QCOMPARE(records(device), expected);
+
+        QTemporaryDir dir;
+        online->recordingFileName = dir.filePath(QStringLiteral("log.csv"));
+        online->startRecorder(true);
+        QSignalSpy received(online, &OnlineModel::receivedValueList);
+        device.setRegisters(3072, floatWords(1.5f) + QList<quint16>{7});
+        QTRY_VERIFY_WITH_TIMEOUT((online->cycle(), online->records().at(0).value == QStringLiteral("1.5")), 5000);
+        QCOMPARE(online->records().at(1).value, QStringLiteral("7"));
+        QVERIFY(online->records().at(2).value.isEmpty());
+        QVERIFY(received.count() >= 1);
+        QFile file(online->recordingFileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split('\n');
+        QCOMPARE(lines.first(), QStringLiteral("Zeit;Wert, c1;Modus;weg"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3};1,5;7;$"))
+                    .match(lines.last()).hasMatch());
+        QVERIFY(QFile::exists(online->onlineFileName()));
+
+        device.clearRequests();
+        QCOMPARE(online->clearTarget(2, address(), 502), 0);
+        QCOMPARE(records(device), (QList<QList<quint16>>{{6106, 1, 2}}));
+        online->start(false);
+        online->clearRecords();
+        for (int i = 0; i < 464; ++i)
+            QVERIFY(online->addRecord(QString::number(i), QString::number(i)));
+        QVERIFY(!online->addRecord(QStringLiteral("464"), QStringLiteral("464")));
+        QVERIFY(online->errorString().contains(QStringLiteral("464")));
+        model.debugModel()->clear();
+    }
+
+    void cleanup()
+    {
+        DeviceLink::globalInstance()->disconnectFromDevice(true);
+    }
+};
+
+ZEB_TEST_CLASS(TestDeviceOperations)
+#include "tst_deviceoperations.moc"

@@ -735,8 +735,10 @@ void phCycle(void *p)
     } else {
         s.buttonCycles = 0;
     }
-    // 5. The isotherm step of the stored calibration.
-    if (b->isoCorr != 1) {
+    // 5. The isotherm step of the stored calibration, while idle: a running
+    // calibration, a message or an error keeps its step.
+    const int step = std::uint16_t(b->stepNr);
+    if (b->isoCorr != 1 && (step == Idle || step == IdleDefault)) {
         const bool one = b->pHBuffer1 != 0.0f, two = b->pHBuffer2 != 0.0f;
         const bool stored = b->slopePar != 0.0f && b->zeropointPar != 0.0f;
         int iso = ConfigError;

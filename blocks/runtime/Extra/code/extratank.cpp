@@ -54,12 +54,13 @@ double knuckle(const Heads &h, double x)
     return Pi * ((h.c * h.c + h.r * h.r - x * x / 3.0) * x + h.c * (x * root + h.r * h.r * std::asin(x / h.r)));
 }
 
-// The cone frustum from its bottom radius a = Dk - T up to Ri over Hc.
+// The cone frustum from its bottom radius up to Ri over Hc. Dk is the cone's
+// outer diameter, so its inner radius is Dk/2 - T, as Ri is Da/2 - T.
 double frustum(const TankGeometry &g, const Heads &h, double hcone, double x)
 {
     if (x <= 0.0 || hcone <= 0.0)
         return 0.0;
-    const double a = g.dk - g.t;
+    const double a = g.dk / 2.0 - g.t;
     const double b = a + x * (h.ri - a) / hcone;
     return Pi * x * (a * a + a * b + b * b) / 3.0;
 }

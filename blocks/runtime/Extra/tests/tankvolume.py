@@ -7,7 +7,7 @@ line: "shape HT T Da Hk Dk level level ..."; prints the volume at each level
 Vertical shapes integrate pi * rho(y)^2 zone by zone: a cap of the crown
 sphere (radius Da) with rho^2 = u (2 Da - u), u from its apex; a knuckle
 with rho = c + sqrt(r^2 - t^2), t from its widest plane; a frustum from
-radius Dk - T to Ri; a cylinder of radius Ri. The sphere integrates its
+radius Dk/2 - T to Ri; a cylinder of radius Ri. The sphere integrates its
 circles; the horizontal cylinder its chord width times L, plus twice the
 fitted dished-head volume."""
 import math
@@ -44,7 +44,7 @@ def zones(shape, ht, t, da, hk, dk):
     if shape == 2:
         return [bottom_cap, bottom_knuckle, cylinder(ht - (hc + s + t))]
     if shape == 5:
-        hcone, a = hk - t, dk - t
+        hcone, a = hk - t, dk / 2.0 - t
         cone = (hcone, lambda y: (a + y * (ri - a) / hcone) ** 2)
         return [cone, cylinder(ht - (hc + s + hcone + 2 * t)), top_knuckle, top_cap]
     raise ValueError("shape %d" % shape)

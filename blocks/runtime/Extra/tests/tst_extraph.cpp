@@ -291,6 +291,28 @@ private slots:
         QCOMPARE(par(PHBuffer1), 0.0);
     }
 
+    // With an isotherm correction the idle block keeps its isotherm point
+    // fresh, and a calibration still runs through to the store.
+    void calibrationWithIsotherm()
+    {
+        QVERIFY(setUp(true, {{CalFunc, 2}, {SlopePar, -58.0}, {ZeroPar, 7.1}, {IsoCorr, 2}, {Uis, 10.0}}));
+        m_rig->cycle(2);
+        QCOMPARE(stepNr(), 8);
+        set(ButtonStart, 1);
+        QVERIFY(untilStep(201, 5));
+        set(CalSlope, -57.5);
+        set(CalZero, 6.9);
+        answer(6);
+        QVERIFY(untilStep(203, 5));
+        answer(7);
+        QVERIFY(untilStep(10, 20));
+        QCOMPARE(par(SlopePar), -57.5);
+        QCOMPARE(var(DateComm), 1.0);
+        QVERIFY(untilStep(8, 60));
+        m_rig->cycle(); // the isotherm step runs at the start of the next cycle
+        QVERIFY(qAbs(block()->state.pHis - (10.0 / -57.5 + 6.9)) < 1e-5);
+    }
+
     // hmiComm 10 cancels a step that waits for the screen.
     void screenCancels()
     {

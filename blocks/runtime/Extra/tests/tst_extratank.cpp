@@ -139,6 +139,30 @@ private slots:
         QVERIFY(qAbs(out(MaxMas) - 4188.79) < 1e-2);
     }
 
+    // Dk is the cone's outer diameter: Dk = Da continues the wall straight
+    // down (a cylinder), Dk = 2T ends in a point (a cone).
+    void coneBottomDiameter_data()
+    {
+        QTest::addColumn<double>("dk");
+        QTest::addColumn<double>("fraction"); // of pi Ri^2 Hc, at the cone's top and at half its height
+        QTest::addColumn<double>("halfFraction");
+        QTest::newRow("as wide as the tank") << 1.5 << 1.0 << 0.5;
+        QTest::newRow("pointed") << 0.008 << 1.0 / 3.0 << 1.0 / 24.0;
+    }
+    void coneBottomDiameter()
+    {
+        QFETCH(double, dk);
+        QFETCH(double, fraction);
+        QFETCH(double, halfFraction);
+        const Geometry g{5, 4.0, 0.004, 1.5, 0.8, dk};
+        QVERIFY(setUp(g));
+        const double ri = g.da / 2 - g.t, hc = g.hk - g.t;
+        const double full = 3.1415927 * ri * ri * hc;
+        QVERIFY2(qAbs(at(hc) / (fraction * full) - 1) < 1e-5, qPrintable(QString::number(out(Vol))));
+        QCOMPARE(out(Valid), 1.0);
+        QVERIFY2(qAbs(at(hc / 2) / (halfFraction * full) - 1) < 1e-5, qPrintable(QString::number(out(Vol))));
+    }
+
     // The user table: clamped outside the points, linear in between.
     void userTable_data()
     {

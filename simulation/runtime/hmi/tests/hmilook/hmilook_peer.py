@@ -13,10 +13,10 @@ import sys
 from PIL import Image
 
 
-def conf(out, spec):
+def conf(out, groups):
     parser = configparser.ConfigParser(interpolation=None)
     parser.optionxform = str
-    for group, keys in json.loads(spec).items():
+    for group, keys in json.loads(groups).items():
         parser[group] = keys
     with open(out, "w", encoding="utf-8") as f:
         parser.write(f, space_around_delimiters=False)

@@ -7,7 +7,7 @@
 #   zeb_add_executable(Name [same options])        -> bin/Name
 #   zeb_add_block_library(Name [same options])     -> bin/plugins/libBlocksName.so
 #   zeb_add_test(Name [SOURCES ...] [DEPENDS ...] [TIMEOUT s] [LABELS ...])
-#   zeb_add_translations(Target TS file.ts ... PREFIX /Name/data/res)
+#   zeb_add_translations(Target TS file.ts ... PREFIX /Name/data/res [NAME n])
 #
 # Without SOURCES a target takes every .cpp/.h/.ui/.qrc of its folder (and of
 # the SUBDIRS given), so adding a class is adding its two files. A library
@@ -219,8 +219,12 @@ endfunction()
 # the target as resources under PREFIX. Files that share the name before the
 # first dot ("QoxGui_en.ts", "QoxGui_en.items.ts") make one catalogue.
 function(zeb_add_translations target)
-  cmake_parse_arguments(ARG "" "PREFIX" "TS" ${ARGN})
-  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_translations)
+  cmake_parse_arguments(ARG "" "PREFIX;NAME" "TS" ${ARGN})
+  # NAME tells apart a second catalogue of the same target.
+  if(NOT ARG_NAME)
+    set(ARG_NAME ${target})
+  endif()
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_translations)
   file(MAKE_DIRECTORY ${outdir})
   set(bases)
   foreach(ts ${ARG_TS})
@@ -240,12 +244,12 @@ function(zeb_add_translations target)
     list(APPEND qms ${qm})
     string(APPEND entries "    <file alias=\"${base}.qm\">${qm}</file>\n")
   endforeach()
-  set(qrc ${outdir}/${target}_translations.qrc)
+  set(qrc ${outdir}/${ARG_NAME}_translations.qrc)
   file(WRITE ${qrc}.in "<RCC>\n  <qresource prefix=\"${ARG_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")
   configure_file(${qrc}.in ${qrc} COPYONLY)
-  set(cpp ${outdir}/qrc_${target}_translations.cpp)
+  set(cpp ${outdir}/qrc_${ARG_NAME}_translations.cpp)
   add_custom_command(OUTPUT ${cpp}
-    COMMAND Qt5::rcc --name ${target}_translations -o ${cpp} ${qrc}
+    COMMAND Qt5::rcc --name ${ARG_NAME}_translations -o ${cpp} ${qrc}
     DEPENDS ${qrc} ${qms} VERBATIM)
   set_source_files_properties(${cpp} PROPERTIES GENERATED TRUE SKIP_AUTOGEN ON)
   target_sources(${target} PRIVATE ${cpp})

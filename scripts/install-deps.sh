@@ -35,6 +35,8 @@ packages=(
   iproute2 util-linux
   # block help: html5lib parses the exported manual, pngcheck its block pictures
   python3-html5lib pngcheck
+  # simulated display: PIL probes the painted pictures independently of Qt
+  python3-pil
 )
 
 missing=()

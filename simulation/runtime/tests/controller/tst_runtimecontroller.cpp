@@ -495,6 +495,14 @@ class TestRuntimeThread : public QObject
 
     std::unique_ptr<EnginePlugins> m_plugins;
 
+    // After init the state is "services built" or, once the tick has run,
+    // one of the load's states.
+    static bool pastInit(int state)
+    {
+        return state == RuntimeController::StateServicesBuilt || state == RuntimeController::StateLoading
+            || state == RuntimeController::StateLoaded || state == RuntimeController::StateRunning;
+    }
+
 private slots:
     void init()
     {
@@ -521,7 +529,8 @@ private slots:
         QCOMPARE(runtime->objectName(), QStringLiteral("RuntimeThread"));
         QCOMPARE(runtime->thread()->priority(), QThread::HighestPriority);
         QCOMPARE(controller->thread(), static_cast<QThread *>(runtime->thread()));
-        QCOMPARE(controller->state(), int(RuntimeController::StateServicesBuilt));
+        // The services are built; the thread's tick may already be loading.
+        QVERIFY(pastInit(controller->state()));
         QCOMPARE(controller->ident(), 1);
         QCOMPARE(controller->blockLibraries()->count(), 1);
         // The 1 ms precise timer belongs to the thread object. Asked from
@@ -612,7 +621,7 @@ private slots:
         QCOMPARE(confirmed, 0);
         QVERIFY(calls > 0);
         RuntimeController *controller = runtime->controller();
-        QCOMPARE(controller->state(), int(RuntimeController::StateServicesBuilt));
+        QVERIFY(pastInit(controller->state()));
         controller->setCycleTime(40);
         QCOMPARE(controller->cycleTime(), 40);
         controller->setRunLimit(500);

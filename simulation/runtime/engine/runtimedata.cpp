@@ -76,7 +76,14 @@ RuntimeData::RuntimeData(QObject *parent)
     std::memset(&d->info, 0, sizeof d->info);
     d->timer = new QTimer(this);
     d->timer->setInterval(60000);
-    connect(d->timer, &QTimer::timeout, this, &RuntimeData::deviceInfoCycle);
+    // Server threads read the block under the lock: the minute's rebuild
+    // takes it too, and a lock not had leaves the rebuild to the next minute.
+    connect(d->timer, &QTimer::timeout, this, [this] {
+        if (!d->lock.tryLock(lockWaitMs()))
+            return;
+        deviceInfoCycle();
+        d->lock.unlock();
+    });
     d->timer->start();
 }
 

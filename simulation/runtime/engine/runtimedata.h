@@ -63,6 +63,8 @@ public:
     QTimer *deviceInfoTimer() const;
 
 public slots:
+    // Rebuilds the device information; the caller holds the lock (the
+    // timer's rebuild takes it itself).
     void deviceInfoCycle();
     // The retain file's parts come with the retain file.
     void slotWriteRetainModbus(void *instance);

@@ -471,6 +471,27 @@ private slots:
         QCOMPARE(data.read(300, 1, out), 0);
     }
 
+    // The minute's rebuild runs in the runtime thread while server threads
+    // read the block: it waits for the lock like they do.
+    void timerRebuildTakesTheLock()
+    {
+        RuntimeData data;
+        RuntimeData::setWaitScale(1);
+        std::promise<void> held, release;
+        std::thread holder([&] {
+            auto lock = data.holdLock();
+            held.set_value();
+            release.get_future().wait();
+        });
+        held.get_future().wait();
+        QVERIFY(QMetaObject::invokeMethod(data.deviceInfoTimer(), "timeout", Qt::DirectConnection));
+        QCOMPARE(data.deviceInfo().deviceType, quint16(0));
+        release.set_value();
+        holder.join();
+        QVERIFY(QMetaObject::invokeMethod(data.deviceInfoTimer(), "timeout", Qt::DirectConnection));
+        QCOMPARE(data.deviceInfo().deviceType, quint16(0x0801));
+    }
+
     void interfaces_data()
     {
         QTest::addColumn<QList<RuntimeData::Interface>>("interfaces");

@@ -15,6 +15,7 @@
 #include "runtimeclock.h"
 #include "runtimecycleservices.h"
 #include "runtimedata.h"
+#include "security.h"
 #include "runtimefile.h"
 #include "runtimelog.h"
 #include "gprintf.h"
@@ -124,7 +125,8 @@ void RuntimeController::init(int ident)
     // The listen helper logs from step 7 on: connected before that, not in
     // step 14, so those lines reach the tool's log as well.
     RuntimeLog::connectAppendLogFile(this);
-    // 2. Security::load and WatchdogClient::init come with their parts.
+    // 2. WatchdogClient::init comes with its part.
+    Security::instance()->load();
     d->usbImportDone = false;
     // 3.
     d->runtimeData = new RuntimeData;
@@ -201,7 +203,7 @@ void RuntimeController::initRuntime()
     // 5.
     if (d->runtimeData)
         connect(this, &RuntimeController::writeRetainModbus, d->runtimeData,
-                &RuntimeData::slotWriteRetainModbus, Qt::UniqueConnection);
+                &RuntimeData::slotWriteRetainModbus, Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     // 6.
     d->nextDeadline = d->clock.load()->nowMs() + d->cycleTime;
     d->lastTick = d->nextDeadline;
@@ -319,9 +321,11 @@ bool RuntimeController::loadEngineering()
         emit appendLogFile(QStringLiteral("### Error loading engineering"));
         failed = true;
     }
-    // 7. RuntimeData::loadRetainFile comes with the retain file.
-    if (d->runtimeData)
+    // 7.
+    if (d->runtimeData) {
         d->runtimeData->setEngineeringDigest(digest);
+        d->runtimeData->loadRetainFile();
+    }
     // 8.
     return !failed;
 }
@@ -745,7 +749,9 @@ void RuntimeController::slotKeySim(int mask)
 
 void RuntimeController::slotTcpDisconnected()
 {
-    // Security::logout and clearChallengePassed come with security.
+    Security *security = Security::instance();
+    security->logout(QString());
+    security->clearChallengePassed();
 }
 
 void RuntimeController::slotOpenRtuPort(int portNumber, QString connectionString, int deviceAddress)

@@ -8,9 +8,15 @@
 #include "hardwareclient.h"
 #include "modbus2data.h"
 #include "registermaps.h"
+#include "retainrecord.h"
+#include "security.h"
 #include "zebcommonlib.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
+#include <QSaveFile>
+#include <QtDebug>
 #include <QMutexLocker>
 #include <QNetworkInterface>
 #include <QTimer>
@@ -18,6 +24,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +39,12 @@ constexpr int FirstValueRegister = 1024;
 constexpr int LastValueRegister = 32767;
 constexpr int FirstInfoRegister = 300;
 constexpr int LastInfoStart = 339;
+
+const QByteArray RetainMagic("QRF1");
+constexpr int RetainHeaderSize = 32;
+constexpr int RetainDigestOffset = 16;
+constexpr int RetainCountdownMs = 10000;
+constexpr int RetainFlashPeriodMs = 300000;
 
 // The big-endian u16 at pos, 0 past the data.
 int wordAt(const QByteArray &data, int pos)
@@ -67,6 +81,9 @@ public:
     DeviceInfo_t info{};
     std::atomic<int> state{0};
     QTimer *timer = nullptr;
+    // Retain state, runtime thread only.
+    bool flashPending = false;
+    int countdown = RetainCountdownMs;
 };
 
 RuntimeData::RuntimeData(QObject *parent)
@@ -203,7 +220,7 @@ int RuntimeData::readWrite(int readAddress, int readCount, Modbus2Data &out, int
         Modbus2Data text;
         switch (wordAt(in, 0)) {
         case 6300:
-            // The login challenge comes with the security object.
+            text.addText(Security::instance()->challenge());
             break;
         case 6316:
             text.addText(FileStorage::instance()->engineeringFile());
@@ -221,10 +238,10 @@ int RuntimeData::readWrite(int readAddress, int readCount, Modbus2Data &out, int
 int RuntimeData::readDeviceInfo(int address, int count, Modbus2Data &out)
 {
     DeviceInfo_t &info = d->info;
-    // Security level, failures and lock seconds come with the security object.
-    info.ident1 = 0;
-    info.ident2 = 0;
-    info.ident3 = 0;
+    const Security *security = Security::instance();
+    info.ident1 = quint16(security->level());
+    info.ident2 = quint16(security->failures());
+    info.ident3 = quint16(security->lock());
     info.hardwareFlags = quint16(HardwareClient::instance()->ledMask());
     info.reserved = 0;
     std::memcpy(info.identBytes, d->digest.constData(), size_t(qMin(d->digest.size(), 16)));
@@ -332,11 +349,216 @@ void RuntimeData::deviceInfoCycle()
     storeCardType4(info.cards[4][0]);
 }
 
+
+namespace {
+
+QString flashPath()
+{
+    return FileStorage::instance()->retainFile();
+}
+
+QString tempPath()
+{
+    return FileStorage::instance()->retainTempFile();
+}
+
+// Every instance that has a record: number, offset, length.
+struct RecordPlace {
+    int number;
+    int offset;
+    int size;
+};
+
+QList<RecordPlace> recordPlaces()
+{
+    QList<RecordPlace> places;
+    const int count = rntmInstanceCount();
+    for (int number = 1; number <= count; ++number) {
+        const int size = RetainRecord::size(number);
+        if (size > 0)
+            places.append({number, RetainRecord::offset(number), size});
+    }
+    return places;
+}
+
+bool writeAt(QFile &file, qint64 position, const QByteArray &bytes)
+{
+    return file.seek(position) && file.write(bytes) == bytes.size();
+}
+
+// Copies one retain copy over the other, as the device's flash does.
+bool copyRetain(const QString &from, const QString &to, const char *name)
+{
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+        if (!QFile::remove(to)) {
+            qDebug().noquote() << QStringLiteral("### %1: error remove file").arg(QLatin1String(name));
+            return false;
+        }
+    }
+    if (!QFile::copy(from, to)) {
+        qDebug().noquote() << QStringLiteral("### %1: error copy file").arg(QLatin1String(name));
+        return false;
+    }
+    QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+} // namespace
+
+int RuntimeData::createRetainFile()
+{
+    const QString path = flashPath();
+    if (QFileInfo::exists(path))
+        return 0;
+    QByteArray content = RetainMagic + QByteArray(RetainDigestOffset - RetainMagic.size(), '\0');
+    content += engineeringDigest().leftJustified(16, '\0', true);
+    for (const RecordPlace &place : recordPlaces()) {
+        const qint64 at = RetainHeaderSize + qint64(place.offset);
+        if (content.size() < at + place.size)
+            content.resize(int(at + place.size));
+        const QByteArray record = RetainRecord::build(place.number);
+        std::memcpy(content.data() + at, record.constData(), size_t(record.size()));
+    }
+    // A link in its place is replaced, never written through.
+    if (QFileInfo(path).isSymLink())
+        QFile::remove(path);
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
+        || !file.commit()) {
+        qDebug().noquote() << "### RuntimeData::createRetainFile: can't write" << path;
+        return -1;
+    }
+    retainFlashToTemp();
+    HardwareClient::instance()->sync();
+    d->flashPending = false;
+    d->countdown = RetainCountdownMs;
+    return 0;
+}
+
+int RuntimeData::loadRetainFile()
+{
+    const QString path = flashPath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return createRetainFile();
+    const QList<RecordPlace> places = recordPlaces();
+    qint64 needed = RetainHeaderSize;
+    for (const RecordPlace &place : places)
+        needed = qMax(needed, RetainHeaderSize + qint64(place.offset) + place.size);
+    QString problem;
+    QByteArray content;
+    QFile file(path);
+    if (info.isSymLink()) {
+        problem = QStringLiteral("is a link");
+    } else if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "### RuntimeData::loadRetainFile: can't open" << path;
+        return -1;
+    } else if (info.ownerId() != uint(geteuid())) {
+        problem = QStringLiteral("belongs to another user");
+    } else {
+        content = file.read(needed);
+        file.close();
+        const QByteArray digest = engineeringDigest();
+        if (content.size() < RetainHeaderSize || !content.startsWith(RetainMagic))
+            problem = QStringLiteral("no retain header");
+        else if (content.mid(RetainDigestOffset, 16) != digest)
+            problem = QStringLiteral("another engineering");
+        else if (content.size() < needed)
+            problem = QStringLiteral("%1 bytes, the engineering's records need %2").arg(content.size()).arg(needed);
+        for (int i = 0; problem.isEmpty() && i < places.size(); ++i)
+            problem = RetainRecord::check(places.at(i).number,
+                                          content.mid(int(RetainHeaderSize + places.at(i).offset), places.at(i).size));
+    }
+    if (!problem.isEmpty()) {
+        // The file is replaced by one from the current parameters; nothing of
+        // it went into the instances.
+        qDebug().noquote() << "### RuntimeData::loadRetainFile" << path << problem;
+        FileStorage::instance()->removeFile(path);
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            return -1;
+        return createRetainFile();
+    }
+    for (const RecordPlace &place : places)
+        RetainRecord::apply(place.number, content.mid(int(RetainHeaderSize + place.offset), place.size));
+    retainFlashToTemp();
+    d->flashPending = false;
+    d->countdown = RetainCountdownMs;
+    return 0;
+}
+
 void RuntimeData::slotWriteRetainModbus(void *instance)
 {
-    Q_UNUSED(instance)
+    const int number = RetainRecord::numberOf(instance);
+    if (number == 0 || RetainRecord::size(number) == 0)
+        return;
+    const QString path = tempPath();
+    if (!QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const bool written = writeAt(file, 4, QByteArray("\0\1", 2))
+        && writeAt(file, RetainHeaderSize + qint64(RetainRecord::offset(number)), RetainRecord::build(number));
+    file.close();
+    if (!written)
+        qDebug().noquote() << "### RuntimeData::slotWriteRetainModbus: can't write" << path;
+    HardwareClient::instance()->sync();
+    d->flashPending = true;
+}
+
+void RuntimeData::on_writeRetain(int offset, const char *data, int length)
+{
+    if (offset < 0 || length < 0 || (!data && length > 0))
+        return;
+    const QString path = tempPath();
+    if (!QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    const bool written = writeAt(file, 4, QByteArray("\0\1", 2))
+        && writeAt(file, RetainHeaderSize + qint64(offset), QByteArray(data, length));
+    file.close();
+    if (!written)
+        qDebug().noquote() << "### RuntimeData::on_writeRetain: can't write" << path;
+    HardwareClient::instance()->sync();
+    d->flashPending = true;
+    d->countdown = RetainCountdownMs;
 }
 
 void RuntimeData::retainFlashCycle()
 {
+    const int cycleTime = rntmSystemArea()->cycleTime;
+    if (cycleTime <= 0 || !d->flashPending)
+        return;
+    if (d->countdown > 0)
+        d->countdown = qMax(0, d->countdown - cycleTime);
+    if (d->countdown > 0)
+        return;
+    retainTempToFlash();
+    d->flashPending = false;
+    d->countdown = RetainFlashPeriodMs;
+}
+
+bool RuntimeData::retainFlashToTemp()
+{
+    return copyRetain(flashPath(), tempPath(), "retainFlashToTemp");
+}
+
+bool RuntimeData::retainTempToFlash()
+{
+    if (!copyRetain(tempPath(), flashPath(), "retainTempToFlash"))
+        return false;
+    HardwareClient::instance()->sync();
+    return true;
+}
+
+bool RuntimeData::retainFlashPending() const
+{
+    return d->flashPending;
+}
+
+int RuntimeData::retainCountdown() const
+{
+    return d->countdown;
 }

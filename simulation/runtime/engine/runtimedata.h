@@ -62,12 +62,25 @@ public:
     DeviceInfo_t deviceInfo() const;
     QTimer *deviceInfoTimer() const;
 
+    // The retain file N.qrf (flash copy) and N.temp.qrf (working copy) of
+    // the block parameters, bound to the engineering by its digest. Runtime
+    // thread only. 0 done, -1 the file can't be opened.
+    int loadRetainFile();
+    int createRetainFile();
+    bool retainFlashToTemp();
+    bool retainTempToFlash();
+    bool retainFlashPending() const;
+    int retainCountdown() const;
+
 public slots:
     // Rebuilds the device information; the caller holds the lock (the
     // timer's rebuild takes it itself).
     void deviceInfoCycle();
-    // The retain file's parts come with the retain file.
+    // Rewrites one instance's record in the working copy.
     void slotWriteRetainModbus(void *instance);
+    // Raw bytes at offset within the working copy's records.
+    void on_writeRetain(int offset, const char *data, int length);
+    // Once per runtime cycle: the flash copy follows the working copy.
     void retainFlashCycle();
 
 private:

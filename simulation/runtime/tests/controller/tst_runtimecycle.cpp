@@ -6,10 +6,13 @@
 #include "cycletimer.h"
 #include "enginefixture.h"
 #include "errormessages.h"
+#include "filestorage.h"
 #include "nvdata.h"
+#include "retainrecord.h"
 #include "runtimeclock.h"
 #include "runtimecontroller.h"
 #include "runtimecycleservices.h"
+#include "runtimedata.h"
 #include "runtimethread.h"
 
 #include <QElapsedTimer>
@@ -437,6 +440,29 @@ private slots:
         QVERIFY(!rntmChanged());
         QVERIFY(rig.tickAt(200));
         QCOMPARE(retain.count(), running ? 2 : 1);
+    }
+
+    // initRuntime connects the tick's signal directly to the runtime data:
+    // the working copy holds the record when the signal returns.
+    void changedParameterReachesWorkingCopy()
+    {
+        CycleRig rig;
+        QVERIFY(rig.start(3));
+        RuntimeController &controller = *rig.controller;
+        controller.initRuntime();
+        RuntimeData *data = controller.runtimeData();
+        data->setEngineeringDigest(QByteArray(16, '\x11'));
+        QCOMPARE(data->loadRetainFile(), 0);
+        const QString temp = FileStorage::instance()->retainTempFile();
+        QCOMPARE(readTestFile(temp).mid(4, 2), QByteArray(2, '\0'));
+        QCOMPARE(rntmSetInt(2, 0, 0, 0), 0); // from its default 5
+        int mark = 0;
+        QCOMPARE(rntmGetInt(2, 0, 0, &mark), 0);
+        emit controller.writeRetainModbus(rntmInstance(2));
+        const QByteArray bytes = readTestFile(temp);
+        QCOMPARE(bytes.mid(4, 2), QByteArray("\0\1", 2));
+        const int at = 32 + RetainRecord::offset(2);
+        QCOMPARE((quint8(bytes.at(at)) << 8) | quint8(bytes.at(at + 1)), mark & 0xffff);
     }
 
     void stopAndReload_data()

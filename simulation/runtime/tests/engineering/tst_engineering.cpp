@@ -376,7 +376,7 @@ private slots:
         QTest::addColumn<bool>("path");
         QTest::newRow("6316 engineering path") << 400 << 400 << 6316 << 120 << 0 << true;
         QTest::newRow("6316 cut to 3 registers") << 400 << 400 << 6316 << 3 << 0 << true;
-        QTest::newRow("6300 before security: zeros") << 400 << 400 << 6300 << 10 << 0 << false;
+        QTest::newRow("6300 challenge cut to 10 registers") << 400 << 400 << 6300 << 10 << 0 << false;
         QTest::newRow("unknown word: zeros") << 400 << 400 << 1234 << 10 << 0 << false;
         QTest::newRow("different addresses") << 400 << 401 << 6316 << 10 << 1 << false;
         QTest::newRow("not served") << 403 << 403 << 6316 << 10 << 1 << false;
@@ -398,6 +398,11 @@ private slots:
         if (result != 0)
             return;
         QCOMPARE(out.size(), count * 2);
+        if (word == 6300) {
+            // The enciphered challenge (the security tests decipher it).
+            QVERIFY(wordAt(out, 0) > 2 * count - 2);
+            return;
+        }
         Modbus2Data expected;
         if (path)
             expected.addText(FileStorage::instance()->engineeringFile());
@@ -649,8 +654,10 @@ private slots:
         QCOMPARE(controller.state(), int(RuntimeController::StateRunning));
         QCOMPARE(controller.runtimeData()->state(), int(RuntimeController::StateRunning));
         QVERIFY(QFile::exists(file(&FileStorage::parameterFile)));
+        // Removed at the reset (the load makes fresh retain and password
+        // files); kept otherwise, where a damaged retain file is replaced.
         for (auto name : removed)
-            QCOMPARE(QFile::exists(file(name)), keep);
+            QVERIFY(keep ? QFile::exists(file(name)) : readTestFile(file(name)) != "old");
         QVERIFY(!QFile::exists(delivered()));
         QCOMPARE(readTestFile(file(&FileStorage::engineeringFile)), keep ? caseFile("complete.qdf") : m_empty);
         QCOMPARE(rntmInstanceCount(), keep ? 2 : 0);
@@ -803,7 +810,10 @@ private slots:
         QCOMPARE(controller.runtimeData()->state(), int(RuntimeController::StateRunning));
         QCOMPARE(services.states, (QList<int>{3, 4, 134, 5, 3, 4, 134}));
         QCOMPARE(rntmInstanceCount(), 2);
-        QVERIFY(!QFile::exists(file(&FileStorage::retainFile)));
+        // The old retain file went; the new engineering starts with a fresh one.
+        const QByteArray retain = readTestFile(file(&FileStorage::retainFile));
+        QVERIFY(retain.startsWith(QByteArray("QRF1") + QByteArray(12, '\0')));
+        QCOMPARE(retain.mid(16, 16), controller.engineeringDigest());
         QVERIFY(!QFile::exists(delivered()));
     }
 

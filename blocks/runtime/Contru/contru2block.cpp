@@ -2,6 +2,7 @@
 #include "blockconvert.h"
 #include "contrucontroller.h"
 #include "contruloads.h"
+#include "contruoutputs.h"
 #include "contrushared.h"
 #include "contrutuner.h"
 
@@ -202,27 +203,7 @@ void writeOutputs(Contru2Instance &b)
     b.sp = c.sp;
     b.yMan = c.yMan;
 
-    const TuningResults &r = c.tuning.results;
-    b.tuneState = std::int16_t(tuneStateOf(c.tuning));
-    b.msgHeat = std::int16_t(r.msgHeat);
-    b.msgCool = std::int16_t(r.msgCool);
-    b.kpHeat = r.kpHeat;
-    b.tuHeat = r.tuHeat;
-    b.tgHeat = r.tgHeat;
-    b.vmaxHeat = r.vmaxHeat;
-    b.kpCool = r.kpCool;
-    b.tuCool = r.tuCool;
-    b.tgCool = r.tgCool;
-    b.vmaxCool = r.vmaxCool;
-    b.yProp = b.stage.pid.yProp;
-    b.yInte = b.stage.pid.yInte;
-    b.yDiff = b.stage.pid.yDiff;
-
-    const std::int32_t level = blockFloatToInt<std::int32_t>(inputFloat(b.inLevel) + 0.5f);
-    if (connected(b.inLevel) && std::int32_t(blockSystemArea->exchange378) < level)
-        b.hmiHideTxtSp = 15;
-    else
-        b.hmiHideTxtSp = std::int16_t((c.spExtConnected ? 0 : 2) + (c.outOff ? 8 : 0));
+    writeTuningOutputs(b, c);
 
     if (c.writeback) {
         // The tuner's result is in set k with InpSig, else in set 1.
@@ -244,7 +225,7 @@ void writeOutputs(Contru2Instance &b)
         b.p.tp1 = s.tp1;
         b.p.tp2 = s.tp2;
         if (contruOn(b.p.cutbTime))
-            b.p.cutbTime = r.tuHeat;
+            b.p.cutbTime = c.tuning.results.tuHeat;
         b.header.changed = 1;
     }
     if (e.trackWriteback) {

@@ -13,6 +13,7 @@
 
 #include <modbus/modbus.h>
 
+#include <pthread.h>
 #include <sys/select.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -28,6 +30,17 @@
 namespace {
 
 constexpr int Registers = 1000;
+
+// CPU seconds a thread has used so far: on a shared machine the serving
+// thread's CPU time per request varies far less than requests per second.
+double cpuSeconds(pthread_t thread)
+{
+    clockid_t clock;
+    timespec now {};
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &now) != 0)
+        return 0;
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 class ArrayHandler : public Modbus2ServerHandler
 {
@@ -78,6 +91,7 @@ public:
         modbus_free(m_ctx);
     }
     int port() const { return m_port; }
+    pthread_t thread() { return m_thread.native_handle(); }
 
 private:
     void serve()
@@ -125,9 +139,17 @@ private:
 
 enum Kind { Read10, Read125, Write10 };
 
-// Requests per second of `connections` clients doing `count` requests each.
-double run(int port, Kind kind, int connections, int count)
+struct Result
 {
+    double perSecond = 0;
+    double cpuMicroseconds = 0; // of the serving thread, per request
+};
+
+// Requests per second of `connections` clients doing `count` requests each,
+// and the serving thread's CPU time per request.
+Result run(int port, pthread_t server, Kind kind, int connections, int count)
+{
+    const double cpuStart = cpuSeconds(server);
     std::atomic<long> failed {0};
     std::vector<std::thread> clients;
     const auto start = std::chrono::steady_clock::now();
@@ -159,9 +181,11 @@ double run(int port, Kind kind, int connections, int count)
     for (std::thread &t : clients)
         t.join();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double cpu = cpuSeconds(server) - cpuStart;
     if (failed)
         std::fprintf(stderr, "%ld requests failed\n", long(failed));
-    return double(connections) * count / took.count();
+    const double requests = double(connections) * count;
+    return {requests / took.count(), cpu * 1e6 / requests};
 }
 
 } // namespace
@@ -177,6 +201,7 @@ int main(int argc, char **argv)
     Modbus2TcpServer *server = nullptr;
     // The server lives and serves in its own thread.
     std::atomic<int> ourPort {0};
+    pthread_t ourThread {};
     QObject context;
     context.moveToThread(&serverThread);
     QMetaObject::invokeMethod(
@@ -186,23 +211,35 @@ int main(int argc, char **argv)
             server->addHandler(&handler);
             server->listen(QHostAddress::LocalHost, 0);
             ourPort = server->serverPort();
+            ourThread = pthread_self();
         },
         Qt::BlockingQueuedConnection);
     SelectServer reference;
 
+    // Connections, caches and clock rates warmed up for both, so that the
+    // first case does not charge the start to the server measured first.
+    for (int round = 0; round < 2; ++round) {
+        run(ourPort, ourThread, Read10, 4, 500);
+        run(reference.port(), reference.thread(), Read10, 4, 500);
+    }
+
     const char *names[] = {"FC 3 x 10", "FC 3 x 125", "FC 16 x 10"};
-    std::printf("%-11s %5s %7s %12s %12s %6s\n", "case", "conns", "req", "ours/s", "libmodbus/s", "ratio");
+    std::printf("%-11s %5s %7s %10s %12s %6s %9s %9s %6s\n", "case", "conns", "req", "ours/s", "libmodbus/s", "ratio",
+                "ours us", "lib us", "ratio");
     for (Kind kind : {Read10, Read125, Write10}) {
         for (int connections : {1, 4}) {
             for (int count : {n, 10 * n}) {
-                const double ours = run(ourPort, kind, connections, count);
-                const double theirs = run(reference.port(), kind, connections, count);
-                std::printf("%-11s %5d %7d %12.0f %12.0f %6.2f\n", names[kind], connections, count, ours, theirs,
-                            theirs > 0 ? ours / theirs : 0.0);
+                const Result ours = run(ourPort, ourThread, kind, connections, count);
+                const Result theirs = run(reference.port(), reference.thread(), kind, connections, count);
+                std::printf("%-11s %5d %7d %10.0f %12.0f %6.2f %9.2f %9.2f %6.2f\n", names[kind], connections, count,
+                            ours.perSecond, theirs.perSecond, theirs.perSecond > 0 ? ours.perSecond / theirs.perSecond : 0.0,
+                            ours.cpuMicroseconds, theirs.cpuMicroseconds,
+                            ours.cpuMicroseconds > 0 ? theirs.cpuMicroseconds / ours.cpuMicroseconds : 0.0);
             }
         }
     }
-    std::printf("aim: ratio 1.0 or better in every case\n");
+    std::printf("aim: ratio 1.0 or better in every case (requests/s: ours / libmodbus; server CPU per request:\n"
+                "libmodbus / ours)\n");
 
     QMetaObject::invokeMethod(&context, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();

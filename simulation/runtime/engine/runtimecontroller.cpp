@@ -23,6 +23,7 @@
 #include "threadobject.h"
 #include "zebcommonlib.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -121,6 +122,11 @@ void RuntimeController::init(int ident)
     d->ident = ident;
     d->state = StateCreated;
     d->clock = RuntimeClock::system();
+    d->toolLocalServer = std::make_unique<Modbus2LocalServer>();
+    d->rtuServer0 = std::make_unique<Modbus2RtuServer>();
+    d->rtuServer1 = std::make_unique<Modbus2RtuServer>();
+    d->tcpServer1 = std::make_unique<Modbus2TcpServer>();
+    d->tcpServer2 = std::make_unique<Modbus2TcpServer>();
     m_shared.store(d, std::memory_order_release);
     // The listen helper logs from step 7 on: connected before that, not in
     // step 14, so those lines reach the tool's log as well.
@@ -136,10 +142,11 @@ void RuntimeController::init(int ident)
     resetHardwareOutputs();
     // 5.
     setState(StateBuilding);
-    // 6.-9. Program data, user server, the tool, file, RTU and HMI servers
-    // and the fieldbus client come with their parts; their servers listen
-    // through listenServer, and the fieldbus start waits only for a client
-    // that exists.
+    // 6. Program data and user server come with their parts.
+    // 7.
+    startToolServers();
+    // 8.-9. The HMI server and the fieldbus client come with their parts;
+    // the fieldbus start waits only for a client that exists.
     // 10.
     setState(StateServicesBuilt);
     // 11.
@@ -684,6 +691,58 @@ int RuntimeController::listenServer(QTcpServer *server, int port)
     return bound;
 }
 
+void RuntimeController::startToolServers()
+{
+    RuntimeControllerPrivate &p = *d;
+    listenServer(p.tcpServer1->tcpServer(), SimulationPorts::devicePort(p.ident, SimulationPorts::ToolServer));
+    listenServer(p.tcpServer2->tcpServer(), SimulationPorts::devicePort(p.ident, SimulationPorts::SecondServer));
+    const QString name = QStringLiteral("ToolServer%1").arg(QCoreApplication::applicationPid());
+    if (!p.toolLocalServer->listen(name))
+        emit appendLogFile(QStringLiteral("### listen error %1").arg(Modbus2LocalServer::serverPath(name)));
+    // The handler chains are filled by the file service and the device
+    // handler (addToolHandler, addRtuHandler); until then every request that
+    // passes the checks is answered with exception 2.
+    // Security::setFileServer, the device handler's data, the file service
+    // accounts and the device handler's signals come with their parts.
+    connect(p.tcpServer1.get(), &Modbus2Server::disconnected, this, &RuntimeController::slotTcpDisconnected);
+}
+
+Modbus2LocalServer *RuntimeController::toolLocalServer() const
+{
+    return d ? d->toolLocalServer.get() : nullptr;
+}
+
+Modbus2TcpServer *RuntimeController::tcpServer(int number) const
+{
+    if (!d)
+        return nullptr;
+    return number == 1 ? d->tcpServer1.get() : number == 2 ? d->tcpServer2.get() : nullptr;
+}
+
+Modbus2RtuServer *RuntimeController::rtuServer(int portNumber) const
+{
+    if (!d)
+        return nullptr;
+    return portNumber == 0 ? d->rtuServer0.get() : portNumber == 1 ? d->rtuServer1.get() : nullptr;
+}
+
+void RuntimeController::addToolHandler(Modbus2ServerHandler *handler)
+{
+    if (!d || !handler)
+        return;
+    d->toolLocalServer->addHandler(handler);
+    d->tcpServer1->addHandler(handler);
+    d->tcpServer2->addHandler(handler);
+}
+
+void RuntimeController::addRtuHandler(Modbus2ServerHandler *handler)
+{
+    if (!d || !handler)
+        return;
+    d->rtuServer0->addHandler(handler);
+    d->rtuServer1->addHandler(handler);
+}
+
 int RuntimeController::boundPort(int port) const
 {
     RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
@@ -756,15 +815,30 @@ void RuntimeController::slotTcpDisconnected()
 
 void RuntimeController::slotOpenRtuPort(int portNumber, QString connectionString, int deviceAddress)
 {
-    Q_UNUSED(connectionString)
-    Q_UNUSED(deviceAddress)
-    // Ports 0 and 1 open RTU server 0 or 1, which come with the protocol
-    // servers: until then no port opens.
-    qDebug() << "slotOpenRtuPort" << portNumber << "false";
+    Modbus2RtuServer *server = rtuServer(portNumber);
+    if (!server) {
+        qDebug() << "slotOpenRtuPort" << portNumber << "false";
+        return;
+    }
+    const QString key = portNumber == 0 ? QStringLiteral("RtuResponseIdleTimeBaseXc3")
+                                        : QStringLiteral("RtuResponseIdleTimeBaseXc4");
+    const QString text = ZebCommonLib::confString(QStringLiteral("Settings"), key, QStringLiteral("38400")).trimmed();
+    bool ok = false;
+    int base = text.toInt(&ok, 10);
+    // Read as 0 it would keep the base of an earlier open without a word.
+    if (!ok || base <= 0) {
+        qDebug().noquote() << QStringLiteral("### Settings/%1 \"%2\" is no positive whole number: 38400").arg(key, text);
+        base = 38400;
+    }
+    server->setIdleTimeBase(base);
+    const bool opened = server->open(connectionString);
+    server->setAddress(deviceAddress);
+    if (!opened)
+        qDebug() << "slotOpenRtuPort" << portNumber << "false";
 }
 
 void RuntimeController::slotCloseRtuPort(int portNumber)
 {
-    Q_UNUSED(portNumber)
-    // Modbus2RtuServer::close of server 0 or 1 comes with the RTU servers.
+    if (Modbus2RtuServer *server = rtuServer(portNumber))
+        server->close();
 }

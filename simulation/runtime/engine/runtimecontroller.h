@@ -13,6 +13,10 @@
 
 class ExtensionLibraries;
 class FunctionblockLibraries;
+class Modbus2LocalServer;
+class Modbus2RtuServer;
+class Modbus2ServerHandler;
+class Modbus2TcpServer;
 class QTcpServer;
 class RuntimeClock;
 class RuntimeCycleServices;
@@ -94,6 +98,17 @@ public:
     // The port a server meant for port really listens on; 0 when none.
     int boundPort(int port) const;
 
+    // The tool's servers (null before init): the local server, TCP servers
+    // 1 (502) and 2 (2502), RTU servers 0 and 1.
+    Modbus2LocalServer *toolLocalServer() const;
+    Modbus2TcpServer *tcpServer(int number) const;
+    Modbus2RtuServer *rtuServer(int portNumber) const;
+    // Appends a handler to the chains of the local server and both TCP
+    // servers, in that order; the RTU servers' chains take it with
+    // addRtuHandler. The chains own nothing.
+    void addToolHandler(Modbus2ServerHandler *handler);
+    void addRtuHandler(Modbus2ServerHandler *handler);
+
     // The file service's accounts: user, password, home folder.
     struct FileServiceAccount {
         QString user;
@@ -135,6 +150,7 @@ private:
     void changedInstances();
     void boardAndExtensions();
     void takeRunLimit();
+    void startToolServers();
 
     // The runtime thread's record.
     RuntimeControllerPrivate *d = nullptr;

@@ -7,6 +7,9 @@
 
 #include "cycletimer.h"
 #include "extensionlibraries.h"
+#include "modbus2localserver.h"
+#include "modbus2rtuserver.h"
+#include "modbus2tcpserver.h"
 #include "tickdivider.h"
 
 #include <QByteArray>
@@ -57,11 +60,11 @@ struct RuntimeControllerPrivate
     float lowerCycleLimit = 1.0f;
     // recorder ring, recorder trend: the value recorder's buffers
     TickDivider logDivider;
-    std::unique_ptr<QObject> toolLocalServer; // Modbus2LocalServer
-    std::unique_ptr<QObject> rtuServer0;      // Modbus2RtuServer
-    std::unique_ptr<QObject> rtuServer1;      // Modbus2RtuServer
-    std::unique_ptr<QObject> tcpServer1;      // Modbus2TcpServer
-    std::unique_ptr<QObject> tcpServer2;      // Modbus2TcpServer
+    std::unique_ptr<Modbus2LocalServer> toolLocalServer;
+    std::unique_ptr<Modbus2RtuServer> rtuServer0;
+    std::unique_ptr<Modbus2RtuServer> rtuServer1;
+    std::unique_ptr<Modbus2TcpServer> tcpServer1;
+    std::unique_ptr<Modbus2TcpServer> tcpServer2;
     std::unique_ptr<QObject> fileServer;      // Modbus2FileServer
     std::unique_ptr<QObject> deviceHandler;   // DeviceDataHandler
     std::unique_ptr<QObject> watchdogClient;  // WatchdogClient

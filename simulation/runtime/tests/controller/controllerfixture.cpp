@@ -7,13 +7,25 @@
 #include "runtimethread.h"
 #include "threadx.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 
+QString privateListenAddress()
+{
+    // The whole 127/8 block is loopback: one address per test program keeps
+    // the device ports of programs that run at the same time apart.
+    const qint64 pid = QCoreApplication::applicationPid();
+    return QStringLiteral("127.%1.%2.%3").arg((pid >> 14) & 0xff).arg((pid >> 7) & 0x7f).arg((pid & 0x7f) + 1);
+}
+
 bool configure(EnginePlugins &plugins, const QByteArray &sections)
 {
-    if (!writeTestFile(plugins.root() + "/bin/ZEB.conf", "[Info]\n" + sections))
+    QByteArray text = "[Info]\n" + sections;
+    if (!sections.contains("[Simulation]"))
+        text += "[Simulation]\nListenAddress=" + privateListenAddress().toLatin1() + "\n";
+    if (!writeTestFile(plugins.root() + "/bin/ZEB.conf", text))
         return false;
     FileStorage::instance()->init(1);
     return true;

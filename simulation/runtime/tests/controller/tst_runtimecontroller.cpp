@@ -289,10 +289,6 @@ private slots:
         controller.init(1);
         QTest::ignoreMessage(QtDebugMsg, "slotOpenRtuPort 3 false");
         controller.slotOpenRtuPort(3, QStringLiteral("/dev/ttyS0:9600:8E1"), 1);
-        // The RTU servers are not there yet: nothing opens.
-        QTest::ignoreMessage(QtDebugMsg, "slotOpenRtuPort 0 false");
-        controller.slotOpenRtuPort(0, QStringLiteral("/dev/ttyS0:9600:8E1"), 1);
-        controller.slotCloseRtuPort(0);
         controller.slotCloseRtuPort(7);
 
         QSignalSpy keys(&controller, &RuntimeController::keySim);
@@ -348,17 +344,15 @@ private slots:
             QSKIP("the second port is taken on this machine");
         QVERIFY(configure(*m_plugins, QStringLiteral("[Simulation]\nPortOffset=%1\n").arg(offset).toUtf8()));
         RuntimeController controller;
-        controller.init(1);
         QSignalSpy log(&controller, &RuntimeController::appendLogFile);
-        QTcpServer first;
-        QTcpServer second;
         const QString expectedLine = QStringLiteral("### listen error 127.0.0.1:%1 ").arg(holder.port());
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^" + QRegularExpression::escape(expectedLine)));
-        QCOMPARE(controller.listenServer(&first, 502), -1);
-        QCOMPARE(controller.listenServer(&second, 2502), 2502 + offset);
-        QCOMPARE(log.count(), 1);
-        QVERIFY2(log.at(0).at(0).toString().startsWith(expectedLine), qPrintable(log.at(0).at(0).toString()));
-        QVERIFY(log.at(0).at(0).toString().size() > expectedLine.size()); // the socket's error text
+        // TCP server 1 meets the held port, TCP server 2 listens.
+        controller.init(1);
+        const QStringList lines = textsOf(log).filter(QStringLiteral("### listen error"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.at(0).startsWith(expectedLine), qPrintable(lines.at(0)));
+        QVERIFY(lines.at(0).size() > expectedLine.size()); // the socket's error text
         QVERIFY(ErrorMessages::instance()->list().isEmpty());
         QCOMPARE(controller.boundPort(502), 0);
         QCOMPARE(controller.boundPort(2502), 2502 + offset);
@@ -443,19 +437,18 @@ private slots:
         if (!root && expected < 1024)
             QSKIP("needs root");
         QVERIFY(configure(*m_plugins, offset.isNull() ? QByteArray()
-                                                      : ("[Simulation]\nPortOffset=" + offset.toUtf8() + "\n")));
+                                                      : ("[Simulation]\nPortOffset=" + offset.toUtf8() + "\nListenAddress="
+                                                         + privateListenAddress().toLatin1() + "\n")));
         RuntimeController controller;
-        controller.init(1);
         QSignalSpy log(&controller, &RuntimeController::appendLogFile);
-        QTcpServer server;
         if (warned)
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^### Simulation/PortOffset"));
-        const int bound = controller.listenServer(&server, 502);
-        QCOMPARE(bound, expected);
+        // TCP server 1 of init is the one that listens for 502.
+        controller.init(1);
         QCOMPARE(controller.boundPort(502), expected);
         QCOMPARE(QoxLocalPorts::bound(502), expected);
-        QCOMPARE(textsOf(log), privilegesLine.isEmpty() ? QStringList() : QStringList{privilegesLine});
-        server.close();
+        QCOMPARE(textsOf(log).filter(QStringLiteral("###")),
+                 privilegesLine.isEmpty() ? QStringList() : QStringList{privilegesLine});
     }
 
     // The loader and the rest go first, then the record's members in the

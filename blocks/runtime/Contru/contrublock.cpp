@@ -2,7 +2,7 @@
 #include "blockconvert.h"
 #include "contrucontroller.h"
 #include "contruloads.h"
-#include "contruoutputs.h"
+#include "contrublockcommon.h"
 #include "contrushared.h"
 #include "contrutuner.h"
 
@@ -13,33 +13,7 @@ namespace {
 
 void copyParameters(ContruCore &c, const ContruParameters &p)
 {
-    ContruSettings &s = c.s;
-    s.cfunc = p.cfunc == 1 ? 1 : (p.cfunc == 2 ? 2 : 0);
-    s.direct = p.cact != 0;
-    s.pb1 = p.pb1;
-    s.pb2 = p.pb2;
-    s.tn1 = p.tn1;
-    s.tn2 = p.tn2;
-    s.td1 = p.td1;
-    s.td2 = p.td2;
-    s.vd1 = p.vd1;
-    s.vd2 = p.vd2;
-    s.tp1 = p.tp1;
-    s.tp2 = p.tp2;
-    s.nzP = p.nzP;
-    s.nzM = p.nzM;
-    s.fwP = p.fwP;
-    s.fwD = p.fwD;
-    s.hyst = p.hyst;
-    s.tMot = p.tMot;
-    s.tpMin = p.tpMin;
-    s.ymin = p.ymin;
-    s.ymax = p.ymax;
-    s.y0 = p.y0;
-    s.range = p.range;
-    s.spLow = p.spLow;
-    s.spHigh = p.spHigh;
-    s.spUser = p.spUser;
+    copyCommonSettings(c.s, p);
 }
 
 void readInputs(ContruInstance &b)

@@ -11,10 +11,12 @@
 #include "runtimetestfolders.h"
 #include "runtimethread.h"
 #include "simruntime.h"
+#include "security.h"
 #include "threadx.h"
 #include "zebtest.h"
 
 #include <QDir>
+#include <QLibrary>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QFile>
@@ -75,6 +77,7 @@ private slots:
     void failedStartReportedOnce();
     void shutdownWithoutThread();
     void slotsBeforeInit();
+    void hostDrivesDevice();
 
 private:
     bool startEngine();
@@ -485,6 +488,54 @@ void TestSimRuntime::slotsBeforeInit()
     QVERIFY(!samples);
     QVERIFY(!runtime.valueRecorderRing());
     QVERIFY(!runtime.console());
+}
+
+// As the simulation host does it: the library loaded by name, the object
+// from its one export, the device started with a block library and run
+// through the interface alone.
+void TestSimRuntime::hostDrivesDevice()
+{
+    const QString bin = m_folders->root() + QLatin1String("/bin");
+    QVERIFY(QDir().mkpath(bin + "/plugins"));
+    QVERIFY(QFile::copy(QStringLiteral(ENGINE_FIXTURE_DIR "/libEngineTypes.so"), bin + "/plugins/libEngineTypes.so"));
+    QVERIFY(writeTestFile(bin + "/ZEB.conf", "[Info]\n[FbLibraries]\n01=EngineTypes\n[Simulation]\nPortOffset=31000\n"));
+
+    QLibrary library(QStringLiteral(SIMRUNTIME_LIBRARY));
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    using Create = ISimRuntime *(*)();
+    const auto create = reinterpret_cast<Create>(library.resolve("createSimRuntimeObject"));
+    QVERIFY(create);
+    ISimRuntime *runtime = create();
+    QVERIFY(runtime);
+    QCOMPARE(runtime->init(1, nullptr, true), 1);
+    // The security timer lives in the host's thread, not the runtime's.
+    QCOMPARE(Security::instance()->thread(), QThread::currentThread());
+    QVERIFY(runtime->runtimeController());
+    QVERIFY(runtime->console());
+    QVERIFY(!runtime->errorMessages().contains("Runtime Initialisierung fehlgeschlagen"));
+    QCOMPARE(runtime->cycleTime(), 100);
+    QTRY_VERIFY_WITH_TIMEOUT(runtime->runTime() >= 200, 10000);
+
+    runtime->setRunning(false);
+    QVERIFY(!runtime->isRunning());
+    // A cycle that had begun before the flag changed may still count.
+    QTest::qWait(150);
+    const qint64 stopped = runtime->runTime();
+    QTest::qWait(350);
+    QCOMPARE(runtime->runTime(), stopped);
+
+    runtime->setRunLimit(250);
+    runtime->setRunning(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!runtime->isRunning(), 10000);
+    QCOMPARE(runtime->runTime(), stopped + 300);
+    QCOMPARE(runtime->runLimit(), 0);
+
+    QPointer<QThread> thread = static_cast<SimRuntime *>(runtime)->firmwareController()->runtimeThread()->thread();
+    QElapsedTimer clock;
+    clock.start();
+    runtime->shutdown();
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(!thread || thread->isFinished());
 }
 
 ZEB_TEST_CLASS(TestSimRuntime)

@@ -38,4 +38,11 @@
         <translation>Runtime initialisation failed</translation>
     </message>
 </context>
+<context>
+    <name>FirmwareController</name>
+    <message>
+        <source>Runtime Initialisierung fehlgeschlagen</source>
+        <translation>Runtime initialisation failed</translation>
+    </message>
+</context>
 </TS>

@@ -23,6 +23,9 @@ public:
 
     // Null until run has created it; then valid for the life of the process.
     RuntimeController *controller() const;
+    // True once run has initialised the controller and confirmed; safe to
+    // read from the creator's thread after a wait that timed out.
+    bool initDone() const { return m_initDone; }
 
     // The creator's part: creates the thread object, starts it at the highest
     // priority as "RuntimeThread" and waits up to waitMs for its start. When

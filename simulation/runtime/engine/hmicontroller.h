@@ -1,0 +1,52 @@
+#pragma once
+// The display side of the simulated device: the HMI window, the shared block
+// text libraries and the HMI tool server. Until the display window, the text
+// library and the tool server exist, init only records its arguments, the
+// window is null and the text queries answer empty.
+
+#include <QObject>
+#include <QByteArray>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class HmiController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HmiController(QObject *parent = nullptr);
+    ~HmiController() override;
+
+    void setParentWidget(QWidget *parent);
+    QWidget *parentWidget() const;
+    void setHideDisplay(bool hide);
+    bool hideDisplay() const;
+    void init(int ident, qint64 pid);
+    int ident() const;
+    // Null until the display window exists.
+    QObject *hmiWindow() const;
+    // The port the tool server is to listen on: 503 for identity 1, else 513.
+    static int toolServerPort(int ident);
+
+    int textLibraryCount() const;
+    QByteArray textDatabase(int library) const;
+    QByteArray textDatabase2(int library) const;
+    QString libraryText(int library, int id) const;
+    QString text(int library, int id, int language) const;
+    void setLanguage(const QString &language);
+    QStringList libraryList(int library) const;
+    QStringList cachedLibraryList(int library, int language) const;
+
+signals:
+    void hmiCycleDone(QPixmap screen);
+
+public slots:
+    void slotCycleDone(QPixmap screen);
+
+private:
+    struct Private;
+    Private *d = nullptr;
+};

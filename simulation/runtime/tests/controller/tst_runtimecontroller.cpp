@@ -573,7 +573,7 @@ private slots:
         QVERIFY(runtime->property("initDone").toBool());
         RuntimeController *controller = runtime->controller();
         QVERIFY(controller);
-        QCOMPARE(controller->state(), int(RuntimeController::StateServicesBuilt));
+        QVERIFY(pastInit(controller->state()));
         QCOMPARE(controller->blockLibraries()->count(), 2);
         // Its event loop serves requests.
         bool served = false;

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <memory>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -27,7 +29,21 @@ void scriptedPeer(int socket, int, const char *bytes, int length)
 {
     if (length < 8)
         return;
-    struct Done { ~Done() { ++peerAnswered; } } done;
+    // Counted only once the master's side holds every byte sent: a frame
+    // handed to the loopback can still wait in the kernel's queue, and the
+    // test's next request must meet the extra frames already there.
+    struct Done
+    {
+        int socket;
+        ~Done()
+        {
+            QDeadlineTimer deadline(2000);
+            int unacknowledged = 0;
+            while (ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 && !deadline.hasExpired())
+                QThread::usleep(200);
+            ++peerAnswered;
+        }
+    } done{socket};
     QByteArray reply(bytes, 2);
     reply.append("\x00\x00\x00\x07", 4).append(bytes[6]).append("\x03\x04\x01\x02\x03\x04", 6);
     QByteArray other = reply;

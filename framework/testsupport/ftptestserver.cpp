@@ -1,20 +1,10 @@
 #include "ftptestserver.h"
+#include "zebtest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
-
-namespace {
-
-QString python()
-{
-    // The Debian packages (pyftpdlib) belong to the system's interpreter.
-    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                 : QStringLiteral("python3");
-}
-
-} // namespace
 
 FtpTestServer::FtpTestServer(const Options &options)
 {
@@ -29,7 +19,7 @@ FtpTestServer::FtpTestServer(const Options &options)
     if (options.throttleBytesPerSecond > 0)
         args << QStringLiteral("--throttle") << QString::number(options.throttleBytesPerSecond);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(python(), args);
+    m_process.start(ZebTest::systemPython(), args);
     if (!m_process.waitForStarted(5000))
         return;
     while (!m_process.canReadLine() && m_process.state() == QProcess::Running)

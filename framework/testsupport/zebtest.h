@@ -39,6 +39,10 @@ quint16 freeTcpPort();
 // since the test run installs every program the tests use.
 QString requireProgram(const QString &name);
 
+// The system's python3 (/usr/bin/python3), which Debian's python3 packages
+// belong to; else the first python3 on the path ("" and a warning without one).
+QString systemPython();
+
 // The names a shared library exports (nm -D --defined-only), sorted. Fails
 // the current test, and is empty, when nm does not run to a good end.
 QStringList definedExports(const QString &path);

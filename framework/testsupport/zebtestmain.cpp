@@ -142,15 +142,6 @@ quint16 ZebTest::freeTcpPort()
     return port;
 }
 
-QString ZebTest::requireProgram(const QString &name)
-{
-    const QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        qWarning("### program \"%s\" is not installed (scripts/install-deps.sh installs it)",
-                 qPrintable(name));
-    return path;
-}
-
 QStringList ZebTest::definedExports(const QString &path)
 {
     QProcess nm;

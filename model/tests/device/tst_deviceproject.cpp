@@ -16,13 +16,6 @@
 
 namespace {
 
-QString python()
-{
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return ZebTest::requireProgram(QStringLiteral("python3"));
-}
-
 GraphModelBlock *add(GraphModelBlock *page, int type, int sequence, const QString &text = QString())
 {
     auto block = new GraphModelBlock;
@@ -72,7 +65,7 @@ private slots:
         QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
 
         QProcess peer;
-        peer.start(python(), {QStringLiteral(CONTAINER_PEER), file,
+        peer.start(ZebTest::systemPython(), {QStringLiteral(CONTAINER_PEER), file,
                               QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0')),
                               QStringLiteral(CRYPT_PEER_DIR)});
         QVERIFY(peer.waitForFinished(20000));

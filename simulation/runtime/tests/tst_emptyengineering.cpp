@@ -13,18 +13,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace {
-
-// The Debian python3 carries crcmod, which the cipher peer needs.
-QString python()
-{
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return ZebTest::requireProgram(QStringLiteral("python3"));
-}
-
-} // namespace
-
 class TestEmptyEngineering : public QObject
 {
     Q_OBJECT
@@ -38,7 +26,7 @@ private slots:
         QVERIFY(QFile::copy(FileStorage::emptyEngineeringResource(), copy));
 
         QProcess peer;
-        peer.start(python(), {QStringLiteral(ZEB_TEST_DIR "/emptyengineering_peer.py"), copy,
+        peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/emptyengineering_peer.py"), copy,
                               QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0')),
                               QStringLiteral(CRYPT_PEER_DIR)});
         QVERIFY(peer.waitForFinished(20000));

@@ -22,19 +22,12 @@
 
 namespace {
 
-QString python()
-{
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return ZebTest::requireProgram(QStringLiteral("python3"));
-}
-
 QJsonArray peerCases()
 {
     static QJsonArray cases;
     if (cases.isEmpty()) {
         QProcess peer;
-        peer.start(python(), {QStringLiteral(ZEB_TEST_DIR "/commandstream_peer.py")});
+        peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/commandstream_peer.py")});
         if (peer.waitForFinished(20000))
             cases = QJsonDocument::fromJson(peer.readAllStandardOutput()).array();
     }

@@ -22,13 +22,6 @@
 
 namespace {
 
-QString python()
-{
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return ZebTest::requireProgram(QStringLiteral("python3"));
-}
-
 const QString peerScript = QStringLiteral(FIXTURE_SOURCE_DIR "/nvdata_peer.py");
 
 // A 12-byte record: CRC, then "hello" and padding.
@@ -223,7 +216,7 @@ private slots:
         QByteArray second(40, 'z');
         QCOMPARE(nvWrite(40, at, second.data()), 0);
         QCOMPARE(nvSave(), 0);
-        QCOMPARE(runPeer(python(), {peerScript, "check", path(), "8", "12", "20", "40"}), QStringLiteral("ok used 60"));
+        QCOMPARE(runPeer(ZebTest::systemPython(), {peerScript, "check", path(), "8", "12", "20", "40"}), QStringLiteral("ok used 60"));
     }
 
     void usedSizeFiveIsCheckedOverTheWholeImage_data()
@@ -240,12 +233,12 @@ private slots:
         QStringList arguments{peerScript, "used5", path()};
         if (match)
             arguments << "match";
-        QCOMPARE(runPeer(python(), arguments), QStringLiteral("written"));
+        QCOMPARE(runPeer(ZebTest::systemPython(), arguments), QStringLiteral("written"));
         usePath(path());
         nvLoad();
         QCOMPARE(nvUsedSize(), 8);
         QCOMPARE(std::memcmp(nvImage() + 100, "abcd", 4) == 0, loaded);
-        QCOMPARE(runPeer(python(), {peerScript, "check", path()}),
+        QCOMPARE(runPeer(ZebTest::systemPython(), {peerScript, "check", path()}),
                  loaded ? QStringLiteral("used 5") : QStringLiteral("ok used 8"));
     }
 
@@ -341,7 +334,7 @@ private slots:
         const QFileInfo info(path());
         QVERIFY(info.isFile() && !info.isSymLink());
         QCOMPARE(info.ownerId(), uint(::geteuid()));
-        QCOMPARE(runPeer(python(), {peerScript, "check", path()}), QStringLiteral("ok used 8"));
+        QCOMPARE(runPeer(ZebTest::systemPython(), {peerScript, "check", path()}), QStringLiteral("ok used 8"));
         // The file a link pointed at is never written.
         QCOMPARE(readTestFile(elsewhere), original);
     }
@@ -371,7 +364,7 @@ private slots:
         QCOMPARE(rntmSetFloat(2, 1, 0, 42.5f), 0);
         QVERIFY(nvDirty());
         QCOMPARE(nvSave(), 0);
-        QCOMPARE(runPeer(python(), {peerScript, "check", path(), "20", "12"}), QStringLiteral("ok used 32"));
+        QCOMPARE(runPeer(ZebTest::systemPython(), {peerScript, "check", path(), "20", "12"}), QStringLiteral("ok used 32"));
 
         load();
         float value = 0;

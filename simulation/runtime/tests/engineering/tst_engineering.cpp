@@ -43,14 +43,6 @@
 
 namespace {
 
-// The Debian python3 carries crcmod, which the cipher peer needs.
-QString python()
-{
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return ZebTest::requireProgram(QStringLiteral("python3"));
-}
-
 struct PeerCase {
     QString name;
     QString check, checkLine, load, loadLine;
@@ -60,7 +52,7 @@ struct PeerCase {
 QList<PeerCase> buildCases(const QString &folder)
 {
     int exitCode = -1;
-    const QString out = runPeer(python(), {QStringLiteral(ENGINEERING_PEER), folder,
+    const QString out = runPeer(ZebTest::systemPython(), {QStringLiteral(ENGINEERING_PEER), folder,
                                            QString::number(ModbusCrypt::builtInKey()),
                                            QStringLiteral(CRYPT_PEER_DIR)}, &exitCode);
     QList<PeerCase> cases;
@@ -331,7 +323,7 @@ private slots:
             "f=struct.unpack('>4H2I2H16s4B54s12sh15H',b)\n"
             "print('%04x %d %d %d %x %x %s %d.%d.%d.%d %s' % (f[0],f[1],f[2],f[3],f[4],f[5],f[8].hex(),"
             "f[9],f[10],f[11],f[12],f[14].rstrip(b'\\0').decode('latin-1')))\n");
-        QCOMPARE(runPeer(python(), {QStringLiteral("-c"), script, dir.filePath("info")}),
+        QCOMPARE(runPeer(ZebTest::systemPython(), {QStringLiteral("-c"), script, dir.filePath("info")}),
                  QStringLiteral("0801 0 0 0 8000 300000 00112233445566778899aabbccddeeff 2.0.0.0 151201R1213"));
         QCOMPARE(readTestFile(dir.filePath("info")).size(), 138);
 

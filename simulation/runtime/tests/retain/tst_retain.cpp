@@ -25,16 +25,9 @@ constexpr int Values = 920;
 constexpr int Trend = 99;
 const QByteArray Digest = QByteArray::fromHex("00112233445566778899aabbccddeeff");
 
-QString python()
-{
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return ZebTest::requireProgram(QStringLiteral("python3"));
-}
-
 QString peer(const QStringList &arguments)
 {
-    return runPeer(python(), QStringList{QStringLiteral(RETAIN_PEER)} + arguments);
+    return runPeer(ZebTest::systemPython(), QStringList{QStringLiteral(RETAIN_PEER)} + arguments);
 }
 
 QString flash()

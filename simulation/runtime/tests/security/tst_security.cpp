@@ -27,17 +27,9 @@ namespace {
 
 const QByteArray DefaultDigestHex("d41d8cd98f00b204e9800998ecf8427e");
 
-// The Debian python3 carries crcmod, which the cipher peer needs.
-QString python()
-{
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return ZebTest::requireProgram(QStringLiteral("python3"));
-}
-
 QString peer(const QStringList &arguments)
 {
-    return runPeer(python(), QStringList{QStringLiteral(SECURITY_PEER), QStringLiteral(CRYPT_PEER_DIR),
+    return runPeer(ZebTest::systemPython(), QStringList{QStringLiteral(SECURITY_PEER), QStringLiteral(CRYPT_PEER_DIR),
                                          QString::number(ModbusCrypt::builtInKey())} + arguments);
 }
 

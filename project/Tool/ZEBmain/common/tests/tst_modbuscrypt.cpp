@@ -11,18 +11,10 @@ namespace {
 
 constexpr quint64 TestKey = 0xF00DCAFE12345678ull;
 
-// The Debian python3 carries crcmod; a python on PATH may not.
-QString python()
-{
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return ZebTest::requireProgram(QStringLiteral("python3"));
-}
-
 QString runPeer(const QStringList &arguments)
 {
     QProcess peer;
-    peer.start(python(), QStringList{QStringLiteral(ZEB_TEST_DIR "/crypt_peer.py")} + arguments);
+    peer.start(ZebTest::systemPython(), QStringList{QStringLiteral(ZEB_TEST_DIR "/crypt_peer.py")} + arguments);
     if (!peer.waitForFinished(10000))
         return QStringLiteral("ERROR peer did not finish");
     return QString::fromLatin1(peer.readAllStandardOutput()).trimmed()
@@ -43,7 +35,7 @@ class TestModbusCrypt : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(!python().isEmpty());
+        QVERIFY(!ZebTest::systemPython().isEmpty());
     }
 
     // Every flag combination in both directions against an independent peer.

@@ -10,14 +10,6 @@
 
 namespace HmiTest {
 
-// The Debian python3 carries crcmod, which the cipher peer needs.
-QString python()
-{
-    if (QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-        return QStringLiteral("/usr/bin/python3");
-    return ZebTest::requireProgram(QStringLiteral("python3"));
-}
-
 QJsonObject words(int tag, const QList<int> &values)
 {
     QJsonArray array;
@@ -55,7 +47,7 @@ bool writeProject(QJsonObject spec)
     specFile.write(QJsonDocument(spec).toJson());
     specFile.flush();
     QProcess peer;
-    peer.start(python(), {QStringLiteral(ZEB_TEST_DIR "/hmi_peer.py"), QStringLiteral("write"),
+    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/hmi_peer.py"), QStringLiteral("write"),
                           specFile.fileName()});
     if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
         qWarning() << "hmi_peer.py:" << peer.readAllStandardError();

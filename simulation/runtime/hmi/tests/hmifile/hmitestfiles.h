@@ -8,7 +8,6 @@
 
 namespace HmiTest {
 
-QString python();
 QJsonObject words(int tag, const QList<int> &values);
 QJsonObject text(int language, int index, const QString &text);
 QJsonObject rawHex(const QByteArray &hex);

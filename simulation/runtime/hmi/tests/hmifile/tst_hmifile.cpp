@@ -407,7 +407,7 @@ private slots:
     {
         const QString out = m_dir.filePath(QStringLiteral("mutations.bin"));
         QProcess peer;
-        peer.start(python(), {QStringLiteral(ZEB_TEST_DIR "/hmi_peer.py"), QStringLiteral("mutate"),
+        peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/hmi_peer.py"), QStringLiteral("mutate"),
                               QStringLiteral("72"), QStringLiteral("100000"), out});
         QVERIFY(peer.waitForFinished(300000));
         QCOMPARE(peer.exitCode(), 0);
@@ -435,7 +435,7 @@ private slots:
         QVERIFY(loaded < streams);
 
         // The unharmed stream, read by the same walk.
-        peer.start(python(), {QStringLiteral(ZEB_TEST_DIR "/hmi_peer.py"), QStringLiteral("full"), out});
+        peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/hmi_peer.py"), QStringLiteral("full"), out});
         QVERIFY(peer.waitForFinished(60000));
         QVERIFY(file.seek(0));
         const QByteArray full = file.readAll();

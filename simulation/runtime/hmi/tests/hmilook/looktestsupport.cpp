@@ -1,6 +1,7 @@
 #include "looktestsupport.h"
 
 #include "goldenpicture.h"
+#include "zebtest.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -12,16 +13,10 @@
 
 namespace HmiLookTest {
 
-QString python()
-{
-    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                 : QStringLiteral("python3");
-}
-
 QString peer(const QStringList &arguments)
 {
     QProcess process;
-    process.start(python(), QStringList{QStringLiteral(HMILOOK_PEER)} + arguments);
+    process.start(ZebTest::systemPython(), QStringList{QStringLiteral(HMILOOK_PEER)} + arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         qWarning().noquote() << "peer failed:" << process.readAllStandardError();

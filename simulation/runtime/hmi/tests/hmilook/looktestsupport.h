@@ -10,8 +10,6 @@ class QWidget;
 
 namespace HmiLookTest {
 
-// Debian's python3, which carries PIL.
-QString python();
 // Runs the peer; its standard output, or a null string when it failed.
 QString peer(const QStringList &arguments);
 // Writes an HMI.conf from {"group": {"key": "value"}} through configparser.

@@ -43,6 +43,10 @@ QString requireProgram(const QString &name);
 // belong to; else the first python3 on the path ("" and a warning without one).
 QString systemPython();
 
+// Runs a peer program (found on the path) to its end, at most 60 s: its
+// standard output. exitCode, when given, is -1 after a crash.
+QString peerOutput(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
+
 // The names a shared library exports (nm -D --defined-only), sorted. Fails
 // the current test, and is empty, when nm does not run to a good end.
 QStringList definedExports(const QString &path);

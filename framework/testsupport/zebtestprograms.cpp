@@ -1,6 +1,7 @@
 #include "zebtest.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 // Apart from the shared main, so that a program with a main of its own (a
@@ -20,4 +21,14 @@ QString ZebTest::requireProgram(const QString &name)
         qWarning("### program \"%s\" is not installed (scripts/install-deps.sh installs it)",
                  qPrintable(name));
     return path;
+}
+
+QString ZebTest::peerOutput(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    process.start(requireProgram(program), arguments);
+    process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput());
 }

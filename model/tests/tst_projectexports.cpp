@@ -107,14 +107,6 @@ QByteArray mapWithHugeCount()
     return qCompress(bytes);
 }
 
-QString runPeer(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(ZebTest::requireProgram(program), arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 } // namespace
 
 // A library's catalog imported from the catalog tool's container: kept in
@@ -496,7 +488,7 @@ void TestProjectExports::informationSheet()
     const QVariantMap data = sheets.at(0).at(0).toMap();
     QVERIFY(data.contains(QStringLiteral("BlockName")) && data.value(QStringLiteral("BlockName")).toString().isEmpty());
     QVERIFY(data.contains(QStringLiteral("BlockPath")) && data.value(QStringLiteral("BlockPath")).toString().isEmpty());
-    const QString text = runPeer(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString text = ZebTest::peerOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     int at = 0;
     for (const QString &expected : {QStringLiteral("Name"), QStringLiteral("Kessel 3"), QStringLiteral("Version"),
                                     QStringLiteral("1.4"), QStringLiteral("Erzeugungsdatum"),

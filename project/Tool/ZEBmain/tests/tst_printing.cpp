@@ -50,16 +50,6 @@ GraphModelBlock *addPage(GraphModelBlock *parent, const QString &text)
     return addBlock(parent, 10000, text, false);
 }
 
-QString runPeer(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
-{
-    QProcess process;
-    process.start(ZebTest::requireProgram(program), arguments);
-    process.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Names of the list's entries, "-" for a closing entry.
 QStringList names(const BlockList &list)
 {
@@ -189,7 +179,7 @@ void TestPrinter::sheetsAndFrames()
         // Nothing is complete before the printer is gone.
     }
     int code = -1;
-    const QString info = runPeer(QStringLiteral("pdfinfo"), {path}, &code);
+    const QString info = ZebTest::peerOutput(QStringLiteral("pdfinfo"), {path}, &code);
     QCOMPARE(code, 0);
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(sheets))), qPrintable(info));
     const QRegularExpressionMatch size =
@@ -202,7 +192,7 @@ void TestPrinter::sheetsAndFrames()
     QVERIFY(qAbs(shortSide - 595.3) < 1 && qAbs(longSide - 841.9) < 1);
     QCOMPARE(width > height, orientation == int(QPrinter::Landscape));
 
-    const QString text = runPeer(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QString text = ZebTest::peerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     int at = 0;
     for (int i = 1; i <= sheets; ++i) {
         const int found = text.indexOf(QStringLiteral("Seite %1").arg(i), at);
@@ -217,7 +207,7 @@ void TestPrinter::sheetsAndFrames()
         QRegularExpression(QStringLiteral("(\\d\\d)\\.(\\d\\d)\\.(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d)")).match(text);
     QVERIFY(stamp.hasMatch());
     QVERIFY(QDateTime::fromString(stamp.captured(0), QStringLiteral("dd.MM.yyyy hh:mm:ss")) >= before);
-    runPeer(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code);
+    ZebTest::peerOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &code);
     QCOMPARE(code, 0);
 }
 

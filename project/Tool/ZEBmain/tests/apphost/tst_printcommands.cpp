@@ -14,6 +14,7 @@
 #include "mainwindowui.h"
 #include "modelbuilder.h"
 #include "projectmodel.h"
+#include "zebtest.h"
 #include "qoxsettings.h"
 
 #include <QAction>
@@ -32,21 +33,6 @@
 #include <QtTest>
 
 namespace {
-
-QString peer(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
-{
-    QProcess process;
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) {
-        qWarning("### %s is missing", qPrintable(program));
-        return QString();
-    }
-    process.start(path, arguments);
-    process.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -228,7 +214,7 @@ void TestPrintCommands::wholePrint()
     QCOMPARE(QoxSettings().value(QStringLiteral("Settings/LastPrintDir")).toString(), dir->path());
 
     int code = -1;
-    const QString info = peer(QStringLiteral("pdfinfo"), {pdf}, &code);
+    const QString info = ZebTest::peerOutput(QStringLiteral("pdfinfo"), {pdf}, &code);
     QCOMPARE(code, 0);
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     QVERIFY(pages.hasMatch());
@@ -239,7 +225,7 @@ void TestPrintCommands::wholePrint()
         QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
     QVERIFY(size.hasMatch() && size.captured(1).toDouble() > size.captured(2).toDouble());
 
-    const QString text = peer(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = ZebTest::peerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     const QStringList sheetTexts = text.split(QLatin1Char('\f'));
     int at = 0;
     for (int i = 1; i <= sheets; ++i) {
@@ -259,7 +245,7 @@ void TestPrintCommands::wholePrint()
 
     // The diagram sheet shows the block colour, nothing right of the frame.
     const QString prefix = dir->filePath(QStringLiteral("sheet"));
-    peer(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("2"),
+    ZebTest::peerOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("2"),
                                       QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-png"), pdf, prefix});
     const QStringList images = QDir(dir->path()).entryList({QStringLiteral("sheet*.png")});
     QCOMPARE(images.size(), 1);
@@ -277,7 +263,7 @@ void TestPrintCommands::wholePrint()
         for (int x = image.width() * 97 / 100; x < image.width(); ++x)
             QCOMPARE(image.pixelColor(x, y), QColor(Qt::white));
 
-    peer(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+    ZebTest::peerOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
     QCOMPARE(code, 0);
 
     // Printing every page, the hidden one too, changed nothing.
@@ -300,9 +286,9 @@ void TestPrintCommands::informationOnly()
     });
     trigger("actionPrint");
     QCOMPARE(opened.size(), 1);
-    const QString info = peer(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = ZebTest::peerOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-    QVERIFY(peer(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Seite 1")));
+    QVERIFY(ZebTest::peerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Seite 1")));
 }
 
 void TestPrintCommands::unwritablePdf()

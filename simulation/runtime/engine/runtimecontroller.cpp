@@ -78,13 +78,13 @@ private:
     RuntimeController *m_controller;
 };
 
+} // namespace
+
 bool debugFeatureTrue(const QString &key)
 {
     const QString text = ZebCommonLib::debugFeatureValue(key, QStringLiteral("false")).toString().trimmed();
     return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
 }
-
-} // namespace
 
 RuntimeController::RuntimeController(QObject *parent)
     : QObject(parent)
@@ -259,7 +259,8 @@ void RuntimeController::startRuntime()
         nvLoad();
     // 13.
     rntmInitAll();
-    // 14. applyNetworkSettings comes with the network settings.
+    // 14.
+    applyNetworkSettings();
     // 15.-17.
     HardwareClient *hardware = HardwareClient::instance();
     hardware->clearBoardBlocks();
@@ -285,7 +286,8 @@ bool RuntimeController::loadEngineering()
     if (!d)
         return false;
     FileStorage *storage = FileStorage::instance();
-    // 1. The USB import comes with its part.
+    // 1.
+    importUsbEngineering();
     // 2.
     const QString engineering = storage->engineeringFile();
     const QString delivered = storage->tempFileName(engineering, QStringLiteral(".tmp"));

@@ -55,6 +55,14 @@ public:
     // True when a valid or the default engineering is loaded.
     bool loadEngineering();
     bool loadParameterFile();
+    // The simulated USB stick (folder "usb" of the data folder): once per
+    // controller, with "checkLoadFromExternalUsb", offers its engineering or
+    // firmware archive and waits for the confirmation on register 246.
+    void importUsbEngineering();
+    void importUsbFirmware();
+    // The network settings files eth0 and eth1 into the network blocks.
+    void applyNetworkSettings();
+    void applyEthSettings(int n);
     // Also from the host's thread: removes the device files and asks the
     // runtime thread for a stop and reload.
     void resetEngineering();
@@ -145,6 +153,10 @@ signals:
     void appendLogFile(QString text);
 
 private:
+    // Polls the state word every 10 ms, serving the thread's events, until
+    // it is no longer `from` or the time is up; the state then.
+    int waitForStateChange(int from, int timeoutMs);
+    int deviceState() const;
     void setState(int state);
     void runLoad();
     void changedInstances();

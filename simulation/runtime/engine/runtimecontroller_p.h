@@ -28,6 +28,9 @@ class RuntimeCycleServices;
 class RuntimeData;
 class ThreadObject;
 
+// "true" (any case) or "1" under DebugFeatures of ZEB.conf.
+bool debugFeatureTrue(const QString &key);
+
 struct RuntimeControllerPrivate
 {
     // Also read from the host's thread.

@@ -116,6 +116,11 @@ int RuntimeData::lockWaitMs()
     return LockWaitMs * waitScale / 100;
 }
 
+int RuntimeData::scaledWaitMs(int ms)
+{
+    return int(qint64(ms) * waitScale / 100);
+}
+
 std::unique_ptr<QMutexLocker> RuntimeData::holdLock()
 {
     return std::make_unique<QMutexLocker>(&d->lock);

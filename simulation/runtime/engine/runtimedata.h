@@ -55,6 +55,8 @@ public:
     // The lock's wait, 5000 ms scaled by percent (tests shorten it).
     static void setWaitScale(int percent);
     static int lockWaitMs();
+    // Any of the device's waits (ms) under the same scale.
+    static int scaledWaitMs(int ms);
 
     // Held for as long as the returned object lives (tests of the time-out).
     std::unique_ptr<class QMutexLocker> holdLock();

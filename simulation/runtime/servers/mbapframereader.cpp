@@ -12,6 +12,8 @@ MbapFrameReader::Result MbapFrameReader::next(QByteArray &header, QByteArray &pd
     if (m_buffer.size() < 6 + length)
         return NeedMore;
     if (length < 2) {
+        header = m_buffer.left(6 + length);
+        pdu.clear();
         m_buffer.remove(0, 6 + length);
         return Skipped;
     }

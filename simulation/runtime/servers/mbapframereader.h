@@ -10,7 +10,7 @@ public:
     enum Result {
         NeedMore, // nothing whole yet
         Frame,    // header and pdu hold a request
-        Skipped,  // a frame too short to hold a function code was consumed
+        Skipped,  // a frame too short to hold a function code was consumed (header set)
         Broken,   // a length no request can have: close the connection
     };
 

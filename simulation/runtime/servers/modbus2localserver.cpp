@@ -55,6 +55,16 @@ QString Modbus2LocalServer::serverPath(const QString &name)
 bool Modbus2LocalServer::listen(const QString &name)
 {
     const QString path = serverPath(name);
+    if (!freeSocketPath(path))
+        return false;
+    const bool ok = d->server.listen(path);
+    if (!ok)
+        qDebug().noquote() << QStringLiteral("### Modbus2LocalServer: cannot listen on %1: %2").arg(path, d->server.errorString());
+    return ok;
+}
+
+bool Modbus2LocalServer::freeSocketPath(const QString &path)
+{
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         QLocalSocket probe;
@@ -71,10 +81,7 @@ bool Modbus2LocalServer::listen(const QString &name)
         }
         QLocalServer::removeServer(path);
     }
-    const bool ok = d->server.listen(path);
-    if (!ok)
-        qDebug().noquote() << QStringLiteral("### Modbus2LocalServer: cannot listen on %1: %2").arg(path, d->server.errorString());
-    return ok;
+    return true;
 }
 
 void Modbus2LocalServer::close()

@@ -23,6 +23,9 @@ public:
 
     // The path a name is listened on.
     static QString serverPath(const QString &name);
+    // True when nothing holds path: a socket file no server answers on is
+    // removed; a live socket or any other file keeps it.
+    static bool freeSocketPath(const QString &path);
 
 private slots:
     void slotNewConnection();

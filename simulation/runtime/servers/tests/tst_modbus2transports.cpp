@@ -1,3 +1,4 @@
+#include "clientthread.h"
 #include "registerhandler.h"
 
 #include "modbus2localserver.h"
@@ -59,22 +60,6 @@ bool runPeer(QProcess &process, const QString &program, const QStringList &args,
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A blocking client call run in a thread of its own while this one serves.
-template <typename F>
-void inThread(F body)
-{
-    std::atomic<bool> done{false};
-    std::thread thread([&] {
-        body();
-        done = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 20000)
-        QTest::qWait(2);
-    thread.join();
 }
 
 // What modbus_peer.py prints against a fresh RegisterHandler (register

@@ -37,6 +37,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <ctime>
 #include <future>
 #include <memory>
 #include <thread>
@@ -838,7 +839,411 @@ private slots:
     }
 };
 
+// The simulated USB stick: the engineering and firmware offers, the
+// confirmation through the state word, and the network settings files.
+class TestUsbImport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EnginePlugins> m_plugins;
+    QTemporaryDir m_cases;
+    QByteArray m_empty;
+
+    QByteArray caseFile(const QString &name) { return readTestFile(m_cases.filePath(name)); }
+    static QString dataPath(const QString &name) { return FileStorage::instance()->dataDir() + '/' + name; }
+
+    bool setUp(bool enabled, const QByteArray &debugFeatures = QByteArray())
+    {
+        if (!configure(*m_plugins, "[FbLibraries]\n01=EngineTypes\n02=EngineSkipped\n[Settings]\n"
+                                   "checkLoadFromExternalUsb=" + QByteArray(enabled ? "true" : "false")
+                                   + "\n[DebugFeatures]\nKeepSimulationEngineering=true\n" + debugFeatures))
+            return false;
+        FileStorage::instance()->init(2);
+        QDir(FileStorage::instance()->dataDir()).removeRecursively();
+        FileStorage::instance()->init(2);
+        ErrorMessages::instance()->clear();
+        return QDir().mkpath(dataPath("usb/ZEBEngFiles"));
+    }
+
+    // Answers the first offer (state 7 or 8) with `answer` from a call
+    // queued into this thread, as a server on the runtime thread would.
+    struct Responder {
+        RuntimeController *controller = nullptr;
+        int answer = 0;
+        QList<int> offers;
+        QTimer timer;
+        void start()
+        {
+            timer.setInterval(1);
+            QObject::connect(&timer, &QTimer::timeout, [this] {
+                const int state = controller->runtimeData() ? controller->runtimeData()->state() : 0;
+                if ((state == 7 || state == 8) && (offers.isEmpty() || offers.last() != state)) {
+                    offers.append(state);
+                    if (answer)
+                        controller->runtimeData()->setState(answer);
+                }
+            });
+            timer.start();
+        }
+    };
+
+    // Starts a controller of ident 2 with the responder; the states it set.
+    QList<int> run(int answer, QList<int> *offers = nullptr)
+    {
+        RuntimeController controller;
+        controller.init(2);
+        RecordingServices services(&controller);
+        controller.setCycleServices(&services);
+        Responder responder;
+        responder.controller = &controller;
+        responder.answer = answer;
+        responder.start();
+        controller.initRuntime();
+        controller.startRuntime();
+        if (offers)
+            *offers = responder.offers;
+        return services.states;
+    }
+
+    static bool tar(const QString &folder, const QString &archive, const QString &member)
+    {
+        if (!writeTestFile(folder + '/' + member, "firmware " + archive.toUtf8()))
+            return false;
+        int code = -1;
+        runPeer(QStringLiteral("tar"), {QStringLiteral("czf"), folder + '/' + archive, QStringLiteral("-C"), folder, member},
+                &code);
+        return code == 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ZebTest::requireProgram(QStringLiteral("tar"));
+        m_plugins = std::make_unique<EnginePlugins>();
+        QVERIFY(m_plugins->isValid());
+        QVERIFY(copyPlugin(*m_plugins, QStringLiteral("EngineSkipped")));
+        QVERIFY(copyPlugin(*m_plugins, QStringLiteral("EngineNetwork")));
+        QVERIFY(copyPlugin(*m_plugins, QStringLiteral("EngineNetworkSmall")));
+        QVERIFY(buildCases(m_cases.path()).size() > 20);
+        m_empty = readTestFile(FileStorage::emptyEngineeringResource());
+        QVERIFY(!m_empty.isEmpty());
+        RuntimeData::setWaitScale(1);
+    }
+
+    void cleanupTestCase()
+    {
+        RuntimeData::setWaitScale(100);
+        m_plugins.reset();
+    }
+
+    void engineering_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("stickQdf"); // a case of the peer, "" none
+        QTest::addColumn<bool>("stickCpf");
+        QTest::addColumn<int>("answer");       // 0: nobody confirms
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<QString>("loaded");   // "old" or "stick"
+        QTest::addColumn<bool>("cpfCopied");
+        // Old engineering: "complete"; the stick's valid one has another digest.
+        QTest::newRow("switched off") << false << "skipped_899_values" << true << 9
+                                      << QList<int>{3, 4, 134} << "old" << false;
+        QTest::newRow("empty stick") << true << "" << false << 9 << QList<int>{3, 3, 4, 134} << "old" << false;
+        QTest::newRow("not confirmed") << true << "skipped_899_values" << true << 0
+                                       << QList<int>{3, 8, 3, 4, 134} << "old" << false;
+        QTest::newRow("refused with 5") << true << "skipped_899_values" << true << 5
+                                        << QList<int>{3, 8, 3, 4, 134} << "old" << false;
+        QTest::newRow("confirmed") << true << "skipped_899_values" << true << 9
+                                   << QList<int>{3, 8, 3, 4, 134} << "stick" << true;
+        QTest::newRow("failed check still offers the companion") << true << "unknown_type" << true << 9
+                                                               << QList<int>{3, 8, 3, 4, 134} << "old" << true;
+    }
+
+    void engineering()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, stickQdf);
+        QFETCH(bool, stickCpf);
+        QFETCH(int, answer);
+        QFETCH(QList<int>, states);
+        QFETCH(QString, loaded);
+        QFETCH(bool, cpfCopied);
+        QVERIFY(setUp(enabled));
+        const QString engineering = FileStorage::instance()->engineeringFile();
+        QVERIFY(writeTestFile(engineering, caseFile("complete.qdf")));
+        QVERIFY(writeTestFile(FileStorage::instance()->programFile(), "old programs"));
+        if (!stickQdf.isEmpty())
+            QVERIFY(writeTestFile(dataPath("usb/ZEBEngFiles/ZEBEng.qdf"), caseFile(stickQdf + ".qdf")));
+        if (stickCpf)
+            QVERIFY(writeTestFile(dataPath("usb/ZEBEngFiles/ZEBEng.cpf"), "stick companion"));
+        QCOMPARE(run(answer), states);
+        const QByteArray expected = caseFile((loaded == "old" ? QStringLiteral("complete") : stickQdf) + ".qdf");
+        QCOMPARE(readTestFile(engineering), expected);
+        QCOMPARE(readTestFile(FileStorage::instance()->companionFile()) == "stick companion", cpfCopied);
+        // A taken engineering removes the old program file, so that the
+        // next load extracts the new one.
+        QCOMPARE(QFile::exists(FileStorage::instance()->programFile()), loaded == "old");
+        // The stick is never changed.
+        if (!stickQdf.isEmpty())
+            QVERIFY(QFile::exists(dataPath("usb/ZEBEngFiles/ZEBEng.qdf")));
+    }
+
+    // A companion file alone is offered; with the engineering kept, an old
+    // companion file in the data folder is not overwritten.
+    void companionNeverOverwrites()
+    {
+        QVERIFY(setUp(true));
+        QVERIFY(writeTestFile(FileStorage::instance()->engineeringFile(), caseFile("complete.qdf")));
+        QVERIFY(writeTestFile(FileStorage::instance()->companionFile(), "device companion"));
+        QVERIFY(writeTestFile(dataPath("usb/ZEBEngFiles/ZEBEng.cpf"), "stick companion"));
+        QList<int> offers;
+        run(9, &offers);
+        QCOMPARE(offers, QList<int>{8});
+        QCOMPARE(readTestFile(FileStorage::instance()->companionFile()), QByteArray("device companion"));
+    }
+
+    // Once per controller: a second load of the same controller offers nothing.
+    void oncePerController()
+    {
+        QVERIFY(setUp(true));
+        QVERIFY(writeTestFile(dataPath("usb/ZEBEngFiles/ZEBEng.cpf"), "stick companion"));
+        RuntimeController controller;
+        controller.init(2);
+        RecordingServices services(&controller);
+        controller.setCycleServices(&services);
+        controller.initRuntime();
+        controller.startRuntime();
+        controller.startRuntime();
+        QCOMPARE(services.states, (QList<int>{3, 8, 3, 4, 134, 3, 4, 134}));
+    }
+
+    void firmware_data()
+    {
+        QTest::addColumn<QStringList>("archives");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("copied"); // "" nothing
+        QTest::newRow("root file system before full")
+            << QStringList{"ZK207.1.0.155.tar.gz", "ZK207.1.0.155.rootfs.tar.gz"} << 9 << "ZK207.1.0.155.rootfs.tar.gz";
+        QTest::newRow("full before update")
+            << QStringList{"ZK207.1.0.155.update.tar.gz", "ZK207.1.0.155.tar.gz"} << 9 << "ZK207.1.0.155.tar.gz";
+        QTest::newRow("update alone") << QStringList{"ZK207.1.0.155.update.tar.gz"} << 9
+                                      << "ZK207.1.0.155.update.tar.gz";
+        QTest::newRow("last listed of a kind") << QStringList{"ZK207.1.0.154.tar.gz", "ZK207.1.0.155.tar.gz"} << 9
+                                               << "ZK207.1.0.155.tar.gz";
+        QTest::newRow("eight-character version: asked, nothing copied")
+            << QStringList{"ZK207.1.0.1550.rootfs.tar.gz"} << 9 << "";
+        QTest::newRow("not confirmed") << QStringList{"ZK207.1.0.155.tar.gz"} << 0 << "";
+    }
+
+    void firmware()
+    {
+        QFETCH(QStringList, archives);
+        QFETCH(int, answer);
+        QFETCH(QString, copied);
+        QVERIFY(setUp(true));
+        QTemporaryDir work;
+        for (const QString &name : archives) {
+            QVERIFY(tar(work.path(), name, name + ".bin"));
+            QVERIFY(QFile::copy(work.filePath(name), dataPath("usb/" + name)));
+        }
+        QList<int> offers;
+        // The firmware offer's state, then the engineering's restore.
+        QCOMPARE(run(answer, &offers), (QList<int>{3, 7, 3, 3, 4, 134}));
+        QCOMPARE(offers, QList<int>{7});
+        const QString target = dataPath("FirmwareUpdate.tar.gz");
+        QCOMPARE(QFile::exists(target), !copied.isEmpty());
+        if (copied.isEmpty())
+            return;
+        QCOMPARE(runPeer(QStringLiteral("cmp"), {target, dataPath("usb/" + copied)}), QString());
+        QCOMPARE(runPeer(QStringLiteral("tar"), {QStringLiteral("tzf"), target}), copied + ".bin");
+    }
+
+    void firmwareKeepsAnExistingUpdate()
+    {
+        QVERIFY(setUp(true));
+        QTemporaryDir work;
+        QVERIFY(tar(work.path(), QStringLiteral("ZK207.1.0.155.tar.gz"), QStringLiteral("image.bin")));
+        QVERIFY(QFile::copy(work.filePath("ZK207.1.0.155.tar.gz"), dataPath("usb/ZK207.1.0.155.tar.gz")));
+        QVERIFY(writeTestFile(dataPath("FirmwareUpdate.tar.gz"), "waiting update"));
+        run(9);
+        QCOMPARE(readTestFile(dataPath("FirmwareUpdate.tar.gz")), QByteArray("waiting update"));
+    }
+
+    // The wait serves calls queued into the runtime thread and sleeps
+    // between its looks at the state word.
+    void waitServesTheThread()
+    {
+        QVERIFY(setUp(true));
+        QVERIFY(writeTestFile(dataPath("usb/ZEBEngFiles/ZEBEng.cpf"), "stick companion"));
+        RuntimeController controller;
+        controller.init(2);
+        bool served = false;
+        QMetaObject::invokeMethod(&controller, [&served] { served = true; }, Qt::QueuedConnection);
+        timespec before{}, after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        QElapsedTimer wall;
+        wall.start();
+        controller.importUsbEngineering();
+        const qint64 wallMs = wall.elapsed();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        const double cpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+        QVERIFY(served);
+        QVERIFY2(wallMs >= 590, qPrintable(QString::number(wallMs)));
+        QVERIFY2(cpuMs < 0.1 * wallMs, qPrintable(QStringLiteral("%1 ms of %2 ms").arg(cpuMs).arg(wallMs)));
+    }
+
+    void netmask_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("netmask");
+        // The expected masks from python's ipaddress for 0..32; 33 is all ones.
+        int code = -1;
+        const QString table = runPeer(ZebTest::systemPython(),
+                                      {QStringLiteral("-c"),
+                                       QStringLiteral("import ipaddress\n"
+                                                      "for p in range(34):\n"
+                                                      "    m = ipaddress.IPv4Network('0.0.0.0/%d' % min(p, 32)).netmask\n"
+                                                      "    print(p, m)\n")},
+                                      &code);
+        QCOMPARE(code, 0);
+        for (const QString &line : table.split('\n')) {
+            const QStringList f = line.split(' ');
+            QTest::newRow(qPrintable("/" + f[0])) << f[0] << f[1];
+        }
+        QTest::newRow("unreadable") << "x" << "0.0.0.0";
+        QTest::newRow("missing") << "" << "0.0.0.0";
+        QTest::newRow("negative") << "-4" << "0.0.0.0";
+        QTest::newRow("huge") << "99999999999" << "255.255.255.255";
+    }
+
+    void netmask()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, netmask);
+        QVERIFY(setUp(true, "WorkaroundEthSettings=true\n"));
+        QVERIFY(m_plugins->startEngine({QStringLiteral("EngineNetwork")}));
+        memPoolInit(nullptr, 0);
+        rntmInit();
+        QCOMPARE(rntmSetCapacity(2), 0);
+        QCOMPARE(rntmAddInstance(9997), 0);
+        QCOMPARE(rntmAddInstance(9996), 0);
+        QCOMPARE(rntmAllocateInstances(), 0);
+        QVERIFY(writeTestFile(dataPath("eth0"), "method=manual\naddress1=10.1.2.3/" + prefix.toLatin1()
+                                                    + ",10.1.0.1\n"));
+        RuntimeController controller;
+        controller.applyEthSettings(0);
+        const char *data = static_cast<const char *>(rntmInstance(1)) + BlockHeaderSize;
+        QCOMPARE(QString::fromLatin1(data + 66), netmask);
+    }
+
+    void ethSettings_data()
+    {
+        QTest::addColumn<QByteArray>("eth0");   // file text, "-" no file
+        QTest::addColumn<QByteArray>("eth1");
+        QTest::addColumn<QByteArray>("features");
+        QTest::addColumn<QList<int>>("types");  // instances in number order
+        QTest::addColumn<QString>("library");
+        // "method|address|netmask|gateway|dns" of instance 1 and 2 afterwards.
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray on = "WorkaroundEthSettings=true\n";
+        const QString untouched = QStringLiteral("7|pre|pre|pre|pre");
+        QTest::newRow("both interfaces")
+            << QByteArray("method=manual\naddress1=192.168.1.10/16,192.168.1.1\ndns=8.8.8.8;9.9.9.9\n")
+            << QByteArray("method=manual\naddress1=10.0.0.2/24,10.0.0.1\n") << on << QList<int>{9997, 9996}
+            << "EngineNetwork"
+            << QStringList{"1|192.168.1.10|255.255.0.0|192.168.1.1|8.8.8.8", "1|10.0.0.2|255.255.255.0|10.0.0.1|"};
+        QTest::newRow("auto writes the method only")
+            << QByteArray("method=auto\naddress1=192.168.1.10/16,192.168.1.1\n") << QByteArray("-") << on
+            << QList<int>{9997, 9996} << "EngineNetwork" << QStringList{"0|pre|pre|pre|pre", untouched};
+        QTest::newRow("no method line is automatic")
+            << QByteArray("address1=192.168.1.10/16,192.168.1.1\n") << QByteArray("-") << on
+            << QList<int>{9997, 9996} << "EngineNetwork" << QStringList{"0|pre|pre|pre|pre", untouched};
+        QTest::newRow("later lines win")
+            << QByteArray("method=manual\naddress1=1.1.1.1/8,1.0.0.1\naddress1=2.2.2.2/32,2.0.0.1\nmethod=bogus\n")
+            << QByteArray("-") << on << QList<int>{9997, 9996} << "EngineNetwork"
+            << QStringList{"1|2.2.2.2|255.255.255.255|2.0.0.1|", untouched};
+        QTest::newRow("switched off") << QByteArray("method=manual\naddress1=1.1.1.1/8,1.0.0.1\n") << QByteArray("-")
+                                      << QByteArray() << QList<int>{9997, 9996} << "EngineNetwork"
+                                      << QStringList{untouched, untouched};
+        QTest::newRow("missing files") << QByteArray("-") << QByteArray("-") << on << QList<int>{9997, 9996}
+                                       << "EngineNetwork" << QStringList{untouched, untouched};
+        QTest::newRow("wrong types") << QByteArray("method=manual\n") << QByteArray("method=manual\n") << on
+                                     << QList<int>{9996, 9997} << "EngineNetwork" << QStringList{untouched, untouched};
+        QTest::newRow("one instance: interface 1 only")
+            << QByteArray("method=manual\n") << QByteArray("method=manual\naddress1=3.3.3.3/24,3.3.3.1\n") << on
+            << QList<int>{9996} << "EngineNetwork" << QStringList{"1|3.3.3.3|255.255.255.0|3.3.3.1|"};
+        QTest::newRow("other types around")
+            << QByteArray("method=manual\naddress1=4.4.4.4/24,4.4.4.1\n") << QByteArray("-") << on
+            << QList<int>{9995, 9997, 9996} << "EngineNetwork"
+            << QStringList{untouched, "1|4.4.4.4|255.255.255.0|4.4.4.1|", untouched};
+        // Texts are cut to 63 characters; a line counts by its first 255.
+        const QByteArray longDns = "dns=" + QByteArray(100, 'd');
+        const QByteArray longLine = "method=manual\n" + longDns + "\n" + QByteArray(300, 'x')
+            + "address1=9.9.9.9/8,9.0.0.1\naddress1=5.5.5.5/8,5.0.0.1\n";
+        QTest::newRow("long texts and lines") << longLine << QByteArray("-") << on << QList<int>{9997, 9996}
+                                              << "EngineNetwork"
+                                              << QStringList{"1|5.5.5.5|255.0.0.0|5.0.0.1|" + QString(63, 'd'), untouched};
+        QTest::newRow("block too small") << QByteArray("method=manual\naddress1=1.1.1.1/8,1.0.0.1\n")
+                                         << QByteArray("-") << on << QList<int>{9997, 9996} << "EngineNetworkSmall"
+                                         << QStringList{"small", "small"};
+    }
+
+    void ethSettings()
+    {
+        QFETCH(QByteArray, eth0);
+        QFETCH(QByteArray, eth1);
+        QFETCH(QByteArray, features);
+        QFETCH(QList<int>, types);
+        QFETCH(QString, library);
+        QFETCH(QStringList, expected);
+        QVERIFY(setUp(true, features));
+        QVERIFY(m_plugins->startEngine({library}));
+        memPoolInit(nullptr, 0);
+        rntmInit();
+        QCOMPARE(rntmSetCapacity(types.size()), 0);
+        for (int type : types)
+            QCOMPARE(rntmAddInstance(type), 0);
+        QCOMPARE(rntmAllocateInstances(), 0);
+        const bool small = library == QLatin1String("EngineNetworkSmall");
+        const int size = small ? 40 - BlockHeaderSize : 258;
+        for (int number = 1; number <= types.size(); ++number) {
+            char *data = static_cast<char *>(rntmInstance(number)) + BlockHeaderSize;
+            std::memset(data, 'p', size_t(size));
+            if (!small) {
+                const qint16 seven = 7;
+                std::memcpy(data, &seven, 2);
+                for (int offset : {2, 66, 130, 194})
+                    std::memcpy(data + offset, "pre", 4);
+            }
+        }
+        if (eth0 != "-")
+            QVERIFY(writeTestFile(dataPath("eth0"), eth0));
+        if (eth1 != "-")
+            QVERIFY(writeTestFile(dataPath("eth1"), eth1));
+        RuntimeController controller;
+        QSignalSpy log(&controller, &RuntimeController::appendLogFile);
+        controller.applyNetworkSettings();
+        for (int number = 1; number <= types.size(); ++number) {
+            const char *data = static_cast<const char *>(rntmInstance(number)) + BlockHeaderSize;
+            if (small) {
+                QCOMPARE(QByteArray(data, size), QByteArray(size, 'p'));
+                continue;
+            }
+            qint16 method = 0;
+            std::memcpy(&method, data, 2);
+            QStringList fields{QString::number(method)};
+            for (int offset : {2, 66, 130, 194}) {
+                QVERIFY(std::memchr(data + offset, 0, 64));
+                fields << QString::fromLatin1(data + offset);
+            }
+            QCOMPARE(fields.join('|'), expected.at(number - 1));
+        }
+        QCOMPARE(lines(log).filter("too small").size(), small ? 1 : 0);
+    }
+};
+
 ZEB_TEST_CLASS(TestRuntimeFile)
 ZEB_TEST_CLASS(TestRuntimeData)
 ZEB_TEST_CLASS(TestEngineeringLoad)
+ZEB_TEST_CLASS(TestUsbImport)
 #include "tst_engineering.moc"

@@ -7,6 +7,7 @@ tests, from the formats alone (struct), and reader of the in-place rewrites.
   program_peer.py qdf DIR KEY CRYPT_DIR    writes DIR/<case>.qdf with an enciphered "0.prg"
   program_peer.py read FILE OFFSET FORMAT  prints the values struct unpacks there
 """
+import hashlib
 import os
 import struct
 import sys
@@ -137,7 +138,12 @@ def qdf(folder, key, crypt_dir):
     sys.path.insert(0, crypt_dir)
     import crypt_peer
     plain = PRG['two']
+    # PROG1 (type 24) as instance 1, PROG1DATA (type 26) as instance 2.
+    stream = (rec(6101) + rec(6102, struct.pack('>H', 2)) + rec(6103, struct.pack('>HH', 1, 24))
+              + rec(6103, struct.pack('>HH', 2, 26)) + rec(6104) + rec(6199))
     cases = {
+        'device': [('0.md5', hashlib.md5(stream).digest()), ('0.eng', crypt_peer.encrypt(key, 2, stream)),
+                   ('0.prg', crypt_peer.encrypt(key, 2, plain))],
         'with_prg': [('0.md5', b'0' * 16), ('0.prg', crypt_peer.encrypt(key, 2, plain))],
         'no_prg': [('0.md5', b'0' * 16)],
         'garbage_prg': [('0.prg', b'\3\2' + b'\x55' * 40)],

@@ -5,7 +5,10 @@
 #include "blockarena.h"
 #include "blockengine.h"
 #include "blockmessage.h"
+#include "blockvalues.h"
 #include "commandstream.h"
+#include "controllerfixture.h"
+#include "enginefixture.h"
 #include "filestorage.h"
 #include "mempool.h"
 #include "modbus2data.h"
@@ -14,6 +17,8 @@
 #include "prog3dataoperations.h"
 #include "prog3files.h"
 #include "prog3text.h"
+#include "runtimeclock.h"
+#include "runtimecontroller.h"
 #include "runtimetestfolders.h"
 #include "zebtest.h"
 
@@ -834,6 +839,106 @@ private slots:
     }
 };
 
+// The controller with the real programmer blocks: the engineering's "0.prg"
+// becomes the program file, the blocks register, and their programs reach
+// them through the arena.
+class TestProg3Device : public QObject
+{
+    Q_OBJECT
+
+    class TestClock : public RuntimeClock
+    {
+    public:
+        qint64 nowMs() const override { return now; }
+        qint64 now = 1000000;
+    };
+
+    std::unique_ptr<EnginePlugins> m_plugins;
+    PeerFiles m_peer;
+
+    QString peerFile(const QString &name) const { return m_peer.folder + QLatin1Char('/') + name; }
+
+private slots:
+    void initTestCase()
+    {
+        m_plugins = std::make_unique<EnginePlugins>();
+        QVERIFY(m_plugins->isValid());
+        QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksProg.so"),
+                            m_plugins->pluginPath(QStringLiteral("BlocksProg"))));
+        m_peer.folder = m_plugins->root() + QStringLiteral("/peer");
+        QVERIFY(QDir().mkpath(m_peer.folder));
+        QVERIFY(runPeerInto(m_peer, QStringLiteral("cgf")));
+        QVERIFY(runPeerInto(m_peer, QStringLiteral("qdf"),
+                            {QString::number(ModbusCrypt::builtInKey()), QStringLiteral(CRYPT_PEER_DIR)}));
+    }
+
+    void cleanupTestCase() { m_plugins.reset(); }
+
+    void programmersGetTheirPrograms()
+    {
+        QVERIFY(configure(*m_plugins, "[FbLibraries]\n01=BlocksProg\n"));
+        FileStorage *storage = FileStorage::instance();
+        storage->init(2);
+        QDir(storage->dataDir()).removeRecursively();
+        storage->init(2);
+        QVERIFY(QFile::copy(peerFile(QStringLiteral("device.qdf")), storage->engineeringFile()));
+
+        RuntimeController controller;
+        TestClock clock;
+        controller.init(2);
+        controller.setClock(&clock);
+        controller.initRuntime();
+        controller.startRuntime();
+        QCOMPARE(rntmInstanceCount(), 2);
+        Prog3Data *data = controller.programData();
+        QVERIFY(data);
+        QCOMPARE(readTestFile(storage->programFile()), readTestFile(peerFile(QStringLiteral("plain.prg"))));
+        QCOMPARE(data->programs().size(), 2);
+        QCOMPARE(data->entries().size(), 2);
+        QCOMPARE(data->entries().at(0)->kind, 8);
+        QCOMPARE(data->entries().at(1)->kind, 15);
+
+        // 6405: the number of programs and the third value of the file.
+        const char query[] = {char(0x19), char(0x05), 0, 0};
+        QCOMPARE(rntmCommand(query, sizeof query), 0);
+        QCOMPARE(QByteArray(rntmResponseBuffer() + RntmAnswerOffset, 4), QByteArray("\x00\x02\x00\x09", 4));
+
+        // PROG1DATA selects program 1 (its parameter), gets it with the next
+        // push and shows record 2 (segment 1) on its outputs.
+        for (int i = 0; i < 4; ++i) {
+            clock.now += 100;
+            controller.tick();
+        }
+        QCOMPARE(data->entries().at(1)->program, 1);
+        float setpoint = 0, time = 0;
+        QCOMPARE(rntmGetFloat(2, 3, 6, &setpoint), 0);
+        QCOMPARE(rntmGetFloat(2, 3, 7, &time), 0);
+        QCOMPARE(setpoint, 10.0f);
+        QCOMPARE(time, 30.0f);
+        Modbus2Data out;
+        QCOMPARE(data->readRegisters(59910, 2, out), 0);
+        QCOMPARE(words(out), (QList<int>{2, 1}));
+
+        // A generator file with its marker is taken over; one without is not.
+        const QString temp = storage->programContainerTempFile();
+        QVERIFY(QFile::copy(peerFile(QStringLiteral("notst.cgf")), temp));
+        controller.slotDownloadProg3();
+        QVERIFY(!QFile::exists(storage->programContainerFile()));
+        QFile::remove(temp);
+        QVERIFY(QFile::copy(peerFile(QStringLiteral("gen.cgf")), temp));
+        controller.slotDownloadProg3();
+        QCOMPARE(readTestFile(storage->programContainerFile()), readTestFile(peerFile(QStringLiteral("gen.cgf"))));
+        clock.now += 100;
+        controller.tick();
+
+        // A download drops the program file, so that the next load extracts
+        // the new one.
+        controller.slotDownload();
+        QVERIFY(!QFile::exists(storage->programFile()));
+    }
+};
+
 ZEB_TEST_CLASS(TestProg3Files)
 ZEB_TEST_CLASS(TestProg3Data)
+ZEB_TEST_CLASS(TestProg3Device)
 #include "tst_program.moc"

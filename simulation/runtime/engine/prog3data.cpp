@@ -465,8 +465,15 @@ int Prog3Data::loadProgramFile()
     if (bytes.size() < 4)
         return -1;
 
-    // The programs are built here, then copied into the arena together.
+    // The programs are built here, then copied into the arena together; only
+    // as many as the region holds get data, so a file of many programs costs
+    // no more memory than the region.
     QVector<QByteArray> staged;
+    int stagedSize = 0;
+    int unplaced = 0;
+    // For each record index the first program with data that holds it, so a
+    // record finds its program in one step however many programs there are.
+    QVector<int> holder(32768, -1);
     bool endSeen = false;
     int result = -1;
     FileReader in{bytes, 0};
@@ -502,10 +509,19 @@ int Prog3Data::loadProgramFile()
             program.firstSegment = unsigned(qMax(first, 0));
             program.segmentCount = unsigned(qMax(count, 0));
             QByteArray data;
-            if (count >= 1 && count <= Prog3MaxRecords && first >= 0) {
-                data.fill('\0', int(prog3ProgramDataSize(count)));
-                Prog3ProgramData header{lower, upper, std::int16_t(program.number), std::int16_t(count)};
-                std::memcpy(data.data(), &header, sizeof header);
+            const int size = count >= 1 && count <= Prog3MaxRecords ? int(prog3ProgramDataSize(count)) : 0;
+            if (size && first >= 0) {
+                if (stagedSize + size <= int(BlockArena::ProgramHalfSize)) {
+                    data.fill('\0', size);
+                    Prog3ProgramData header{lower, upper, std::int16_t(program.number), std::int16_t(count)};
+                    std::memcpy(data.data(), &header, sizeof header);
+                    stagedSize += size;
+                    for (int index = first; index < qMin(first + count, int(holder.size())); ++index)
+                        if (holder.at(index) < 0)
+                            holder[index] = m_programs.size();
+                } else {
+                    ++unplaced;
+                }
             }
             m_programs.append(program);
             staged.append(data);
@@ -518,13 +534,10 @@ int Prog3Data::loadProgramFile()
             record.tracks = std::uint16_t(in.u16());
             record.setpoint = in.f32();
             record.time = in.s32();
-            for (int p = 0; p < m_programs.size(); ++p) {
-                const Prog3Program &program = m_programs.at(p);
-                const qint64 first = program.firstSegment;
-                if (staged.at(p).isEmpty() || index < first || index >= first + program.segmentCount)
-                    continue;
-                std::memcpy(staged[p].data() + prog3ProgramDataSize(int(index - first)), &record, sizeof record);
-                break;
+            const int p = index >= 0 ? holder.at(index) : -1;
+            if (p >= 0) {
+                const int k = index - int(m_programs.at(p).firstSegment);
+                std::memcpy(staged[p].data() + prog3ProgramDataSize(k), &record, sizeof record);
             }
         } else if (code == 6506) {
             endSeen = true;
@@ -536,18 +549,17 @@ int Prog3Data::loadProgramFile()
         }
     }
 
+    if (unplaced)
+        qDebug().noquote() << QStringLiteral("### program file %1: %2 programs do not fit the program region")
+                                  .arg(path).arg(unplaced);
     // One block in the half of the program region not in use: a reload gives
-    // every program a new handle. Programs past the region's end get none.
+    // every program a new handle.
     QByteArray region;
+    region.reserve(stagedSize);
     QVector<int> offsets(staged.size(), -1);
     for (int p = 0; p < staged.size(); ++p) {
         if (staged.at(p).isEmpty())
             continue;
-        if (region.size() + staged.at(p).size() > int(BlockArena::ProgramHalfSize)) {
-            qDebug().noquote() << QStringLiteral("### program file %1: program %2 does not fit the program region")
-                                      .arg(path).arg(p + 1);
-            continue;
-        }
         offsets[p] = region.size();
         region.append(staged.at(p));
     }

@@ -56,6 +56,11 @@ PRG = {
     'two': (summary(0, 2, 9) + rec(6500, b'\0' * 6) + program(0, 0, 3, 1.0, 2.0)
             + program(1, 3, 2, 3.0, 4.0) + records(0, 3) + records(3, 2) + END),
     # Program 1 long enough that its last registers meet program 2's header.
+    # Two programs over the same record: the first one gets it.
+    'overlap': summary(0, 2, 0) + program(0, 0, 1, 0.0, 0.0) + program(1, 0, 1, 0.0, 0.0) + record(0, 1, 1, 1.0, 1) + END,
+    # Thirty programs of 256 records: the program region holds 21 of them.
+    'full_region': (summary(0, 30, 0) + b''.join(program(p, 256 * p, 256, 0.0, 0.0) for p in range(30))
+                    + b''.join(records(256 * p, 256) for p in range(30)) + END),
     'span': (summary(0, 2, 0) + program(0, 0, 80, 0.5, 0.5) + program(1, 80, 2, 7.0, 8.0)
              + records(0, 80) + records(80, 2) + END),
 }

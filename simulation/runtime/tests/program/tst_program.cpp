@@ -218,6 +218,7 @@ private slots:
         QTest::newRow("two programs") << "two" << 0
                                       << "1:3[2 0 0 0,2 1 10 30,5 2 20 60];2:2[2 0 0 0,5 1 10 30]" << 2;
         QTest::newRow("no file, no engineering") << "" << -1 << "" << 0;
+        QTest::newRow("first program holding a record") << "overlap" << 0 << "1:1[1 1 1 1];2:1[0 0 0 0]" << 2;
     }
     void programFile()
     {
@@ -244,6 +245,25 @@ private slots:
             QVERIFY(handle >= BlockArena::ProgramOffset);
             QVERIFY(handle + prog3ProgramDataSize(p.data->count) <= BlockArena::MappedSize);
         }
+    }
+
+    void regionHoldsWhatFits()
+    {
+        QVERIFY(m.useProgramFile(QStringLiteral("full_region")));
+        Prog3Data data;
+        QCOMPARE(data.loadProgramFile(), 0);
+        QCOMPARE(data.programs().size(), 30);
+        for (int p = 0; p < 30; ++p)
+            QCOMPARE(data.programs().at(p).data != nullptr, p < 21);
+        // The last program that fits has its records.
+        const Prog3ProgramData *last = data.programs().at(20).data;
+        QCOMPARE(int(last->count), 256);
+        QCOMPARE(prog3Record(const_cast<Prog3ProgramData *>(last), 256)->time, 30 * 255);
+        QCOMPARE(int(prog3Record(const_cast<Prog3ProgramData *>(last), 256)->kind), 5);
+        Modbus2Data out;
+        QCOMPARE(data.readRegisters(50000 + 500 * 20, 1, out), 2); // program 21 is past the registers
+        QCOMPARE(data.readRegisters(50000 + 500 * 19 + 4, 1, out), 0);
+        QCOMPARE(words(out), QList<int>{256});
     }
 
     void hugeProgramFileIsNotRead()

@@ -12,6 +12,7 @@
 #include "prog3text.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
 
 #include <cstring>
@@ -577,6 +578,8 @@ int Prog3Data::saveProgram(int n)
         return -1;
     const Prog3Program &program = m_programs.at(n - 1);
     const QString path = FileStorage::instance()->programFile();
+    if (!QFileInfo::exists(path) || !prog3PlainOwnFile(path, "program file"))
+        return -1;
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return -1;

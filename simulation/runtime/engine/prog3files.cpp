@@ -24,9 +24,9 @@ constexpr QFileDevice::Permissions OwnerReadWrite = QFileDevice::ReadOwner | QFi
 std::atomic<int> s_programCount{0};
 std::atomic<int> s_thirdValue{0};
 
-// The generator file is rewritten in place at a byte offset: only a plain
-// file of our own is taken, never a link that would lead the writes elsewhere.
-bool plainOwnFile(const QString &path, const char *what)
+} // namespace
+
+bool prog3PlainOwnFile(const QString &path, const char *what)
 {
     const QFileInfo info(path);
     QString why;
@@ -42,14 +42,15 @@ bool plainOwnFile(const QString &path, const char *what)
     return false;
 }
 
-} // namespace
-
 int prog3ExtractProgramFile()
 {
     FileStorage *storage = FileStorage::instance();
     const QString target = storage->programFile();
     if (QFile::exists(target))
         return 0;
+    // A dangling link in its place would lead the new file elsewhere.
+    if (QFileInfo(target).isSymLink())
+        QFile::remove(target);
     ContainerFile container(storage->engineeringFile());
     if (!container.open(QIODevice::ReadOnly))
         return -1;
@@ -76,9 +77,12 @@ void prog3RemoveProgramFile()
 {
     const QString path = FileStorage::instance()->programFile();
     QFile file(path);
-    if (!file.exists() && !QFileInfo(path).isSymLink())
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return;
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    // A link goes itself; the permissions of what it points at stay.
+    if (!info.isSymLink())
+        file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     file.remove();
 }
 
@@ -87,7 +91,7 @@ bool prog3InstallGeneratorFile()
     FileStorage *storage = FileStorage::instance();
     const QString temp = storage->programContainerTempFile();
     const QString target = storage->programContainerFile();
-    if (!plainOwnFile(temp, "transferred generator file"))
+    if (!prog3PlainOwnFile(temp, "transferred generator file"))
         return false;
     {
         ContainerFile container(temp);
@@ -99,8 +103,10 @@ bool prog3InstallGeneratorFile()
             return false;
     }
     // Read and write for the owner only: the file holds the device's programs.
-    QFile::setPermissions(target, OwnerReadWrite);
-    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+    const QFileInfo old(target);
+    if (!old.isSymLink())
+        QFile::setPermissions(target, OwnerReadWrite);
+    if (old.exists() || old.isSymLink()) {
         if (!QFile::remove(target))
             return false;
     }
@@ -127,7 +133,7 @@ bool prog3FindImageElement(const QString &path, qint64 *offset, qint64 *size)
 void prog3LoadGeneratorFile()
 {
     const QString path = FileStorage::instance()->programContainerFile();
-    if (!QFileInfo::exists(path) || !plainOwnFile(path, "generator file"))
+    if (!QFileInfo::exists(path) || !prog3PlainOwnFile(path, "generator file"))
         return;
     qint64 offset = 0;
     qint64 size = 0;

@@ -24,6 +24,11 @@ void prog3LoadGeneratorFile();
 // container or has none.
 bool prog3FindImageElement(const QString &path, qint64 *offset, qint64 *size);
 
+// The program and generator files are rewritten in place: only a plain file
+// of our own is taken, never a link that would lead the writes elsewhere.
+// `what` names the file in the debug line of a refusal.
+bool prog3PlainOwnFile(const QString &path, const char *what);
+
 // Runtime command 6406: text `index` of `program` into a zeroed 64-byte
 // buffer, at most 63 text bytes.
 bool prog3ReadText(int a, int program, int index, char text[64]);

@@ -324,6 +324,7 @@ private slots:
         QTest::newRow("file gone") << "";
         QTest::newRow("another layout") << "complete";
         QTest::newRow("cut after the headers") << "cut";
+        QTest::newRow("a link to the same records") << "link";
     }
     void saveRefusesWhatItCannotPlace()
     {
@@ -337,11 +338,21 @@ private slots:
             content = readTestFile(m.peerFile(QStringLiteral("complete.prg")));
         else if (replacement == QLatin1String("cut"))
             content = readTestFile(m.programFile()).left(60);
+        const QString elsewhere = m.folders.root() + QStringLiteral("/elsewhere.prg");
+        if (replacement == QLatin1String("link")) {
+            content = readTestFile(m.programFile());
+            QVERIFY(QFile::rename(m.programFile(), elsewhere));
+            QVERIFY(QFile::link(elsewhere, m.programFile()));
+        }
         QFile::remove(m.programFile());
-        if (!replacement.isEmpty())
+        if (replacement == QLatin1String("link"))
+            QVERIFY(QFile::link(elsewhere, m.programFile()));
+        else if (!replacement.isEmpty())
             QVERIFY(writeTestFile(m.programFile(), content));
         QCOMPARE(data.saveProgram(2), -1);
         QCOMPARE(readTestFile(m.programFile()), content);
+        // Nothing made where there was no file.
+        QCOMPARE(QFileInfo::exists(m.programFile()), !replacement.isEmpty());
         QCOMPARE(data.saveProgram(0), -1);
         QCOMPARE(data.saveProgram(3), -1);
     }
@@ -388,6 +399,16 @@ private slots:
         QCOMPARE(data.loadProgramFile(), 0);
         QCOMPARE(data.programs().size(), 2);
         prog3RemoveProgramFile(); // and again without a file
+
+        // A link goes by itself: what it points at keeps its permissions.
+        const QString elsewhere = m.folders.root() + QStringLiteral("/elsewhere.prg");
+        QVERIFY(writeTestFile(elsewhere, "kept"));
+        QVERIFY(QFile::setPermissions(elsewhere, QFileDevice::ReadOwner));
+        QVERIFY(QFile::link(elsewhere, m.programFile()));
+        prog3RemoveProgramFile();
+        QVERIFY(!QFileInfo(m.programFile()).isSymLink());
+        QCOMPARE(readTestFile(elsewhere), QByteArray("kept"));
+        QCOMPARE(QFileInfo(elsewhere).permissions() & QFileDevice::WriteOwner, QFileDevice::Permissions());
     }
 
     void installGeneratorFile_data()

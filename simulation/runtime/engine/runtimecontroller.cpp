@@ -4,6 +4,7 @@
 
 #include "blockengine.h"
 #include "blockmessage.h"
+#include "commandstream.h"
 #include "devicecredentials.h"
 #include "errormessages.h"
 #include "filestorage.h"
@@ -11,6 +12,8 @@
 #include "hardwareclient.h"
 #include "qoxlocalports.h"
 #include "nvdata.h"
+#include "prog3data.h"
+#include "prog3files.h"
 #include "registermaps.h"
 #include "runtimeclock.h"
 #include "runtimecycleservices.h"
@@ -142,7 +145,10 @@ void RuntimeController::init(int ident)
     resetHardwareOutputs();
     // 5.
     setState(StateBuilding);
-    // 6. Program data and user server come with their parts.
+    // 6. The program data (with the program texts); the user server comes
+    // with its part.
+    d->programData = new Prog3Data;
+    rntmSetProgramHooks(prog3ProgramWords, prog3ProgramText);
     // 7.
     startToolServers();
     // 8.-9. The HMI server and the fieldbus client come with their parts;
@@ -236,7 +242,9 @@ void RuntimeController::startRuntime()
         emit fieldbusClear();
         p.fieldbusClient->waitConfirm(5000);
     }
-    // 3. UserServer::clear and Prog3Data::clear come with their parts.
+    // 3. UserServer::clear comes with the user server.
+    if (Prog3Data *programs = programData())
+        programs->clear();
     p.extensions.clearBlocks();
     // 4.-5.
     setState(StateLoading);
@@ -252,7 +260,11 @@ void RuntimeController::startRuntime()
         ErrorMessages::instance()->append(tr("Engineering-Dateifehler"));
     // 9.
     resetHardwareOutputs();
-    // 10. Prog3Data::reload comes with the program data.
+    // 10.
+    if (Prog3Data *programs = programData()) {
+        programs->reload();
+        prog3StoreProgramWords(programs->programCount(), programs->thirdValue());
+    }
     // 11.-12.
     setState(StateLoaded);
     if (rntmSystemArea()->nvAvailable == 1)
@@ -435,15 +447,21 @@ void RuntimeController::tick()
             runLoad();
         }
     }
-    // 10.-11. The program generator's reload and cycle start come with the
-    // program data (program reload pending stays set until then).
+    // 10.-11.
+    Prog3Data *programs = programData();
+    if (programs && p.programReloadPending.exchange(false))
+        prog3LoadGeneratorFile();
+    if (programs)
+        programs->cycleStart();
     const bool running = p.running;
     // 12. The time logger's bracket comes with the time logger.
     if (running) {
         rntmCycle();
         p.runTime += 100;
     }
-    // 13. Prog3Data::cycleEnd comes with the program data.
+    // 13.
+    if (programs)
+        programs->cycleEnd();
     // 14.
     if (p.parameterLoadPending.exchange(false)) {
         if (p.services)
@@ -489,8 +507,12 @@ void RuntimeController::boardAndExtensions()
     // 1.
     hardware->readBoardInputs();
     hardware->writeBoardOutputs();
-    // 2. The program data's push and poll, and 3. the user server's update,
-    // come with their parts.
+    // 2.
+    if (Prog3Data *programs = programData()) {
+        programs->pushProgramData();
+        programs->pollBlocks();
+    }
+    // 3. The user server's update comes with the user server.
     // 4.
     p.extensions.readStatus();
     p.extensions.readInputs();
@@ -626,7 +648,8 @@ void RuntimeController::registerBlock(void *instance, BlockRequest *request)
     case 8:
     case 15:
     case 19:
-        // Prog3Data::registerBlock comes with the program data.
+        if (Prog3Data *programs = programData())
+            programs->registerBlock(instance, code);
         break;
     default:
         break;
@@ -780,14 +803,20 @@ void RuntimeController::slotDownload()
     RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
     if (!shared)
         return;
-    // prog3RemoveProgramFile comes with the program data.
+    prog3RemoveProgramFile();
     shared->stopRequest = true;
 }
 
 void RuntimeController::slotDownloadProg3()
 {
-    // prog3InstallGeneratorFile (and the reload request it may set) comes
-    // with the program data.
+    RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    if (shared && prog3InstallGeneratorFile())
+        shared->programReloadPending = true;
+}
+
+Prog3Data *RuntimeController::programData() const
+{
+    return d ? static_cast<Prog3Data *>(d->programData) : nullptr;
 }
 
 void RuntimeController::slotLoadParameter()

@@ -20,6 +20,7 @@ class Modbus2TcpServer;
 class QTcpServer;
 class RuntimeClock;
 class RuntimeCycleServices;
+class Prog3Data;
 class RuntimeData;
 struct RuntimeControllerPrivate;
 
@@ -70,6 +71,8 @@ public:
     // The digest of the engineering loaded last.
     QByteArray engineeringDigest() const;
     RuntimeData *runtimeData() const;
+    // The program generator's data; null before init.
+    Prog3Data *programData() const;
     void tick();
 
     // Host thread as well as runtime thread.

@@ -309,12 +309,19 @@ void FieldbusSimulationData::removeTables()
 void FieldbusSimulationData::buildFieldbusColumns()
 {
     TableItemModel *model = d->fieldbusModel;
+    // All columns at once: the item model moves every cell on each insert.
+    int count = 0;
+    for (const FieldbusNode *node : qAsConst(d->nodes)) {
+        if (!node->modules.isEmpty() && node->modules.first()->kind == 1)
+            count += node->modules.size();
+    }
+    int column = model->appendColumns(count) - 1;
     int maxRows = 0;
     for (const FieldbusNode *node : qAsConst(d->nodes)) {
         if (node->modules.isEmpty() || node->modules.first()->kind != 1)
             continue;
         for (const FieldbusModule *module : node->modules) {
-            const int column = model->appendColumns(1);
+            ++column;
             d->headers.append(module->name);
             model->setHeaderData(column, Qt::Horizontal, module->name);
             for (int row = 0; row < FieldbusRows; ++row)

@@ -7,7 +7,7 @@ layout alone: builds module descriptions and output data, decodes input data.
                         "items": [code | [4, text] | [5, text] | ["raw", hex]
                                   | ["badtext", code, declared length, text]],
                         "cut": bytes to drop from the end}
-  exchange SPEC        hex of the output data, SPEC like "d:1,a:2.5,d:2"
+  exchange VALUES        hex of the output data, VALUES like "d:1,a:2.5,d:2"
   decode TYPES HEX     the input data as "1,2.5,0", TYPES like "d,a,d"
 """
 import json
@@ -24,12 +24,12 @@ def text_item(text, declared=None):
     return out
 
 
-def describe(spec):
-    words = [spec.get("position", 0), spec.get("kind", 1)] + spec.get("words", [0, 0, 0, 0])
+def describe(layout):
+    words = [layout.get("position", 0), layout.get("kind", 1)] + layout.get("words", [0, 0, 0, 0])
     out = struct.pack(">6H", *words)
-    if "name" in spec:
-        out += struct.pack(">H", 4) + text_item(spec["name"])
-    for item in spec.get("items", []):
+    if "name" in layout:
+        out += struct.pack(">H", 4) + text_item(layout["name"])
+    for item in layout.get("items", []):
         if isinstance(item, int):
             out += struct.pack(">H", item)
         elif item[0] == "raw":
@@ -38,15 +38,15 @@ def describe(spec):
             out += struct.pack(">H", item[1]) + text_item(item[3], item[2])
         else:
             out += struct.pack(">H", item[0]) + text_item(item[1])
-    cut = spec.get("cut", 0)
+    cut = layout.get("cut", 0)
     if cut:
         out = out[:-cut]
     return out
 
 
-def exchange(spec):
+def exchange(layout):
     out = b""
-    for part in filter(None, spec.split(",")):
+    for part in filter(None, layout.split(",")):
         kind, value = part.split(":")
         out += struct.pack(">H", int(value)) if kind == "d" else struct.pack(">f", float(value))
     return out

@@ -31,25 +31,25 @@ QString cellText(const QStandardItem *cell)
 
 } // namespace
 
-QList<QByteArray> describe(const QStringList &specs)
+QList<QByteArray> describe(const QStringList &layouts)
 {
     QList<QByteArray> messages;
     // An empty message is an empty line.
-    QStringList lines = peer(QStringList{QStringLiteral("describe")} + specs).split('\n');
+    QStringList lines = peer(QStringList{QStringLiteral("describe")} + layouts).split('\n');
     lines.removeLast();
     for (const QString &line : lines)
         messages << QByteArray::fromHex(line.toLatin1());
     return messages;
 }
 
-QByteArray describeOne(const QString &spec)
+QByteArray describeOne(const QString &layout)
 {
-    return describe(QStringList{spec}).value(0);
+    return describe(QStringList{layout}).value(0);
 }
 
-QByteArray exchangeData(const QString &spec)
+QByteArray exchangeData(const QString &layout)
 {
-    return QByteArray::fromHex(peer({QStringLiteral("exchange"), spec}).trimmed().toLatin1());
+    return QByteArray::fromHex(peer({QStringLiteral("exchange"), layout}).trimmed().toLatin1());
 }
 
 QString decodeInputs(const QString &types, const QByteArray &data)

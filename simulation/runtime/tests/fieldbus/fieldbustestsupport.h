@@ -15,9 +15,9 @@ class TableItemModel;
 namespace FieldbusTest {
 
 // One hex line per JSON description (see fieldbus_peer.py).
-QList<QByteArray> describe(const QStringList &specs);
-QByteArray describeOne(const QString &spec);
-QByteArray exchangeData(const QString &spec);
+QList<QByteArray> describe(const QStringList &layouts);
+QByteArray describeOne(const QString &layout);
+QByteArray exchangeData(const QString &layout);
 // The input answer as the peer reads it ("1,2.5,0"), or "error".
 QString decodeInputs(const QString &types, const QByteArray &data);
 

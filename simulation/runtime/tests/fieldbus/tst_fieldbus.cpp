@@ -34,10 +34,10 @@ QString module(int kind, const QString &name, const QString &items)
 // as the client does (0 first, 1 after).
 void download(FieldbusSimRuntime &runtime, const QList<QPair<int, QString>> &modules)
 {
-    QStringList specs;
+    QStringList layouts;
     for (const auto &entry : modules)
-        specs << entry.second;
-    const QList<QByteArray> messages = describe(specs);
+        layouts << entry.second;
+    const QList<QByteArray> messages = describe(layouts);
     QCOMPARE(messages.size(), modules.size());
     QCOMPARE(configure(runtime, 0).status, 0);
     for (int i = 0; i < modules.size(); ++i)
@@ -357,8 +357,8 @@ private slots:
         boardModel->setData(2, 1, QStringLiteral("7"));
 
         QList<QPair<int, QString>> modules;
-        for (const QString &spec : fieldbusModules.split('\n'))
-            modules << qMakePair(1, spec);
+        for (const QString &layout : fieldbusModules.split('\n'))
+            modules << qMakePair(1, layout);
         modules << qMakePair(2, module(2, "BASECARD", boardChannels));
         download(runtime, modules);
         QCOMPARE(FieldbusTest::fieldbusColumn(fieldbus, 0).section('|', 0, fieldbusColumn0.count('|')),
@@ -565,7 +565,7 @@ class TestFieldbusDamage : public QObject
 private slots:
     void descriptions_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("layout");
         QTest::addColumn<int>("modules"); // of the unit, the head included
         QTest::addColumn<QString>("rows"); // board rows after the head's title
         QTest::addColumn<QString>("warning");
@@ -597,14 +597,14 @@ private slots:
 
     void descriptions()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, layout);
         QFETCH(int, modules);
         QFETCH(QString, rows);
         QFETCH(QString, warning);
 
         FieldbusSimRuntime runtime;
         runtime.start();
-        const QList<QByteArray> messages = describe({module(2, "BASECARD", ""), spec});
+        const QList<QByteArray> messages = describe({module(2, "BASECARD", ""), layout});
         QCOMPARE(messages.size(), 2);
         QCOMPARE(configure(runtime, 0).status, 0);
         QCOMPARE(write(runtime, 7, Description, messages.at(0)).status, 0);

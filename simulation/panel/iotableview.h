@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tableitemmodel.h"
 #include "tableitemview.h"
 
 // An I/O table of the simulation: applies the cell spans the model asks for
@@ -11,8 +12,8 @@ class IoTableView : public TableItemView
 public:
     // The runtime writes a cell's row span into the role of a user cell's
     // text and its column span into the role after it.
-    static constexpr int RowSpanRole = Qt::UserRole + 103;
-    static constexpr int ColumnSpanRole = Qt::UserRole + 104;
+    static constexpr int RowSpanRole = TableItemModel::RowSpanRole;
+    static constexpr int ColumnSpanRole = TableItemModel::ColumnSpanRole;
     static constexpr int FieldbusRowHeight = 20;
 
     explicit IoTableView(QWidget *parent = nullptr);

@@ -45,4 +45,35 @@
         <translation>Runtime initialisation failed</translation>
     </message>
 </context>
+<context>
+    <name>FieldbusSimulationData</name>
+    <message>
+        <source>Basiskarte</source>
+        <translation>Base card</translation>
+    </message>
+    <message>
+        <source>EA-Karte Steckplatz</source>
+        <translation>I/O card slot</translation>
+    </message>
+    <message>
+        <source>Relais</source>
+        <translation>Relay</translation>
+    </message>
+    <message>
+        <source>Digital</source>
+        <translation>Digital</translation>
+    </message>
+    <message>
+        <source>Eingang</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Ausgang</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Zähler-Eingang</source>
+        <translation>Counter input</translation>
+    </message>
+</context>
 </TS>

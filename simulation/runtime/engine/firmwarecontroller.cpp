@@ -1,6 +1,7 @@
 #include "firmwarecontroller.h"
 
 #include "errormessages.h"
+#include "fieldbussimruntime.h"
 #include "filestorage.h"
 #include "hardwareclient.h"
 #include "hmicontroller.h"
@@ -96,7 +97,10 @@ void FirmwareController::init(int ident, QWidget *parent, bool hideDisplay)
     }
     // 5.
     writeDefaultConf();
-    // 6. waits for the fieldbus simulation.
+    // 6. The tables exist before the runtime thread's fieldbus client can
+    // describe its modules.
+    d->fieldbusSimulation = new FieldbusSimRuntime;
+    d->fieldbusSimulation->start();
     // 7.-8.
     RuntimeThread *thread = threadFactory() ? threadFactory()() : new RuntimeThread;
     thread->setProperty("ident", ident);

@@ -33,7 +33,7 @@ public:
     HmiController *hmiController() const;
     // Null before init and when the runtime thread did not start in time.
     RuntimeController *runtimeController() const;
-    // Null until the fieldbus simulation exists.
+    // Null before init.
     FieldbusSimRuntime *fieldbusSimulation() const;
     RuntimeThread *runtimeThread() const;
 

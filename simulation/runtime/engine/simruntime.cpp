@@ -3,6 +3,7 @@
 #include "blockengine.h"
 #include "commandstream.h"
 #include "errormessages.h"
+#include "fieldbussimruntime.h"
 #include "firmwarecontroller.h"
 #include "gprintfframe.h"
 #include "hmicontroller.h"
@@ -179,13 +180,22 @@ RuntimeController *SimRuntime::runtimeController()
     return d->firmware ? d->firmware->runtimeController() : nullptr;
 }
 
-// The fieldbus simulation and its tables come with the fieldbus issue.
 FieldbusSimRuntime *SimRuntime::fieldbusSimulation()
 {
     return d->firmware ? d->firmware->fieldbusSimulation() : nullptr;
 }
-TableItemModel *SimRuntime::boardTable() { return nullptr; }
-TableItemModel *SimRuntime::fieldbusTable() { return nullptr; }
+
+TableItemModel *SimRuntime::boardTable()
+{
+    FieldbusSimRuntime *fieldbus = fieldbusSimulation();
+    return fieldbus ? fieldbus->boardTable() : nullptr;
+}
+
+TableItemModel *SimRuntime::fieldbusTable()
+{
+    FieldbusSimRuntime *fieldbus = fieldbusSimulation();
+    return fieldbus ? fieldbus->fieldbusTable() : nullptr;
+}
 
 #define HMI(call, neutral) \
     (d->firmware && d->firmware->hmiController() ? d->firmware->hmiController()->call : neutral)

@@ -15,7 +15,11 @@ public:
     enum Role {
         ComboTextRole = Qt::UserRole + 101,
         ComboValueRole = Qt::UserRole + 102,
-        UserDataRole = Qt::UserRole + 103
+        UserDataRole = Qt::UserRole + 103,
+        // Cell spans that the I/O tables apply: the row span shares the
+        // user text's role (an int there makes no user cell).
+        RowSpanRole = Qt::UserRole + 103,
+        ColumnSpanRole = Qt::UserRole + 104
     };
     enum CellType { ComboType = 8, UserType = 127 };
 

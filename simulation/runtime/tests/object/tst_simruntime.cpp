@@ -3,6 +3,7 @@
 // controller's start, default configuration and shutdown.
 #include "blockengine.h"
 #include "errormessages.h"
+#include "fieldbussimruntime.h"
 #include "firmwarecontroller.h"
 #include "functionblocklibraries.h"
 #include "hmicontroller.h"
@@ -11,6 +12,7 @@
 #include "runtimetestfolders.h"
 #include "runtimethread.h"
 #include "simruntime.h"
+#include "tableitemmodel.h"
 #include "security.h"
 #include "threadx.h"
 #include "zebtest.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -77,6 +80,7 @@ private slots:
     void failedStartReportedOnce();
     void shutdownWithoutThread();
     void slotsBeforeInit();
+    void fieldbusTables();
     void hostDrivesDevice();
 
 private:
@@ -488,6 +492,55 @@ void TestSimRuntime::slotsBeforeInit()
     QVERIFY(!samples);
     QVERIFY(!runtime.valueRecorderRing());
     QVERIFY(!runtime.console());
+}
+
+// The fieldbus simulation is made and started before the runtime thread, and
+// the interface hands out its object and its two tables.
+void TestSimRuntime::fieldbusTables()
+{
+    {
+        FirmwareController firmware;
+        bool tablesBeforeThread = false;
+        FirmwareController::setThreadFactory([&firmware, &tablesBeforeThread] {
+            FieldbusSimRuntime *fieldbus = firmware.fieldbusSimulation();
+            tablesBeforeThread = fieldbus && fieldbus->boardTable() && fieldbus->fieldbusTable();
+            return new NoInitThread;
+        });
+        firmware.init(-1, nullptr, true);
+        QVERIFY(tablesBeforeThread);
+        firmware.shutdown();
+        FirmwareController::setThreadFactory(nullptr);
+    }
+    SimRuntime runtime;
+    QVERIFY(!runtime.boardTable());
+    QVERIFY(!runtime.fieldbusTable());
+    runtime.initWithoutConsole(1, nullptr, true);
+    FirmwareController *firmware = runtime.firmwareController();
+    QVERIFY(firmware);
+    FieldbusSimRuntime *fieldbus = runtime.fieldbusSimulation();
+    QVERIFY(fieldbus);
+    QCOMPARE(fieldbus, firmware->fieldbusSimulation());
+    QVERIFY(!fieldbus->parent());
+    QCOMPARE(fieldbus->thread(), QThread::currentThread());
+    TableItemModel *board = runtime.boardTable();
+    TableItemModel *table = runtime.fieldbusTable();
+    QVERIFY(board && table);
+    QCOMPARE(board, fieldbus->boardTable());
+    QCOMPARE(table, fieldbus->fieldbusTable());
+    QCOMPARE(board->property("isBoard"), QVariant(true));
+    QCOMPARE(table->property("isFieldbus"), QVariant(true));
+
+    QSignalSpy changed(fieldbus, &FieldbusSimRuntime::configChanged);
+    FieldbusSimRuntime::Request request;
+    request.kind = FieldbusSimRuntime::Request::Write;
+    request.writeAddress = FieldbusSimRuntime::ConfigurationRegister;
+    request.writeData = QByteArray::fromHex("0000");
+    QCOMPARE(fieldbus->handleRequest(63, request).status, 0);
+    QCOMPARE(changed.size(), 0);
+    request.writeData = QByteArray::fromHex("0001");
+    QCOMPARE(fieldbus->handleRequest(63, request).status, 0);
+    QCOMPARE(changed.size(), 1);
+    runtime.shutdown();
 }
 
 // As the simulation host does it: the library loaded by name, the object

@@ -3,6 +3,7 @@
 #include "filestorage.h"
 #include "textlibrary2.h"
 
+#include <QPointer>
 #include <QWidget>
 
 struct HmiController::Private
@@ -12,16 +13,24 @@ struct HmiController::Private
     bool hideDisplay = false;
     QWidget *parentWidget = nullptr;
     QObject *toolServer = nullptr;
-    HmiLib2::TextLibrary2 *textLibrary = nullptr;
+    QPointer<HmiLib2::TextLibrary2> textLibrary;
+
+    // The shared library, taken anew should its owner have deleted it.
+    HmiLib2::TextLibrary2 *library()
+    {
+        if (!textLibrary)
+            textLibrary = HmiLib2::TextLibrary2::instance();
+        if (!textLibrary)
+            textLibrary = new HmiLib2::TextLibrary2;
+        return textLibrary;
+    }
 };
 
 HmiController::HmiController(QObject *parent)
     : QObject(parent), d(new Private)
 {
     // One text library for the whole process: a second device shares it.
-    d->textLibrary = HmiLib2::TextLibrary2::instance();
-    if (!d->textLibrary)
-        d->textLibrary = new HmiLib2::TextLibrary2;
+    d->library();
 }
 
 // The window and the tool server are not ours to delete.
@@ -39,32 +48,32 @@ void HmiController::init(int ident, qint64 pid)
     // plug in here once they exist.
     d->ident = ident;
     const FileStorage *files = FileStorage::instance();
-    d->textLibrary->setLibraryPath(files->applicationDir());
-    d->textLibrary->setConfFilePath(files->confFile());
-    d->textLibrary->load();
+    d->library()->setLibraryPath(files->applicationDir());
+    d->library()->setConfFilePath(files->confFile());
+    d->library()->load();
 }
 
 int HmiController::ident() const { return d->ident; }
 QObject *HmiController::hmiWindow() const { return d->window; }
 int HmiController::toolServerPort(int ident) { return ident == 1 ? 503 : 513; }
 
-HmiLib2::TextLibrary2 *HmiController::textLibrary() const { return d->textLibrary; }
-int HmiController::textLibraryCount() const { return d->textLibrary->libraryCount(); }
-QByteArray HmiController::textDatabase(int library) const { return d->textLibrary->database(library); }
-QByteArray HmiController::textDatabase2(int library) const { return d->textLibrary->database2(library); }
-QString HmiController::libraryText(int library, int id) const { return d->textLibrary->libraryText(library, id); }
+HmiLib2::TextLibrary2 *HmiController::textLibrary() const { return d->library(); }
+int HmiController::textLibraryCount() const { return d->library()->libraryCount(); }
+QByteArray HmiController::textDatabase(int library) const { return d->library()->database(library); }
+QByteArray HmiController::textDatabase2(int library) const { return d->library()->database2(library); }
+QString HmiController::libraryText(int library, int id) const { return d->library()->libraryText(library, id); }
 
 QString HmiController::text(int library, int id, int language) const
 {
-    return d->textLibrary->text(library, id, language);
+    return d->library()->text(library, id, language);
 }
 
-void HmiController::setLanguage(const QString &language) { d->textLibrary->setLanguage(language); }
-QStringList HmiController::libraryList(int library) const { return d->textLibrary->libraryList(library); }
+void HmiController::setLanguage(const QString &language) { d->library()->setLanguage(language); }
+QStringList HmiController::libraryList(int library) const { return d->library()->libraryList(library); }
 
 QStringList HmiController::cachedLibraryList(int library, int language) const
 {
-    return d->textLibrary->cachedLibraryList(library, language);
+    return d->library()->cachedLibraryList(library, language);
 }
 
 void HmiController::slotCycleDone(QPixmap screen) { emit hmiCycleDone(screen); }

@@ -1,5 +1,9 @@
 #include "hmicontroller.h"
 
+#include "filestorage.h"
+#include "textlibrary2.h"
+
+#include <QPointer>
 #include <QWidget>
 
 struct HmiController::Private
@@ -9,11 +13,24 @@ struct HmiController::Private
     bool hideDisplay = false;
     QWidget *parentWidget = nullptr;
     QObject *toolServer = nullptr;
+    QPointer<HmiLib2::TextLibrary2> textLibrary;
+
+    // The shared library, taken anew should its owner have deleted it.
+    HmiLib2::TextLibrary2 *library()
+    {
+        if (!textLibrary)
+            textLibrary = HmiLib2::TextLibrary2::instance();
+        if (!textLibrary)
+            textLibrary = new HmiLib2::TextLibrary2;
+        return textLibrary;
+    }
 };
 
 HmiController::HmiController(QObject *parent)
     : QObject(parent), d(new Private)
 {
+    // One text library for the whole process: a second device shares it.
+    d->library();
 }
 
 // The window and the tool server are not ours to delete.
@@ -27,22 +44,36 @@ bool HmiController::hideDisplay() const { return d->hideDisplay; }
 void HmiController::init(int ident, qint64 pid)
 {
     Q_UNUSED(pid)
-    // 1. The window, the text library load (2.), the tool server (3.) and the
-    // window's own start (4.-5.) plug in here once they exist.
+    // 1. The window, the tool server (3.) and the window's own start (4.-5.)
+    // plug in here once they exist.
     d->ident = ident;
+    const FileStorage *files = FileStorage::instance();
+    d->library()->setLibraryPath(files->applicationDir());
+    d->library()->setConfFilePath(files->confFile());
+    d->library()->load();
 }
 
 int HmiController::ident() const { return d->ident; }
 QObject *HmiController::hmiWindow() const { return d->window; }
 int HmiController::toolServerPort(int ident) { return ident == 1 ? 503 : 513; }
 
-int HmiController::textLibraryCount() const { return 0; }
-QByteArray HmiController::textDatabase(int) const { return {}; }
-QByteArray HmiController::textDatabase2(int) const { return {}; }
-QString HmiController::libraryText(int, int) const { return {}; }
-QString HmiController::text(int, int, int) const { return {}; }
-void HmiController::setLanguage(const QString &) {}
-QStringList HmiController::libraryList(int) const { return {}; }
-QStringList HmiController::cachedLibraryList(int, int) const { return {}; }
+HmiLib2::TextLibrary2 *HmiController::textLibrary() const { return d->library(); }
+int HmiController::textLibraryCount() const { return d->library()->libraryCount(); }
+QByteArray HmiController::textDatabase(int library) const { return d->library()->database(library); }
+QByteArray HmiController::textDatabase2(int library) const { return d->library()->database2(library); }
+QString HmiController::libraryText(int library, int id) const { return d->library()->libraryText(library, id); }
+
+QString HmiController::text(int library, int id, int language) const
+{
+    return d->library()->text(library, id, language);
+}
+
+void HmiController::setLanguage(const QString &language) { d->library()->setLanguage(language); }
+QStringList HmiController::libraryList(int library) const { return d->library()->libraryList(library); }
+
+QStringList HmiController::cachedLibraryList(int library, int language) const
+{
+    return d->library()->cachedLibraryList(library, language);
+}
 
 void HmiController::slotCycleDone(QPixmap screen) { emit hmiCycleDone(screen); }

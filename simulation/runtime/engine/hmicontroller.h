@@ -1,8 +1,8 @@
 #pragma once
 // The display side of the simulated device: the HMI window, the shared block
-// text libraries and the HMI tool server. Until the display window, the text
-// library and the tool server exist, init only records its arguments, the
-// window is null and the text queries answer empty.
+// text libraries and the HMI tool server. Until the display window and the
+// tool server exist, init records its arguments and loads the text library,
+// and the window is null.
 
 #include <QObject>
 #include <QByteArray>
@@ -11,6 +11,10 @@
 #include <QStringList>
 
 class QWidget;
+
+namespace HmiLib2 {
+class TextLibrary2;
+}
 
 class HmiController : public QObject
 {
@@ -31,6 +35,8 @@ public:
     // The port the tool server is to listen on: 503 for identity 1, else 513.
     static int toolServerPort(int ident);
 
+    // The process-wide block text library the text queries go to.
+    HmiLib2::TextLibrary2 *textLibrary() const;
     int textLibraryCount() const;
     QByteArray textDatabase(int library) const;
     QByteArray textDatabase2(int library) const;

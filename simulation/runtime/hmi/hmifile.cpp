@@ -1,8 +1,11 @@
 #include "hmifile.h"
 
 #include "containerfile.h"
+#include "hmilabeltext.h"
+#include "hmilanguage.h"
 #include "hmirecords.h"
 #include "modbuscrypt.h"
+#include "textlibrary2.h"
 
 namespace HmiLib2 {
 
@@ -26,8 +29,17 @@ int HmiFile::load(const QString &path)
         file.close();
     }
     const QByteArray plain = ModbusCrypt().decryptToByteArray(cipher);
-    // The texts, label texts and language follow with the text library.
-    return hmiParseFile(plain.constData(), plain.size());
+    if (hmiParseFile(plain.constData(), plain.size()) != 0)
+        return -1;
+    // The label indices, the file's texts and the saved language follow the
+    // new text table.
+    if (HmiLabelText *labels = HmiLabelText::instance())
+        labels->readHmiLabels();
+    if (TextLibrary2 *library = TextLibrary2::instance())
+        library->loadHmiTexts();
+    if (HmiLanguage *language = HmiLanguage::instance())
+        language->restoreLanguage();
+    return 0;
 }
 
 } // namespace HmiLib2

@@ -53,4 +53,18 @@ const QPixmap &HmiPictureList::pixmap(int n)
     return m_pictures.first();
 }
 
+namespace {
+HmiPictureList *g_pictureList = nullptr;
+}
+
+HmiPictureList *HmiPictureList::instance()
+{
+    return g_pictureList;
+}
+
+void HmiPictureList::setInstance(HmiPictureList *list)
+{
+    g_pictureList = list;
+}
+
 } // namespace HmiLib2

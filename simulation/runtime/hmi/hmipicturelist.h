@@ -15,6 +15,10 @@ public:
     // The editor takes no picture above this size; neither does the display.
     static constexpr int MaximumSide = 4096;
 
+    // The display's list, set by the display window; null before.
+    static HmiPictureList *instance();
+    static void setInstance(HmiPictureList *list);
+
     void setFileName(const QString &fileName);
     void clear();
     // The empty picture when the member is missing or no usable PNG.

@@ -409,7 +409,7 @@ void TestSimRuntime::initWithoutConsole()
     // No block runtime library is loaded without a process id.
     QCOMPARE(runtime.selectBlockType(930), -1);
     QCOMPARE(runtime.textLibraryCount(), 0);
-    QCOMPARE(runtime.text(0, 1, 0), QString());
+    QCOMPARE(runtime.text(0, 1, 0), QStringLiteral("???"));
     QVERIFY(runtime.cachedLibraryList(0, 1).isEmpty());
     runtime.shutdown();
 }

@@ -8,6 +8,12 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+// Other test programs of the display build this file too, with the peer's
+// path of their own.
+#ifndef HMI_PEER
+#define HMI_PEER ZEB_TEST_DIR "/hmi_peer.py"
+#endif
+
 namespace HmiTest {
 
 QJsonObject words(int tag, const QList<int> &values)
@@ -47,7 +53,7 @@ bool writeProject(QJsonObject spec)
     specFile.write(QJsonDocument(spec).toJson());
     specFile.flush();
     QProcess peer;
-    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/hmi_peer.py"), QStringLiteral("write"),
+    peer.start(ZebTest::systemPython(), {QStringLiteral(HMI_PEER), QStringLiteral("write"),
                           specFile.fileName()});
     if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
         qWarning() << "hmi_peer.py:" << peer.readAllStandardError();

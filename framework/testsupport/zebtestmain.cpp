@@ -1,6 +1,7 @@
 #include "zebtest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,6 +40,39 @@ ZebTest::ApplicationFactory &applicationFactory()
 }
 
 const char xvfbMarker[] = "ZEB_TEST_ON_XVFB";
+const char homeMarker[] = "ZEB_TEST_PRIVATE_HOME";
+
+// Every test program gets a home folder of its own, so that runs side by
+// side (other build trees, other test programs) never share the settings
+// and data folders that hang below it. Children of the test inherit it.
+class PrivateHome
+{
+public:
+    PrivateHome()
+    {
+        if (qEnvironmentVariableIsSet(homeMarker))
+            return;
+        QByteArray pattern = qgetenv("TMPDIR");
+        if (pattern.isEmpty())
+            pattern = "/tmp";
+        pattern += "/zebtest-home-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            return;
+        m_path = pattern;
+        qputenv("HOME", m_path);
+        qputenv(homeMarker, m_path);
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qunsetenv(name);
+    }
+    ~PrivateHome()
+    {
+        if (!m_path.isEmpty())
+            QDir(QString::fromLocal8Bit(m_path)).removeRecursively();
+    }
+
+private:
+    QByteArray m_path;
+};
 
 } // namespace
 
@@ -162,6 +197,7 @@ QStringList ZebTest::definedExports(const QString &path)
 
 int main(int argc, char **argv)
 {
+    PrivateHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QApplication> application(applicationFactory() ? applicationFactory()(argc, argv)

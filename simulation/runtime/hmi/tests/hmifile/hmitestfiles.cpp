@@ -42,15 +42,15 @@ QString builtInKeyText()
     return QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0'));
 }
 
-bool writeProject(QJsonObject spec)
+bool writeProject(QJsonObject layout)
 {
-    if (!spec.contains(QStringLiteral("key")))
-        spec.insert(QStringLiteral("key"), builtInKeyText());
-    spec.insert(QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR));
+    if (!layout.contains(QStringLiteral("key")))
+        layout.insert(QStringLiteral("key"), builtInKeyText());
+    layout.insert(QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR));
     QTemporaryFile specFile;
     if (!specFile.open())
         return false;
-    specFile.write(QJsonDocument(spec).toJson());
+    specFile.write(QJsonDocument(layout).toJson());
     specFile.flush();
     QProcess peer;
     peer.start(ZebTest::systemPython(), {QStringLiteral(HMI_PEER), QStringLiteral("write"),

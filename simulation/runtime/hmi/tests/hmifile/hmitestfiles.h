@@ -11,9 +11,9 @@ namespace HmiTest {
 QJsonObject words(int tag, const QList<int> &values);
 QJsonObject text(int language, int index, const QString &text);
 QJsonObject rawHex(const QByteArray &hex);
-// Writes a project file; spec keys "out", "key" and "cryptDir" are filled
+// Writes a project file; layout keys "out", "key" and "cryptDir" are filled
 // in when missing. Fails the current test when the peer fails.
-bool writeProject(QJsonObject spec);
+bool writeProject(QJsonObject layout);
 QString builtInKeyText();
 
 } // namespace HmiTest

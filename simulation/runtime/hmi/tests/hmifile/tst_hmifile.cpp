@@ -56,13 +56,13 @@ class TestHmiFile : public QObject
     int m_files = 0;
 
     QString project(const QJsonArray &records, const QByteArray &tail = QByteArray(),
-                    QJsonObject spec = QJsonObject())
+                    QJsonObject layout = QJsonObject())
     {
         const QString path = m_dir.filePath(QStringLiteral("p%1.qdf").arg(++m_files));
-        spec.insert(QStringLiteral("out"), path);
-        spec.insert(QStringLiteral("records"), records);
-        spec.insert(QStringLiteral("tail"), QString::fromLatin1(tail));
-        return writeProject(spec) ? path : QString();
+        layout.insert(QStringLiteral("out"), path);
+        layout.insert(QStringLiteral("records"), records);
+        layout.insert(QStringLiteral("tail"), QString::fromLatin1(tail));
+        return writeProject(layout) ? path : QString();
     }
 
     int load(const QString &path)

@@ -34,10 +34,10 @@ int load(const QJsonArray &records, const QMap<int, QString> &pictures)
     QJsonObject members;
     for (auto it = pictures.constBegin(); it != pictures.constEnd(); ++it)
         members.insert(QStringLiteral("%1.png").arg(it.key()), it.value());
-    QJsonObject spec{{QStringLiteral("out"), path}, {QStringLiteral("records"), records}};
+    QJsonObject layout{{QStringLiteral("out"), path}, {QStringLiteral("records"), records}};
     if (!members.isEmpty())
-        spec.insert(QStringLiteral("members"), members);
-    if (!HmiTest::writeProject(spec))
+        layout.insert(QStringLiteral("members"), members);
+    if (!HmiTest::writeProject(layout))
         return -2;
     g_lastProject = path;
     HmiLib2::HmiFile file;

@@ -23,6 +23,9 @@ std::atomic<int> peerMode{Correct};
 std::atomic<int> peerRequests{0};
 // Requests the peer has finished answering, extra frames included.
 std::atomic<int> peerAnswered{0};
+// Exchanges the master has finished: a second frame goes out only after the
+// master took the reply, so the two never arrive as one read.
+std::atomic<int> masterDone{0};
 
 // Answers a read of two registers (0x0102, 0x0304) as the mode says.
 void scriptedPeer(int socket, int, const char *bytes, int length)
@@ -60,7 +63,11 @@ void scriptedPeer(int socket, int, const char *bytes, int length)
         if (peerMode == FirstAnsweredTwice && !first)
             return;
         // Apart from the reply, so that it is a frame of its own.
-        QThread::msleep(5);
+        {
+            QDeadlineTimer taken(2000);
+            while (masterDone.load() < peerRequests.load() && !taken.hasExpired())
+                QThread::usleep(200);
+        }
         if (peerMode == StrayFrameAfterReply)
             reply = other;
         break;
@@ -244,6 +251,7 @@ private slots:
         peerMode = mode;
         peerRequests = 0;
         peerAnswered = 0;
+        masterDone = 0;
         FrameLog log;
         JvnBusMasterExt master;
         master.setMessageCallback(logFrames, &log);
@@ -256,6 +264,7 @@ private slots:
         for (int i = 0; i < results.size(); ++i) {
             short values[2] = {9, 9};
             got << master.readMultiple(1, 0, values, 2);
+            masterDone = i + 1;
             QCOMPARE(values[0], short(got.last() == 0 ? 0x0102 : 9));
             // A poll cycle: the peer's extra frames arrive before the next
             // request (on the loopback a sent frame is there at once).

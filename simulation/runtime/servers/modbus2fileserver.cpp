@@ -202,6 +202,11 @@ const FileAccount *Modbus2FileServer::currentAccount(const Modbus2Context &conte
     return s && s->account >= 0 ? &d->accounts.at(s->account) : nullptr;
 }
 
+int Modbus2FileServer::sessionCount() const
+{
+    return int(d->sessions.size());
+}
+
 void Modbus2FileServer::connectionClosed(const Modbus2Context &context)
 {
     d->sessions.erase(context.connection);

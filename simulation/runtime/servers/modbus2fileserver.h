@@ -53,6 +53,8 @@ public:
     bool isLoggedIn(const Modbus2Context &context) const;
     QString currentFolder(const Modbus2Context &context) const;
     const FileAccount *currentAccount(const Modbus2Context &context) const;
+    // Connections that have a login state.
+    int sessionCount() const;
 
     // MD5 of the UTF-8 password, each byte one Latin-1 character, up to the
     // first zero byte.

@@ -1,3 +1,4 @@
+#include "peerrunner.h"
 #include "registerhandler.h"
 
 #include "modbus2localserver.h"
@@ -41,40 +42,6 @@ QByteArray readBytes(QIODevice &device, int count, int timeout = 3000)
         bytes += device.readAll();
     }
     return bytes;
-}
-
-// Runs a peer program to its end while the server in this thread serves.
-bool runPeer(QProcess &process, const QString &program, const QStringList &args, int timeout = 10000)
-{
-    process.start(ZebTest::requireProgram(program), args);
-    if (!process.waitForStarted())
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeout)
-        QTest::qWait(5);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A blocking client call run in a thread of its own while this one serves.
-template <typename F>
-void inThread(F body)
-{
-    std::atomic<bool> done{false};
-    std::thread thread([&] {
-        body();
-        done = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 20000)
-        QTest::qWait(2);
-    thread.join();
 }
 
 // What modbus_peer.py prints against a fresh RegisterHandler (register

@@ -307,7 +307,6 @@ void Modbus2FileServer::Private::login(Session &s, Modbus2Data &data, Modbus2Dat
         return;
     }
     s.root = s.currentFolder = accounts.at(s.account).root;
-    s.endListing();
     s.challenge = newChallenge();
     answer.addLongLong(qint64(s.challenge));
 }

@@ -204,8 +204,10 @@ private slots:
         // The old challenge no longer deciphers the proof.
         QCOMPARE(s.command(m_one, FS::LoginProof, s.proofBlock(a, QStringLiteral("1207436981")), 1), hex("01F6"));
         QVERIFY(s.login(m_one, QStringLiteral("ZEB"), QStringLiteral("1207436981")));
-        // Security forbids new logins; the one made stays.
-        s.server.setLoginEnabled(false);
+        // Security forbids new logins (by name, as it holds a plain object);
+        // the one made stays.
+        QVERIFY(QMetaObject::invokeMethod(&s.server, "setLoginEnabled", Qt::DirectConnection, Q_ARG(bool, false)));
+        QVERIFY(!s.server.isLoginEnabled());
         QCOMPARE(s.command(m_one, FS::FileSize, FileServiceSession::text(QStringLiteral("none")), 2), hex("00000000"));
         QVERIFY(s.server.isLoggedIn(m_one));
         QVERIFY(!s.login(m_two, QStringLiteral("ZEB"), QStringLiteral("1207436981")));

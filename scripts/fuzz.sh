@@ -9,7 +9,7 @@ out=${ZEB_FUZZ_DIR:-$top/build-fuzz}
 factor=${1:-1}
 mkdir -p "$out"
 flags=(-std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  $(pkg-config --cflags Qt5Core))
+  $(pkg-config --cflags Qt5Core Qt5Gui))
 libs=($(pkg-config --libs Qt5Core))
 moc=$(command -v moc || echo /usr/lib/qt5/bin/moc)
 [ -x "$moc" ] || moc=/usr/lib/qt5/bin/moc
@@ -36,8 +36,33 @@ run() {
   QT_LOGGING_RULES='*.debug=false' "$out/$target" -runs=$((runs * factor / 1)) -max_len=600 "$corpus"
 }
 
+# The file service and the user-side registers, with their test support:
+# the real cipher, the fixture blocks.
+"$moc" "$servers/modbus2fileserver.h" -o "$out/moc_modbus2fileserver.cpp"
+"$moc" "$servers/userserver.h" -o "$out/moc_userserver.cpp"
+"$moc" "$servers/userdatahandler.h" -o "$out/moc_userdatahandler.cpp"
+handlers=(-I"$servers/tests" -I"$top/blocks/runtime/abi" -I"$top/framework/core")
+
+build_file_service() {
+  clang++ "${flags[@]}" "${includes[@]}" "${handlers[@]}" "$top/fuzz/servers/fuzz_file_service.cpp" "${core[@]}" \
+    "$servers/modbus2fileserver.cpp" "$servers/tests/fileservicetestsupport.cpp" "$common/modbuscrypt.cpp" \
+    "$top/framework/core/simplecrypt.cpp" "$out/moc_modbus2server.cpp" "$out/moc_modbus2serverhandler.cpp" \
+    "$out/moc_modbus2fileserver.cpp" -o "$out/fuzz_file_service" "${libs[@]}"
+}
+
+build_user_server() {
+  clang++ "${flags[@]}" "${includes[@]}" "${handlers[@]}" "$top/fuzz/servers/fuzz_user_server.cpp" "${core[@]}" \
+    "$servers/userserver.cpp" "$servers/userdatahandler.cpp" "$out/moc_modbus2server.cpp" \
+    "$out/moc_modbus2serverhandler.cpp" "$out/moc_userserver.cpp" "$out/moc_userdatahandler.cpp" \
+    -o "$out/fuzz_user_server" "${libs[@]}"
+}
+
 build fuzz_modbus2_pdu
 build fuzz_modbus2_frames
+build_file_service
+build_user_server
 [ "${ZEB_FUZZ_BUILD_ONLY:-}" = 1 ] && exit 0
 run fuzz_modbus2_pdu 2000000
 run fuzz_modbus2_frames 1000000
+run fuzz_file_service 200000
+run fuzz_user_server 500000

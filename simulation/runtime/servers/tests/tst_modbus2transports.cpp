@@ -1,8 +1,4 @@
-<<<<<<< HEAD
-#include "clientthread.h"
-=======
 #include "peerrunner.h"
->>>>>>> fileserv
 #include "registerhandler.h"
 
 #include "modbus2localserver.h"
@@ -48,27 +44,6 @@ QByteArray readBytes(QIODevice &device, int count, int timeout = 3000)
     return bytes;
 }
 
-<<<<<<< HEAD
-// Runs a peer program to its end while the server in this thread serves.
-bool runPeer(QProcess &process, const QString &program, const QStringList &args, int timeout = 10000)
-{
-    process.start(ZebTest::requireProgram(program), args);
-    if (!process.waitForStarted())
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeout)
-        QTest::qWait(5);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-=======
->>>>>>> fileserv
 // What modbus_peer.py prints against a fresh RegisterHandler (register
 // 1..5 as set up; 100..102 written, then read back; input register 0 refused).
 QStringList pymodbusLines()

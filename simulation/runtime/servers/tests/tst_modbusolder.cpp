@@ -1,6 +1,6 @@
 // The older family's byte buffer, and its file service: directly against a
 // temporary root, and through a TCP server to a libmodbus client.
-#include "clientthread.h"
+#include "peerrunner.h"
 
 #include "modbus2data.h"
 #include "modbus2serverhandler.h"

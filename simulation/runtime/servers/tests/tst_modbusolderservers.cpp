@@ -1,7 +1,7 @@
 // The older server family: the request decoding against a test server's
 // handlers, its TCP transport to libmodbus, mbpoll and raw python sockets,
 // its local transport to a python AF_UNIX client, and the threaded mode.
-#include "clientthread.h"
+#include "peerrunner.h"
 
 #include "modbuslocalserver.h"
 #include "modbustcpserver.h"

@@ -29,7 +29,9 @@ void computeInputs(PlantModel &m)
     if (m.motor) {
         if (in.y1 != in.y2) {
             const float direction = in.y1 ? 1.0f : -1.0f;
-            m.position = contruClamp(m.position + direction * 100 * m.dt / m.p.tm, 0, 100);
+            const float next = m.position + direction * 100 * m.dt / m.p.tm;
+            if (!std::isnan(next)) // a damaged Tm leaves the motor where it is
+                m.position = contruClamp(next, 0, 100);
         }
         m.heatInput = in.disY + m.position;
         m.coolInput = 0;

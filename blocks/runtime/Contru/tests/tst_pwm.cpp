@@ -203,6 +203,15 @@ private slots:
             }
             QCOMPARE(runsOf(t), (QVector<int>{26, 4}));
         }
+        // And the whole table again.
+        QVERIFY(m_h.layout(QVector<int>(8, FastPwmType) << GapType));
+        for (int n = 1; n <= 8; ++n)
+            for (int k = 0; k < 4; ++k)
+                QVERIFY(m_h.connect(n, 4 + k, 9, 0));
+        m_h.initAll();
+        for (int n = 1; n <= 8; ++n)
+            for (int k = 0; k < 4; ++k)
+                QCOMPARE(m_h.instanceAs<FastPwmInstance>(n)->channelIndex[k], 4 * (n - 1) + k);
     }
 
     // FASTPWM: tick 0.001 s (so 0 s periods become 4 ms), buffers and flags

@@ -8,6 +8,8 @@
 #include "contru2block.h"
 #include "contrublock.h"
 #include "contrufunctions.h"
+#include "plantblock.h"
+#include "pwmblock.h"
 #include "contruloads.h"
 
 namespace {
@@ -430,20 +432,16 @@ constexpr float pwmDefaults[] = {10};
 constexpr float fastPwmDefaults[] = {10, 10, 10, 10};
 static_assert(sizeof(ContruParameters) == 168 && sizeof(Contru2Parameters) == 340 && sizeof(PlantParameters) == 40);
 
-// The other blocks' init and cycle come with their own issues; until then
-// they only tell the load watcher where a load starts.
-void initSeen(void *instance) { contruInitSeen(static_cast<BlockInstanceHeader *>(instance)->number); }
-void cycleSeen(void *) { contruCycleSeen(); }
 void noRequest(void *, BlockRequest *) {}
 
 const BlockTypeEntry types[] = {
     {contruInit, contruCycle, noRequest, contruParameters, contruVariables, contruInputs, contruOutputs, &contruDefaults,
      ContruType, 28, 36, 10, 11, sizeof(ContruInstance), 166},
-    {initSeen, cycleSeen, noRequest, plantParameters, plantVariables, plantInputs, plantOutputs, &plantDefaults,
+    {plantInit, plantCycle, noRequest, plantParameters, plantVariables, plantInputs, plantOutputs, &plantDefaults,
      PlantTuTgType, 10, 10, 7, 2, sizeof(PlantInstance), 38},
-    {initSeen, cycleSeen, noRequest, pwmParameters, pwmVariables, pwmInputs, pwmOutputs, pwmDefaults, PwmType, 1,
+    {pwmInit, pwmCycle, noRequest, pwmParameters, pwmVariables, pwmInputs, pwmOutputs, pwmDefaults, PwmType, 1,
      1, 2, 1, sizeof(PwmInstance), 4},
-    {initSeen, cycleSeen, noRequest, fastPwmParameters, nullptr, fastPwmInputs, nullptr, fastPwmDefaults,
+    {fastPwmInit, fastPwmCycle, noRequest, fastPwmParameters, nullptr, fastPwmInputs, nullptr, fastPwmDefaults,
      FastPwmType, 4, 0, 8, 0, sizeof(FastPwmInstance), 16},
     {contru2Init, contru2Cycle, noRequest, contru2Parameters, contru2Variables, contru2Inputs, contru2Outputs,
      &contru2Defaults, Contru2Type, 76, 51, 28, 17, sizeof(Contru2Instance), 340},

@@ -10,6 +10,8 @@
 #include "contrucore.h"
 #include "outputshaping.h"
 #include "pidlaw.h"
+#include "plantmodel.h"
+#include "pulsechannel.h"
 #include "pulsestage.h"
 #include "stepoutput.h"
 
@@ -136,19 +138,12 @@ struct PlantInstance {
     BlockHandle inY1, inY2, inRes, inAv1, inAv2, inDisY, inDisX; // 96
     float outPv, outYp;                                   // 124
     std::uint8_t paramsChanged;                           // 132
-    std::uint8_t rest[1272 - 133];
+    std::uint8_t gap133[3];
+    PlantModel model;                                     // 136
+    std::uint8_t rest[1272 - 136 - sizeof(PlantModel)];
 };
 
 // ---- PWM and FASTPWM ----
-// A pulse channel (13 words); the block writes the buffer the stepper does
-// not read and raises a flag.
-struct PulseChannel {
-    std::int32_t restart, periodChanged, dutyChanged, dutySelector, periodSelector, state;
-    std::int32_t accumulator, upper, threshold;
-    float period[2];
-    float duty[2];
-};
-
 struct PwmInstance {
     BlockInstanceHeader header;
     float tp1;                                            // 16
@@ -175,8 +170,6 @@ struct FastPwmInstance {
 };
 
 #pragma pack(pop)
-
-static_assert(sizeof(PulseChannel) == 52);
 
 static_assert(offsetof(ContruInstance, p) == 16);
 static_assert(offsetof(ContruInstance, p.pb1) == 24);
@@ -228,6 +221,8 @@ static_assert(offsetof(PlantInstance, inY1) == 96);
 static_assert(offsetof(PlantInstance, inDisX) == 120);
 static_assert(offsetof(PlantInstance, outPv) == 124);
 static_assert(offsetof(PlantInstance, outYp) == 128);
+static_assert(offsetof(PlantInstance, paramsChanged) == 132);
+static_assert(offsetof(PlantInstance, model) == 136);
 static_assert(sizeof(PlantInstance) == 1272);
 
 static_assert(offsetof(PwmInstance, y1) == 20);

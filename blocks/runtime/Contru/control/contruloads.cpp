@@ -1,4 +1,5 @@
 #include "contruloads.h"
+#include "pulsechannel.h"
 #include "stepoutput.h"
 
 namespace {
@@ -10,8 +11,10 @@ void contruInitSeen(int instanceNumber)
 {
     if (instanceNumber <= 0)
         return;
-    if (cycled || instanceNumber <= lastInit)
+    if (cycled || instanceNumber <= lastInit) {
         stepOutputReleaseAll();
+        pulseChannelReleaseAll();
+    }
     lastInit = instanceNumber;
     cycled = false;
 }

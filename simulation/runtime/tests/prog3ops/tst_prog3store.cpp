@@ -91,6 +91,12 @@ double decodedSegment(const QJsonObject &decoded, int p, int c, int s, const cha
     return decoded.value(QString::number(p)).toObject().value("channels").toArray().at(c).toArray().at(s)
         .toObject().value(QLatin1String(field)).toDouble();
 }
+int readRegs(int start, int)
+{
+    Modbus2Data out;
+    prog3ReadRegisters(start, 1, out, nullptr, 0);
+    return out.getShort(0);
+}
 void cycles(int n)
 {
     for (int i = 0; i < n; ++i)
@@ -538,6 +544,82 @@ private slots:
         QVERIFY(m_f->download({program(1, {timeChannel(3)}), program(2, channels(1))}, segLoop));
         QVERIFY(m_f->takeLines().contains("### Prog3DataOperations::addProgram getEmptySegmentEntry returns Null"));
         QCOMPARE(prog3ChannelCount(2), 1);
+    }
+
+    // Damaged links and types: walks end at the first link outside its
+    // table, and the checksum still matches the peer's.
+    void damagedImages_data()
+    {
+        QTest::addColumn<QJsonArray>("pokes");
+        QTest::addColumn<int>("present");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("segments"); // of channel 1
+        const int header = 8, firstSegment = 328 + 18, next = 768 + 24 + 6; // program 1, channel slot 1, segment slot 2
+        auto poke = [](int at, const char *hex) { return QJsonArray{QJsonObject{{"at", at}, {"hex", hex}}}; };
+        QTest::newRow("first channel 21") << poke(header + 2, "1500") << 1 << 0 << 0;
+        QTest::newRow("first channel -1") << poke(header + 2, "ffff") << 1 << 0 << 0;
+        QTest::newRow("next channel 32767") << poke(328 + 20, "ff7f") << 1 << 1 << 4;
+        QTest::newRow("first segment 1201") << poke(firstSegment, "b104") << 1 << 2 << 0;
+        QTest::newRow("first segment -2") << poke(firstSegment, "feff") << 1 << 2 << 0;
+        QTest::newRow("next segment 65535") << poke(next, "ffff") << 1 << 2 << 2;
+        QTest::newRow("next segment to itself") << poke(next, "0200") << 1 << 2 << 1200;
+        QTest::newRow("segment type 200") << poke(768 + 24 + 3, "c8") << 1 << 2 << 4;
+        QTest::newRow("program absent, slots kept") << poke(header + 2, "0000") << 0 << 0 << 0;
+    }
+    void damagedImages()
+    {
+        QFETCH(QJsonArray, pokes);
+        QFETCH(int, present);
+        QFETCH(int, channels);
+        QFETCH(int, segments);
+        QVERIFY(m_f->start({program(1, {timeChannel(2), timeChannel(1)})}, pokes));
+        QCOMPARE(prog3UsedPrograms(), present);
+        QCOMPARE(prog3ChannelCount(1), channels);
+        QCOMPARE(prog3SegmentCount(1, 1), segments);
+        const QJsonValue expected = m_f->peer("checksum", m_f->lastFile()).value("1");
+        QCOMPARE(prog3StructureChecksum(1), expected.isUndefined() ? 0u : quint32(expected.toDouble()));
+        QCOMPARE(readRegs(41009, 1), channels);
+        // Deleting it (an idle program gone from a download beside a running one) ends.
+        QVERIFY(m_f->download({program(1, {timeChannel(2), timeChannel(1)}), program(2, {timeChannel(1)})}, pokes));
+        prog3IncActive(2);
+        QVERIFY(m_f->download({program(2, {timeChannel(1)})}));
+        QCOMPARE(prog3ChannelCount(1), 0);
+        QCOMPARE(prog3ChannelCount(2), 1);
+    }
+
+    // Main and work number their slots differently: a device change keeps
+    // each image's own links, so the file's chains stay whole.
+    void deviceChangeKeepsMainLinks()
+    {
+        QVERIFY(m_f->start({program(1, {timeChannel(2)})}));
+        prog3IncActive(1);
+        QJsonArray segs{segment(Start, {{"slot", 1000}})};
+        for (int s = 0; s < 3; ++s)
+            segs.append(segment(Time, {{"sp", 5.0 * s}, {"time", 10}, {"slot", 1100 + 7 * s}}));
+        segs.append(segment(End, {{"slot", 990}}));
+        QVERIFY(m_f->download({program(1, {timeChannel(2)}), program(2, {channel(segs, 12)})}));
+        const QString path = m_f->lastFile();
+        QVERIFY(workSegmentSlot(2, 1, 3) < 20);
+        m_f->takeLines();
+        // Program 2's channel is the second overall; its third segment.
+        const float sp = 77.0f;
+        std::uint32_t bits;
+        std::memcpy(&bits, &sp, 4);
+        const unsigned char regs[4] = {quint8(bits >> 24), quint8(bits >> 16), quint8(bits >> 8), quint8(bits)};
+        QCOMPARE(prog3WriteRegisters(42900 + 2 * 15 + 1, 2, regs), 0);
+        QCOMPARE(writeCycles(2, 4), 0);
+        QCOMPARE(m_f->takeLines(), (QStringList{"writeSegmentData 2, 1, 3", "writeProgramData 2"}));
+        QCOMPARE(i16At(mainHeader(2) + 2), std::int16_t(12));
+        cycles(9);
+        QVERIFY(!prog3PendingWriteBack(nullptr, nullptr));
+        const QJsonObject decoded = m_f->peer("decode", path);
+        const QJsonObject p2 = decoded.value("2").toObject();
+        QCOMPARE(p2.value("cycles").toInt(), 4);
+        QCOMPARE(p2.value("first").toInt(), 12);
+        QCOMPARE(p2.value("channels").toArray().at(0).toArray().size(), 5);
+        QCOMPARE(decodedSegment(decoded, 2, 0, 2, "sp"), 77.0);
+        QCOMPARE(decodedSegment(decoded, 2, 0, 2, "slot"), 1107.0);
+        QCOMPARE(decodedSegment(decoded, 2, 0, 3, "slot"), 1114.0);
     }
 
     // A device change reaches the file in the ninth cycle after the last

@@ -119,13 +119,9 @@ unsigned char *segmentByOrdinal(int n, int s, int *program, int *channel)
     return slot ? segmentSlot(image, slot) : nullptr;
 }
 
-int segmentRegister(qint64 a)
+// Register r of a segment (null: a missing one).
+int segmentRegister(const unsigned char *seg, int r)
 {
-    const int n = int((a - SegmentsFirst) / ChannelRegisters);
-    const int s = int((a - SegmentsFirst) % ChannelRegisters) / SegmentRegisters + 1;
-    const int r = int((a - SegmentsFirst) % SegmentRegisters);
-    int p = 0, c = 0;
-    const unsigned char *seg = segmentByOrdinal(n, s, &p, &c);
     if (!seg)
         return 0;
     const int type = seg[SegType];
@@ -330,14 +326,28 @@ int prog3ReadRegisters(int start, int count, Modbus2Data &out, const Prog3Channe
         return 2;
     if (statusCount < 0)
         statusCount = 0;
+    int segmentKey = -1;
+    const unsigned char *seg = nullptr;
     for (int i = 0; i < count; ++i) {
         const qint64 a = qint64(start) + i;
         // A walk past its area's end reads zeros: no program, channel or block is there.
         int value = 0;
-        if (a <= last)
-            value = last == SummaryLast ? summaryRegister(a, status, statusCount)
-                : last == HeadersLast   ? headerRegister(a)
-                                        : segmentRegister(a);
+        if (a <= last && last == SummaryLast) {
+            value = summaryRegister(a, status, statusCount);
+        } else if (a <= last && last == HeadersLast) {
+            value = headerRegister(a);
+        } else if (a <= last) {
+            // One segment lookup per segment, not per register.
+            const int n = int((a - SegmentsFirst) / ChannelRegisters);
+            const int s = int((a - SegmentsFirst) % ChannelRegisters) / SegmentRegisters + 1;
+            const int key = n * SegmentsPerChannel + s - 1;
+            if (key != segmentKey) {
+                int p = 0, c = 0;
+                segmentKey = key;
+                seg = segmentByOrdinal(n, s, &p, &c);
+            }
+            value = segmentRegister(seg, int((a - SegmentsFirst) % SegmentRegisters));
+        }
         out.addShort(value);
     }
     return 0;

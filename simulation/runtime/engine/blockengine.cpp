@@ -1,5 +1,6 @@
 #include "blockengine_p.h"
 #include "nvdata.h"
+#include "prog3dataoperations.h"
 
 #include "blockarena.h"
 #include "blockvalues.h"
@@ -98,6 +99,7 @@ void rntmInit()
     s.context.services.nvWrite = nvWrite;
     s.context.services.instanceOfAddress = instanceOfAddress;
     s.context.services.print = gprintf;
+    s.context.services.programOps = prog3Operations();
     stopwatchInit();
     gprintf("rntmInit\n");
 }

@@ -21,7 +21,35 @@ public:
     // Brings the freshly loaded main image into the work image.
     static void applyAll();
     static void addProgram(int program);
+    // Brings main program p into the work image; locks it while a block
+    // runs it with another structure, or keeps it waiting for free channels.
+    static void ApplyProgram(int program);
+    // Device changes (registers): the work image, then the main image and
+    // the pending write-back unless the program is locked.
+    static void writeProgramData(int program, const unsigned char *header16);
+    static void writeSegmentData(int program, int channel, int segment, const unsigned char *segment24);
 };
+
+// The 13 operations of the blocks' table, on the work image.
+int prog3FreePrograms();
+int prog3FreeChannels();
+int prog3FreeSegments();
+int prog3UsedPrograms();
+int prog3ChannelCount(int program);
+int prog3SegmentCount(int program, int channel);
+int prog3ReadProgramHeader(int program, void *header16);
+int prog3ReadChannel(int program, int channel, void *channel22);
+int prog3ReadSegment(int program, int channel, int segment, void *segment24);
+int prog3IncActive(int program);
+int prog3DecActive(int program);
+int prog3ProgramChanged(int program);
+std::uint32_t prog3StructureChecksum(int program);
+
+// Work-image steps of the apply.
+void prog3ReplaceProgram(int program);
+void prog3DeleteProgram(int program);
+// Main program p against work program p, channel by channel.
+bool prog3SameStructure(int program);
 
 // Runtime side.
 void prog3ClearImages();

@@ -7,6 +7,7 @@
 #include "enginefixture.h"
 #include "functionblocklibraries.h"
 #include "gprintfwidget.h"
+#include "prog3dataoperations.h"
 #include "mempool.h"
 #include "zebtest.h"
 
@@ -99,6 +100,7 @@ private slots:
         const BlockServices &s = services(area);
         QVERIFY(s.instanceOfAddress == &instanceOfAddress);
         QVERIFY(s.print);
+        QVERIFY(s.programOps && s.programOps == prog3Operations());
         QCOMPARE(static_cast<void *>(rntmZeroCell()), static_cast<void *>(rntmArena().base()));
         QCOMPARE(*rntmZeroCell(), 0.0f);
     }

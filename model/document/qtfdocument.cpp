@@ -307,6 +307,48 @@ void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block
     xml.writeEndElement();
 }
 
+void QtfDocument::writeLanguages(QXmlStreamWriter &xml, const LanguageModel &languages) const
+{
+    xml.writeStartElement(QStringLiteral("languages"));
+    for (const LanguageModel::Language &language : languages.languages) {
+        xml.writeStartElement(QStringLiteral("language"));
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(language.name));
+        xml.writeAttribute(QStringLiteral("text"), xmlSafe(language.text));
+        xml.writeAttribute(QStringLiteral("number"), QString::number(language.number));
+        xml.writeAttribute(QStringLiteral("flag"), xmlSafe(language.flag));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+// Rows the device could not take (no name, a name or number twice, a number
+// beyond a register) refuse the file rather than reach the HMI compiler.
+bool QtfDocument::readLanguages(QXmlStreamReader &xml, LanguageModel &languages)
+{
+    languages.clear();
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("language")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const qint64 line = xml.lineNumber();
+        const QXmlStreamAttributes a = xml.attributes();
+        LanguageModel::Language language;
+        language.name = a.value(QStringLiteral("name")).toString();
+        language.text = a.value(QStringLiteral("text")).toString();
+        language.flag = a.value(QStringLiteral("flag")).toString();
+        language.number = -1;
+        if (!intAttribute(xml, QStringLiteral("number"), language.number, line))
+            return false;
+        languages.languages.append(language);
+        xml.skipCurrentElement();
+        const QString problem = languages.check();
+        if (!problem.isEmpty())
+            return failAt(line, QStringLiteral("language"), problem);
+    }
+    return !xml.hasError();
+}
+
 QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *info) const
 {
     QByteArray data;
@@ -342,6 +384,8 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
             writeBlock(xml, definition);
     }
     xml.writeEndElement();
+    if (info && !info->languages.isEmpty())
+        writeLanguages(xml, info->languages);
     xml.writeEndElement();
     xml.writeEndDocument();
     return data;
@@ -592,6 +636,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     bool enabled = true;
     QString name, version, description, limitText;
     QDateTime created, modified;
+    LanguageModel languages;
     bool good = true;
 
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("qtf")) {
@@ -640,6 +685,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         } else if (element == QLatin1String("library")) {
             enabled = xml.attributes().value(QStringLiteral("enabled")) != QLatin1String("0");
             good = readChildren(xml, library, 0);
+        } else if (element == QLatin1String("languages")) {
+            good = readLanguages(xml, languages);
         } else {
             xml.skipCurrentElement();
         }
@@ -675,6 +722,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         info->created = created;
         info->modified = modified;
         info->limitText = limitText;
+        info->languages = languages;
     }
     return true;
 }

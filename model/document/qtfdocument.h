@@ -11,6 +11,7 @@ class Description;
 class GraphModelBlock;
 class GraphModelLine;
 class InfoModel;
+class LanguageModel;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -68,6 +69,8 @@ private:
     bool readChildren(QXmlStreamReader &xml, GraphModelBlock *owner, int depth);
     bool readView(QXmlStreamReader &xml, GraphModelBlock *block);
     bool readCatalogs(QXmlStreamReader &xml, QList<QByteArray> &catalogs);
+    void writeLanguages(QXmlStreamWriter &xml, const LanguageModel &languages) const;
+    bool readLanguages(QXmlStreamReader &xml, LanguageModel &languages);
     bool fail(const QString &message);
     // A refusal that names the element and the line it starts on.
     bool failAt(qint64 line, const QString &element, const QString &reason);

@@ -10,6 +10,7 @@
 #include "devicelayout.h"
 #include "devicelink.h"
 #include "deviceproject.h"
+#include "devicesession.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "modbusregisterdevice.h"
@@ -81,6 +82,10 @@ double onlineCycle(const QString &address, int rows)
     }
     const double ms = timer.nsecsElapsed() / 1e6 / kTicks;
     online->start(false);
+    // Without debugging nobody else lets the worker go; the peer below
+    // needs the server to itself.
+    DeviceLink::globalInstance()->disconnectFromDeviceBackground();
+    model.deviceSession()->waitForWorker();
     return ms;
 }
 

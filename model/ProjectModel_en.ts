@@ -129,6 +129,18 @@
         <source>Der Text enthält keine Blöcke.</source>
         <translation>The text holds no blocks.</translation>
     </message>
+    <message>
+        <source>Der Wert hat keinen Bezeichner.</source>
+        <translation>The value has no identifier.</translation>
+    </message>
+    <message>
+        <source>Der Wert %1 kommt zweimal vor.</source>
+        <translation>The value %1 occurs twice.</translation>
+    </message>
+    <message>
+        <source>Mehr als %1 Werte für die Online-Anzeige.</source>
+        <translation>More than %1 values for the online display.</translation>
+    </message>
 </context>
 <context>
     <name>OnlineModel</name>

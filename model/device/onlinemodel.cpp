@@ -134,6 +134,26 @@ void OnlineModel::clearRecords()
     m_plot.clear();
 }
 
+QList<QPair<QString, QString>> OnlineModel::rows() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const Record &record : m_records)
+        out.append({record.ident, record.name});
+    return out;
+}
+
+void OnlineModel::setRows(const QList<QPair<QString, QString>> &rows)
+{
+    clearRecords();
+    for (const auto &row : rows) {
+        if (m_records.size() >= DeviceLayout::OnlineFloatCapacity)
+            break;
+        m_records.append({row.first, row.second, QString()});
+        m_plot.createChannel(row.first)->name = row.second;
+    }
+    emit setDataList(&m_plot);
+}
+
 void OnlineModel::init()
 {
     emit setDataList(&m_plot);

@@ -44,6 +44,10 @@ public:
     // rows as they were at its start.
     bool removeRecord(int row);
     void clearRecords();
+    // The rows as the project file keeps them (ident, name), and back: the
+    // rows of a project read, without counting as a change.
+    QList<QPair<QString, QString>> rows() const;
+    void setRows(const QList<QPair<QString, QString>> &rows);
     bool isActive() const { return m_active; }
 
     // The trend of the records: one channel per record, keyed by ident,

@@ -1,6 +1,7 @@
 #include "qtfdocument.h"
 
 #include "description.h"
+#include "devicelayout.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
 #include "infomodel.h"
@@ -349,6 +350,34 @@ bool QtfDocument::readLanguages(QXmlStreamReader &xml, LanguageModel &languages)
     return !xml.hasError();
 }
 
+// The device's online map takes so many rows; a row twice would be read
+// twice into one place.
+bool QtfDocument::readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString>> &rows)
+{
+    rows.clear();
+    QSet<QString> idents;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("value")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const qint64 line = xml.lineNumber();
+        const QString ident = xml.attributes().value(QStringLiteral("ident")).toString().trimmed();
+        const QString name = xml.attributes().value(QStringLiteral("name")).toString();
+        xml.skipCurrentElement();
+        if (ident.isEmpty())
+            return failAt(line, QStringLiteral("value"), tr("Der Wert hat keinen Bezeichner."));
+        if (idents.contains(ident))
+            return failAt(line, QStringLiteral("value"), tr("Der Wert %1 kommt zweimal vor.").arg(ident.left(80)));
+        if (rows.size() >= DeviceLayout::OnlineFloatCapacity)
+            return failAt(line, QStringLiteral("value"),
+                          tr("Mehr als %1 Werte für die Online-Anzeige.").arg(DeviceLayout::OnlineFloatCapacity));
+        idents.insert(ident);
+        rows.append({ident, name});
+    }
+    return !xml.hasError();
+}
+
 QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *info) const
 {
     QByteArray data;
@@ -386,6 +415,16 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
     xml.writeEndElement();
     if (info && !info->languages.isEmpty())
         writeLanguages(xml, info->languages);
+    if (!project.online.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("online"));
+        for (const auto &row : project.online) {
+            xml.writeStartElement(QStringLiteral("value"));
+            xml.writeAttribute(QStringLiteral("ident"), xmlSafe(row.first));
+            xml.writeAttribute(QStringLiteral("name"), xmlSafe(row.second));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
     xml.writeEndElement();
     xml.writeEndDocument();
     return data;
@@ -637,6 +676,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     QString name, version, description, limitText;
     QDateTime created, modified;
     LanguageModel languages;
+    QList<QPair<QString, QString>> online;
     bool good = true;
 
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("qtf")) {
@@ -687,6 +727,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
             good = readChildren(xml, library, 0);
         } else if (element == QLatin1String("languages")) {
             good = readLanguages(xml, languages);
+        } else if (element == QLatin1String("online")) {
+            good = readOnline(xml, online);
         } else {
             xml.skipCurrentElement();
         }
@@ -715,6 +757,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     project.root = root;
     project.library = library;
     project.libraryEnabled = enabled;
+    project.online = online;
     if (info) {
         info->name = name;
         info->version = version;

@@ -32,6 +32,8 @@ public:
         // Catalog containers the project brings along, added to the
         // description before any block is read.
         QList<QByteArray> catalogs;
+        // The rows of the online display: ident and name.
+        QList<QPair<QString, QString>> online;
     };
 
     struct Fragment
@@ -71,6 +73,7 @@ private:
     bool readCatalogs(QXmlStreamReader &xml, QList<QByteArray> &catalogs);
     void writeLanguages(QXmlStreamWriter &xml, const LanguageModel &languages) const;
     bool readLanguages(QXmlStreamReader &xml, LanguageModel &languages);
+    bool readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString>> &rows);
     bool fail(const QString &message);
     // A refusal that names the element and the line it starts on.
     bool failAt(qint64 line, const QString &element, const QString &reason);

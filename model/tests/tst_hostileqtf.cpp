@@ -4,6 +4,7 @@
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
 #include "languagemodel.h"
+#include "onlinemodel.h"
 #include "projectmodel.h"
 #include "testcatalog.h"
 
@@ -207,6 +208,21 @@ void TestHostileProjectFiles::refused_data()
     QTest::newRow("language without name")
         << withLanguages({language(QStringLiteral("name=\" \" number=\"3\""))})
         << "Zeile 8, Element <language>" << "Name fehlt";
+    // Rows of the online display the device's map could not take.
+    auto online = [](const QStringList &values) {
+        QByteArray data = project({block(kA)});
+        data.replace("</graph></qtf>",
+                     "</graph>\n<online>\n" + values.join(QLatin1Char('\n')).toUtf8() + "\n</online></qtf>");
+        return data;
+    };
+    const QString value = QStringLiteral("<value ident=\"%1;p#value\" name=\"v\"/>").arg(QLatin1String(kA));
+    QTest::newRow("online value twice") << online({value, value}) << "Zeile 9, Element <value>" << "zweimal";
+    QTest::newRow("online value without ident")
+        << online({QStringLiteral("<value name=\"v\"/>")}) << "Zeile 8, Element <value>" << "Bezeichner";
+    QStringList many;
+    for (int i = 0; i < 465; ++i)
+        many.append(QStringLiteral("<value ident=\"v%1\"/>").arg(i));
+    QTest::newRow("online values beyond the map") << online(many) << "Zeile 472, Element <value>" << "464";
 }
 
 void TestHostileProjectFiles::refused()
@@ -297,6 +313,9 @@ void TestHostileProjectFiles::languagesSurviveSaveAndOpen()
     QCOMPARE(model.languageModel()->languages.at(1).name, QStringLiteral("en"));
     model.languageModel()->languages.append({QStringLiteral("fr"), QStringLiteral("Fran\u00e7ais <&>"), 65535,
                                              QStringLiteral("fr")});
+    QVERIFY(model.onlineModel()->addRecord(QStringLiteral("{1};p#value"), QStringLiteral("Wert \"1\" <&>")));
+    QVERIFY(model.onlineModel()->addRecord(QStringLiteral("{2};s#out"), QString()));
+    const auto rows = model.onlineModel()->rows();
     const LanguageModel written = *model.languageModel();
     const QString path = dir.filePath(QStringLiteral("sprachen.qtf"));
     QCOMPARE(model.write(path), 0);
@@ -304,10 +323,13 @@ void TestHostileProjectFiles::languagesSurviveSaveAndOpen()
     QVERIFY(model.languageModel()->isEmpty());
     QCOMPARE(model.read(path), 0);
     QVERIFY(*model.languageModel() == written);
+    QCOMPARE(model.onlineModel()->rows(), rows);
+    QCOMPARE(model.onlineModel()->plotConfig()->channelList().size(), 2);
     // A file without languages reads none; updateLanguageModel gives the two.
     const QString plain = writeFile(dir, QStringLiteral("ohne.qtf"), project({block(kA)}));
     QCOMPARE(model.read(plain), 0);
     QVERIFY(model.languageModel()->isEmpty());
+    QVERIFY(model.onlineModel()->rows().isEmpty());
 }
 
 ZEB_TEST_CLASS(TestHostileProjectFiles)

@@ -7,6 +7,8 @@
 #include "devicelayout.h"
 #include "devicelink.h"
 #include "deviceparameters.h"
+#include "dialoganswerer.h"
+#include "vmparadatdialog.h"
 #include "deviceproject.h"
 #include "devicesession.h"
 #include "fileserviceresponder.h"
@@ -22,7 +24,9 @@
 #include "projectmodel.h"
 #include "testcatalog.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QTableWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -594,6 +598,48 @@ private slots:
         QCOMPARE(online.plotConfig()->channelList().size(), 1);
         QVERIFY(!online.plotConfig()->channel(QStringLiteral("a;p#x")));
         QCOMPARE(dataList.count(), 3);
+    }
+
+    // The device parameter dialog shows the device's values; OK sends only
+    // the values the user changed, Cancel nothing; the project keeps its own.
+    void deviceParameterDialog()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        constant->parameter.value("value").value = QStringLiteral("1");
+        constant->parameter.value("mode").value = QStringLiteral("0");
+        constant->parameter.value("mode").editable = true;
+        values.clear();
+        QByteArray floatBytes;
+        for (quint16 word : floatWords(7.25f))
+            floatBytes += QByteArray(1, char(word >> 8)) + QByteArray(1, char(word & 0xFF));
+        values.insert({2, 0, 0}, floatBytes);
+        values.insert({2, 0, 1}, QByteArray("\x00\x03", 2));
+        DeviceLink::globalInstance()->setConnection(2, address(), 502);
+        DialogAnswerer answerer;
+        for (bool accept : {false, true}) {
+            device.clearRequests();
+            QStringList shown;
+            answerer.queueDialog([&shown, accept](QDialog *dialog) {
+                auto table = dialog->findChild<QTableWidget *>(QStringLiteral("parameterTable"));
+                for (int row = 0; row < table->rowCount(); ++row)
+                    shown.append(table->item(row, 2)->text());
+                table->item(1, 2)->setText(QStringLiteral("5"));
+                return int(accept ? QDialog::Accepted : QDialog::Rejected);
+            });
+            VmParaDatDialog dialog(nullptr, &model);
+            QCOMPARE(dialog.exec(), int(accept ? QDialog::Accepted : QDialog::Rejected));
+            QCOMPARE(shown, (QStringList{QStringLiteral("7.25"), QStringLiteral("3")}));
+            QCOMPARE(records(device).isEmpty(), !accept);
+            if (accept)
+                QCOMPARE(records(device), (QList<QList<quint16>>{{6112, 4, 2, 0, 1, 5}}));
+        }
+        QCOMPARE(constant->parameter.value("mode").value.toString(), QStringLiteral("0"));
+        QVERIFY(answerer.boxes().isEmpty());
     }
 
     // The project onto a stick: both files in ZEBEngFiles; a folder of

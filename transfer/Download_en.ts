@@ -43,6 +43,10 @@
         <source>Debug läuft.</source>
         <translation>Debugging is running.</translation>
     </message>
+    <message>
+        <source>Kein Netzwerk gefunden.</source>
+        <translation>No network found.</translation>
+    </message>
 </context>
 <context>
     <name>PasswordDialog</name>

@@ -25,11 +25,6 @@ QString address(const quint8 *ip)
     return QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
 }
 
-bool isZero(const quint8 *ip)
-{
-    return ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0;
-}
-
 } // namespace
 
 VmInfoDialog::VmInfoDialog(QWidget *parent)
@@ -66,27 +61,34 @@ void VmInfoDialog::setVolumeInfo(int pageCount, int pageSize)
 
 QString VmInfoDialog::networkText(const DeviceInfo_t &info)
 {
-    static const char *const labels[3] = {" (XC1)", " (XC2)", " (Front)"};
-    QStringList entries;
-    for (int i = 0; i < 3; ++i) {
-        const DeviceInfo_t::Interface_t &entry = info.interfaces[i];
+    QString text;
+    for (const DeviceInfo_t::Interface_t &entry : info.interfaces) {
         if (entry.name[0] == '\0')
             continue;
-        QString text = fieldText(entry.name, sizeof entry.name) + QLatin1String(labels[i]);
-        text += QStringLiteral(" %1:%2:%3:%4:%5:%6")
+        const QString name = fieldText(entry.name, sizeof entry.name).trimmed();
+        if (name.isEmpty())
+            continue;
+        // The socket on the housing that carries the interface.
+        QString line = name;
+        if (name == QLatin1String("ETH0"))
+            line += QLatin1String(" (XC1)");
+        else if (name == QLatin1String("ETH1"))
+            line += QLatin1String(" (XC2)");
+        else if (name == QLatin1String("USB0"))
+            line += QLatin1String(" (Front)");
+        line += QStringLiteral(" %1:%2:%3:%4:%5:%6")
                     .arg(entry.mac[0], 2, 16, QLatin1Char('0'))
                     .arg(entry.mac[1], 2, 16, QLatin1Char('0'))
                     .arg(entry.mac[2], 2, 16, QLatin1Char('0'))
                     .arg(entry.mac[3], 2, 16, QLatin1Char('0'))
                     .arg(entry.mac[4], 2, 16, QLatin1Char('0'))
-                    .arg(entry.mac[5], 2, 16, QLatin1Char('0'))
-                    .toUpper();
-        text += QLatin1Char('\n') + address(entry.ip);
-        if (!isZero(entry.ip2))
-            text += QLatin1String(", ") + address(entry.ip2);
-        entries.append(text);
+                    .arg(entry.mac[5], 2, 16, QLatin1Char('0'));
+        line += QLatin1Char('\n') + address(entry.ip);
+        if (entry.ip2[0] != 0)
+            line += QLatin1String(", ") + address(entry.ip2);
+        text += line + QLatin1Char('\n');
     }
-    return entries.join(QLatin1Char('\n'));
+    return text.isEmpty() ? tr("Kein Netzwerk gefunden.") : text;
 }
 
 QString VmInfoDialog::infoText(const DeviceInfo_t &info)
@@ -105,9 +107,7 @@ QString VmInfoDialog::infoText(const DeviceInfo_t &info)
         if (info.cards[slot][0] != 0)
             lines << tr("Steckplatz %1: Karte %2").arg(slot).arg(info.cards[slot][0]);
     }
-    const QString network = networkText(info);
-    if (!network.isEmpty())
-        lines << tr("Netzwerk:") << network;
+    lines << tr("Netzwerk:") << networkText(info).trimmed();
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -219,11 +219,12 @@ private slots:
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("sample") << 0
             << QStringList{"Gerätetyp: 2051", "Firmware: 2.1.0.7", "Betriebssystem: 4.19", "Temperatur: -5 °C",
-                           "ETH0 (XC1) 00:1A:2B:3C:4D:FE\n192.168.0.10", "USB0 (Front) 00:00:00:00:00:00\n10.0.0.1, 10.0.0.2"}
-            << QStringList{"(XC2)"};
+                           "ETH0 (XC1) 00:1a:2b:3c:4d:fe\n192.168.0.10\n", "USB0 (Front) 00:00:00:00:00:00\n10.0.0.1, 10.0.0.2"}
+            << QStringList{"(XC2)", "Kein Netzwerk"};
         QTest::newRow("texts without end, not printable") << 1
-            << QStringList{"Betriebssystem: ABCDEFGHIJKL\n", "E?H? (XC1)"}
-            << QStringList{"ABCDEFGHIJKLM", "ABCDEFGHIJKLN"};
+            << QStringList{"Betriebssystem: ABCDEFGHIJKL\n", "E?H? 00:1a:2b:3c:4d:fe\n"}
+            << QStringList{"ABCDEFGHIJKLM", "ABCDEFGHIJKLN", "(XC1)"};
+        QTest::newRow("no interface") << 2 << QStringList{"Netzwerk:\nKein Netzwerk gefunden."} << QStringList{"ETH0"};
     }
 
     void infoText()
@@ -238,6 +239,10 @@ private slots:
             info.boardTemperature = 0x4D4E;
             const char name[4] = {'E', '\x01', 'H', '\x7f'};
             std::memcpy(info.interfaces[0].name, name, 4);
+        }
+        if (damage == 2) {
+            info.interfaces[0].name[0] = '\0';
+            std::memcpy(info.interfaces[2].name, "  \0\0", 4);
         }
         const QString text = VmInfoDialog::infoText(info);
         for (const QString &line : expected)

@@ -70,8 +70,7 @@ Download::Download(QObject *parent)
 
 bool Download::installTranslator(const QString &language)
 {
-    QoxTranslator::install(QStringLiteral("Download"), language, QoxTranslator::KeepCatalogue);
-    return true;
+    return QoxTranslator::install(QStringLiteral("Download"), language);
 }
 
 void Download::resetLastPassword()

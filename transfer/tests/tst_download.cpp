@@ -251,6 +251,16 @@ private slots:
             QVERIFY2(!text.contains(line), qPrintable(text));
     }
 
+    // The library's English catalogue is built in.
+    void englishCatalogue()
+    {
+        QVERIFY(Download::installTranslator(QStringLiteral("en")));
+        QCOMPARE(VmInfoDialog().windowTitle(), QStringLiteral("Info from device"));
+        QCOMPARE(PasswordDialog().windowTitle(), QStringLiteral("Password"));
+        Download::installTranslator(QStringLiteral("de"));
+        QCOMPARE(VmInfoDialog().windowTitle(), QStringLiteral("Info vom Gerät"));
+    }
+
     void infoDialogShowsVolumeAndMode()
     {
         serveInfo(sampleInfo());

@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // "Debug" and "Daten zum Gerät" against a scripted device on a real Modbus
@@ -66,12 +67,15 @@ private slots:
     void recordStartsDebugging();
     void recordCancelledChangesNothing();
     void onlineModeKeepsDebugging();
+    void uploadOfferThenDebugging();
 
 private:
     void newProject();
     void chooseDevice();
     void chooseAddress(const QString &address);
     QAction *action(const char *name) const;
+    void queueProgressOk(const std::function<void()> &meanwhile = {});
+    void serveDigest(const QByteArray &digest);
 
     MainApp *app = nullptr;
     MainWindowUI *window = nullptr;
@@ -125,6 +129,29 @@ void TestDebugCommands::cleanup()
 QAction *TestDebugCommands::action(const char *name) const
 {
     return window->findChild<QAction *>(QLatin1String(name));
+}
+
+// The link's progress dialog: OK once the worker is through.
+void TestDebugCommands::queueProgressOk(const std::function<void()> &meanwhile)
+{
+    answerer->queueDialog([meanwhile](QDialog *dialog) {
+        if (meanwhile)
+            meanwhile();
+        auto buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        QElapsedTimer waited;
+        waited.start();
+        while (ok && !ok->isEnabled() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return int(QDialog::Accepted);
+    });
+}
+
+void TestDebugCommands::serveDigest(const QByteArray &digest)
+{
+    for (int i = 0; i < DeviceLayout::DigestRegisters; ++i)
+        device.setRegister(DeviceLayout::DigestRegister + i,
+                           quint16(quint8(digest.at(2 * i)) << 8 | quint8(digest.at(2 * i + 1))));
 }
 
 void TestDebugCommands::newProject()
@@ -352,16 +379,7 @@ void TestDebugCommands::dataFromDeviceMakesTheProjectNameless()
     window->fileMenu()->setFileName(named);
     QSignalSpy done(model, &ProjectModel::uploadDone);
     chooseDevice();
-    // The link's progress dialog: OK once the worker is through.
-    answerer->queueDialog([](QDialog *dialog) {
-        auto buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-        QElapsedTimer waited;
-        waited.start();
-        while (ok && !ok->isEnabled() && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return int(QDialog::Accepted);
-    });
+    queueProgressOk();
     action("actionDataFromDevice")->trigger();
     QVERIFY2(done.count() == 1, qPrintable(answerer->boxes().join(QLatin1Char('\n'))));
     QVERIFY(answerer->boxes().isEmpty());
@@ -549,6 +567,46 @@ void TestDebugCommands::onlineModeKeepsDebugging()
     QVERIFY(action("actionOnlineMode")->isChecked());
     QVERIFY(answerer->boxes().isEmpty());
     online->clearRecords();
+}
+
+// The edition with the upload offer: another project on the device, "Daten
+// vom Gerät laden", the upload, then debugging starts by itself.
+void TestDebugCommands::uploadOfferThenDebugging()
+{
+    QTemporaryDir dir(AppTest::homeFolder() + QLatin1String("/offer-XXXXXX"));
+    QVERIFY(dir.isValid());
+    ProjectModel *model = app->projectModel();
+    model->infoModel()->name = QStringLiteral("Auf dem Gerät");
+    const QString source = dir.filePath(QStringLiteral("geraet.qtf"));
+    QCOMPARE(model->write(source), 0);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    files.files.insert(QStringLiteral("1.cpf"), {QStringLiteral("1.cpf"), file.readAll(), 0, 0});
+    newProject();
+    const QVariant before = qApp->property("oemToolIdent");
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    for (int reg = 301; reg < 310; ++reg)
+        device.setRegister(reg, 0);
+    device.setRegisters(318, {0, 0});
+    device.setRegister(300, 2051);
+    serveDigest(QByteArray(16, 'x'));
+
+    chooseDevice();
+    answerer->queueButtonText(QStringLiteral("Daten vom Gerät laden"));
+    chooseDevice();
+    // While the project comes, the device's digest becomes the project's.
+    const QByteArray digest = DeviceProject::empty().digest();
+    queueProgressOk([this, digest] { serveDigest(digest); });
+    chooseDevice();
+    action("actionDebug")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(action("actionDebug")->isChecked(), 10000);
+    qApp->setProperty("oemToolIdent", before);
+    device.setRegister(300, 0);
+    files.files.clear();
+    QCOMPARE(answerer->boxes(),
+             QStringList{QStringLiteral("Debug|Das aktuelle Projekt stimmt nicht mit dem Gerät überein.")});
+    QCOMPARE(model->infoModel()->name, QStringLiteral("Auf dem Gerät"));
+    QVERIFY(window->fileMenu()->fileName().isEmpty());
 }
 
 APP_TEST_CLASS(TestDebugCommands)

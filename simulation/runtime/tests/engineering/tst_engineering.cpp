@@ -111,7 +111,6 @@ public:
     void removeRetainFiles() override { m_controller->removeRetainFiles(); }
     void startRuntime() override { m_controller->startRuntime(); }
     void loadParameterFile() override { m_controller->loadParameterFile(); }
-    void appendRecorderRecord(qint64, const unsigned char *, int) override {}
 
     QList<int> states;
 

@@ -129,7 +129,7 @@ Modbus2Data FileServiceResponder::handle(Modbus2Data &data)
             answer.addLong(int(f.time));
             answer.addLong(f.bytes.size());
             answer.addShort(f.attributes);
-            answer.addShort(f.name.toUtf8().size());
+            answer.addShort(f.name.size()); // in characters, as the device counts
         }
         break;
     case 514:

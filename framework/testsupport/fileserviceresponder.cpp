@@ -138,11 +138,11 @@ Modbus2Data FileServiceResponder::handle(Modbus2Data &data)
         break;
     case 515:
         directories.append(data.getText(-1));
-        answer.addShort(0);
+        answer.addShort(folderAndRemoveWord);
         break;
     case 516:
         removed.append(data.getText(-1));
-        answer.addShort(0);
+        answer.addShort(folderAndRemoveWord);
         break;
     case 518:
         answer.addShort(busyWord);

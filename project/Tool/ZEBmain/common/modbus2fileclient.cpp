@@ -248,7 +248,8 @@ bool Modbus2FileClient::cd(const QString &directory)
     Modbus2Data request = Private::command(CmdChangeDir);
     request.addText(directory);
     Modbus2Data answer;
-    return d->message(request, 1, answer, NoWord);
+    // The answer word says whether the device took the folder.
+    return d->message(request, 1, answer, 0);
 }
 
 bool Modbus2FileClient::remove(const QString &remoteName)
@@ -256,7 +257,7 @@ bool Modbus2FileClient::remove(const QString &remoteName)
     Modbus2Data request = Private::command(CmdRemove);
     request.addText(remoteName);
     Modbus2Data answer;
-    return d->message(request, 1, answer, NoWord);
+    return d->message(request, 1, answer, 0);
 }
 
 // The device knows no rename command: its number would remove the file.

@@ -260,6 +260,11 @@ private slots:
         QVERIFY(m_client->cd("/data"));
         QVERIFY(m_client->remove("a.txt"));
         QCOMPARE(m_device->removed, QStringList{"a.txt"});
+        // A folder or file the device refuses is no success.
+        m_device->folderAndRemoveWord = 1;
+        QVERIFY(!m_client->cd("/nowhere"));
+        QVERIFY(!m_client->remove("locked.txt"));
+        m_device->folderAndRemoveWord = 0;
         Modbus2VolumeInfo info;
         QVERIFY(m_client->volumeInfo(info));
         QCOMPARE(info.word1, quint16(1));

@@ -260,14 +260,16 @@ private slots:
         QTest::addColumn<QString>("plan");    // per request: "now", "late", "soon", "never"
         QTest::addColumn<QStringList>("replies");
         QTest::addColumn<QList<int>>("units"); // unitId() seen by each answer
-        QTest::newRow("in time") << "now now" << QStringList{"03020011", "03020012"} << QList<int>{1, 2};
+        QTest::addColumn<int>("scale");        // of the 5000 ms waits, in percent
+        QTest::newRow("in time") << "now now" << QStringList{"03020011", "03020012"} << QList<int>{1, 2} << 4;
         QTest::newRow("late: exc 1, the next served") << "late now" << QStringList{"8301", "03020012"}
-                                                      << QList<int>{1, 2};
-        // The late answer comes while the next request waits at the gate:
-        // it still reads its own request's unit.
+                                                      << QList<int>{1, 2} << 4;
+        // The late answer comes (after 1.5 waits) while the next request
+        // waits at the gate: it still reads its own request's unit.
         QTest::newRow("late while the next waits") << "soon now" << QStringList{"8301", "03020012"}
-                                                   << QList<int>{1, 2};
-        QTest::newRow("never: the next exc 1 too") << "never now" << QStringList{"8301", "8301"} << QList<int>{};
+                                                   << QList<int>{1, 2} << 10;
+        QTest::newRow("never: the next exc 1 too") << "never now" << QStringList{"8301", "8301"} << QList<int>{}
+                                                   << 4;
     }
 
     void threaded()
@@ -275,7 +277,9 @@ private slots:
         QFETCH(QString, plan);
         QFETCH(QStringList, replies);
         QFETCH(QList<int>, units);
-        ModbusServer::setWaitScale(4); // 200 ms
+        QFETCH(int, scale);
+        ModbusServer::setWaitScale(scale);
+        const int wait = ModbusServer::scaledWaitMs(5000);
         ModbusTcpServer server;
         QVERIFY(server.listen(QStringLiteral("127.0.0.1"), 0));
         server.setThreadedMode(true);
@@ -297,7 +301,7 @@ private slots:
                     else if (step == "late")
                         QTimer::singleShot(400, &answerer, answer);
                     else if (step == "soon")
-                        QTimer::singleShot(300, &answerer, answer);
+                        QTimer::singleShot(wait * 3 / 2, &answerer, answer);
                 },
                 Qt::QueuedConnection);
         modbus_t *ctx = modbus_new_tcp("127.0.0.1", server.serverPort());

@@ -57,8 +57,25 @@ build_user_server() {
     -o "$out/fuzz_user_server" "${libs[@]}"
 }
 
+# The older family: its server core, buffer, file service and client, with
+# the worker-thread base they stand on.
+"$moc" "$servers/modbusserver.h" -o "$out/moc_modbusserver.cpp"
+"$moc" "$servers/modbusclient.h" -o "$out/moc_modbusclient.cpp"
+"$moc" "$servers/modbusfileserver.h" -o "$out/moc_modbusfileserver.cpp"
+"$moc" "$common/threadobject.h" -o "$out/moc_threadobject.cpp"
+"$moc" "$common/threadx.h" -o "$out/moc_threadx.cpp"
+
+build_older() {
+  clang++ "${flags[@]}" "${includes[@]}" "$top/fuzz/servers/fuzz_modbus_older.cpp" \
+    "$servers/modbusserver.cpp" "$servers/modbusdata.cpp" "$servers/modbusfileserver.cpp" "$servers/modbusclient.cpp" \
+    "$common/threadobject.cpp" "$common/threadobjectprivate.cpp" "$common/threadx.cpp" "$common/standardpaths.cpp" \
+    "$out/moc_modbusserver.cpp" "$out/moc_modbusclient.cpp" "$out/moc_modbusfileserver.cpp" \
+    "$out/moc_threadobject.cpp" "$out/moc_threadx.cpp" -o "$out/fuzz_modbus_older" "${libs[@]}"
+}
+
 build fuzz_modbus2_pdu
 build fuzz_modbus2_frames
+build_older
 build_file_service
 build_user_server
 [ "${ZEB_FUZZ_BUILD_ONLY:-}" = 1 ] && exit 0
@@ -66,3 +83,4 @@ run fuzz_modbus2_pdu 2000000
 run fuzz_modbus2_frames 1000000
 run fuzz_file_service 200000
 run fuzz_user_server 500000
+run fuzz_modbus_older 500000

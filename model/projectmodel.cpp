@@ -90,6 +90,7 @@ ProjectModel::~ProjectModel()
     delete m_variables;
     delete m_debug;
     deleteDevice();
+    deleteCompiler();
 }
 
 bool ProjectModel::installTranslator(const QString &language)

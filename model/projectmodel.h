@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class DeviceProject;
+class RuntimeTypes;
 class DeviceRegisterLink;
 class DebugModel;
 class DeviceSession;
@@ -127,6 +128,17 @@ public:
     // (6113, answered in the same request) into the blocks' entries: 0 when
     // all were read. Nothing is changed for a block whose answer is short.
     int uploadParameter(int target, const QString &address, int port);
+    // Compiles the project for the simulated device (refusing blocks it
+    // cannot run) or for a device (only warning about them): false with
+    // errorString() when refused.
+    bool compileDeviceProject(bool forSimulation, DeviceProject *project, QStringList *warnings = nullptr);
+    // The block types the simulated device runs, read once from the host's
+    // block libraries.
+    const RuntimeTypes *runtimeTypes() const;
+    // Writes the project for the device's own loader: the device container
+    // ("1.qdf") and, for a password, the device's password file ("1.csf").
+    // 0, or non-zero with errorString(); nothing is left on failure.
+    int exportLoaderFile(const QString &fileName, const QString &password);
 
 signals:
     void setDocumentFileName(const QString &fileName);
@@ -141,6 +153,7 @@ private:
     void initDevice();
     int downloadParameterToDevice(GraphModelBlock *block);
     void deleteDevice();
+    void deleteCompiler();
     void clearAfterFailedRead(const QString &reason);
     void dropImportedCatalogs();
 
@@ -155,6 +168,7 @@ private:
     DeviceSession *m_session = nullptr;
     OnlineModel *m_online = nullptr;
     QByteArray m_toolInfo;
+    mutable RuntimeTypes *m_runtimeTypes = nullptr;
     bool m_downloadActive = false;
     EnumModel *m_enum = nullptr;
     QString m_fileName;

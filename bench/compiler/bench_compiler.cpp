@@ -26,6 +26,7 @@ struct Figures
 {
     qint64 compileMs = -1;
     qint64 bytes = 0;
+    qint64 plain = 0;
     qint64 peerMs = -1;
 };
 
@@ -60,6 +61,7 @@ bool run(int blocks, Figures &figures)
         return false;
     figures.compileMs = timer.elapsed();
     figures.bytes = QFileInfo(file).size();
+    figures.plain = project.engineering.size();
 
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (!python.isEmpty()) {
@@ -69,6 +71,8 @@ bool run(int blocks, Figures &figures)
                             QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0')),
                             QStringLiteral(CRYPT_PEER_DIR)});
         peer.waitForFinished(600000);
+        if (!peer.readAllStandardOutput().contains("md5 ok"))
+            figures.peerMs = -1;
         figures.peerMs = timer.elapsed();
     }
     return true;
@@ -85,8 +89,10 @@ int main(int argc, char **argv)
         const int blocks = i == 0 ? n : 10 * n;
         if (!run(blocks, figures[i]))
             return 1;
-        std::printf("%6d blocks: compile and write %5lld ms, container %9lld bytes; python reader %6lld ms\n", blocks,
-                    static_cast<long long>(figures[i].compileMs), static_cast<long long>(figures[i].bytes),
+        std::printf("%6d blocks: compile and write %5lld ms, container %9lld bytes (engineering %9lld plain); "
+                    "python reader %6lld ms\n",
+                    blocks, static_cast<long long>(figures[i].compileMs), static_cast<long long>(figures[i].bytes),
+                    static_cast<long long>(figures[i].plain),
                     static_cast<long long>(figures[i].peerMs));
     }
     std::printf("10 N against N: compile %.1fx, reader %.1fx (linear: about 10x; aim: 10,000 blocks under 1 s)\n",

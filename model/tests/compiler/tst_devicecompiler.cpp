@@ -10,7 +10,9 @@
 #include "runtimetypes.h"
 #include "simulation.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -30,6 +32,20 @@ QStringList readContainer(const QString &file)
                {QStringLiteral(CONTAINER_PEER), file,
                 QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0')),
                 QStringLiteral(CRYPT_PEER_DIR)});
+    if (!peer.waitForFinished(20000))
+        return {"peer did not finish"};
+    return QString::fromUtf8(peer.readAllStandardOutput() + peer.readAllStandardError()).trimmed().split('\n');
+}
+
+// The loader peer: member names in directory order, "1.qdf" extracted into
+// outDir, the password file's digest.
+QStringList readLoader(const QString &file, const QString &outDir)
+{
+    QProcess peer;
+    peer.start(ZebTest::systemPython(),
+               {QStringLiteral(LOADER_PEER), file,
+                QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0')),
+                QStringLiteral(CRYPT_PEER_DIR), QFileInfo(QStringLiteral(CONTAINER_PEER)).absolutePath(), outDir});
     if (!peer.waitForFinished(20000))
         return {"peer did not finish"};
     return QString::fromUtf8(peer.readAllStandardOutput() + peer.readAllStandardError()).trimmed().split('\n');
@@ -161,6 +177,54 @@ private slots:
         // LINEAR's 22 float parameters, two words each.
         QCOMPARE(eng.value(15).count(',') + 1, 3 + 44);
         QCOMPARE(eng.last(), QString("6199[]"));
+    }
+
+    void membersInTheirOrder()
+    {
+        buildChain();
+        DeviceCompiler compiler(m_model->runtimeTypes());
+        QVERIFY(compiler.compile(*m_model, DeviceCompiler::Simulation));
+        QTemporaryDir dir;
+        QVERIFY(compiler.project().write(dir.filePath("1.tmp.qdf")));
+        QCOMPARE(readLoader(dir.filePath("1.tmp.qdf"), dir.path()),
+                 QStringList{"members 0.md5 0.tnf 0.eng 0.hmi 0.prg"});
+    }
+
+    // The loader file holds the container compiled for a device (calc
+    // blocks only warned about) and the password file only for a password.
+    void loaderFile_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("no password") << QString();
+        QTest::newRow("password") << QStringLiteral("geheim");
+    }
+
+    void loaderFile()
+    {
+        QFETCH(QString, password);
+        buildChain();
+        addTestBlock(*m_model, root(), 1, "C1");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("project.qtl");
+        QCOMPARE(m_model->exportLoaderFile(file, password), 0);
+        QVERIFY(!QFile::exists(file + ".part"));
+        const QStringList lines = readLoader(file, dir.path());
+        QStringList expected{password.isEmpty() ? "members 1.qdf" : "members 1.qdf 1.csf"};
+        if (!password.isEmpty())
+            expected << "password " + QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex();
+        QCOMPARE(lines, expected);
+        const QStringList container = readContainer(dir.filePath("1.qdf"));
+        QCOMPARE(container.value(5), QString("md5 ok"));
+        QVERIFY(container.value(2).contains("6103[0,1]"));
+        DeviceCompiler compiler(m_model->runtimeTypes());
+        QVERIFY(compiler.compile(*m_model, DeviceCompiler::Device));
+        QVERIFY(container.value(2).startsWith("0.eng 6101[] 6102[4]"));
+
+        // An unwritable target leaves nothing behind.
+        const QString blocked = dir.filePath("missing/folder/project.qtl");
+        QVERIFY(m_model->exportLoaderFile(blocked, password) != 0);
+        QVERIFY(m_model->errorString().contains(blocked));
+        QVERIFY(!QFile::exists(blocked + ".part"));
     }
 
     void compilingTwiceGivesTheSamePlainBytes()

@@ -191,6 +191,10 @@ bool Simulation::start()
     m_runtime = runtime;
     // Identity 1 (the simulation's ports), display hidden.
     m_runtime->init(1, nullptr, true);
+    // The device's load errors (its block libraries among them) go to the
+    // tool's log as well; errorMessages() lists them with the catalogs'.
+    for (const QString &error : m_runtime->errorMessages())
+        log(error);
     if (m_toolBlock > 0 && m_toolBlock < 10000)
         m_runtime->selectBlockType(m_toolBlock);
     return true;

@@ -321,6 +321,28 @@ private slots:
         QVERIFY(eng.contains("6108[0,2,1027,2,2,2,1]"));
     }
 
+    // A damaged project whose lines run in a circle through pins and
+    // variables compiles with the input left open, and ends.
+    void circularPinsLeaveTheInputOpen()
+    {
+        GraphModelBlock *structure = addPage(*m_model, root(), "S1");
+        GraphModelBlock *in = addTestBlock(*m_model, structure, 901, "in");
+        GraphModelBlock *out = addTestBlock(*m_model, structure, 903, "out");
+        addTestLine(in, 4, 0, out, 3, 0);
+        addTestLine(structure, 4, 0, structure, 3, 0);
+        GraphModelBlock *probe = addTestBlock(*m_model, root(), 951, "P1");
+        addTestLine(structure, 4, 0, probe, 3, 0);
+        GraphModelBlock *source = addTestBlock(*m_model, root(), 905, "v1");
+        GraphModelBlock *sink = addTestBlock(*m_model, root(), 907, "v1");
+        sink->uuidSource = source->uuid;
+        addTestLine(sink, 4, 0, source, 3, 0);
+        GraphModelBlock *probe2 = addTestBlock(*m_model, root(), 951, "P2");
+        addTestLine(sink, 4, 0, probe2, 3, 0);
+        const QStringList eng = compileAndRead(DeviceCompiler::Simulation).value(2).split(' ');
+        QCOMPARE(eng.mid(1, 5), (QStringList{"6101[]", "6102[2]", "6103[0,951]", "6103[0,951]", "6104[]"}));
+        QVERIFY(!eng.join(' ').contains("6105["));
+    }
+
     void refusedForEveryTarget_data()
     {
         QTest::addColumn<int>("probes");

@@ -3,10 +3,45 @@
 #include "blockloader.h"
 #include "qoxfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <elf.h>
+
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Whether the file is a whole 64-bit shared object: the loader maps what
+// the headers name and dies on a file cut short, so that is checked first.
+bool isWholeLibrary(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const quint64 size = quint64(file.size());
+    Elf64_Ehdr header;
+    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header)
+        || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64
+        || header.e_phentsize != sizeof(Elf64_Phdr))
+        return false;
+    const quint64 programEnd = quint64(header.e_phoff) + quint64(header.e_phnum) * sizeof(Elf64_Phdr);
+    const quint64 sectionEnd = quint64(header.e_shoff) + quint64(header.e_shnum) * quint64(header.e_shentsize);
+    if (programEnd > size || sectionEnd > size || !file.seek(qint64(header.e_phoff)))
+        return false;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        if (file.read(reinterpret_cast<char *>(&segment), sizeof segment) != qint64(sizeof segment))
+            return false;
+        if (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 RuntimeTypes::~RuntimeTypes()
 {
@@ -25,6 +60,10 @@ int RuntimeTypes::load(const QStringList &names, const QString &pluginFolder)
         const QString path = QoxFile::pluginFilePath(pluginFolder, name);
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
             m_errors.append(QStringLiteral("block library %1: no file").arg(name));
+            continue;
+        }
+        if (!isWholeLibrary(path)) {
+            m_errors.append(QStringLiteral("block library %1: damaged file %2").arg(name, path));
             continue;
         }
         auto *library = new QLibrary(path);

@@ -157,6 +157,59 @@ private slots:
         QCOMPARE(types->errors().size(), 1); // BlocksCalc has no runtime library
     }
 
+    // Damaged or foreign library files add no type and name the library.
+    void runtimeLibrariesRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // empty: copy of the named plug-in below
+        QTest::addColumn<QString>("copyOf");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "BlocksNone" << QByteArray() << QString() << "block library BlocksNone: no file";
+        QTest::newRow("no library") << "BlocksText" << QByteArray("not a library\n") << QString()
+                                    << "block library BlocksText: ";
+        QTest::newRow("truncated") << "BlocksCut" << QByteArray() << "BlocksLinear"
+                                   << "block library BlocksCut: ";
+        QTest::newRow("without block exports") << "BlocksForeign" << QByteArray() << "BlocksLinearText"
+                                               << "block library BlocksForeign: refused";
+        QTest::newRow("types declared twice") << "BlocksTwice" << QByteArray() << "BlocksLinear"
+                                              << "block library BlocksTwice: type 7 declared twice";
+    }
+
+    void runtimeLibrariesRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, copyOf);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("lib" + name + ".so");
+        if (!content.isEmpty()) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        } else if (!copyOf.isEmpty()) {
+            QFile source(QStringLiteral(ZEB_PLUGIN_DIR) + "/lib" + copyOf + ".so");
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QByteArray bytes = source.readAll();
+            if (QByteArray(QTest::currentDataTag()) == "truncated")
+                bytes.truncate(bytes.size() / 3);
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        RuntimeTypes types;
+        QStringList names{name};
+        const bool twice = QByteArray(QTest::currentDataTag()) == "types declared twice";
+        if (twice) {
+            QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR) + "/libBlocksLinear.so", dir.filePath("libBlocksLinear.so")));
+            names.prepend("BlocksLinear");
+        }
+        QCOMPARE(types.load(names, dir.path()), twice ? 1 : 0);
+        QCOMPARE(types.errors().size(), 1);
+        QVERIFY2(types.errors().first().startsWith(message), qPrintable(types.errors().first()));
+        QCOMPARE(types.typeIds().size(), twice ? 3 : 0);
+    }
+
     // The chain through a variable pair, a structure block and a user block
     // becomes two links between three instances.
     void chainCompiles()

@@ -196,6 +196,8 @@ private slots:
         GraphModelBlock *forceA = add(root, 953, 3);
         GraphModelBlock *force8 = add(root, 955, 4);
         DebugModel *debug = model.debugModel();
+        // The device holds this project.
+        serveDigest(model.deviceProject().digest());
         QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
         QCOMPARE(debug->update(model.graphModel(), 2, address(), 502), 0);
         const QList<QList<quint16>> expected{{6106, 1, 0},
@@ -250,6 +252,8 @@ private slots:
         constant->parameter.value("value").value = QStringLiteral("-2");
         QVERIFY(model.downloadParameter(constant) != 0);
         QVERIFY(device.writesAt(DeviceLayout::ProgramRegister).isEmpty());
+        // The device holds this project.
+        serveDigest(model.deviceProject().digest());
         QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
         QCOMPARE(model.debugModel()->update(model.graphModel(), 2, address(), 502), 0);
         device.clearRequests();
@@ -280,6 +284,8 @@ private slots:
         DebugModel *debug = model.debugModel();
         QSignalSpy stopped(debug, &DebugModel::vm480Stopped);
         QSignalSpy changed(debug, &DebugModel::vm480PageChanged);
+        // The device holds this project.
+        serveDigest(model.deviceProject().digest());
         QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
         QCOMPARE(debug->update(model.graphModel(), 2, address(), 502), 0);
         for (int tick = 0; tick < 4; ++tick)

@@ -99,6 +99,7 @@ int ProjectModel::download(int target, const QString &address, int port, bool te
     if (m_downloadActive)
         return -1;
     m_downloadActive = true;
+    m_error.clear();
     int result = 0;
     // "Simulation (extern)" (target 2) keeps its project in its own slot.
     const int slot = target == 2 ? 2 : 1;
@@ -107,7 +108,10 @@ int ProjectModel::download(int target, const QString &address, int port, bool te
     const QString project = folder.filePath(QStringLiteral("%1.cpf").arg(slot));
     QString error;
     const DeviceProject streams = deviceProject();
-    if (!folder.isValid() || !streams.write(container, &error)) {
+    if (!folder.isValid()) {
+        m_error = tr("Der temporäre Ordner %1 kann nicht angelegt werden.").arg(QDir::tempPath());
+        result = -2;
+    } else if (!streams.write(container, &error)) {
         m_error = error;
         result = -2;
     }

@@ -47,6 +47,10 @@
       <translation>The file %1 cannot be written.</translation>
     </message>
     <message>
+      <source>Der temporäre Ordner %1 kann nicht angelegt werden.</source>
+      <translation>The temporary folder %1 cannot be created.</translation>
+    </message>
+    <message>
       <source>Das Projekt kann nicht vom Gerät geladen werden.</source>
       <translation>The project cannot be loaded from the device.</translation>
     </message>

@@ -103,6 +103,7 @@ int ProjectModel::download(int target, const QString &address, int port, bool te
     if (m_downloadActive)
         return -1;
     m_downloadActive = true;
+    m_error.clear();
     int result = 0;
     // "Simulation (extern)" (target 2) keeps its project in its own slot.
     const int slot = target == 2 ? 2 : 1;
@@ -115,7 +116,10 @@ int ProjectModel::download(int target, const QString &address, int port, bool te
     // block libraries.
     if (!compileDeviceProject(target == 1 || target == 2, &streams)) {
         result = -2;
-    } else if (!folder.isValid() || !streams.write(container, &error)) {
+    } else if (!folder.isValid()) {
+        m_error = tr("Der temporäre Ordner %1 kann nicht angelegt werden.").arg(QDir::tempPath());
+        result = -2;
+    } else if (!streams.write(container, &error)) {
         m_error = error;
         result = -2;
     }

@@ -11,8 +11,11 @@
 
 #include <atomic>
 
+class DeviceDataHandler;
+class DeviceServer;
 class ExtensionLibraries;
 class FunctionblockLibraries;
+class Modbus2FileServer;
 class Modbus2LocalServer;
 class Modbus2RtuServer;
 class Modbus2ServerHandler;
@@ -23,6 +26,8 @@ class RuntimeCycleServices;
 class Prog3Data;
 class RuntimeData;
 struct RuntimeControllerPrivate;
+class UserDataHandler;
+class UserServer;
 
 class RuntimeController : public QObject
 {
@@ -119,6 +124,14 @@ public:
     // addRtuHandler. The chains own nothing.
     void addToolHandler(Modbus2ServerHandler *handler);
     void addRtuHandler(Modbus2ServerHandler *handler);
+    // The servers' other parts (null before init): the user-side registers,
+    // the device's register map, the file service, the user registers' own
+    // handler (on no server) and the never-listening older device server.
+    UserServer *userServer() const;
+    DeviceDataHandler *deviceHandler() const;
+    Modbus2FileServer *fileServer() const;
+    UserDataHandler *userDataHandler() const;
+    DeviceServer *deviceServer() const;
 
     // The file service's accounts: user, password, home folder.
     struct FileServiceAccount {
@@ -166,6 +179,7 @@ private:
     void boardAndExtensions();
     void takeRunLimit();
     void startToolServers();
+    void createUserServers();
 
     // The runtime thread's record.
     RuntimeControllerPrivate *d = nullptr;

@@ -18,6 +18,7 @@
 #include "modbus2tcpserver.h"
 #include "modbuscrypt.h"
 #include "modbusdata.h"
+#include "peerrunner.h"
 #include "ptypair.h"
 #include "runtimecontroller.h"
 #include "runtimedata.h"
@@ -43,28 +44,10 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-// Runs a peer to its end while this thread keeps serving the device.
-bool runServedPeer(QProcess &process, const QString &program, const QStringList &args, int timeout = 10000)
-{
-    process.start(ZebTest::requireProgram(program), args);
-    if (!process.waitForStarted())
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeout)
-        QTest::qWait(5);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 QString mbpoll(const QStringList &args, bool *ok)
 {
     QProcess peer;
-    *ok = runServedPeer(peer, QStringLiteral("mbpoll"), args);
+    *ok = runPeer(peer, QStringLiteral("mbpoll"), args);
     return QString::fromLatin1(peer.readAllStandardOutput()) + QString::fromLatin1(peer.readAllStandardError());
 }
 

@@ -54,6 +54,18 @@
       <source>Das Projekt vom Gerät kann nicht gelesen werden: %1</source>
       <translation>The project from the device cannot be read: %1</translation>
     </message>
+    <message>
+        <source>Das Laufwerk %1 ist nicht vorhanden.</source>
+        <translation>The drive %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Ordner.</source>
+        <translation>%1 is not a folder.</translation>
+    </message>
+    <message>
+        <source>Der Ordner %1 kann nicht angelegt werden.</source>
+        <translation>The folder %1 cannot be created.</translation>
+    </message>
 </context>
 <context>
     <name>QtfDocument</name>
@@ -117,6 +129,18 @@
         <source>Der Text enthält keine Blöcke.</source>
         <translation>The text holds no blocks.</translation>
     </message>
+    <message>
+        <source>Der Wert hat keinen Bezeichner.</source>
+        <translation>The value has no identifier.</translation>
+    </message>
+    <message>
+        <source>Der Wert %1 kommt zweimal vor.</source>
+        <translation>The value %1 occurs twice.</translation>
+    </message>
+    <message>
+        <source>Mehr als %1 Werte für die Online-Anzeige.</source>
+        <translation>More than %1 values for the online display.</translation>
+    </message>
 </context>
 <context>
     <name>OnlineModel</name>
@@ -127,6 +151,41 @@
     <message>
         <source>Es können höchstens %1 Werte angezeigt werden.</source>
         <translation>At most %1 values can be shown.</translation>
+    </message>
+    <message>
+        <source>Während der Online-Anzeige können keine Werte entfernt werden.</source>
+        <translation>No values can be removed while the online display runs.</translation>
+    </message>
+    <message>
+        <source>Während der Online-Anzeige können keine Werte hinzugefügt werden.</source>
+        <translation>No values can be added while the online display runs.</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageModel</name>
+    <message>
+        <source>Deutsch</source>
+        <translation>German</translation>
+    </message>
+    <message>
+        <source>Englisch</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Sprache %1: der Name fehlt.</source>
+        <translation>Language %1: the name is missing.</translation>
+    </message>
+    <message>
+        <source>Sprache %1: der Name %2 kommt zweimal vor.</source>
+        <translation>Language %1: the name %2 occurs twice.</translation>
+    </message>
+    <message>
+        <source>Sprache %1: die Nummer %2 liegt nicht in 0 bis %3.</source>
+        <translation>Language %1: the number %2 is not within 0 to %3.</translation>
+    </message>
+    <message>
+        <source>Sprache %1: die Nummer %2 kommt zweimal vor.</source>
+        <translation>Language %1: the number %2 occurs twice.</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@ void InfoModel::clear()
     created = QDateTime();
     modified = QDateTime();
     limitText.clear();
+    languages.clear();
 }
 
 void InfoModel::print(QPainter *painter)

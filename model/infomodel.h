@@ -1,5 +1,7 @@
 #pragma once
 
+#include "languagemodel.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -21,6 +23,8 @@ public:
     QDateTime created;
     QDateTime modified;
     QString limitText;
+    // The device languages, stored with the project.
+    LanguageModel languages;
 
     void clear();
 

@@ -8,6 +8,7 @@
 #include "graphmodelblock.h"
 #include "graphmodelvariable.h"
 #include "infomodel.h"
+#include "onlinemodel.h"
 #include "parameterdownload.h"
 #include "qoxtranslator.h"
 #include "qtfdocument.h"
@@ -136,6 +137,7 @@ int ProjectModel::clear()
     m_graph->clear();
     dropImportedCatalogs();
     m_info->clear();
+    m_online->setRows({});
     m_debug->updatePage(nullptr);
     m_debug->clearValues();
     m_description->setSequence(0);
@@ -184,6 +186,7 @@ int ProjectModel::read(const QString &path)
     }
     emit clearScene();
     m_graph->setContent(project.root, project.library, project.libraryEnabled);
+    m_online->setRows(project.online);
     m_valid = true;
     return 0;
 }
@@ -203,7 +206,7 @@ int ProjectModel::write(const QString &path)
     m_info->modified = QDateTime::currentDateTime();
     if (!m_info->created.isValid())
         m_info->created = m_info->modified;
-    const QByteArray data = m_graph->snapshot(m_info);
+    const QByteArray data = m_graph->snapshot(m_info, m_online->rows());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         m_error = tr("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString());

@@ -9,6 +9,7 @@ class DeviceRegisterLink;
 class DebugModel;
 class DeviceSession;
 class OnlineModel;
+class TrendModel;
 class Description;
 class EnumModel;
 class GraphModel;
@@ -16,6 +17,7 @@ class GraphModelBlock;
 class GraphModelVariable;
 struct DescriptionEntry;
 class InfoModel;
+class LanguageModel;
 class Simulation;
 
 // The project of one run: document, diagrams, variable registry, catalogs
@@ -119,6 +121,7 @@ public:
     int download(int target, const QString &address, int port, bool test);
     DeviceSession *deviceSession() const { return m_session; }
     OnlineModel *onlineModel() const { return m_online; }
+    TrendModel *trendModel() const { return m_trend; }
     // Fetches the project file the last download left on the device and
     // reads it whole; uploadDone() follows. When the file cannot be fetched
     // or read, the model stays as it was and errorString() says why.
@@ -127,6 +130,14 @@ public:
     // (6113, answered in the same request) into the blocks' entries: 0 when
     // all were read. Nothing is changed for a block whose answer is short.
     int uploadParameter(int target, const QString &address, int port);
+    // Copies the project onto a drive as the device's loader takes it from
+    // a USB stick: "ZEBEngFiles/ZEBEng.qdf" and "ZEBEngFiles/ZEBEng.cpf".
+    bool downloadToUSB(const QString &drive);
+
+    // The project's device languages; updateLanguageModel gives a project
+    // without any German as 0 and English as 1.
+    LanguageModel *languageModel() const;
+    void updateLanguageModel();
 
 signals:
     void setDocumentFileName(const QString &fileName);
@@ -154,6 +165,7 @@ private:
     DebugModel *m_debug = nullptr;
     DeviceSession *m_session = nullptr;
     OnlineModel *m_online = nullptr;
+    TrendModel *m_trend = nullptr;
     QByteArray m_toolInfo;
     bool m_downloadActive = false;
     EnumModel *m_enum = nullptr;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "deviceinfo.h"
+
 #include <QObject>
 #include <QString>
 
-// Transfers between the tool and a device: projects, parameters, firmware.
+// Transfers between the tool and a device: projects, parameters, firmware,
+// the device information and the device password.
 class Download : public QObject
 {
     Q_OBJECT
@@ -24,4 +27,29 @@ public:
     bool firmwareUpdateQ5(const QString &file);
     // Other devices take the file under its own name.
     bool firmwareUpdate(const QString &file);
+
+    // Reads the device information (registers 300..368) and the storage
+    // volume of the file service; true when the information was read (a
+    // device without the volume query gives page count and size 0).
+    bool uploadInfoModbus(int target, const QString &address, int port);
+    int getPageCount() const { return m_pageCount; }
+    int getPageSize() const { return m_pageSize; }
+    // The information of the last successful uploadInfoModbus (all zero
+    // before), which the info dialog shows.
+    static DeviceInfo_t lastDeviceInfo();
+
+    // The device password: the key of a challenge digest as the device
+    // derives it, and the texts of the register-400 commands.
+    static quint64 challengeKey(const QByteArray &challengeDigest);
+    // Sets the device's password on the connection given; before that the
+    // tool proves itself (6301) and logs in with the old password when one
+    // is given (6303). An empty password removes the protection. 0 when the
+    // device took it; -1 no connection or no challenge; -2 the proof was
+    // refused; -3 the old password was refused; -4 the new one was refused.
+    static int setDevicePassword(int target, const QString &address, int port,
+                                 const QString &oldPassword, const QString &newPassword);
+
+private:
+    int m_pageCount = 0;
+    int m_pageSize = 0;
 };

@@ -16,6 +16,7 @@ DialogAnswerer::DialogAnswerer()
 void DialogAnswerer::clear()
 {
     m_buttons.clear();
+    m_buttonTexts.clear();
     m_files.clear();
     m_boxes.clear();
     m_boxButtons.clear();
@@ -78,11 +79,20 @@ void DialogAnswerer::poll()
         m_boxButtons.append(qMakePair(box->standardButtons(), box->defaultButton()));
         m_boxDefaults.append(box->standardButton(box->defaultButton()));
         m_boxDetails.append(box->informativeText());
-        const QMessageBox::StandardButton wanted =
-            m_buttons.isEmpty() ? QMessageBox::Ok : m_buttons.takeFirst();
+        QAbstractButton *button = nullptr;
+        if (!m_buttonTexts.isEmpty()) {
+            const QString text = m_buttonTexts.takeFirst();
+            for (QAbstractButton *own : box->buttons()) {
+                if (own->text() == text)
+                    button = own;
+            }
+        } else {
+            const QMessageBox::StandardButton wanted =
+                m_buttons.isEmpty() ? QMessageBox::Ok : m_buttons.takeFirst();
+            button = box->button(wanted);
+        }
         // Answered from the event loop: an answer may open the next dialog,
         // which this timer must be free to answer too.
-        QAbstractButton *button = box->button(wanted);
         if (button)
             QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
         else

@@ -27,6 +27,9 @@ public:
     DialogAnswerer();
 
     void queueButton(QMessageBox::StandardButton button) { m_buttons.append(button); }
+    // A box's own button by its text, for boxes with buttons of their own;
+    // it takes the next box before the standard buttons queued.
+    void queueButtonText(const QString &text) { m_buttonTexts.append(text); }
     void queueFile(const QString &path) { m_files.append(path); }
     using DialogHandler = std::function<int(QDialog *)>;
     void queueDialog(const DialogHandler &handler) { m_handlers.append(handler); }
@@ -55,6 +58,7 @@ private:
 private:
     QTimer m_timer;
     QList<QMessageBox::StandardButton> m_buttons;
+    QStringList m_buttonTexts;
     QStringList m_files;
     QStringList m_boxes;
     QList<QPair<QMessageBox::StandardButtons, QPushButton *>> m_boxButtons;

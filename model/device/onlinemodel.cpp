@@ -16,7 +16,9 @@
 #include <QTextStream>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -83,6 +85,7 @@ QString timeText(const QDateTime &time)
 OnlineModel::OnlineModel(QObject *parent)
     : QObject(parent)
 {
+    qRegisterMetaType<PlotConfig *>("PlotConfig*");
     m_onlineFileName = QDir::temp().filePath(
         QStringLiteral("zeb-online-%1-%2.csv").arg(QCoreApplication::applicationPid()).arg(quintptr(this), 0, 16));
 }
@@ -105,22 +108,107 @@ bool OnlineModel::addRecord(const QString &ident, const QString &name)
         return false;
     }
     m_records.append({ident, name, QString()});
+    m_plot.createChannel(ident)->name = name;
     emit dataChanged(this);
     return true;
 }
 
-void OnlineModel::removeRecord(int row)
+bool OnlineModel::removeRecord(int row)
 {
     if (row < 0 || row >= m_records.size())
-        return;
+        return false;
+    if (m_active) {
+        m_error = tr("Während der Online-Anzeige können keine Werte entfernt werden.");
+        return false;
+    }
+    m_plot.removeChannel(m_records.at(row).ident);
     m_records.removeAt(row);
     emit dataChanged(this);
+    return true;
 }
 
 void OnlineModel::clearRecords()
 {
     m_records.clear();
     m_mapped.clear();
+    m_plot.clear();
+}
+
+QList<QPair<QString, QString>> OnlineModel::rows() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const Record &record : m_records)
+        out.append({record.ident, record.name});
+    return out;
+}
+
+void OnlineModel::setRows(const QList<QPair<QString, QString>> &rows)
+{
+    clearRecords();
+    for (const auto &row : rows) {
+        if (m_records.size() >= DeviceLayout::OnlineFloatCapacity)
+            break;
+        m_records.append({row.first, row.second, QString()});
+        m_plot.createChannel(row.first)->name = row.second;
+    }
+    emit setDataList(&m_plot);
+}
+
+void OnlineModel::init()
+{
+    emit setDataList(&m_plot);
+    emit setEditEnabled(!m_active);
+}
+
+void OnlineModel::slotTextChanged(int row, const QString &text)
+{
+    if (row < 0 || row >= m_records.size() || m_records.at(row).name == text)
+        return;
+    m_records[row].name = text;
+    if (PlotChannel *channel = m_plot.channel(m_records.at(row).ident))
+        channel->name = text;
+    emit dataChanged(this);
+}
+
+void OnlineModel::slotRowsRemoved(const QList<int> &rows)
+{
+    // From the last row up, so the earlier indexes stay right.
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    bool removed = false;
+    for (int row : qAsConst(sorted))
+        removed = removeRecord(row) || removed;
+    if (removed)
+        emit setDataList(&m_plot);
+}
+
+void OnlineModel::slotDroppedMimeText(const QString &text)
+{
+    if (m_active) {
+        m_error = tr("Während der Online-Anzeige können keine Werte hinzugefügt werden.");
+        return;
+    }
+    bool added = false;
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList fields = line.trimmed().split(QLatin1Char('\t'));
+        const QString ident = fields.value(0).trimmed();
+        if (ident.isEmpty())
+            continue;
+        const QString name = fields.size() > 1 ? fields.at(1).trimmed() : ident;
+        // A refused entry (there already, or the map is full) is passed over;
+        // errorString tells the last reason.
+        added = addRecord(ident, name) || added;
+    }
+    if (added)
+        emit setDataList(&m_plot);
+}
+
+void OnlineModel::slotItemSelected(int row)
+{
+    if (row >= 0 && row < m_records.size())
+        emit selectItem(m_records.at(row).ident);
 }
 
 int OnlineModel::update(GraphModel *graph, int target, const QString &address, int port)
@@ -177,6 +265,7 @@ int OnlineModel::cycle()
     const QByteArray data = m_session->link()->onlineData();
     const QDateTime now = QDateTime::currentDateTime();
     QVariantMap values;
+    QMap<QString, QVariant> samples;
     QStringList line{timeText(now)};
     for (const Mapped &mapped : qAsConst(m_mapped)) {
         const int offset = (mapped.registerNumber - DeviceLayout::OnlineArea) * 2;
@@ -189,15 +278,21 @@ int OnlineModel::cycle()
         } else if (offset + 2 <= data.size()) {
             text = QString::number(qFromBigEndian<qint16>(data.constData() + offset));
         }
+        if (mapped.row >= m_records.size())
+            continue;
         m_records[mapped.row].value = text;
         values.insert(m_records.at(mapped.row).ident, text);
+        if (!text.isEmpty())
+            samples.insert(m_records.at(mapped.row).ident, QLocale::c().toDouble(text));
     }
     for (const Record &record : qAsConst(m_records))
         line.append(QString(record.value).replace(QLatin1Char('.'), QLatin1Char(',')));
     appendLine(m_onlineFileName, line.join(QLatin1Char(';')), true);
     if (m_recording && !appendLine(recordingFileName, line.join(QLatin1Char(';')), true))
         m_recording = false;
+    m_plot.appendData(double(now.toMSecsSinceEpoch()), samples);
     emit receivedValueList(now, values);
+    emit updateCurves();
     emit onlineCycle();
     return 0;
 }
@@ -208,6 +303,7 @@ void OnlineModel::start(bool on)
         m_session->link()->setOnlineSize(0);
         m_active = false;
     }
+    emit setEditEnabled(!m_active);
     emit onlineCycle(on, QDateTime::currentDateTime());
 }
 

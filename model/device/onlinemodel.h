@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "plotconfig.h"
+
 class DeviceSession;
 class GraphModel;
 class Simulation;
@@ -38,8 +40,21 @@ public:
     // Appends a record; refused (false, errorString) once the online map's
     // 464 floats are taken or the ident is there already.
     bool addRecord(const QString &ident, const QString &name);
-    void removeRecord(int row);
+    // Refused while the online display runs: the device's map holds the
+    // rows as they were at its start.
+    bool removeRecord(int row);
     void clearRecords();
+    // The rows as the project file keeps them (ident, name), and back: the
+    // rows of a project read, without counting as a change.
+    QList<QPair<QString, QString>> rows() const;
+    void setRows(const QList<QPair<QString, QString>> &rows);
+    bool isActive() const { return m_active; }
+
+    // The trend of the records: one channel per record, keyed by ident,
+    // samples appended each cycle. Owned by the model.
+    PlotConfig *plotConfig() { return &m_plot; }
+    // Hands the online screen the trend and whether it may edit the rows.
+    void init();
     QString errorString() const { return m_error; }
 
     // Maps the records into the online map and lets the worker poll it:
@@ -63,6 +78,19 @@ signals:
     void onlineCycle(bool on, const QDateTime &time);
     void receivedValueList(const QDateTime &time, const QVariantMap &values);
     void dataChanged(QObject *sender);
+    void setDataList(PlotConfig *plot);
+    void updateCurves();
+    void setEditEnabled(bool on);
+    void selectItem(const QString &ident);
+
+public slots:
+    // The value table's edits: a row's name, rows removed (indexes), values
+    // dropped on it (one "ident" or "ident<TAB>name" per line) and the row
+    // the user selected (its ident goes to the online tree).
+    void slotTextChanged(int row, const QString &text);
+    void slotRowsRemoved(const QList<int> &rows);
+    void slotDroppedMimeText(const QString &text);
+    void slotItemSelected(int row);
 
 private:
     struct Mapped
@@ -83,4 +111,5 @@ private:
     bool m_recording = false;
     QString m_error;
     QString m_onlineFileName;
+    PlotConfig m_plot;
 };

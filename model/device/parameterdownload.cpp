@@ -50,11 +50,16 @@ void addValue(QList<int> &words, const DescriptionEntry &entry)
 
 QByteArray ParameterDownload::record(const GraphModelBlock *block, int instance)
 {
-    QByteArray records;
     if (!block)
-        return records;
+        return QByteArray();
+    return record(block->parameter.valueList, instance);
+}
+
+QByteArray ParameterDownload::record(const QList<DescriptionEntry> &entries, int instance)
+{
+    QByteArray records;
     QMap<int, const DescriptionEntry *> bySlot;
-    for (const DescriptionEntry &entry : block->parameter.valueList) {
+    for (const DescriptionEntry &entry : entries) {
         if (entry.targetIndex < 0 || entry.dataType == QLatin1String("header"))
             continue;
         bySlot.insert(entry.targetIndex, &entry);
@@ -64,7 +69,7 @@ QByteArray ParameterDownload::record(const GraphModelBlock *block, int instance)
         const int first = it.key();
         QList<int> payload{instance, kParameterClass, first};
         int next = first;
-        // One record covers bySlot that follow each other without a gap.
+        // One record covers slots that follow each other without a gap.
         while (it != bySlot.constEnd() && it.key() == next) {
             addValue(payload, *it.value());
             ++next;

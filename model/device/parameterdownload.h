@@ -1,6 +1,9 @@
 #pragma once
 
+#include "descriptionentry.h"
+
 #include <QByteArray>
+#include <QList>
 
 class DeviceRegisterLink;
 class GraphModelBlock;
@@ -14,6 +17,8 @@ class ParameterDownload
 {
 public:
     static QByteArray record(const GraphModelBlock *block, int instance);
+    // The same for some entries of an instance (the slots they name).
+    static QByteArray record(const QList<DescriptionEntry> &entries, int instance);
     // 0 when the records went to a connected link at the program register,
     // else non-zero (no link, no connection, no block or instance, or a
     // failed write).

@@ -10,8 +10,11 @@
 #include "devicesession.h"
 #include "deviceinstances.h"
 #include "graphmodel.h"
+#include "infomodel.h"
 #include "onlinemodel.h"
 #include "parameterdownload.h"
+#include "trendmodel.h"
+#include "deviceparameters.h"
 
 #include <QDir>
 #include <QLocale>
@@ -32,10 +35,13 @@ void ProjectModel::initDevice()
     m_debug->setDeviceLink(m_session);
     m_online = new OnlineModel(this);
     m_online->setSession(m_session);
+    m_trend = new TrendModel(m_online->plotConfig(), this);
 }
 
 void ProjectModel::deleteDevice()
 {
+    delete m_trend;
+    m_trend = nullptr;
     delete m_online;
     m_online = nullptr;
     delete m_session;
@@ -107,7 +113,7 @@ int ProjectModel::download(int target, const QString &address, int port, bool te
     }
     if (result == 0) {
         QSaveFile file(project);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_graph->snapshot(m_info)) < 0 || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_graph->snapshot(m_info, m_online->rows())) < 0 || !file.commit()) {
             m_error = tr("Die Datei %1 kann nicht geschrieben werden.").arg(project);
             result = -3;
         }
@@ -143,7 +149,7 @@ int ProjectModel::uploadProject(int target, const QString &address, int port)
     const QString fileName = m_fileName;
     {
         QSaveFile backup(before);
-        if (!backup.open(QIODevice::WriteOnly) || backup.write(m_graph->snapshot(m_info)) < 0 || !backup.commit()) {
+        if (!backup.open(QIODevice::WriteOnly) || backup.write(m_graph->snapshot(m_info, m_online->rows())) < 0 || !backup.commit()) {
             m_error = tr("Das Projekt kann nicht vom Gerät geladen werden.");
             return -2;
         }
@@ -163,100 +169,60 @@ int ProjectModel::uploadProject(int target, const QString &address, int port)
     return 0;
 }
 
-namespace {
-
-// Registers a 6113 answer may take for a value at most: a text is its
-// length word and up to 64 bytes.
-int answerRegisters(const DescriptionEntry &entry)
-{
-    if (entry.dataType == QLatin1String("float"))
-        return 2;
-    if (entry.dataType == QLatin1String("text"))
-        return 33;
-    return 1;
-}
-
-// A request carries at most 125 registers back.
-const int kMaxAnswerRegisters = 125;
-
-} // namespace
-
 int ProjectModel::uploadParameter(int target, const QString &address, int port)
 {
-    const QList<DeviceInstances::Instance> instances = DeviceInstances::order(m_graph);
-    DeviceSession session(m_session->link());
-    if (!session.open(target, address, port))
-        return -1;
-    int failed = 0;
-    for (int i = 0; i < instances.size(); ++i) {
-        GraphModelBlock *block = instances.at(i).block;
-        if (!instances.at(i).path.isEmpty())
-            continue;
-        QMap<int, DescriptionEntry *> bySlot;
-        for (DescriptionEntry &entry : block->parameter.valueList) {
-            if (entry.targetIndex >= 0 && entry.dataType != QLatin1String("header"))
-                bySlot.insert(entry.targetIndex, &entry);
-        }
-        auto it = bySlot.begin();
-        while (it != bySlot.end()) {
-            // As many values as one answer can carry.
-            QList<DescriptionEntry *> batch;
-            QList<int> payload;
-            int registers = 0;
-            while (it != bySlot.end() && registers + answerRegisters(*it.value()) <= kMaxAnswerRegisters) {
-                registers += answerRegisters(*it.value());
-                payload << i + 1 << 0 << it.key();
-                batch.append(it.value());
-                ++it;
-            }
-            QByteArray request;
-            DeviceProject::addRecord(request, DeviceLayout::OpGetValues, payload);
-            QByteArray answer;
-            if (!session.link()->readWrite(DeviceLayout::ProgramRegister, registers, answer,
-                                           DeviceLayout::ProgramRegister, request)) {
-                ++failed;
-                continue;
-            }
-            // Read the whole answer before any entry changes.
-            QStringList values;
-            int pos = 0;
-            bool whole = true;
-            for (const DescriptionEntry *entry : qAsConst(batch)) {
-                if (entry->dataType == QLatin1String("float")) {
-                    if (pos + 4 > answer.size()) {
-                        whole = false;
-                        break;
-                    }
-                    const quint32 bits = qFromBigEndian<quint32>(answer.constData() + pos);
-                    float value;
-                    std::memcpy(&value, &bits, sizeof value);
-                    values.append(QLocale::c().toString(double(value), 'g', 7));
-                    pos += 4;
-                } else if (entry->dataType == QLatin1String("text")) {
-                    const int length = pos + 2 <= answer.size() ? qFromBigEndian<quint16>(answer.constData() + pos) : -1;
-                    if (length < 0 || length > 64 || pos + 2 + length > answer.size()) {
-                        whole = false;
-                        break;
-                    }
-                    values.append(QString::fromUtf8(answer.mid(pos + 2, length)));
-                    pos += 2 + length + (length & 1);
-                } else {
-                    if (pos + 2 > answer.size()) {
-                        whole = false;
-                        break;
-                    }
-                    values.append(QString::number(qFromBigEndian<qint16>(answer.constData() + pos)));
-                    pos += 2;
-                }
-            }
-            if (!whole) {
-                ++failed;
-                continue;
-            }
-            for (int n = 0; n < batch.size(); ++n)
-                batch.at(n)->value = values.at(n);
+    QList<DeviceParameters::Row> rows;
+    const int result = DeviceParameters::read(m_session->link(), m_graph, target, address, port, rows);
+    for (const DeviceParameters::Row &row : qAsConst(rows)) {
+        for (DescriptionEntry &entry : row.block->parameter.valueList) {
+            if (entry.targetIndex == row.entry.targetIndex && entry.dataType != QLatin1String("header"))
+                entry.value = row.entry.value;
         }
     }
-    session.close();
-    return failed == 0 ? 0 : -2;
+    return result;
+}
+
+LanguageModel *ProjectModel::languageModel() const
+{
+    return &m_info->languages;
+}
+
+void ProjectModel::updateLanguageModel()
+{
+    if (m_info->languages.isEmpty())
+        m_info->languages.setDefaults();
+}
+
+// The stick is outside input: a folder that is a link or a file is refused
+// rather than followed or replaced.
+bool ProjectModel::downloadToUSB(const QString &drive)
+{
+    m_error.clear();
+    const QDir root(drive);
+    if (drive.isEmpty() || !root.exists()) {
+        m_error = tr("Das Laufwerk %1 ist nicht vorhanden.").arg(drive);
+        return false;
+    }
+    const QString folderName = QStringLiteral("ZEBEngFiles");
+    const QFileInfo folder(root.filePath(folderName));
+    if (folder.isSymLink() || (folder.exists() && !folder.isDir())) {
+        m_error = tr("%1 ist kein Ordner.").arg(folder.filePath());
+        return false;
+    }
+    if (!folder.exists() && !root.mkdir(folderName)) {
+        m_error = tr("Der Ordner %1 kann nicht angelegt werden.").arg(folder.filePath());
+        return false;
+    }
+    const QDir target(folder.filePath());
+    QString error;
+    if (!deviceProject().write(target.filePath(QStringLiteral("ZEBEng.qdf")), &error)) {
+        m_error = error;
+        return false;
+    }
+    QSaveFile file(target.filePath(QStringLiteral("ZEBEng.cpf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_graph->snapshot(m_info, m_online->rows())) < 0 || !file.commit()) {
+        m_error = tr("Die Datei %1 kann nicht geschrieben werden.").arg(file.fileName());
+        return false;
+    }
+    return true;
 }

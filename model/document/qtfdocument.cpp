@@ -1,6 +1,7 @@
 #include "qtfdocument.h"
 
 #include "description.h"
+#include "devicelayout.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
 #include "infomodel.h"
@@ -307,6 +308,76 @@ void QtfDocument::writeBlock(QXmlStreamWriter &xml, const GraphModelBlock *block
     xml.writeEndElement();
 }
 
+void QtfDocument::writeLanguages(QXmlStreamWriter &xml, const LanguageModel &languages) const
+{
+    xml.writeStartElement(QStringLiteral("languages"));
+    for (const LanguageModel::Language &language : languages.languages) {
+        xml.writeStartElement(QStringLiteral("language"));
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(language.name));
+        xml.writeAttribute(QStringLiteral("text"), xmlSafe(language.text));
+        xml.writeAttribute(QStringLiteral("number"), QString::number(language.number));
+        xml.writeAttribute(QStringLiteral("flag"), xmlSafe(language.flag));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+// Rows the device could not take (no name, a name or number twice, a number
+// beyond a register) refuse the file rather than reach the HMI compiler.
+bool QtfDocument::readLanguages(QXmlStreamReader &xml, LanguageModel &languages)
+{
+    languages.clear();
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("language")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const qint64 line = xml.lineNumber();
+        const QXmlStreamAttributes a = xml.attributes();
+        LanguageModel::Language language;
+        language.name = a.value(QStringLiteral("name")).toString();
+        language.text = a.value(QStringLiteral("text")).toString();
+        language.flag = a.value(QStringLiteral("flag")).toString();
+        language.number = -1;
+        if (!intAttribute(xml, QStringLiteral("number"), language.number, line))
+            return false;
+        languages.languages.append(language);
+        xml.skipCurrentElement();
+        const QString problem = languages.check();
+        if (!problem.isEmpty())
+            return failAt(line, QStringLiteral("language"), problem);
+    }
+    return !xml.hasError();
+}
+
+// The device's online map takes so many rows; a row twice would be read
+// twice into one place.
+bool QtfDocument::readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString>> &rows)
+{
+    rows.clear();
+    QSet<QString> idents;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("value")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const qint64 line = xml.lineNumber();
+        const QString ident = xml.attributes().value(QStringLiteral("ident")).toString().trimmed();
+        const QString name = xml.attributes().value(QStringLiteral("name")).toString();
+        xml.skipCurrentElement();
+        if (ident.isEmpty())
+            return failAt(line, QStringLiteral("value"), tr("Der Wert hat keinen Bezeichner."));
+        if (idents.contains(ident))
+            return failAt(line, QStringLiteral("value"), tr("Der Wert %1 kommt zweimal vor.").arg(ident.left(80)));
+        if (rows.size() >= DeviceLayout::OnlineFloatCapacity)
+            return failAt(line, QStringLiteral("value"),
+                          tr("Mehr als %1 Werte für die Online-Anzeige.").arg(DeviceLayout::OnlineFloatCapacity));
+        idents.insert(ident);
+        rows.append({ident, name});
+    }
+    return !xml.hasError();
+}
+
 QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *info) const
 {
     QByteArray data;
@@ -342,6 +413,18 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
             writeBlock(xml, definition);
     }
     xml.writeEndElement();
+    if (info && !info->languages.isEmpty())
+        writeLanguages(xml, info->languages);
+    if (!project.online.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("online"));
+        for (const auto &row : project.online) {
+            xml.writeStartElement(QStringLiteral("value"));
+            xml.writeAttribute(QStringLiteral("ident"), xmlSafe(row.first));
+            xml.writeAttribute(QStringLiteral("name"), xmlSafe(row.second));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
     xml.writeEndElement();
     xml.writeEndDocument();
     return data;
@@ -592,6 +675,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     bool enabled = true;
     QString name, version, description, limitText;
     QDateTime created, modified;
+    LanguageModel languages;
+    QList<QPair<QString, QString>> online;
     bool good = true;
 
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("qtf")) {
@@ -640,6 +725,10 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         } else if (element == QLatin1String("library")) {
             enabled = xml.attributes().value(QStringLiteral("enabled")) != QLatin1String("0");
             good = readChildren(xml, library, 0);
+        } else if (element == QLatin1String("languages")) {
+            good = readLanguages(xml, languages);
+        } else if (element == QLatin1String("online")) {
+            good = readOnline(xml, online);
         } else {
             xml.skipCurrentElement();
         }
@@ -668,6 +757,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     project.root = root;
     project.library = library;
     project.libraryEnabled = enabled;
+    project.online = online;
     if (info) {
         info->name = name;
         info->version = version;
@@ -675,6 +765,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         info->created = created;
         info->modified = modified;
         info->limitText = limitText;
+        info->languages = languages;
     }
     return true;
 }

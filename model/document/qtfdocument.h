@@ -11,6 +11,7 @@ class Description;
 class GraphModelBlock;
 class GraphModelLine;
 class InfoModel;
+class LanguageModel;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -31,6 +32,8 @@ public:
         // Catalog containers the project brings along, added to the
         // description before any block is read.
         QList<QByteArray> catalogs;
+        // The rows of the online display: ident and name.
+        QList<QPair<QString, QString>> online;
     };
 
     struct Fragment
@@ -68,6 +71,9 @@ private:
     bool readChildren(QXmlStreamReader &xml, GraphModelBlock *owner, int depth);
     bool readView(QXmlStreamReader &xml, GraphModelBlock *block);
     bool readCatalogs(QXmlStreamReader &xml, QList<QByteArray> &catalogs);
+    void writeLanguages(QXmlStreamWriter &xml, const LanguageModel &languages) const;
+    bool readLanguages(QXmlStreamReader &xml, LanguageModel &languages);
+    bool readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString>> &rows);
     bool fail(const QString &message);
     // A refusal that names the element and the line it starts on.
     bool failAt(qint64 line, const QString &element, const QString &reason);

@@ -124,7 +124,7 @@ void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
     }
 }
 
-QByteArray GraphModel::snapshot(const InfoModel *info) const
+QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString, QString>> &online) const
 {
     QtfDocument document(m_description);
     document.setResolvedTypes(&m_resolvedTypes);
@@ -132,6 +132,7 @@ QByteArray GraphModel::snapshot(const InfoModel *info) const
     project.root = m_root;
     project.library = m_library;
     project.libraryEnabled = m_libraryEnabled;
+    project.online = online;
     if (m_description)
         project.catalogs = m_description->importedCatalogs();
     return document.writeProject(project, info);

@@ -74,7 +74,9 @@ public:
     // The whole diagram in the project file's form, with the project's
     // information when given; resolved user blocks are written as the
     // instances they stand for.
-    QByteArray snapshot(const InfoModel *info = nullptr) const;
+    // online: the rows of the online display (ident, name) the file keeps.
+    QByteArray snapshot(const InfoModel *info = nullptr,
+                        const QList<QPair<QString, QString>> &online = {}) const;
     const QHash<QUuid, int> &resolvedTypes() const { return m_resolvedTypes; }
 
 signals:

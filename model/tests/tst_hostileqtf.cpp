@@ -3,6 +3,8 @@
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
+#include "languagemodel.h"
+#include "onlinemodel.h"
 #include "projectmodel.h"
 #include "testcatalog.h"
 
@@ -21,6 +23,7 @@ private slots:
     void accepted_data();
     void accepted();
     void pasteRefusesDuplicateIds();
+    void languagesSurviveSaveAndOpen();
 };
 
 namespace {
@@ -59,6 +62,21 @@ QString line(const char *out, int outKind, int outIndex, const char *in, int inK
         .arg(QLatin1String(in))
         .arg(inKind)
         .arg(inIndex);
+}
+
+// The project of one block with device languages after the graph: the
+// first <language> on line 8.
+QByteArray withLanguages(const QStringList &languages)
+{
+    QByteArray data = project({block(kA)});
+    data.replace("</graph></qtf>", "</graph>\n<languages>\n" + languages.join(QLatin1Char('\n')).toUtf8()
+                                         + "\n</languages></qtf>");
+    return data;
+}
+
+QString language(const QString &attributes)
+{
+    return QStringLiteral("<language %1/>").arg(attributes);
 }
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
@@ -170,6 +188,41 @@ void TestHostileProjectFiles::refused_data()
     QTest::newRow("bool input index beyond the pins")
         << project({block(kA, 136), block(kB, 200), line(kA, 2, 0, kB, 1, 1)}) << "Zeile 6, Element <line>"
         << "Typ 200";
+    // Device languages the HMI compiler could not take.
+    const QString german = language(QStringLiteral("name=\"de\" text=\"Deutsch\" number=\"0\" flag=\"de\""));
+    QTest::newRow("language name twice")
+        << withLanguages({german, language(QStringLiteral("name=\"de\" number=\"1\""))})
+        << "Zeile 9, Element <language>" << "zweimal";
+    QTest::newRow("language number twice")
+        << withLanguages({german, language(QStringLiteral("name=\"en\" number=\"0\""))})
+        << "Zeile 9, Element <language>" << "Nummer 0 kommt zweimal";
+    QTest::newRow("language number beyond a register")
+        << withLanguages({language(QStringLiteral("name=\"de\" number=\"70000\""))})
+        << "Zeile 8, Element <language>" << "0 bis 65535";
+    QTest::newRow("language number not a number")
+        << withLanguages({language(QStringLiteral("name=\"de\" number=\"nan\""))})
+        << "Zeile 8, Element <language>" << "Ungültige Zahl";
+    QTest::newRow("language number missing")
+        << withLanguages({language(QStringLiteral("name=\"de\""))}) << "Zeile 8, Element <language>"
+        << "-1";
+    QTest::newRow("language without name")
+        << withLanguages({language(QStringLiteral("name=\" \" number=\"3\""))})
+        << "Zeile 8, Element <language>" << "Name fehlt";
+    // Rows of the online display the device's map could not take.
+    auto online = [](const QStringList &values) {
+        QByteArray data = project({block(kA)});
+        data.replace("</graph></qtf>",
+                     "</graph>\n<online>\n" + values.join(QLatin1Char('\n')).toUtf8() + "\n</online></qtf>");
+        return data;
+    };
+    const QString value = QStringLiteral("<value ident=\"%1;p#value\" name=\"v\"/>").arg(QLatin1String(kA));
+    QTest::newRow("online value twice") << online({value, value}) << "Zeile 9, Element <value>" << "zweimal";
+    QTest::newRow("online value without ident")
+        << online({QStringLiteral("<value name=\"v\"/>")}) << "Zeile 8, Element <value>" << "Bezeichner";
+    QStringList many;
+    for (int i = 0; i < 465; ++i)
+        many.append(QStringLiteral("<value ident=\"v%1\"/>").arg(i));
+    QTest::newRow("online values beyond the map") << online(many) << "Zeile 472, Element <value>" << "464";
 }
 
 void TestHostileProjectFiles::refused()
@@ -247,5 +300,38 @@ void TestHostileProjectFiles::pasteRefusesDuplicateIds()
     QVERIFY(model.rootBlock()->children.isEmpty());
 }
 
+void TestHostileProjectFiles::languagesSurviveSaveAndOpen()
+{
+    QTemporaryDir dir;
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    TestCatalog::install(model);
+    model.create();
+    QVERIFY(model.languageModel()->isEmpty());
+    model.updateLanguageModel();
+    QCOMPARE(model.languageModel()->languages.size(), 2);
+    QCOMPARE(model.languageModel()->languages.at(0).number, 0);
+    QCOMPARE(model.languageModel()->languages.at(1).name, QStringLiteral("en"));
+    model.languageModel()->languages.append({QStringLiteral("fr"), QStringLiteral("Fran\u00e7ais <&>"), 65535,
+                                             QStringLiteral("fr")});
+    QVERIFY(model.onlineModel()->addRecord(QStringLiteral("{1};p#value"), QStringLiteral("Wert \"1\" <&>")));
+    QVERIFY(model.onlineModel()->addRecord(QStringLiteral("{2};s#out"), QString()));
+    const auto rows = model.onlineModel()->rows();
+    const LanguageModel written = *model.languageModel();
+    const QString path = dir.filePath(QStringLiteral("sprachen.qtf"));
+    QCOMPARE(model.write(path), 0);
+    model.clear();
+    QVERIFY(model.languageModel()->isEmpty());
+    QCOMPARE(model.read(path), 0);
+    QVERIFY(*model.languageModel() == written);
+    QCOMPARE(model.onlineModel()->rows(), rows);
+    QCOMPARE(model.onlineModel()->plotConfig()->channelList().size(), 2);
+    // A file without languages reads none; updateLanguageModel gives the two.
+    const QString plain = writeFile(dir, QStringLiteral("ohne.qtf"), project({block(kA)}));
+    QCOMPARE(model.read(plain), 0);
+    QVERIFY(model.languageModel()->isEmpty());
+    QVERIFY(model.onlineModel()->rows().isEmpty());
+}
+
 ZEB_TEST_CLASS(TestHostileProjectFiles)
 #include "tst_hostileqtf.moc"
+

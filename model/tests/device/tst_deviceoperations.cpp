@@ -6,6 +6,9 @@
 #include "debugmodel.h"
 #include "devicelayout.h"
 #include "devicelink.h"
+#include "deviceparameters.h"
+#include "dialoganswerer.h"
+#include "vmparadatdialog.h"
 #include "deviceproject.h"
 #include "devicesession.h"
 #include "fileserviceresponder.h"
@@ -15,10 +18,15 @@
 #include "modbusregisterdevice.h"
 #include "modbustestserver.h"
 #include "modelbuilder.h"
+#include "infomodel.h"
 #include "onlinemodel.h"
+#include "plotconfig.h"
 #include "projectmodel.h"
 #include "testcatalog.h"
 
+#include <QDialog>
+#include <QDir>
+#include <QTableWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -443,6 +451,46 @@ private slots:
         }
     }
 
+    // The device parameter dialog's traffic: the device's values read
+    // without touching the project; only the rows handed back are written.
+    void deviceParametersReadAndWrite()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        constant->parameter.value("value").value = QStringLiteral("1");
+        constant->parameter.value("mode").value = QStringLiteral("0");
+        values.clear();
+        QByteArray floatBytes;
+        for (quint16 word : floatWords(7.25f))
+            floatBytes += QByteArray(1, char(word >> 8)) + QByteArray(1, char(word & 0xFF));
+        values.insert({2, 0, 0}, floatBytes);
+        values.insert({2, 0, 1}, QByteArray("\x00\x03", 2));
+        QList<DeviceParameters::Row> rows;
+        QCOMPARE(DeviceParameters::read(nullptr, model.graphModel(), 2, address(), 502, rows), 0);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).block, constant);
+        QCOMPARE(rows.at(0).instance, 2);
+        QCOMPARE(rows.at(0).entry.value.toString(), QStringLiteral("7.25"));
+        QCOMPARE(rows.at(1).entry.value.toString(), QStringLiteral("3"));
+        QCOMPARE(constant->parameter.value("value").value.toString(), QStringLiteral("1"));
+
+        shortAnswers = true;
+        QList<DeviceParameters::Row> partial;
+        QVERIFY(DeviceParameters::read(nullptr, model.graphModel(), 2, address(), 502, partial) != 0);
+        shortAnswers = false;
+        QVERIFY(partial.isEmpty());
+
+        device.clearRequests();
+        rows[1].entry.value = QStringLiteral("5");
+        QCOMPARE(DeviceParameters::write(nullptr, 2, address(), 502, {rows.at(1)}), 0);
+        QCOMPARE(records(device), (QList<QList<quint16>>{{6112, 4, 2, 0, 1, 5}}));
+        QCOMPARE(DeviceParameters::write(nullptr, 2, QStringLiteral("127.0.0.1:1"), 502, {rows.at(1)}), -1);
+    }
+
     // Online values: records mapped into map 2 by instance, class and
     // number; values after the worker's poll; the recording in the data
     // logger's CSV layout; at most 464 records.
@@ -478,6 +526,15 @@ private slots:
         QCOMPARE(online->records().at(1).value, QStringLiteral("7"));
         QVERIFY(online->records().at(2).value.isEmpty());
         QVERIFY(received.count() >= 1);
+        // The trend took the same values; no sample for a value not shown.
+        QVERIFY(!online->plotConfig()->channel(value)->values.isEmpty());
+        QCOMPARE(online->plotConfig()->channel(value)->values.last(), 1.5);
+        QCOMPARE(online->plotConfig()->channel(mode)->values.last(), 7.0);
+        QVERIFY(online->plotConfig()->channel(2)->values.isEmpty());
+        // While the map runs its rows stay: the device's map holds them.
+        QVERIFY(!online->removeRecord(0));
+        online->slotDroppedMimeText(QStringLiteral("{00000000-0000-0000-0000-000000000002};p#value"));
+        QCOMPARE(online->records().size(), 3);
         QFile file(online->recordingFileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split('\n');
@@ -496,6 +553,141 @@ private slots:
         QVERIFY(!online->addRecord(QStringLiteral("464"), QStringLiteral("464")));
         QVERIFY(online->errorString().contains(QStringLiteral("464")));
         model.debugModel()->clear();
+    }
+
+    // The online screen's edits: values dropped on the table, a name
+    // changed, rows removed, a row selected; the trend follows the rows.
+    void onlineScreenEdits()
+    {
+        OnlineModel online;
+        QSignalSpy dataList(&online, &OnlineModel::setDataList);
+        QSignalSpy editable(&online, &OnlineModel::setEditEnabled);
+        QSignalSpy changed(&online, &OnlineModel::dataChanged);
+        QSignalSpy selected(&online, &OnlineModel::selectItem);
+        online.init();
+        QCOMPARE(dataList.count(), 1);
+        QCOMPARE(dataList.first().first().value<PlotConfig *>(), online.plotConfig());
+        QCOMPARE(editable.first().first().toBool(), true);
+
+        online.slotDroppedMimeText(QStringLiteral("a;p#x\tErster\r\n\nb;s#y\n  \na;p#x\tnochmal\n"));
+        QCOMPARE(online.records().size(), 2);
+        QCOMPARE(online.records().at(0).name, QStringLiteral("Erster"));
+        QCOMPARE(online.records().at(1).name, QStringLiteral("b;s#y"));
+        QVERIFY(!online.errorString().isEmpty());
+        QCOMPARE(dataList.count(), 2);
+        QCOMPARE(online.plotConfig()->channelList().size(), 2);
+        QCOMPARE(online.plotConfig()->channel(QStringLiteral("a;p#x"))->name, QStringLiteral("Erster"));
+        QVERIFY(changed.count() >= 2);
+
+        online.slotTextChanged(1, QStringLiteral("Zweiter"));
+        QCOMPARE(online.records().at(1).name, QStringLiteral("Zweiter"));
+        QCOMPARE(online.plotConfig()->channel(1)->name, QStringLiteral("Zweiter"));
+        online.slotTextChanged(9, QStringLiteral("weg"));
+        online.slotTextChanged(-1, QStringLiteral("weg"));
+
+        online.slotItemSelected(1);
+        online.slotItemSelected(2);
+        online.slotItemSelected(-1);
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.first().first().toString(), QStringLiteral("b;s#y"));
+
+        // Twice the same row and one beyond the end remove one row.
+        online.slotRowsRemoved({0, 0, 7});
+        QCOMPARE(online.records().size(), 1);
+        QCOMPARE(online.records().at(0).ident, QStringLiteral("b;s#y"));
+        QCOMPARE(online.plotConfig()->channelList().size(), 1);
+        QVERIFY(!online.plotConfig()->channel(QStringLiteral("a;p#x")));
+        QCOMPARE(dataList.count(), 3);
+    }
+
+    // The device parameter dialog shows the device's values; OK sends only
+    // the values the user changed, Cancel nothing; the project keeps its own.
+    void deviceParameterDialog()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        constant->parameter.value("value").value = QStringLiteral("1");
+        constant->parameter.value("mode").value = QStringLiteral("0");
+        constant->parameter.value("mode").editable = true;
+        values.clear();
+        QByteArray floatBytes;
+        for (quint16 word : floatWords(7.25f))
+            floatBytes += QByteArray(1, char(word >> 8)) + QByteArray(1, char(word & 0xFF));
+        values.insert({2, 0, 0}, floatBytes);
+        values.insert({2, 0, 1}, QByteArray("\x00\x03", 2));
+        DeviceLink::globalInstance()->setConnection(2, address(), 502);
+        DialogAnswerer answerer;
+        for (bool accept : {false, true}) {
+            device.clearRequests();
+            QStringList shown;
+            answerer.queueDialog([&shown, accept](QDialog *dialog) {
+                auto table = dialog->findChild<QTableWidget *>(QStringLiteral("parameterTable"));
+                for (int row = 0; row < table->rowCount(); ++row)
+                    shown.append(table->item(row, 2)->text());
+                table->item(1, 2)->setText(QStringLiteral("5"));
+                return int(accept ? QDialog::Accepted : QDialog::Rejected);
+            });
+            VmParaDatDialog dialog(nullptr, &model);
+            QCOMPARE(dialog.exec(), int(accept ? QDialog::Accepted : QDialog::Rejected));
+            QCOMPARE(shown, (QStringList{QStringLiteral("7.25"), QStringLiteral("3")}));
+            QCOMPARE(records(device).isEmpty(), !accept);
+            if (accept)
+                QCOMPARE(records(device), (QList<QList<quint16>>{{6112, 4, 2, 0, 1, 5}}));
+        }
+        QCOMPARE(constant->parameter.value("mode").value.toString(), QStringLiteral("0"));
+        QVERIFY(answerer.boxes().isEmpty());
+    }
+
+    // The project onto a stick: both files in ZEBEngFiles; a folder of
+    // that name that is a link or a file is refused, nothing written.
+    void downloadToUsb_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("empty stick") << 0 << true;
+        QTest::newRow("folder there already") << 1 << true;
+        QTest::newRow("folder is a link") << 2 << false;
+        QTest::newRow("folder is a file") << 3 << false;
+        QTest::newRow("no such drive") << 4 << false;
+    }
+
+    void downloadToUsb()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, copied);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        model.infoModel()->name = QStringLiteral("Stick");
+        QTemporaryDir stick;
+        QTemporaryDir elsewhere;
+        const QString folder = stick.filePath(QStringLiteral("ZEBEngFiles"));
+        if (mode == 1)
+            QVERIFY(QDir().mkdir(folder));
+        if (mode == 2)
+            QVERIFY(QFile::link(elsewhere.path(), folder));
+        if (mode == 3) {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString drive = mode == 4 ? stick.filePath(QStringLiteral("fehlt")) : stick.path();
+        QCOMPARE(model.downloadToUSB(drive), copied);
+        QVERIFY(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        if (!copied) {
+            QVERIFY(!model.errorString().isEmpty());
+            QVERIFY(!QFile::exists(folder + QStringLiteral("/ZEBEng.cpf")) || mode == 2);
+            return;
+        }
+        QVERIFY(QFileInfo(folder + QStringLiteral("/ZEBEng.qdf")).size() > 0);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/ZEBEng.qdf.part")));
+        ProjectModel back(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(back);
+        QCOMPARE(back.read(folder + QStringLiteral("/ZEBEng.cpf")), 0);
+        QCOMPARE(back.infoModel()->name, QStringLiteral("Stick"));
     }
 
     void cleanup()

@@ -496,6 +496,30 @@
    <source>Soll das Update in ein weiteres Gerät geladen werden?</source>
    <translation>Should the update be loaded into another device?</translation>
   </message>
+    <message>
+        <source>Log-Datei</source>
+        <translation>Log file</translation>
+    </message>
+    <message>
+        <source>CSV-Dateien (*.csv);;Alle Dateien (*.*)</source>
+        <translation>CSV files (*.csv);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Export USB</source>
+        <translation>Export USB</translation>
+    </message>
+    <message>
+        <source>Kein Projekt vorhanden.</source>
+        <translation>No project available.</translation>
+    </message>
+    <message>
+        <source>Dateien erfolgreich kopiert.</source>
+        <translation>Files copied successfully.</translation>
+    </message>
+    <message>
+        <source>Fehler beim kopieren der Dateien.</source>
+        <translation>Error copying the files.</translation>
+    </message>
  </context>
  <context>
   <name>ScreenGraphics</name>
@@ -512,4 +536,39 @@
    <translation>FB help</translation>
   </message>
  </context>
+<context>
+    <name>DialogLanguageManager</name>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Anzeigename</source>
+        <translation>Display name</translation>
+    </message>
+    <message>
+        <source>Nummer</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Flagge</source>
+        <translation>Flag</translation>
+    </message>
+    <message>
+        <source>Hinzufügen</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Gerätesprachen</source>
+        <translation>Device languages</translation>
+    </message>
+    <message>
+        <source>Gerätesprachen - %1</source>
+        <translation>Device languages - %1</translation>
+    </message>
+</context>
 </TS>

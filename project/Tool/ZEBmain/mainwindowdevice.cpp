@@ -4,10 +4,17 @@
 #include "ui_mainwindowui.h"
 
 #include "debugmodel.h"
+#include "dialoglanguagemanager.h"
+#include "dialogselectusb.h"
+#include "languagemodel.h"
 #include "onlinemodel.h"
+#include "passworddialog.h"
+#include "vminfodialog.h"
+#include "vmparadatdialog.h"
 #include "devicelink.h"
 #include "download.h"
 #include "projectmodel.h"
+#include "trendmodel.h"
 #include "qoxsettings.h"
 #include "standardpaths.h"
 #include "zebcommonlib.h"
@@ -317,7 +324,7 @@ void MainWindowUI::startOnline(bool on)
         ui->actionOnlineMode->setChecked(false);
         QMessageBox::warning(this, tr("Debug"), tr("Es kann keine Verbindung hergestellt werden"));
     } else {
-        // The trend model's clear comes with the online screen's views.
+        model->trendModel()->clear();
         onlineTimer->start(1000);
         QColor green(203, 255, 203);
         emit setGraphicsBackgroundColor(green);
@@ -336,4 +343,139 @@ void MainWindowUI::slotOnlineTimer()
     startDebug(false);
     startOnline(false);
     QMessageBox::warning(this, tr("Debug"), tr("Verbindung zum Gerät verloren."));
+}
+
+void MainWindowUI::on_actionPasswordSet_triggered()
+{
+    startDebug(false);
+    startOnline(false);
+    if (!execDialogCommunication())
+        return;
+    DeviceLink *link = DeviceLink::globalInstance();
+    PasswordDialog dialog(nullptr);
+    dialog.target = link->target();
+    dialog.port = link->port();
+    dialog.address = link->address();
+    dialog.exec();
+}
+
+void MainWindowUI::on_actionInfoFromDevice_triggered()
+{
+    // While debugging the connection in use is asked without a dialog.
+    const bool debugging = ui->actionDebug->isChecked();
+    if (!debugging && !execDialogCommunication())
+        return;
+    Download download;
+    if (!download.uploadInfoModbus(commTarget, commAddress, commPort)) {
+        QMessageBox::warning(this, tr("Kommunikation"), tr("Verbindungsfehler"));
+        return;
+    }
+    VmInfoDialog dialog(this);
+    dialog.setOnlineMode(debugging);
+    dialog.setVolumeInfo(download.getPageCount(), download.getPageSize());
+    dialog.exec();
+}
+
+void MainWindowUI::on_actionDeviceParameter_triggered()
+{
+    if (!execDialogCommunication())
+        return;
+    VmParaDatDialog dialog(this, model);
+    dialog.exec();
+}
+
+void MainWindowUI::on_actionDeviceLanguage_triggered()
+{
+    if (!model)
+        return;
+    model->updateLanguageModel();
+    LanguageModel languages = *model->languageModel();
+    DialogLanguageManager dialog(this);
+    dialog.init(&languages, projectBaseName());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    model->languageModel()->copy(languages);
+    fileMenuHandler.setModified(true);
+}
+
+void MainWindowUI::on_actionExportUSB_triggered()
+{
+    if (!model) {
+        QMessageBox::warning(this, tr("Export USB"), tr("Kein Projekt vorhanden."));
+        return;
+    }
+    if (!saveBeforeTransfer(tr("Export USB")))
+        return;
+    DialogSelectUSB dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool copied = model->downloadToUSB(dialog.selectedDrive);
+    QApplication::restoreOverrideCursor();
+    if (copied)
+        QMessageBox::information(this, tr("Export USB"), tr("Dateien erfolgreich kopiert."));
+    else
+        QMessageBox::warning(this, tr("Export USB"), tr("Fehler beim kopieren der Dateien."));
+}
+
+// The online screen's views take the online model's trend and rows; the
+// model's edits count as changes of the project.
+void MainWindowUI::connectOnlineModel()
+{
+    OnlineModel *online = model ? model->onlineModel() : nullptr;
+    if (!online)
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfSlot("slotDataChanged(QObject*)") >= 0)
+        connect(online, SIGNAL(dataChanged(QObject*)), app, SLOT(slotDataChanged(QObject*)), Qt::UniqueConnection);
+    else
+        connect(online, &OnlineModel::dataChanged, this, &MainWindowUI::slotDataChanged, Qt::UniqueConnection);
+    online->init();
+}
+
+void MainWindowUI::on_actionOnlineMode_triggered()
+{
+    if (!model)
+        return;
+    model->onlineModel()->recordingFileName.clear();
+    startOnline(ui->actionOnlineMode->isChecked());
+}
+
+void MainWindowUI::on_actionRecord_triggered()
+{
+    if (!model)
+        return;
+    OnlineModel *online = model->onlineModel();
+    if (!ui->actionRecord->isChecked()) {
+        online->startRecorder(false);
+        return;
+    }
+    const QString proposal = QStringLiteral("%1/%2.csv").arg(documentsFolder(), projectBaseName());
+    const QString file = QFileDialog::getSaveFileName(this, tr("Log-Datei"), proposal,
+                                                      tr("CSV-Dateien (*.csv);;Alle Dateien (*.*)"));
+    online->recordingFileName = file.trimmed();
+    if (online->recordingFileName.isEmpty()) {
+        ui->actionRecord->setChecked(false);
+        return;
+    }
+    if (!ui->actionDebug->isChecked()) {
+        const QString name = online->recordingFileName;
+        ui->actionDebug->setChecked(true);
+        on_actionDebug_triggered();
+        online->recordingFileName = name;
+    }
+    // Without a running online display there is nothing to record: a failed
+    // debug start has switched the action off already.
+    if (!ui->actionOnlineMode->isChecked()) {
+        ui->actionRecord->setChecked(false);
+        return;
+    }
+    ui->actionRecord->setChecked(true);
+    startRecorder(true);
+}
+
+void MainWindowUI::startRecorder(bool on)
+{
+    if (model)
+        model->onlineModel()->startRecorder(on);
 }

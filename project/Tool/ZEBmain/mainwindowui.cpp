@@ -266,6 +266,7 @@ void MainWindowUI::slotSetModel(ProjectModel *newModel)
     if (model)
         connect(model, &ProjectModel::setDocumentFileName, this,
                 &MainWindowUI::slotSetDocumentFileName, Qt::UniqueConnection);
+    connectOnlineModel();
     if (model && screenGraphics.graphView()) {
         GraphView *view = screenGraphics.graphView();
         connect(ui->actionWorkAreaDecrease, &QAction::triggered, view, &GraphView::slotWorkAreaDecrease,

@@ -44,6 +44,7 @@ public:
     void startDebug(bool on);
     void startOnline(bool on);
     void startSequence(bool on);
+    void startRecorder(bool on);
     // The connection step: the device facade's dialog, then the device test
     // of the editions that have one. True when a connection was chosen.
     bool execDialogCommunication();
@@ -121,6 +122,13 @@ public slots:
     void on_actionDataFromDevice_triggered();
     void on_actionParameterFromDevice_triggered();
     void on_actionUpdate_triggered();
+    void on_actionPasswordSet_triggered();
+    void on_actionInfoFromDevice_triggered();
+    void on_actionDeviceParameter_triggered();
+    void on_actionDeviceLanguage_triggered();
+    void on_actionExportUSB_triggered();
+    void on_actionOnlineMode_triggered();
+    void on_actionRecord_triggered();
     void slotUploadDone();
     void slotDebugTimer();
     void slotOnlineTimer();
@@ -160,6 +168,7 @@ private:
     // Saves a modified project before a transfer; false ends the transfer.
     bool saveBeforeTransfer(const QString &title);
     void connectDebugModel();
+    void connectOnlineModel();
 
     Ui_MainWindowUI *ui;
     ProjectModel *model = nullptr;

@@ -8,6 +8,7 @@
 #include "modbusfileserver.h"
 #include "runtimedata.h"
 #include "security.h"
+#include "timelogger.h"
 #include "userserver.h"
 
 #include <QTimer>
@@ -92,10 +93,10 @@ int DeviceServer::slotRequestWrite(int address, ModbusData &data)
             QTimer::singleShot(RebootDelayMs, this, &DeviceServer::slotReboot);
             return 0;
         case 6309:
-            emit timeLoggerStart();
+            TimeLogger::instance()->start();
             return 0;
         case 6310:
-            emit timeLoggerSave();
+            TimeLogger::instance()->save();
             return 0;
         case 6311:
             emit loadParameter();

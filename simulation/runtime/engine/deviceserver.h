@@ -36,9 +36,6 @@ signals:
     void screenshot();
     void mouseSim(bool down, int x, int y);
     void keySim(int keyMask);
-    // Commands 6309 and 6310: the time logger's start and save.
-    void timeLoggerStart();
-    void timeLoggerSave();
     // Test hook: slotReboot ran.
     void rebooted();
 

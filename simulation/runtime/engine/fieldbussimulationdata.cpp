@@ -268,8 +268,12 @@ QByteArray FieldbusSimulationData::readInputValues(int unit) const
 
 void FieldbusSimulationData::clearConfiguration()
 {
-    saveBoardValues();
-    saveFieldbusValues();
+    // Only built tables hold values: a second clear must not empty what
+    // the first one saved.
+    if (d->boardModel->rowCount() > 0 || d->fieldbusModel->columnCount() > 0) {
+        saveBoardValues();
+        saveFieldbusValues();
+    }
     qDeleteAll(d->nodes);
     d->nodes.clear();
     d->nodesByUnit.clear();

@@ -4,6 +4,7 @@
 #include "fieldbussimruntime.h"
 #include "filestorage.h"
 #include "hardwareclient.h"
+#include "timelogger.h"
 #include "hmicontroller.h"
 #include "runtimecontroller.h"
 #include "runtimethread.h"
@@ -83,6 +84,8 @@ void FirmwareController::init(int ident, QWidget *parent, bool hideDisplay)
     // are made once per process, however many devices start.
     FileStorage::instance()->init(ident);
     HardwareClient::instance()->load();
+    TimeLogger::instance()->setFolder(FileStorage::instance()->dataDir());
+    TimeLogger::instance()->setFileNumber(ident);
     Security *security = Security::instance();
     connect(security->passwordTimer(), &QTimer::timeout, security, &Security::slotPasswordTimer,
             Qt::UniqueConnection);

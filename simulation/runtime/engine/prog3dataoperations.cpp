@@ -357,16 +357,22 @@ void prog3ClearImages()
     Store &s = store();
     // A device change still on its way to the file gets there first: the
     // zeroed main image must never be written back in its place.
-    if (s.spanFirst >= 0)
-        prog3WriteImageFile(s.spanFirst, s.spanLast - s.spanFirst + 1);
-    s.spanFirst = s.spanLast = -1;
-    s.countdown = 0;
+    prog3FlushWriteBack();
     std::memset(s.main, 0, Prog3ImageSize);
     std::memset(s.work, 0, Prog3ImageSize);
     std::memset(s.active, 0, sizeof s.active);
     std::memset(s.locked, 0, sizeof s.locked);
     std::memset(s.needed, 0, sizeof s.needed);
     std::memset(s.changed, 0, sizeof s.changed);
+}
+
+void prog3FlushWriteBack()
+{
+    Store &s = store();
+    if (s.spanFirst >= 0)
+        prog3WriteImageFile(s.spanFirst, s.spanLast - s.spanFirst + 1);
+    s.spanFirst = s.spanLast = -1;
+    s.countdown = 0;
 }
 
 void prog3Cycle()

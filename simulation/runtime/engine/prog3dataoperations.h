@@ -53,6 +53,9 @@ bool prog3SameStructure(int program);
 
 // Runtime side.
 void prog3ClearImages();
+// Writes a pending device change into the image file now and forgets it,
+// before the file is replaced or the image file set to another one.
+void prog3FlushWriteBack();
 void prog3Cycle();
 bool prog3TakeChangedFlags();
 int prog3ReadRegisters(int start, int count, Modbus2Data &out,

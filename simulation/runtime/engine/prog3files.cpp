@@ -102,6 +102,10 @@ bool prog3InstallGeneratorFile()
         if (!marked)
             return false;
     }
+    // A device change still waiting for the write-back belongs to the old
+    // file: written later, it would land in the new file at the old image's
+    // place.
+    prog3FlushWriteBack();
     // Read and write for the owner only: the file holds the device's programs.
     const QFileInfo old(target);
     if (!old.isSymLink())
@@ -110,6 +114,8 @@ bool prog3InstallGeneratorFile()
         if (!QFile::remove(target))
             return false;
     }
+    // Nothing is written into the new file before its own image is loaded.
+    prog3SetImageFile(QString(), 0, 0);
     if (!QFile::rename(temp, target))
         return false;
     QFile::setPermissions(target, OwnerReadWrite);

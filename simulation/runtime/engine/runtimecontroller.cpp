@@ -19,6 +19,7 @@
 #include "runtimecycleservices.h"
 #include "runtimedata.h"
 #include "security.h"
+#include "timelogger.h"
 #include "runtimefile.h"
 #include "runtimelog.h"
 #include "gprintf.h"
@@ -73,10 +74,6 @@ public:
     void removeRetainFiles() override { m_controller->removeRetainFiles(); }
     void startRuntime() override { m_controller->startRuntime(); }
     void loadParameterFile() override { m_controller->loadParameterFile(); }
-    void appendRecorderRecord(qint64, const unsigned char *, int) override
-    {
-        // The value recorder's buffers come with the value recorder.
-    }
 
 private:
     RuntimeController *m_controller;
@@ -140,8 +137,9 @@ void RuntimeController::init(int ident)
     // The listen helper logs from step 7 on: connected before that, not in
     // step 14, so those lines reach the tool's log as well.
     RuntimeLog::connectAppendLogFile(this);
-    // 2. WatchdogClient::init comes with its part.
+    // 2.
     Security::instance()->load();
+    d->watchdogClient.init();
     d->usbImportDone = false;
     // 3.
     d->runtimeData = new RuntimeData;
@@ -177,7 +175,18 @@ void RuntimeController::init(int ident)
     d->logDivider.setPeriod(500);
     // 13.
     d->extensions.loadExtensions();
-    // 14. See step 1. 15. comes with the cycle measurement.
+    // 14. See step 1.
+    // 15. Commands 6318 and 6319 of the tool.
+    if (d->deviceHandler)
+        connectCycleMeasure(d->deviceHandler.get());
+}
+
+void RuntimeController::connectCycleMeasure(QObject *handler)
+{
+    if (!d || !handler)
+        return;
+    connect(handler, SIGNAL(startCycleMeasure()), &d->cycleMeasure, SLOT(start()), Qt::UniqueConnection);
+    connect(handler, SIGNAL(stopCycleMeasure()), &d->cycleMeasure, SLOT(stop()), Qt::UniqueConnection);
 }
 
 bool RuntimeController::isInitialised() const
@@ -432,7 +441,9 @@ void RuntimeController::tick()
     // 4.-5.
     p.nextDeadline += cycleTime;
     const qint64 counter = ++p.cycleCounter;
-    // 6. The watchdog's tick and the cycle measurement come with their part.
+    // 6.
+    p.watchdogClient.tick(int(cycleTime));
+    p.cycleMeasure.measure();
     // 7.
     if (counter % 20 == 0 && rntmSystemArea()->nvAvailable == 1)
         nvSave();
@@ -470,9 +481,14 @@ void RuntimeController::tick()
     if (programs)
         programs->cycleStart();
     const bool running = p.running;
-    // 12. The time logger's bracket comes with the time logger.
+    // 12. The time logger's start and save wait for the block program.
     if (running) {
+        TimeLogger *timeLogger = TimeLogger::instance();
+        timeLogger->lock(true);
+        timeLogger->stamp();
         rntmCycle();
+        timeLogger->stamp();
+        timeLogger->lock(false);
         p.runTime += 100;
     }
     // 13.
@@ -537,10 +553,11 @@ void RuntimeController::boardAndExtensions()
     p.extensions.readStatus();
     p.extensions.readInputs();
     // 5. Every fifth executed cycle, whatever the cycle time.
-    if (p.logDivider.tick() && p.services) {
+    if (p.logDivider.tick()) {
         unsigned char record[RecorderRecordSize];
         const int length = rntmRecorderSnapshot(record, RecorderRecordSize);
-        p.services->appendRecorderRecord(p.runTime, record, qMax(length, 0));
+        p.recorderTrend.append(500, reinterpret_cast<const char *>(record), length);
+        p.recorderRing.append(p.runTime, length, record);
     }
     // 6.
     emit cycleDone(hardware->ledMask());
@@ -575,8 +592,11 @@ void RuntimeController::setCycleTime(int ms)
 
 void RuntimeController::setClock(RuntimeClock *clock)
 {
-    if (d)
-        d->clock = clock ? clock : RuntimeClock::system();
+    if (!d)
+        return;
+    d->clock = clock ? clock : RuntimeClock::system();
+    // The recorder's file stamps and start time follow the same clock.
+    d->recorderTrend.setClock(clock);
 }
 
 void RuntimeController::setCycleServices(RuntimeCycleServices *services)
@@ -866,6 +886,28 @@ QList<RuntimeController::FileServiceAccount> RuntimeController::fileServiceAccou
          storage->documentsDir() + QLatin1String("/ValueRecorder")},
         {QStringLiteral("ZEBtmp"), DeviceCredentials::tmpPassword(), storage->dataDir()},
     };
+}
+
+RecorderRingBuffer *RuntimeController::recorderRing() const
+{
+    RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    return shared ? &shared->recorderRing : nullptr;
+}
+
+RecorderTrendBuffer *RuntimeController::recorderTrend() const
+{
+    RuntimeControllerPrivate *shared = m_shared.load(std::memory_order_acquire);
+    return shared ? &shared->recorderTrend : nullptr;
+}
+
+CycleMeasure *RuntimeController::cycleMeasure() const
+{
+    return d ? &d->cycleMeasure : nullptr;
+}
+
+WatchdogClient *RuntimeController::watchdogClient() const
+{
+    return d ? &d->watchdogClient : nullptr;
 }
 
 FunctionblockLibraries *RuntimeController::blockLibraries() const

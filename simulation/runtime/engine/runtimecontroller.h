@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+class CycleMeasure;
 class DeviceDataHandler;
 class DeviceServer;
 class ExtensionLibraries;
@@ -21,10 +22,13 @@ class Modbus2RtuServer;
 class Modbus2ServerHandler;
 class Modbus2TcpServer;
 class QTcpServer;
+class RecorderRingBuffer;
+class RecorderTrendBuffer;
 class RuntimeClock;
 class RuntimeCycleServices;
 class Prog3Data;
 class RuntimeData;
+class WatchdogClient;
 struct RuntimeControllerPrivate;
 class UserDataHandler;
 class UserServer;
@@ -97,6 +101,16 @@ public:
     qint64 cycleCount() const;
 
     void connectHmi(QObject *window);
+    // Connects a device handler's startCycleMeasure() and stopCycleMeasure()
+    // (the tool's commands 6318 and 6319) to the cycle measurement.
+    void connectCycleMeasure(QObject *handler);
+
+    // The value recorder's buffers (null before init); any thread.
+    RecorderRingBuffer *recorderRing() const;
+    RecorderTrendBuffer *recorderTrend() const;
+    // Runtime thread (null before init).
+    CycleMeasure *cycleMeasure() const;
+    WatchdogClient *watchdogClient() const;
 
     void registerBlock(void *instance, BlockRequest *request);
     // The engine's registration dispatcher (context = the controller).

@@ -1,10 +1,11 @@
 #pragma once
 // The runtime controller's record, in the order of its fields; members are
 // built in this order and destroyed in the reverse one. The objects of the
-// protocol servers, runtime data, program data, security, watchdog, cycle
-// measurement and value recorder come with their own parts: until then their
-// pointers stay null and every step that would use them is skipped.
+// protocol servers, runtime data, program data and security come with their
+// own parts: until then their pointers stay null and every step that would
+// use them is skipped.
 
+#include "cyclemeasure.h"
 #include "cycletimer.h"
 #include "devicedatahandler.h"
 #include "deviceserver.h"
@@ -13,8 +14,11 @@
 #include "modbus2localserver.h"
 #include "modbus2rtuserver.h"
 #include "modbus2tcpserver.h"
+#include "recorderringbuffer.h"
+#include "recordertrendbuffer.h"
 #include "tickdivider.h"
 #include "userdatahandler.h"
+#include "watchdogclient.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -65,7 +69,10 @@ struct RuntimeControllerPrivate
     bool stopped = false;
     ExtensionLibraries extensions;
     float lowerCycleLimit = 1.0f;
-    // recorder ring, recorder trend: the value recorder's buffers
+    // The value recorder's buffers: the runtime thread appends, the host
+    // reads through the runtime object.
+    RecorderRingBuffer recorderRing;
+    RecorderTrendBuffer recorderTrend;
     TickDivider logDivider;
     std::unique_ptr<Modbus2LocalServer> toolLocalServer;
     std::unique_ptr<Modbus2RtuServer> rtuServer0;
@@ -76,8 +83,8 @@ struct RuntimeControllerPrivate
     std::unique_ptr<DeviceDataHandler> deviceHandler;
     // Made with the servers, attached to none of them.
     std::unique_ptr<UserDataHandler> userDataHandler;
-    std::unique_ptr<QObject> watchdogClient;  // WatchdogClient
-    std::unique_ptr<QObject> cycleMeasure;    // CycleMeasure
+    WatchdogClient watchdogClient;
+    CycleMeasure cycleMeasure;
     bool usbImportDone = false;
 
     // now + ms of the host's last setCycleTime, for the next tick; noSync

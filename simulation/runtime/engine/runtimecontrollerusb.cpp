@@ -186,8 +186,14 @@ void RuntimeController::importUsbEngineering()
             const qint64 size = container.elementSize();
             container.closeElement();
             container.close();
+            // The read replaces the main image: a device change still waiting
+            // for its write-back goes to the device's own file first.
+            prog3FlushWriteBack();
             prog3SetImageFile(stick.filePath(cgf), offset, size);
-            if (prog3ReadImageFile()) {
+            const bool read = prog3ReadImageFile();
+            // The stick is only read; the next load sets the device's file again.
+            prog3SetImageFile(QString(), 0, 0);
+            if (read) {
                 removals << cgf;
                 copies << cgf;
                 prog3ClearImages();

@@ -1,9 +1,9 @@
 #pragma once
 // What the runtime cycle asks of the engineering load and the runtime data:
 // the state word kept by the runtime data, its retain flash countdown, the
-// removal of the retain files, the load itself, the parameter file and the
-// value recorder's record. Without services the controller has no runtime
-// data and loads nothing; the engineering and recorder parts provide them.
+// removal of the retain files, the load itself and the parameter file.
+// Without services the controller has no runtime data and loads nothing; the
+// engineering part provides them.
 
 #include <QtGlobal>
 
@@ -19,6 +19,4 @@ public:
     virtual void removeRetainFiles() = 0;
     virtual void startRuntime() = 0;
     virtual void loadParameterFile() = 0;
-    // The record of the value recorder, every fifth executed cycle.
-    virtual void appendRecorderRecord(qint64 runTime, const unsigned char *record, int length) = 0;
 };

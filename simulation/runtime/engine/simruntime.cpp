@@ -8,6 +8,8 @@
 #include "gprintfframe.h"
 #include "hmicontroller.h"
 #include "mempool.h"
+#include "recorderringbuffer.h"
+#include "recordertrendbuffer.h"
 #include "runtimecontroller.h"
 #include "runtimedata.h"
 #include "valuecommand.h"
@@ -117,6 +119,9 @@ struct SimRuntime::Private
     FirmwareController *firmware = nullptr;
     GprintfFrame *console = nullptr;
     bool started = false;
+    // The host's copies of the trend's vectors, one per index: the runtime
+    // thread shifts the live ones while the host reads.
+    QVector<double> channels[RecorderTrendBuffer::Channels + 1];
 };
 
 SimRuntime::SimRuntime() : d(new Private) {}
@@ -391,18 +396,63 @@ void SimRuntime::readValueInfo(QVariantList &out)
 
 QStringList SimRuntime::errorMessages() { return ErrorMessages::instance()->list(); }
 
-// The value recorder slots answer empty until the recorder exists.
-void SimRuntime::clearValueRecorder() {}
-void SimRuntime::setValueRecorderFileName(const QString &) {}
-void SimRuntime::setValueRecorderFormat(const QString &) {}
-int SimRuntime::valueRecorderChannel(int, double **samples)
+void SimRuntime::clearValueRecorder()
 {
-    if (samples)
-        *samples = nullptr;
-    return 0;
+    if (RuntimeController *c = runtimeController()) {
+        if (RecorderTrendBuffer *trend = c->recorderTrend())
+            trend->clear();
+        if (RecorderRingBuffer *ring = c->recorderRing())
+            ring->clear();
+    }
 }
-int SimRuntime::copyValueRecorderRecord(void *) { return 0; }
-RecorderRingBuffer *SimRuntime::valueRecorderRing() { return nullptr; }
+
+void SimRuntime::setValueRecorderFileName(const QString &fileName)
+{
+    RuntimeController *c = runtimeController();
+    if (RecorderTrendBuffer *trend = c ? c->recorderTrend() : nullptr)
+        trend->setFileName(fileName);
+}
+
+void SimRuntime::setValueRecorderFormat(const QString &format)
+{
+    RuntimeController *c = runtimeController();
+    if (RecorderTrendBuffer *trend = c ? c->recorderTrend() : nullptr)
+        trend->setFormat(format);
+}
+
+// A copy of the vector, valid until the next call for the same index.
+int SimRuntime::valueRecorderChannel(int index, double **samples)
+{
+    RuntimeController *c = runtimeController();
+    RecorderTrendBuffer *trend = c ? c->recorderTrend() : nullptr;
+    if (!trend) {
+        if (samples)
+            *samples = nullptr;
+        return 0;
+    }
+    if (index < 0 || index > RecorderTrendBuffer::Channels)
+        return 0;
+    QVector<double> &copy = d->channels[index];
+    const int valid = trend->copyChannel(index, copy);
+    if (valid < 0)
+        return 0;
+    if (samples)
+        *samples = copy.data();
+    return valid;
+}
+
+int SimRuntime::copyValueRecorderRecord(void *destination)
+{
+    RuntimeController *c = runtimeController();
+    RecorderTrendBuffer *trend = c ? c->recorderTrend() : nullptr;
+    return trend ? trend->copyRecord(destination) : 0;
+}
+
+RecorderRingBuffer *SimRuntime::valueRecorderRing()
+{
+    RuntimeController *c = runtimeController();
+    return c ? c->recorderRing() : nullptr;
+}
 
 void SimRuntime::setCycleTime(int ms)
 {

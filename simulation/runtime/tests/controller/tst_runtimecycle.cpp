@@ -14,6 +14,12 @@
 #include "runtimecycleservices.h"
 #include "runtimedata.h"
 #include "runtimethread.h"
+#include "cyclemeasure.h"
+#include "recorderringbuffer.h"
+#include "recordertrendbuffer.h"
+#include "registermaps.h"
+#include "timelogger.h"
+#include "watchdogclient.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,7 +55,6 @@ public:
     std::function<void()> onStartRuntime;
     bool runtimeData = true;
     int state = 0;
-    QList<QPair<qint64, int>> records;
 
     bool hasRuntimeData() override { return runtimeData; }
     int runtimeState() override
@@ -71,11 +76,16 @@ public:
             onStartRuntime();
     }
     void loadParameterFile() override { note("loadParameterFile"); }
-    void appendRecorderRecord(qint64 runTime, const unsigned char *, int length) override
-    {
-        note(QStringLiteral("record %1").arg(runTime));
-        records << qMakePair(runTime, length);
-    }
+};
+
+// Stands in for the device handler's two measurement commands.
+class MeasureCommands : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void startCycleMeasure();
+    void stopCycleMeasure();
 };
 
 // A controller on the test clock over RECORD instances (type 901, which
@@ -307,23 +317,114 @@ private slots:
         QCOMPARE(rig.controller->cycleCount(), qint64(cycles));
     }
 
-    // Every fifth executed cycle whatever the cycle time; its time axis
-    // still advances 500 ms per record.
+    // Every fifth executed cycle whatever the cycle time, from map 3 (two
+    // float entries) into both buffers; the time axis still advances 500 ms
+    // per record.
     void logDivider()
     {
         CycleRig rig;
-        QVERIFY(rig.start(0));
+        QVERIFY(rig.start(2));
+        // Instance 1's gain (float, 2.5) and instance 2's mark (short, 5),
+        // both as floats.
+        QCOMPARE(rntmCreateMap(3, 2), 0);
+        QCOMPARE(rntmSetMapEntry(3, 0, 100, 1, 0, 2, 1), 0);
+        QCOMPARE(rntmSetMapEntry(3, 1, 102, 2, 0, 2, 0), 0);
+        QCOMPARE(rntmSetRecorderActive(1), 0);
+        RecorderTrendBuffer *trend = rig.controller->recorderTrend();
+        RecorderRingBuffer *ring = rig.controller->recorderRing();
+        QVERIFY(trend && ring);
+        trend->setFormat("ff");
         rig.clock.now = Base;
         rig.controller->setCycleTime(10);
-        const QList<qint64> executed = rig.tickRange(0, 200);
-        QCOMPARE(executed.size(), 20);
-        QCOMPARE(rig.services.records.size(), 4);
-        QCOMPARE(rig.services.records.at(0).first, qint64(500));
-        QCOMPARE(rig.services.records.at(1).first, qint64(1000));
-        QCOMPARE(rig.services.records.at(2).first, qint64(1500));
-        const QStringList order = rig.events.filter(QRegularExpression("^(record|cycleDone)"));
-        QCOMPARE(order.mid(0, 6), (QStringList{"cycleDone 1", "cycleDone 1", "cycleDone 1", "cycleDone 1", "record 500",
-                                               "cycleDone 1"}));
+        QList<int> ringCounts;
+        for (qint64 t = 0; t <= 200; ++t)
+            if (rig.tickAt(t))
+                ringCounts << ring->count();
+        QCOMPARE(ringCounts.size(), 20);
+        QCOMPARE(ringCounts.mid(0, 11), (QList<int>{0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2}));
+        QCOMPARE(ring->count(), 4);
+        const QByteArray expected = QByteArray::fromHex("4020000040a00000");
+        for (int i = 0; i < 4; ++i) {
+            const RecorderRingBuffer::Entry *entry = ring->entry(i);
+            QVERIFY(entry);
+            QCOMPARE(entry->runTime, qint64(500 * (i + 1)));
+            QCOMPARE(entry->length, 8);
+            QCOMPARE(QByteArray(entry->data, 8), expected);
+        }
+        double *samples = nullptr;
+        QCOMPARE(trend->channel(0, &samples), 4);
+        QCOMPARE(QVector<double>(samples, samples + 4), (QVector<double>{0.0, 0.5, 1.0, 1.5}));
+        QCOMPARE(trend->channel(1, &samples), 4);
+        QCOMPARE(samples[3], 2.5);
+        QCOMPARE(trend->channel(2, &samples), 4);
+        QCOMPARE(samples[3], 5.0);
+        QCOMPARE(trend->startTime(), double(Base + 50));
+        // Without the recorder no record is taken.
+        QCOMPARE(rntmSetRecorderActive(0), 0);
+        rig.tickRange(201, 300);
+        QCOMPARE(ring->count(), 4);
+        QCOMPARE(trend->channel(0, &samples), 4);
+    }
+
+    // The time logger brackets the block program of every running cycle.
+    void timeLoggerBracket()
+    {
+        CycleRig rig;
+        QVERIFY(rig.start(1));
+        TimeLogger *logger = TimeLogger::instance();
+        logger->start();
+        QCOMPARE(logger->count(), 0);
+        rig.tickAt(0);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(rig.tickAt(100 * i));
+        QCOMPARE(logger->count(), 6);
+        rig.controller->setRunning(false);
+        for (int i = 4; i < 7; ++i)
+            QVERIFY(rig.tickAt(100 * i));
+        QCOMPARE(logger->count(), 6);
+        rig.controller->setRunning(true);
+        for (int i = 7; i < 10008; ++i)
+            QVERIFY(rig.tickAt(100 * i));
+        QCOMPARE(logger->count(), TimeLogger::MaxStamps);
+        logger->start();
+    }
+
+    // Watchdog and measurement see every executed cycle, running or not.
+    void watchdogAndMeasure()
+    {
+        CycleRig rig;
+        QVERIFY(rig.start(0));
+        QVERIFY(rig.controller->watchdogClient() && rig.controller->cycleMeasure());
+        QCOMPARE(rig.controller->watchdogClient()->cycle(), 5);
+        rig.controller->cycleMeasure()->start();
+        rig.controller->setRunning(false);
+        rig.tickAt(0);
+        for (int i = 1; i <= 100; ++i)
+            QVERIFY(rig.tickAt(100 * i));
+        QCOMPARE(rig.controller->watchdogClient()->triggerCount(), 2);
+        QCOMPARE(rig.controller->cycleMeasure()->durations().size(), 100);
+    }
+
+    // The device handler's commands 6318 and 6319 reach the measurement.
+    void cycleMeasureCommands()
+    {
+        CycleRig rig;
+        QVERIFY(rig.start(0));
+        MeasureCommands handler;
+        rig.controller->connectCycleMeasure(&handler);
+        rig.controller->connectCycleMeasure(&handler);
+        CycleMeasure *measure = rig.controller->cycleMeasure();
+        QSignalSpy saved(measure, &CycleMeasure::saved);
+        emit handler.stopCycleMeasure();
+        QVERIFY(!measure->isActive());
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(saved.size(), 1);
+        QTRY_VERIFY(measure->isActive());
+        rig.tickAt(0);
+        QVERIFY(rig.tickAt(100));
+        QCOMPARE(measure->durations().size(), 1);
+        emit handler.startCycleMeasure();
+        QVERIFY(measure->durations().isEmpty());
     }
 
     void nvSaveEveryTwentieth_data()

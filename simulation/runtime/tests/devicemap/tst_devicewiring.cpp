@@ -6,6 +6,7 @@
 #include "zebtest.h"
 
 #include "controllerfixture.h"
+#include "cyclemeasure.h"
 #include "devicedatahandler.h"
 #include "deviceserver.h"
 #include "enginefixture.h"
@@ -25,10 +26,12 @@
 #include "runtimetestfolders.h"
 #include "security.h"
 #include "systemareawords.h"
+#include "timelogger.h"
 #include "userserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -290,6 +293,28 @@ private slots:
         QCOMPARE(controller.state(), int(RuntimeController::StateStopped));
     }
 
+    // 6318 and 6319 through server A reach the cycle measurement.
+    void cycleMeasureCommands()
+    {
+        QVERIFY(configure(*m_plugins, QByteArray()));
+        RuntimeController controller;
+        controller.init(1);
+        CycleMeasure *measure = controller.cycleMeasure();
+        QVERIFY(measure);
+        auto command = [&](const char *pdu) {
+            Modbus2Data request(hex(pdu));
+            Modbus2Data response;
+            controller.tcpServer(1)->processRequest(request, response);
+            return response;
+        };
+        QCOMPARE(command("06 0190 18ae").toHex(' '), hex("06 0190 18ae").toHex(' '));
+        QVERIFY(measure->isActive());
+        QSignalSpy saved(measure, &CycleMeasure::saved);
+        QCOMPARE(command("06 0190 18af").toHex(' '), hex("06 0190 18af").toHex(' '));
+        QVERIFY(!measure->isActive());
+        QVERIFY(saved.wait(5000));
+    }
+
     // The older device server: created with the controller, never listening,
     // its table by direct calls.
     void deviceServerTable()
@@ -302,8 +327,6 @@ private slots:
         QSignalSpy download(server, &DeviceServer::download);
         QSignalSpy parameter(server, &DeviceServer::loadParameter);
         QSignalSpy prog3(server, &DeviceServer::downloadProg3);
-        QSignalSpy logStart(server, &DeviceServer::timeLoggerStart);
-        QSignalSpy logSave(server, &DeviceServer::timeLoggerSave);
         QSignalSpy rebooted(server, &DeviceServer::rebooted);
         auto command = [&](int code) {
             ModbusData data;
@@ -317,10 +340,16 @@ private slots:
         QCOMPARE(parameter.count(), 1);
         QCOMPARE(command(6317), 0);
         QCOMPARE(prog3.count(), 1);
+        // 6309 starts the time logger, 6310 writes what it has.
+        TimeLogger *logger = TimeLogger::instance();
+        logger->setFolder(FileStorage::instance()->dataDir());
+        QFile::remove(logger->filePath());
         QCOMPARE(command(6309), 0);
+        QCOMPARE(logger->count(), 0);
+        logger->stamp();
+        QCOMPARE(logger->count(), 1);
         QCOMPARE(command(6310), 0);
-        QCOMPARE(logStart.count(), 1);
-        QCOMPARE(logSave.count(), 1);
+        QVERIFY(QFile::exists(logger->filePath()));
         QCOMPARE(command(6399), 1);
         QElapsedTimer clock;
         clock.start();

@@ -114,6 +114,23 @@ def main(argv):
         with open(os.path.join(out, name + '.cbf'), 'wb') as f:
             f.write(data)
         print('\t'.join(str(x) for x in (name, '-', '-', result, line)))
+    # Program-generator containers for the USB import (no case lines): the
+    # image element "0.prh" of 29568 bytes; program 1 is present when its
+    # first-channel word (image offset 10) is not 0.
+    def image(first_channel, size=29568):
+        data = bytearray(size)
+        struct.pack_into('<hhBBBBBBBBi', data, 8, 0, first_channel, 1, 0, 0, 0, 0, 2, 0, 0, 600)
+        return bytes(data)
+    generators = {
+        'device_image': [('0.prh', image(1)), ('0.tst', b'')],
+        'stick_image': [('0.prh', image(2)), ('0.tst', b''), ('0.001.prt', b'\0' * 20)],
+        'stick_short': [('0.prh', image(2, 29567)), ('0.tst', b'')],
+        'stick_long': [('0.prh', image(2, 29569)), ('0.tst', b'')],
+        'stick_no_image': [('0.tst', b''), ('0.001.prt', b'\0' * 20)],
+    }
+    for name, members in generators.items():
+        with open(os.path.join(out, name + '.cgf'), 'wb') as f:
+            f.write(container(members))
 
 
 if __name__ == '__main__':

@@ -14,6 +14,9 @@
 #include "modbus2data.h"
 #include "modbuscrypt.h"
 #include "nvdata.h"
+#include "prog3dataoperations.h"
+#include "prog3files.h"
+#include "prog3storestate.h"
 #include "runtimeclock.h"
 #include "runtimecontroller.h"
 #include "runtimecycleservices.h"
@@ -111,7 +114,6 @@ public:
     void removeRetainFiles() override { m_controller->removeRetainFiles(); }
     void startRuntime() override { m_controller->startRuntime(); }
     void loadParameterFile() override { m_controller->loadParameterFile(); }
-    void appendRecorderRecord(qint64, const unsigned char *, int) override {}
 
     QList<int> states;
 
@@ -1067,6 +1069,68 @@ private slots:
         QVERIFY(writeTestFile(dataPath("FirmwareUpdate.tar.gz"), "waiting update"));
         run(9);
         QCOMPARE(readTestFile(dataPath("FirmwareUpdate.tar.gz")), QByteArray("waiting update"));
+    }
+
+    // The program-generator file on the stick: offered only with an image
+    // element of exactly 29568 bytes, copied under the ident's name on
+    // confirmation. A device change of the old image still waiting for its
+    // write-back reaches the device's file, never the stick's.
+    void generatorFile_data()
+    {
+        QTest::addColumn<QString>("stickCgf");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("image, confirmed") << "stick_image" << 9 << QList<int>{3, 8, 3, 4, 134} << true;
+        QTest::newRow("image, not confirmed") << "stick_image" << 0 << QList<int>{3, 8, 3, 4, 134} << false;
+        QTest::newRow("image, refused") << "stick_image" << 5 << QList<int>{3, 8, 3, 4, 134} << false;
+        QTest::newRow("image one byte short") << "stick_short" << 9 << QList<int>{3, 3, 4, 134} << false;
+        QTest::newRow("image one byte long") << "stick_long" << 9 << QList<int>{3, 3, 4, 134} << false;
+        QTest::newRow("no image element") << "stick_no_image" << 9 << QList<int>{3, 3, 4, 134} << false;
+        QTest::newRow("not a container") << "complete.qdf" << 9 << QList<int>{3, 3, 4, 134} << false;
+    }
+
+    void generatorFile()
+    {
+        QFETCH(QString, stickCgf);
+        QFETCH(int, answer);
+        QFETCH(QList<int>, states);
+        QFETCH(bool, copied);
+        QVERIFY(setUp(true));
+        FileStorage *storage = FileStorage::instance();
+        QVERIFY(writeTestFile(storage->engineeringFile(), caseFile("complete.qdf")));
+        const QString device = storage->programContainerFile();
+        const QString stick = dataPath("usb/ZEBEngFiles/ZEBEng.cgf");
+        const QString stickSource = stickCgf.contains('.') ? stickCgf : stickCgf + ".cgf";
+        QVERIFY(writeTestFile(device, caseFile("device_image.cgf")));
+        QVERIFY(writeTestFile(stick, caseFile(stickSource)));
+        qint64 offset = 0, size = 0;
+        QVERIFY(prog3FindImageElement(device, &offset, &size));
+
+        // The device's image is loaded and a device change of program 1's
+        // restart time waits for its write-back.
+        prog3ClearImages();
+        prog3LoadGeneratorFile();
+        unsigned char header[16];
+        std::memcpy(header, prog3MainImage() + 8, sizeof header);
+        const std::int32_t restartTime = 900;
+        std::memcpy(header + 12, &restartTime, 4);
+        Prog3DataOperations::writeProgramData(1, header);
+        int first = -1, last = -1;
+        QVERIFY(prog3PendingWriteBack(&first, &last));
+
+        QCOMPARE(run(answer), states);
+        QCOMPARE(readTestFile(stick), caseFile(stickSource));
+        if (copied) {
+            QCOMPARE(readTestFile(device), caseFile(stickSource));
+        } else {
+            // The old file stays, with the device change in it.
+            QByteArray expected = caseFile("device_image.cgf");
+            expected.replace(int(offset) + 8, 16, reinterpret_cast<const char *>(header), 16);
+            QCOMPARE(readTestFile(device), expected);
+        }
+        prog3ClearImages();
+        prog3SetImageFile(QString(), 0, 0);
     }
 
     // The wait serves calls queued into the runtime thread and sleeps

@@ -366,6 +366,27 @@ private slots:
         QCOMPARE(FieldbusTest::boardRows(boardModel), board);
     }
 
+    // A clear that no completion followed (a load that failed half-way)
+    // leaves no tables to save: the next download still gets the values
+    // the user typed before.
+    void clearedTwice()
+    {
+        FieldbusSimRuntime runtime;
+        runtime.start();
+        const QList<QPair<int, QString>> modules{{1, module(1, "M", "7, 11")},
+                                                  {2, module(2, "BASECARD", R"(11, [5, "AI"])")}};
+        download(runtime, modules);
+        runtime.fieldbusTable()->setData(0, 0, true);
+        runtime.fieldbusTable()->setData(1, 0, QStringLiteral("2.5"));
+        runtime.boardTable()->setData(1, 1, 4.5);
+        const QString fieldbus = snapshot(runtime.fieldbusTable());
+        const QString board = snapshot(runtime.boardTable());
+        QCOMPARE(configure(runtime, 0).status, 0);
+        download(runtime, modules);
+        QCOMPARE(snapshot(runtime.fieldbusTable()), fieldbus);
+        QCOMPARE(snapshot(runtime.boardTable()), board);
+    }
+
     // The client completes without clearing: the tables are built once,
     // with the values they had.
     void secondCompletion()

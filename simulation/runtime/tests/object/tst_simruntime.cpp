@@ -4,10 +4,13 @@
 #include "blockengine.h"
 #include "errormessages.h"
 #include "fieldbussimruntime.h"
+#include "filestorage.h"
 #include "firmwarecontroller.h"
 #include "functionblocklibraries.h"
 #include "hmicontroller.h"
 #include "mempool.h"
+#include "recorderringbuffer.h"
+#include "recordertrendbuffer.h"
 #include "runtimecontroller.h"
 #include "runtimetestfolders.h"
 #include "runtimethread.h"
@@ -15,6 +18,7 @@
 #include "tableitemmodel.h"
 #include "security.h"
 #include "threadx.h"
+#include "timelogger.h"
 #include "zebtest.h"
 
 #include <QDir>
@@ -568,6 +572,30 @@ void TestSimRuntime::hostDrivesDevice()
     QVERIFY(!runtime->errorMessages().contains("Runtime Initialisierung fehlgeschlagen"));
     QCOMPARE(runtime->cycleTime(), 100);
     QTRY_VERIFY_WITH_TIMEOUT(runtime->runTime() >= 200, 10000);
+    // The firmware controller gave the time logger the device's folder.
+    QCOMPARE(TimeLogger::instance()->filePath(), FileStorage::instance()->dataDir() + "/1a.qtl");
+
+    // The value recorder through the interface: the trend's vectors come as
+    // copies, the ring as the live one.
+    runtime->setValueRecorderFormat("ff");
+    QByteArray record(16, '\x55');
+    QCOMPARE(runtime->copyValueRecorderRecord(record.data()), 8);
+    QCOMPARE(record, QByteArray(8, '\0') + QByteArray(8, '\x55'));
+    double *samples = nullptr;
+    QVERIFY(runtime->valueRecorderChannel(2, &samples) >= 0);
+    QVERIFY(samples);
+    double *const copy = samples;
+    QCOMPARE(runtime->valueRecorderChannel(3, &samples), 0);
+    QCOMPARE(samples, copy);
+    QCOMPARE(runtime->valueRecorderChannel(-1, &samples), 0);
+    QCOMPARE(samples, copy);
+    double *live = nullptr;
+    runtime->runtimeController()->recorderTrend()->channel(2, &live);
+    QVERIFY(live != copy);
+    QVERIFY(runtime->valueRecorderRing());
+    QCOMPARE(runtime->valueRecorderRing(), runtime->runtimeController()->recorderRing());
+    runtime->setValueRecorderFileName(QString());
+    runtime->clearValueRecorder();
 
     runtime->setRunning(false);
     QVERIFY(!runtime->isRunning());

@@ -118,8 +118,23 @@ TEXTS = [
     ('0.008.prt', texts(None, block=b'a\0', offsets=[-4])),
 ]
 
+def channel_image(time):
+    """Program 1 of the channel model: one channel of a start, a time segment
+    (setpoint 10, `time` s) and an end, in channel slot 1 and segment slots 1..3."""
+    image = bytearray(29568)
+    struct.pack_into('<hhBBBBBBBBi', image, 8, 0, 1, 1, 0, 0, 0, 0, 2, 0, 0, 600)
+    struct.pack_into('<hh', image, 328 + 18, 1, 0)
+    for s, (kind, setpoint, seconds) in enumerate([(1, 0.0, 0), (2, 10.0, time), (8, 0.0, 0)], start=1):
+        struct.pack_into('<hBBhHfiff', image, 768 + 24 * (s - 1), 0, 0, kind, 1, s + 1 if s < 3 else 0,
+                         setpoint, seconds, 999999.0, 999999.0)
+    return bytes(image)
+
+
 CGF = {
     'gen': TEXTS + [('0.tst', b'')],
+    'channel': [('0.tst', b''), ('0.prh', channel_image(30)), ('0.001.prt', texts([b'Kanal']))],
+    # The same program with another time, its image further into the file.
+    'channel_moved': [('0.001.prt', texts([b'Neu', b'x' * 200])), ('0.prh', channel_image(45)), ('0.tst', b'')],
     'notst': TEXTS,
     'noprh': [('0.tst', b''), ('0.001.prt', texts([b'ohne Abbild']))],
     'other': [('0.tst', b''), ('0.prh', bytes(29568)), ('0.001.prt', texts([b'Neu']))],
@@ -146,7 +161,10 @@ def qdf(folder, key, crypt_dir):
     # PROG1 (type 24) as instance 1, PROG1DATA (type 26) as instance 2.
     stream = (rec(6101) + rec(6102, struct.pack('>H', 2)) + rec(6103, struct.pack('>HH', 1, 24))
               + rec(6103, struct.pack('>HH', 2, 26)) + rec(6104) + rec(6199))
+    # One PROG3 (type 27) as instance 1.
+    channel = rec(6101) + rec(6102, struct.pack('>H', 1)) + rec(6103, struct.pack('>HH', 1, 27)) + rec(6104) + rec(6199)
     cases = {
+        'channel': [('0.md5', hashlib.md5(channel).digest()), ('0.eng', crypt_peer.encrypt(key, 2, channel))],
         'device': [('0.md5', hashlib.md5(stream).digest()), ('0.eng', crypt_peer.encrypt(key, 2, stream)),
                    ('0.prg', crypt_peer.encrypt(key, 2, plain))],
         'with_prg': [('0.md5', b'0' * 16), ('0.prg', crypt_peer.encrypt(key, 2, plain))],

@@ -16,6 +16,7 @@
 #include "prog3data.h"
 #include "prog3dataoperations.h"
 #include "prog3files.h"
+#include "prog3storestate.h"
 #include "prog3text.h"
 #include "runtimeclock.h"
 #include "runtimecontroller.h"
@@ -461,6 +462,50 @@ private slots:
         } else {
             QCOMPARE(readTestFile(m.generatorFile()), old);
         }
+    }
+
+    // A device change still waiting for its write-back when a new generator
+    // file is installed never lands in the new file (at the old image's
+    // place), neither before the new image loads nor when loading fails;
+    // once loaded, changes reach the new file at its own image.
+    void installLeavesTheNewFileAlone()
+    {
+        const QString temp = FileStorage::instance()->programContainerTempFile();
+        QVERIFY(QFile::copy(m.peerFile(QStringLiteral("channel.cgf")), m.generatorFile()));
+        prog3ClearImages();
+        prog3LoadGeneratorFile();
+        const QList<int> timeRegisters{42015 + 3, 42015 + 4}; // program 1, channel 1, segment 2
+        Modbus2Data out;
+        QCOMPARE(prog3ReadRegisters(timeRegisters[0], 2, out, nullptr, 0), 0);
+        QCOMPARE(words(out), (QList<int>{0, 30}));
+        const Modbus2Data ninety = registers({0, 90});
+        QCOMPARE(prog3WriteRegisters(timeRegisters[0], 2, reinterpret_cast<const unsigned char *>(ninety.constData())),
+                 0);
+        int first = -1, last = -1;
+        QVERIFY(prog3PendingWriteBack(&first, &last));
+
+        QVERIFY(QFile::copy(m.peerFile(QStringLiteral("channel_moved.cgf")), temp));
+        QVERIFY(prog3InstallGeneratorFile());
+        QVERIFY(!prog3PendingWriteBack(&first, &last));
+        for (int cycle = 0; cycle < 12; ++cycle)
+            prog3Cycle();
+        const QByteArray delivered = readTestFile(m.peerFile(QStringLiteral("channel_moved.cgf")));
+        QCOMPARE(readTestFile(m.generatorFile()), delivered);
+
+        // The new image loads, and its own changes go to its own place.
+        prog3LoadGeneratorFile();
+        const qint64 image = m.peer.images.value(QStringLiteral("channel_moved")).first;
+        QCOMPARE(prog3WriteRegisters(timeRegisters[0], 2, reinterpret_cast<const unsigned char *>(ninety.constData())),
+                 0);
+        for (int cycle = 0; cycle < 10; ++cycle)
+            prog3Cycle();
+        QCOMPARE(peerRead(m.generatorFile(), image + 768 + 24 + 12, QStringLiteral("<i")).trimmed(),
+                 QStringLiteral("90"));
+        QCOMPARE(peerRead(m.generatorFile(), 16 + 768 + 24 + 12, QStringLiteral("<i")).trimmed(),
+                 peerRead(m.peerFile(QStringLiteral("channel_moved.cgf")), 16 + 768 + 24 + 12, QStringLiteral("<i"))
+                     .trimmed());
+        prog3ClearImages();
+        prog3SetImageFile(QString(), 0, 0);
     }
 
     void findImageElement_data()
@@ -976,6 +1021,72 @@ private slots:
         // the new one.
         controller.slotDownload();
         QVERIFY(!QFile::exists(storage->programFile()));
+    }
+
+    // A PROG3 registered in the controller hands registers 40000..59999 to
+    // the channel-model store, which the generator file's image filled, and
+    // a device change made there reaches the generator file.
+    void channelModelRegistersReachTheStore()
+    {
+        QVERIFY(configure(*m_plugins, "[FbLibraries]\n01=BlocksProg\n"));
+        FileStorage *storage = FileStorage::instance();
+        storage->init(3);
+        QDir(storage->dataDir()).removeRecursively();
+        storage->init(3);
+        QVERIFY(QFile::copy(peerFile(QStringLiteral("channel.qdf")), storage->engineeringFile()));
+        QVERIFY(QFile::copy(peerFile(QStringLiteral("channel.cgf")), storage->programContainerFile()));
+
+        RuntimeController controller;
+        TestClock clock;
+        controller.init(3);
+        controller.setClock(&clock);
+        controller.initRuntime();
+        controller.startRuntime();
+        QCOMPARE(rntmInstanceCount(), 1);
+        Prog3Data *data = controller.programData();
+        QVERIFY(data);
+        QCOMPARE(data->entries().size(), 1);
+        QCOMPARE(data->entries().at(0)->kind, 19);
+
+        struct Read {
+            int start, count;
+            QList<int> values;
+        };
+        const QList<int> ten = floatWords(10.0f);
+        const QList<Read> reads{
+            {40000, 2, {1, 0}},                             // channels of programs 1 and 2
+            {40020, 1, {3}},                                // segments of the first channel
+            {40040, 1, {1}},                                // one channel programmer
+            {41000, 10, {1, 2, 0, 0, 0, 0, 0, 0, 600, 1}},  // program 1's header
+            {42015, 5, {2, ten[0], ten[1], 0, 30}},         // segment 2: type, setpoint, time
+            {50000, 1, {0}},                                // segments, not the segment-list programs
+        };
+        for (const Read &r : reads) {
+            Modbus2Data out;
+            QCOMPARE(data->readRegisters(r.start, r.count, out), 0);
+            QCOMPARE(words(out), r.values);
+        }
+        Modbus2Data out;
+        QCOMPARE(data->readRegisters(39999, 1, out), 2);
+        QCOMPARE(data->writeRegisters(41000, registers({0})), 3);
+        QCOMPARE(data->writeRegisters(40000, registers({1})), 2);
+
+        // The time of segment 2, changed through the registers, reaches the
+        // file in place after the write-back's wait.
+        QCOMPARE(data->writeRegisters(42018, registers({0, 90})), 0);
+        out.clear();
+        QCOMPARE(data->readRegisters(42018, 2, out), 0);
+        QCOMPARE(words(out), (QList<int>{0, 90}));
+        const qint64 image = m_peer.images.value(QStringLiteral("channel")).first;
+        const qint64 time = image + 768 + 24 + 12;
+        QCOMPARE(peerRead(storage->programContainerFile(), time, QStringLiteral("<i")).trimmed(), QStringLiteral("30"));
+        for (int i = 0; i < 10; ++i) {
+            clock.now += 100;
+            controller.tick();
+        }
+        QCOMPARE(peerRead(storage->programContainerFile(), time, QStringLiteral("<i")).trimmed(), QStringLiteral("90"));
+        prog3ClearImages();
+        prog3SetImageFile(QString(), 0, 0);
     }
 };
 

@@ -4,23 +4,37 @@
 #include "devicelink.h"
 #include "deviceproject.h"
 #include "dialoganswerer.h"
+#include "dialogselectusb.h"
 #include "download.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
 #include "modbusregisterdevice.h"
 #include "modbustestserver.h"
 #include "projectmodel.h"
+#include "fileserviceresponder.h"
+#include "infomodel.h"
+#include "languagemodel.h"
+#include "onlinemodel.h"
+#include "plotconfig.h"
 #include "qoxsettings.h"
+#include "zebcommonlib.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // "Debug" and "Daten zum Gerät" against a scripted device on a real Modbus
@@ -39,17 +53,35 @@ private slots:
     void failedSaveSendsNothing();
     void anotherConnectionForgetsThePassword();
     void updateEndsWithACancelledDialog();
+    void deviceTypeCheck_data();
+    void deviceTypeCheck();
+    void restart_data();
+    void restart();
+    void dataFromDeviceMakesTheProjectNameless();
+    void parameterFromDevice();
+    void infoWhileDebuggingAsksNoConnection();
+    void passwordSetStopsDebugging();
+    void deviceLanguages();
+    void exportUsb_data();
+    void exportUsb();
+    void recordStartsDebugging();
+    void recordCancelledChangesNothing();
+    void onlineModeKeepsDebugging();
+    void uploadOfferThenDebugging();
 
 private:
     void newProject();
     void chooseDevice();
     void chooseAddress(const QString &address);
     QAction *action(const char *name) const;
+    void queueProgressOk(const std::function<void()> &meanwhile = {});
+    void serveDigest(const QByteArray &digest);
 
     MainApp *app = nullptr;
     MainWindowUI *window = nullptr;
     DialogAnswerer *answerer = nullptr;
     ModbusRegisterDevice device;
+    FileServiceResponder files{QStringLiteral("ZEB"), QStringLiteral("1207436981")};
     std::unique_ptr<ModbusTestServer> server;
 };
 
@@ -61,6 +93,7 @@ void TestDebugCommands::initTestCase()
     answerer = new DialogAnswerer;
     answerer->setParent(this);
     Background::setTimeScale(0.05);
+    device.setFileService([this](const QByteArray &pdu) { return files.answerPdu(pdu); });
     server.reset(new ModbusTestServer(0, [this](const QByteArray &request) { return device(request); }));
     QVERIFY(server->isListening());
 }
@@ -96,6 +129,29 @@ void TestDebugCommands::cleanup()
 QAction *TestDebugCommands::action(const char *name) const
 {
     return window->findChild<QAction *>(QLatin1String(name));
+}
+
+// The link's progress dialog: OK once the worker is through.
+void TestDebugCommands::queueProgressOk(const std::function<void()> &meanwhile)
+{
+    answerer->queueDialog([meanwhile](QDialog *dialog) {
+        if (meanwhile)
+            meanwhile();
+        auto buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        QElapsedTimer waited;
+        waited.start();
+        while (ok && !ok->isEnabled() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return int(QDialog::Accepted);
+    });
+}
+
+void TestDebugCommands::serveDigest(const QByteArray &digest)
+{
+    for (int i = 0; i < DeviceLayout::DigestRegisters; ++i)
+        device.setRegister(DeviceLayout::DigestRegister + i,
+                           quint16(quint8(digest.at(2 * i)) << 8 | quint8(digest.at(2 * i + 1))));
 }
 
 void TestDebugCommands::newProject()
@@ -224,6 +280,333 @@ void TestDebugCommands::updateEndsWithACancelledDialog()
     QoxSettings settings;
     settings.beginGroup(QStringLiteral("Pathes"));
     QCOMPARE(settings.value(QStringLiteral("pathFirmware")).toString(), dir.path());
+}
+
+// The editions with a device test take only their own device type; a
+// device that does not answer its information is a connection error.
+void TestDebugCommands::deviceTypeCheck_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList none;
+    const QStringList unsupported{QStringLiteral("Fehler|Das angeschlossene Gerät wird nicht unterstützt.")};
+    QTest::newRow("Pnx, its device") << "ZEB-2281" << 2051 << true << none;
+    QTest::newRow("Pnx, a Q5") << "ZEB-2281" << 4096 << false << unsupported;
+    QTest::newRow("Q5, its device") << "ZEB-3372" << 4096 << true << none;
+    QTest::newRow("Q5, a Pnx") << "ZEB-3372" << 2051 << false << unsupported;
+    QTest::newRow("Pnx, no answer") << "ZEB-2281" << -1 << false
+                                    << QStringList{QStringLiteral("Kommunikation|Verbindungsfehler")};
+    QTest::newRow("other edition, no test") << "" << -1 << true << none;
+}
+
+void TestDebugCommands::deviceTypeCheck()
+{
+    QFETCH(QString, edition);
+    QFETCH(int, deviceType);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, boxes);
+    const QVariant before = qApp->property("oemToolIdent");
+    qApp->setProperty("oemToolIdent", edition);
+    for (int reg = 301; reg < 320; ++reg)
+        device.setRegister(reg, 0);
+    if (deviceType >= 0)
+        device.setRegister(300, quint16(deviceType));
+    else
+        device.unsetRegister(300);
+    chooseDevice();
+    const bool result = window->execDialogCommunication();
+    qApp->setProperty("oemToolIdent", before);
+    device.setRegister(300, 0);
+    QCOMPARE(result, accepted);
+    QCOMPARE(answerer->boxes(), boxes);
+}
+
+// "Neustart": the facade asks; Yes sends the restart command at 400, No
+// sends nothing; a device that is not there gives "Verbindungsfehler".
+void TestDebugCommands::restart_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << true << true << QString();
+    QTest::newRow("no") << int(QMessageBox::No) << true << false << QString();
+    QTest::newRow("yes, nobody listening") << int(QMessageBox::Yes) << false << false
+                                           << QStringLiteral("Kommunikation|Verbindungsfehler");
+}
+
+void TestDebugCommands::restart()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, reachable);
+    QFETCH(bool, sent);
+    QFETCH(QString, warning);
+    if (reachable)
+        chooseDevice();
+    else
+        chooseAddress(QStringLiteral("127.0.0.1:1"));
+    answerer->queueButton(QMessageBox::StandardButton(answer));
+    action("actionRestart")->trigger();
+    const QList<QByteArray> writes = device.writesAt(DeviceLayout::CommandRegister);
+    QCOMPARE(!writes.isEmpty(), sent);
+    if (sent)
+        QCOMPARE(writes.first().left(2), QByteArray("\x18\xA3", 2));
+    QStringList expected{QStringLiteral("Restart|Gerät neu starten?")};
+    if (!warning.isEmpty())
+        expected << warning;
+    QCOMPARE(answerer->boxes(), expected);
+}
+
+// "Daten vom Gerät" from a device: the project the device keeps comes in
+// whole, without the file name of the project before.
+void TestDebugCommands::dataFromDeviceMakesTheProjectNameless()
+{
+    QTemporaryDir dir(AppTest::homeFolder() + QLatin1String("/upload-XXXXXX"));
+    QVERIFY(dir.isValid());
+    ProjectModel *model = app->projectModel();
+    model->infoModel()->name = QStringLiteral("Vom Gerät");
+    const QString source = dir.filePath(QStringLiteral("quelle.qtf"));
+    QCOMPARE(model->write(source), 0);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    files.files.insert(QStringLiteral("1.cpf"), {QStringLiteral("1.cpf"), file.readAll(), 0, 0});
+    newProject();
+    const QString named = dir.filePath(QStringLiteral("vorher.qtf"));
+    QCOMPARE(model->write(named), 0);
+    model->setFileName(named);
+    window->fileMenu()->setFileName(named);
+    QSignalSpy done(model, &ProjectModel::uploadDone);
+    chooseDevice();
+    queueProgressOk();
+    action("actionDataFromDevice")->trigger();
+    QVERIFY2(done.count() == 1, qPrintable(answerer->boxes().join(QLatin1Char('\n'))));
+    QVERIFY(answerer->boxes().isEmpty());
+    QCOMPARE(model->infoModel()->name, QStringLiteral("Vom Gerät"));
+    QVERIFY(window->fileMenu()->fileName().isEmpty());
+    QVERIFY(!window->fileMenu()->isModified());
+    files.files.clear();
+}
+
+// "Parameter vom Gerät" asks the device with 6113 at 401 and marks the
+// project changed; a cancelled dialog does neither.
+void TestDebugCommands::parameterFromDevice()
+{
+    answerer->queueDialog([](QDialog *) { return int(QDialog::Rejected); });
+    action("actionParameterFromDevice")->trigger();
+    QVERIFY(device.requests().isEmpty());
+    QVERIFY(!window->fileMenu()->isModified());
+    chooseDevice();
+    action("actionParameterFromDevice")->trigger();
+    QVERIFY(window->fileMenu()->isModified());
+    QVERIFY(answerer->boxes().isEmpty());
+}
+
+// "Info vom Gerät" while debugging uses the connection in use: no
+// communication dialog, the info dialog in online mode.
+void TestDebugCommands::infoWhileDebuggingAsksNoConnection()
+{
+    // The information block around the digest, which stays the project's.
+    for (int reg = 300; reg <= 368; ++reg) {
+        if (reg < DeviceLayout::DigestRegister || reg >= DeviceLayout::DigestRegister + DeviceLayout::DigestRegisters)
+            device.setRegister(reg, 0);
+    }
+    device.setRegister(300, 2051);
+    chooseDevice();
+    action("actionDebug")->trigger();
+    QVERIFY(action("actionDebug")->isChecked());
+    answerer->clear();
+    QString shown;
+    answerer->queueDialog([&shown](QDialog *dialog) {
+        shown = dialog->findChild<QLabel *>(QStringLiteral("infoLabel"))->text();
+        return int(QDialog::Accepted);
+    });
+    action("actionInfoFromDevice")->trigger();
+    QCOMPARE(answerer->dialogs(), QStringList{QStringLiteral("VmInfoDialog")});
+    QVERIFY2(shown.contains(QStringLiteral("Gerätetyp: 2051")), qPrintable(shown));
+    QVERIFY(shown.contains(QStringLiteral("Debug läuft.")));
+    QVERIFY(answerer->boxes().isEmpty());
+    QVERIFY(action("actionDebug")->isChecked());
+}
+
+// "Passwort setzen" ends debugging first; a cancelled password dialog
+// sends nothing to the device.
+void TestDebugCommands::passwordSetStopsDebugging()
+{
+    chooseDevice();
+    action("actionDebug")->trigger();
+    QVERIFY(action("actionDebug")->isChecked());
+    answerer->clear();
+    chooseDevice();
+    answerer->queueDialog([](QDialog *) { return int(QDialog::Rejected); });
+    device.clearRequests();
+    action("actionPasswordSet")->trigger();
+    QVERIFY(!action("actionDebug")->isChecked());
+    QVERIFY(!action("actionOnlineMode")->isChecked());
+    QCOMPARE(answerer->dialogs().last(), QStringLiteral("PasswordDialog"));
+    QVERIFY(device.writesAt(DeviceLayout::CommandRegister).isEmpty());
+}
+
+// "Gerätesprachen": the dialog edits a copy; OK takes it and marks the
+// project changed, Cancel leaves the project as it was.
+void TestDebugCommands::deviceLanguages()
+{
+    ProjectModel *model = app->projectModel();
+    model->languageModel()->clear();
+    QString title;
+    answerer->queueDialog([&title](QDialog *dialog) {
+        title = dialog->windowTitle();
+        auto table = dialog->findChild<QTableWidget *>(QStringLiteral("languageTable"));
+        table->item(1, 2)->setText(QStringLiteral("7"));
+        return int(QDialog::Rejected);
+    });
+    action("actionDeviceLanguage")->trigger();
+    QCOMPARE(title, QStringLiteral("Gerätesprachen"));
+    QCOMPARE(model->languageModel()->languages.size(), 2);
+    QCOMPARE(model->languageModel()->languages.at(1).number, 1);
+    QVERIFY(!window->fileMenu()->isModified());
+
+    answerer->queueDialog([](QDialog *dialog) {
+        auto table = dialog->findChild<QTableWidget *>(QStringLiteral("languageTable"));
+        table->item(1, 2)->setText(QStringLiteral("7"));
+        return int(QDialog::Accepted);
+    });
+    action("actionDeviceLanguage")->trigger();
+    QCOMPARE(model->languageModel()->languages.at(1).number, 7);
+    QVERIFY(window->fileMenu()->isModified());
+}
+
+// "Export USB...": a modified unnamed project asks to be saved first; the
+// files land in the chosen drive's ZEBEngFiles folder.
+void TestDebugCommands::exportUsb_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("driveChosen");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("saved, drive chosen") << false << true
+        << QStringList{QStringLiteral("Export USB|Dateien erfolgreich kopiert.")};
+    QTest::newRow("saved, drive dialog cancelled") << false << false << QStringList{};
+    QTest::newRow("modified unnamed, save cancelled") << true << true
+        << QStringList{QStringLiteral("Export USB|Das Projekt muss gespeichert werden.")};
+}
+
+void TestDebugCommands::exportUsb()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, driveChosen);
+    QFETCH(QStringList, boxes);
+    QTemporaryDir drive(AppTest::homeFolder() + QLatin1String("/stick-XXXXXX"));
+    QVERIFY(drive.isValid());
+    window->fileMenu()->setModified(modified);
+    if (modified)
+        answerer->queueButton(QMessageBox::Cancel);
+    const QString path = drive.path();
+    answerer->queueDialog([path, driveChosen](QDialog *dialog) {
+        if (!driveChosen)
+            return int(QDialog::Rejected);
+        static_cast<DialogSelectUSB *>(dialog)->selectedDrive = path;
+        return int(QDialog::Accepted);
+    });
+    action("actionExportUSB")->trigger();
+    QCOMPARE(answerer->boxes(), boxes);
+    const bool copied = !modified && driveChosen;
+    QCOMPARE(QFile::exists(drive.filePath(QStringLiteral("ZEBEngFiles/ZEBEng.qdf"))), copied);
+    QCOMPARE(QFile::exists(drive.filePath(QStringLiteral("ZEBEngFiles/ZEBEng.cpf"))), copied);
+    window->fileMenu()->setModified(false);
+}
+
+// "Aufzeichnung" with debugging off: the file dialog, then debugging
+// starts, then recording into the chosen file, whose name survives.
+void TestDebugCommands::recordStartsDebugging()
+{
+    QTemporaryDir dir(AppTest::homeFolder() + QLatin1String("/record-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("log.csv"));
+    answerer->queueFile(log);
+    chooseDevice();
+    action("actionRecord")->trigger();
+    QVERIFY(action("actionDebug")->isChecked());
+    QVERIFY(action("actionOnlineMode")->isChecked());
+    QVERIFY(action("actionRecord")->isChecked());
+    OnlineModel *online = app->projectModel()->onlineModel();
+    QCOMPARE(online->recordingFileName, log);
+    QVERIFY(online->isRecording());
+    action("actionRecord")->trigger();
+    QVERIFY(!online->isRecording());
+    QVERIFY(action("actionDebug")->isChecked());
+}
+
+void TestDebugCommands::recordCancelledChangesNothing()
+{
+    action("actionRecord")->trigger();
+    QVERIFY(!action("actionRecord")->isChecked());
+    QVERIFY(!action("actionDebug")->isChecked());
+    QVERIFY(answerer->dialogs().isEmpty());
+    QVERIFY(device.requests().isEmpty());
+    QVERIFY(!app->projectModel()->onlineModel()->isRecording());
+}
+
+// The online display on its own switches off and on while debugging goes
+// on; its start begins a new trend.
+void TestDebugCommands::onlineModeKeepsDebugging()
+{
+    OnlineModel *online = app->projectModel()->onlineModel();
+    online->clearRecords();
+    QVERIFY(online->addRecord(QStringLiteral("{00000000-0000-0000-0000-000000000001};p#value"), QStringLiteral("x")));
+    online->plotConfig()->channel(0)->append(1, 2);
+    window->fileMenu()->setModified(false);
+    chooseDevice();
+    action("actionDebug")->trigger();
+    QVERIFY2(action("actionOnlineMode")->isChecked(), qPrintable(answerer->boxes().join(QLatin1Char('\n'))));
+    QCOMPARE(online->plotConfig()->channel(0)->times.size(), 0);
+    action("actionOnlineMode")->trigger();
+    QVERIFY(!action("actionOnlineMode")->isChecked());
+    QVERIFY(action("actionDebug")->isChecked());
+    action("actionOnlineMode")->trigger();
+    QVERIFY(action("actionOnlineMode")->isChecked());
+    QVERIFY(answerer->boxes().isEmpty());
+    online->clearRecords();
+}
+
+// The edition with the upload offer: another project on the device, "Daten
+// vom Gerät laden", the upload, then debugging starts by itself.
+void TestDebugCommands::uploadOfferThenDebugging()
+{
+    QTemporaryDir dir(AppTest::homeFolder() + QLatin1String("/offer-XXXXXX"));
+    QVERIFY(dir.isValid());
+    ProjectModel *model = app->projectModel();
+    model->infoModel()->name = QStringLiteral("Auf dem Gerät");
+    const QString source = dir.filePath(QStringLiteral("geraet.qtf"));
+    QCOMPARE(model->write(source), 0);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    files.files.insert(QStringLiteral("1.cpf"), {QStringLiteral("1.cpf"), file.readAll(), 0, 0});
+    newProject();
+    const QVariant before = qApp->property("oemToolIdent");
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    for (int reg = 301; reg < 310; ++reg)
+        device.setRegister(reg, 0);
+    device.setRegisters(318, {0, 0});
+    device.setRegister(300, 2051);
+    serveDigest(QByteArray(16, 'x'));
+
+    chooseDevice();
+    answerer->queueButtonText(QStringLiteral("Daten vom Gerät laden"));
+    chooseDevice();
+    // While the project comes, the device's digest becomes the project's.
+    const QByteArray digest = DeviceProject::empty().digest();
+    queueProgressOk([this, digest] { serveDigest(digest); });
+    chooseDevice();
+    action("actionDebug")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(action("actionDebug")->isChecked(), 10000);
+    qApp->setProperty("oemToolIdent", before);
+    device.setRegister(300, 0);
+    files.files.clear();
+    QCOMPARE(answerer->boxes(),
+             QStringList{QStringLiteral("Debug|Das aktuelle Projekt stimmt nicht mit dem Gerät überein.")});
+    QCOMPARE(model->infoModel()->name, QStringLiteral("Auf dem Gerät"));
+    QVERIFY(window->fileMenu()->fileName().isEmpty());
 }
 
 APP_TEST_CLASS(TestDebugCommands)

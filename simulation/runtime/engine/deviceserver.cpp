@@ -116,7 +116,7 @@ int DeviceServer::slotRequestWrite(int address, ModbusData &data)
         return result == 0 ? 0 : 1;
     }
     if (userRegister(address))
-        return m_userServer && m_userServer->writeRegisters(address, data.data()) == 0 ? 0 : 1;
+        return m_userServer ? m_userServer->writeRegisters(address, data.data()) : 1;
     return m_runtimeData ? m_runtimeData->write(address, Modbus2Data(data.data())) : 1;
 }
 

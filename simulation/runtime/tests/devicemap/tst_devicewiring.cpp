@@ -222,6 +222,27 @@ private slots:
         QCOMPARE(controller.userDataHandler() != nullptr, true);
     }
 
+    // socat on "ToolServer<pid>": the state word and a file request.
+    void socatLocal()
+    {
+        QVERIFY(configure(*m_plugins, QByteArray()));
+        RuntimeController controller;
+        controller.init(1);
+        ZebTest::requireProgram(QStringLiteral("xxd"));
+        ZebTest::requireProgram(QStringLiteral("socat"));
+        const QString path = Modbus2LocalServer::serverPath(
+            QStringLiteral("ToolServer%1").arg(QCoreApplication::applicationPid()));
+        for (const auto &exchange : {std::make_pair(QByteArray("0103 00f6 0002"), QByteArray("010304 0002 0000")),
+                                     std::make_pair("01" + FileRequest.toHex(), "01" + FileAnswer.toHex())}) {
+            QProcess peer;
+            QTest::ignoreMessage(QtDebugMsg, "ModbusLocalServer::slotNewConnection");
+            const QString script = QStringLiteral("printf '%1' | xxd -r -p | socat -t 0.5 - UNIX-CONNECT:\"$0\" | xxd -p")
+                                       .arg(QString::fromLatin1(QByteArray(exchange.first).replace(' ', "")));
+            QVERIFY(runPeer(peer, QStringLiteral("sh"), {QStringLiteral("-c"), script, path}));
+            QCOMPARE(peer.readAllStandardOutput().trimmed(), QByteArray(exchange.second).replace(' ', ""));
+        }
+    }
+
     // Only server A's connections are the tool's session.
     void disconnects()
     {

@@ -5,6 +5,8 @@
 // RTU over a socat pair), raw sockets and the python security peer.
 #include "zebtest.h"
 
+#include "blockengine.h"
+#include "blockscomm.h"
 #include "controllerfixture.h"
 #include "cyclemeasure.h"
 #include "devicedatahandler.h"
@@ -18,6 +20,7 @@
 #include "modbus2rtuserver.h"
 #include "modbus2tcpserver.h"
 #include "modbuscrypt.h"
+#include "mempool.h"
 #include "modbusdata.h"
 #include "peerrunner.h"
 #include "ptypair.h"
@@ -285,6 +288,62 @@ private slots:
                                     "-1", pty.b()}, &ok);
         QVERIFY2(ok && out.contains("[246]: \t2") && out.contains("[247]: \t0"), qPrintable(out));
         emit controller.userServer()->closeRtuPort(0);
+        QVERIFY(!controller.rtuServer(0)->isOpen());
+    }
+
+    // A PORT_RTU program announced through the controller's registration
+    // dispatch: the user server opens RTU server 0 through slotOpenRtuPort
+    // and mbpoll reads the slave's registers at 4000 through the device map.
+    void portRtuProgram()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libBlocksComm.so"), m_plugins->pluginPath(QStringLiteral("BlocksComm"))));
+        QVERIFY(configure(*m_plugins, "[FbLibraries]\n01=BlocksComm\n"));
+        RuntimeController controller;
+        controller.init(1);
+        memPoolInit(nullptr, 0);
+        rntmInit();
+        QCOMPARE(rntmSetCapacity(4), 0);
+        for (int type : {184, 186, 191, 193})
+            QCOMPARE(rntmAddInstance(type), 0);
+        QCOMPARE(rntmAllocateInstances(), 0);
+        rntmSetLibraryAddresses();
+        // 0-based: serial port, PORT_RTU, AREAD32, DREAD.
+        QCOMPARE(rntmConnect(1, 0, 0, 1), 0);
+        QCOMPARE(rntmConnect(2, 0, 1, 0), 0);
+        QCOMPARE(rntmConnect(2, 1, 1, 0), 0);
+        QCOMPARE(rntmConnect(2, 2, 0, 1), 0);
+        QCOMPARE(rntmConnect(3, 16, 2, 0), 0);
+        auto *serial = static_cast<SerialPortInstance *>(rntmInstance(1, 184));
+        auto *rtu = static_cast<PortRtuInstance *>(rntmInstance(2, 186));
+        QVERIFY(serial && rtu);
+        serial->usage = 2;
+        serial->baud = 3;
+        serial->parity = 2;
+        serial->databits = 8;
+        serial->stopbits = 0;
+        rtu->ident = 5;
+        rtu->reg = 4000;
+        rntmInitAll();
+
+        PtyPair pty;
+        QVERIFY(pty.start());
+        UserServer::setProgramArguments({QStringLiteral("/PORT3=") + pty.a()});
+        UserServer *users = controller.userServer();
+        users->clear();
+        rntmRegisterAll(&controller, &RuntimeController::runtimeRegisterBlock);
+        QCOMPARE(users->blockCount(), 4);
+        users->linkBlocks();
+        users->setupRegisters();
+        UserServer::setProgramArguments({});
+        QVERIFY(controller.rtuServer(0)->isOpen());
+        QVERIFY(!controller.rtuServer(1)->isOpen());
+        users->updateBlocks();
+        users->updateRegisters();
+        bool ok = false;
+        const QString out = mbpoll({"-m", "rtu", "-b", "9600", "-P", "even", "-a", "5", "-0", "-r", "4000", "-c", "3",
+                                    "-1", pty.b()}, &ok);
+        QVERIFY2(ok && out.contains("[4000]: \t16384") && out.contains("[4002]: \t16256"), qPrintable(out));
+        users->clear();
         QVERIFY(!controller.rtuServer(0)->isOpen());
     }
 

@@ -73,14 +73,29 @@ build_older() {
     "$out/moc_threadobject.cpp" "$out/moc_threadx.cpp" -o "$out/fuzz_modbus_older" "${libs[@]}"
 }
 
+# The device's register map with the runtime's own neighbours: the handler
+# is compiled here (instrumented) and the rest comes from the normal build's
+# SimRuntime (run scripts/build.sh first).
+build_device_map() {
+  local bin=${ZEB_BUILD_DIR:-$top/build}/bin engine=$top/simulation/runtime/engine
+  "$moc" "$engine/devicedatahandler.h" -o "$out/moc_devicedatahandler.cpp"
+  clang++ "${flags[@]}" $(pkg-config --cflags Qt5Widgets Qt5Network Qt5SerialPort) "${includes[@]}" -I"$engine" \
+    -I"$top/blocks/runtime/abi" -I"$top/framework/core" -I"$top/framework/win" \
+    "$top/fuzz/servers/fuzz_device_map.cpp" "$engine/devicedatahandler.cpp" "$out/moc_devicedatahandler.cpp" \
+    -o "$out/fuzz_device_map" -L"$bin" -Wl,-rpath,"$bin" -lSimRuntime -lQoxCore \
+    $(pkg-config --libs Qt5Widgets Qt5Network Qt5SerialPort) -lz
+}
+
 build fuzz_modbus2_pdu
 build fuzz_modbus2_frames
 build_older
 build_file_service
 build_user_server
+build_device_map
 [ "${ZEB_FUZZ_BUILD_ONLY:-}" = 1 ] && exit 0
 run fuzz_modbus2_pdu 2000000
 run fuzz_modbus2_frames 1000000
 run fuzz_file_service 200000
 run fuzz_user_server 500000
 run fuzz_modbus_older 500000
+run fuzz_device_map 500000

@@ -126,6 +126,24 @@ std::unique_ptr<QMutexLocker> RuntimeData::holdLock()
     return std::make_unique<QMutexLocker>(&d->lock);
 }
 
+bool RuntimeData::tryLockEngine()
+{
+    return d->lock.tryLock(lockWaitMs());
+}
+
+void RuntimeData::unlockEngine()
+{
+    d->lock.unlock();
+}
+
+bool RuntimeData::isEngineLocked()
+{
+    if (!d->lock.tryLock())
+        return true;
+    d->lock.unlock();
+    return false;
+}
+
 void RuntimeData::setState(int state)
 {
     d->state = state;

@@ -60,6 +60,12 @@ public:
 
     // Held for as long as the returned object lives (tests of the time-out).
     std::unique_ptr<class QMutexLocker> holdLock();
+    // The same lock for callers that decline when it is not had within
+    // lockWaitMs(): true when taken, then unlockEngine() gives it back.
+    bool tryLockEngine();
+    void unlockEngine();
+    // Test hook: whether any thread holds the lock at this moment.
+    bool isEngineLocked();
 
     DeviceInfo_t deviceInfo() const;
     QTimer *deviceInfoTimer() const;

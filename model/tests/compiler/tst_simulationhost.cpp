@@ -1,5 +1,6 @@
 #include "zebtest.h"
 
+#include "chainproject.h"
 #include "devicecompiler.h"
 #include "deviceproject.h"
 #include "filestorage.h"
@@ -108,31 +109,7 @@ private slots:
         ProjectModel &model = *modelOwner;
         model.loadDescriptions();
         QCOMPARE(model.create(), 0);
-        GraphModelBlock *root = model.rootBlock();
-        GraphModelBlock *out = addTestBlock(model, root, 913, "A1");
-        out->parameter.value("value").value = "3.5";
-        GraphModelBlock *source = addTestBlock(model, root, 905, "v1");
-        addTestLine(out, 4, 0, source, 3, 0);
-        GraphModelBlock *sink = addTestBlock(model, root, 907, "v1");
-        sink->uuidSource = source->uuid;
-        GraphModelBlock *structure = addTestBlock(model, root, 10000, "S1");
-        addTestLine(sink, 4, 0, structure, 3, 0);
-        auto definition = new GraphModelBlock;
-        definition->uuid = QUuid::createUuid();
-        definition->text = "U";
-        const int userType = model.graphModel()->addLibrary(definition);
-        GraphModelBlock *dIn = addTestBlock(model, definition, 901, "in");
-        GraphModelBlock *linear = addTestBlock(model, definition, 7, "L1");
-        GraphModelBlock *dOut = addTestBlock(model, definition, 903, "out");
-        addTestLine(dIn, 4, 0, linear, 3, 0);
-        addTestLine(linear, 4, 0, dOut, 3, 0);
-        GraphModelBlock *sIn = addTestBlock(model, structure, 901, "in");
-        GraphModelBlock *user = addTestBlock(model, structure, userType, "U1");
-        GraphModelBlock *sOut = addTestBlock(model, structure, 903, "out");
-        addTestLine(sIn, 4, 0, user, 3, 0);
-        addTestLine(user, 4, 0, sOut, 3, 0);
-        GraphModelBlock *probe = addTestBlock(model, root, 951, "P1");
-        addTestLine(structure, 4, 0, probe, 3, 0);
+        GraphModelBlock *linear = drawChainProject(model).linear;
 
         DeviceProject project;
         QVERIFY2(model.compileDeviceProject(true, &project), qPrintable(model.errorString()));

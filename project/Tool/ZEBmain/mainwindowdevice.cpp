@@ -363,6 +363,32 @@ void MainWindowUI::on_actionPasswordSet_triggered()
     dialog.exec();
 }
 
+// The project as a loader file for the device's own loader, protected by a
+// password when the user wants one. A cancelled dialog writes nothing.
+void MainWindowUI::on_actionExportDownloaderFile_triggered()
+{
+    if (!model || !model->isValid())
+        return;
+    QString password;
+    if (QMessageBox::question(this, tr("Passwort"), tr("Soll das Projekt im Gerät mit einem Passwort geschützt werden?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes) {
+        PasswordDialog dialog(this);
+        if (dialog.exec() != 1)
+            return;
+        password = dialog.password;
+    }
+    const QString proposal = QStringLiteral("%1/%2.qtl").arg(documentsFolder(), projectBaseName());
+    const QString file = QFileDialog::getSaveFileName(this, tr("Loader-Datei"), proposal,
+                                                      tr("Loader-Dateien (*.qtl);;Alle Dateien (*.*)"));
+    if (file.isEmpty())
+        return;
+    if (model->exportLoaderFile(file, password) == 0)
+        QMessageBox::information(this, tr("Export"), tr("Export beendet."));
+    else
+        QMessageBox::warning(this, tr("Export"), tr("Export fehlgeschlagen.") + QLatin1Char('\n') + model->errorString());
+}
+
 void MainWindowUI::on_actionInfoFromDevice_triggered()
 {
     // While debugging the connection in use is asked without a dialog.

@@ -231,8 +231,6 @@ void MainWindowUI::slotTimer()
     ui->actionDeviceLanguage->setVisible(
         ZebCommonLib::hasFunctionality(QStringLiteral("EnableLanguageMenu"), true)
         && !ZebCommonLib::isPnx());
-    // The loader file comes with the compiler.
-    ui->actionExportDownloaderFile->setEnabled(false);
 }
 
 void MainWindowUI::slotCloseWindows()
@@ -550,9 +548,8 @@ void MainWindowUI::connectCommands()
     if (GraphScene *scene = screenGraphics.graphScene())
         connect(scene, &GraphScene::showCrossReferenceDialog, this,
                 &MainWindowUI::slotShowCrossReferenceDialog);
-    // The loader file comes with the compiler and the data-logger viewer with
-    // the device data tools: until then their actions stay, disabled.
-    ui->actionExportDownloaderFile->setEnabled(false);
+    // The data-logger viewer comes with the device data tools: until then
+    // its action stays, disabled.
     ui->actionViewValueRecorder->setEnabled(false);
 }
 

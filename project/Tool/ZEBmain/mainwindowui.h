@@ -123,6 +123,7 @@ public slots:
     void on_actionParameterFromDevice_triggered();
     void on_actionUpdate_triggered();
     void on_actionPasswordSet_triggered();
+    void on_actionExportDownloaderFile_triggered();
     void on_actionInfoFromDevice_triggered();
     void on_actionDeviceParameter_triggered();
     void on_actionDeviceLanguage_triggered();

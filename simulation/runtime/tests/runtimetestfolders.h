@@ -24,3 +24,6 @@ bool writeTestFile(const QString &path, const QByteArray &content);
 QByteArray readTestFile(const QString &path);
 // Runs a program of the test peers; its standard output, trimmed.
 QString runPeer(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
+// A free port P on address such that P + 10, P + 2000 and P + 2010 are free
+// as well: the base of a port offset for the device's servers (-1 if none).
+int freePortBase(const QString &address);

@@ -63,27 +63,6 @@ QString securityPeer(const QStringList &arguments)
                                          QString::number(ModbusCrypt::builtInKey())} + arguments);
 }
 
-// A free port P on the test's address such that P + 2000 is free as well.
-int freeBase(const QString &address)
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress(address), 0))
-            continue;
-        const int port = probe.serverPort();
-        if (port + 2010 > 65535)
-            continue;
-        QTcpServer second;
-        QTcpServer third;
-        QTcpServer fourth;
-        if (second.listen(QHostAddress(address), quint16(port + 2000))
-            && third.listen(QHostAddress(address), quint16(port + 10))
-            && fourth.listen(QHostAddress(address), quint16(port + 2010)))
-            return port;
-    }
-    return -1;
-}
-
 // One MBAP exchange on a fresh connection.
 QByteArray tcpExchange(const QString &address, int port, const QByteArray &pdu)
 {
@@ -168,7 +147,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         const QString address = privateListenAddress();
-        const int base = freeBase(address);
+        const int base = freePortBase(address);
         QVERIFY(base > 0);
         const int offset = base - 502;
         QVERIFY(configure(*m_plugins, "[Simulation]\nListenAddress=" + address.toLatin1() + "\nPortOffset="

@@ -12,6 +12,7 @@
 #include "infomodel.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
+#include "modbuscrypt.h"
 #include "modelbuilder.h"
 #include "projectmodel.h"
 #include "zebtest.h"
@@ -19,6 +20,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QLineEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -70,6 +73,8 @@ private slots:
     void importedCatalogSurvivesSaveAndOpen();
     void failedImportChangesNothing();
     void exportManualOpensTheManual();
+    void loaderFile_data();
+    void loaderFile();
 
 private:
     void trigger(const char *actionName);
@@ -409,6 +414,83 @@ void TestPrintCommands::exportManualOpensTheManual()
     QVERIFY(manual.readAll().trimmed().endsWith("</body></html>"));
 }
 
+// "Export Loader-Datei...": the question, the password dialog on Yes, then
+// the file; the loader peer reads what was written. A cancelled dialog
+// writes nothing.
+void TestPrintCommands::loaderFile_data()
+{
+    QTest::addColumn<bool>("protect");
+    // Null: the password dialog is cancelled.
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("chooseFile");
+    QTest::addColumn<QStringList>("members");
+    QTest::newRow("no password") << false << QString() << true << QStringList{"members 1.qdf"};
+    QTest::newRow("password") << true << QStringLiteral("Kessel-7") << true << QStringList{"members 1.qdf 1.csf"};
+    QTest::newRow("empty password") << true << QStringLiteral("") << true << QStringList{"members 1.qdf"};
+    QTest::newRow("password dialog cancelled") << true << QString() << true << QStringList{};
+    QTest::newRow("file dialog cancelled") << false << QString() << false << QStringList{};
+    // A folder that is not there: reported as failed, nothing left behind.
+    QTest::newRow("unwritable") << false << QString() << true << QStringList{"failed"};
+}
+
+void TestPrintCommands::loaderFile()
+{
+    QFETCH(bool, protect);
+    QFETCH(QString, password);
+    QFETCH(bool, chooseFile);
+    QFETCH(QStringList, members);
+    buildProject();
+    const bool unwritable = members == QStringList{"failed"};
+    const QString file = dir->filePath(unwritable ? QStringLiteral("missing/Kesselhaus.qtl") : QStringLiteral("Kesselhaus.qtl"));
+    answerer->queueButton(protect ? QMessageBox::Yes : QMessageBox::No);
+    if (protect) {
+        answerer->queueDialog([password](QDialog *dialog) {
+            if (password.isNull())
+                return int(QDialog::Rejected);
+            dialog->findChild<QLineEdit *>(QStringLiteral("newPassword"))->setText(password);
+            dialog->findChild<QLineEdit *>(QStringLiteral("repeatPassword"))->setText(password);
+            return int(QDialog::Accepted);
+        });
+    }
+    if (chooseFile)
+        answerer->queueFile(file);
+    trigger("actionExportDownloaderFile");
+    QStringList boxes{QStringLiteral("Passwort|Soll das Projekt im Gerät mit einem Passwort geschützt werden?")};
+    QCOMPARE(answerer->boxDefaults().value(0), QMessageBox::No);
+    if (members.isEmpty()) {
+        QCOMPARE(answerer->boxes(), boxes);
+        QVERIFY(QDir(dir->path()).entryList(QDir::Files).isEmpty());
+        return;
+    }
+    if (unwritable) {
+        QCOMPARE(answerer->boxes().size(), 2);
+        QVERIFY2(answerer->boxes().at(1).startsWith(QStringLiteral("Export|Export fehlgeschlagen.\n")),
+                 qPrintable(answerer->boxes().at(1)));
+        QVERIFY(QDir(dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        return;
+    }
+    boxes.append(QStringLiteral("Export|Export beendet."));
+    QCOMPARE(answerer->boxes(), boxes);
+    QProcess peer;
+    peer.start(ZebTest::systemPython(),
+               {QStringLiteral(ZEB_SOURCE_DIR "/model/tests/compiler/loader_peer.py"), file,
+                QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0')),
+                QStringLiteral(ZEB_SOURCE_DIR "/project/Tool/ZEBmain/common/tests"),
+                QStringLiteral(ZEB_SOURCE_DIR "/simulation/runtime/tests"), dir->path()});
+    QVERIFY(peer.waitForFinished(20000));
+    const QStringList lines =
+        QString::fromUtf8(peer.readAllStandardOutput() + peer.readAllStandardError()).trimmed().split('\n');
+    QStringList expected = members;
+    if (!password.isEmpty())
+        expected.append(QStringLiteral("password ")
+                        + QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex()));
+    QCOMPARE(lines, expected);
+    // Nothing beside the loader file (and the container the peer took out).
+    QStringList written = QDir(dir->path()).entryList(QDir::Files);
+    written.removeAll(QStringLiteral("1.qdf"));
+    QCOMPARE(written, QStringList{QStringLiteral("Kesselhaus.qtl")});
+}
+
 class TestAnalysisCommands : public QObject
 {
     Q_OBJECT
@@ -599,9 +681,9 @@ void TestAnalysisCommands::laterCommandsStayDisabled()
 {
     // Each comes with the issue that brings its work; the timer keeps them off.
     QTest::qWait(450);
-    for (const char *name : {"actionExportDownloaderFile", "actionViewValueRecorder"})
-        QVERIFY2(!action(name)->isEnabled(), name);
+    QVERIFY(!action("actionViewValueRecorder")->isEnabled());
     QVERIFY(action("actionExportText")->isEnabled());
+    QVERIFY(action("actionExportDownloaderFile")->isEnabled());
 }
 
 APP_TEST_CLASS(TestAnalysisCommands)

@@ -126,6 +126,15 @@ std::unique_ptr<QMutexLocker> RuntimeData::holdLock()
     return std::make_unique<QMutexLocker>(&d->lock);
 }
 
+int RuntimeData::withLock(const std::function<int()> &work)
+{
+    if (!d->lock.tryLock(lockWaitMs()))
+        return 1;
+    const int result = work();
+    d->lock.unlock();
+    return result;
+}
+
 void RuntimeData::setState(int state)
 {
     d->state = state;

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Modbus2Data;
@@ -60,6 +61,9 @@ public:
 
     // Held for as long as the returned object lives (tests of the time-out).
     std::unique_ptr<class QMutexLocker> holdLock();
+    // work() under the lock, waited for as the register operations wait; 1
+    // when the lock was not had in time.
+    int withLock(const std::function<int()> &work);
 
     DeviceInfo_t deviceInfo() const;
     QTimer *deviceInfoTimer() const;

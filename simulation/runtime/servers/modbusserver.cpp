@@ -73,6 +73,9 @@ bool ModbusServer::listen(const QString &name, int port)
         if (waitConfirm(WaitMs) != 0)
             return false;
     }
+    // A gate left open by an earlier listen would answer its old result:
+    // only this call's on_listen opens it again.
+    d->listenGate.tryAcquire(d->listenGate.available());
     QMetaObject::invokeMethod(this, "on_listen", Qt::QueuedConnection, Q_ARG(QString, name), Q_ARG(int, port));
     if (!d->listenGate.tryAcquire(1, WaitMs))
         return false;

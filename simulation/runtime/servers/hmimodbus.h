@@ -3,8 +3,7 @@
 // big-endian value at a byte pointer and advance it, the request builders for
 // function codes 3, 6, 16 and 23 and the check of an answer PDU. The cursor
 // functions check no bounds: the caller guarantees that the bytes are there.
-
-#include "jvncrc.h"
+// The Modbus CRC is JvnCore's modbusCrc16 (jvncrc.h); the display needs none.
 
 #include <QtGlobal>
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -338,6 +339,20 @@ private slots:
         QVERIFY2(lines.value(1) == QStringLiteral("read error") || lines.value(1) == QStringLiteral("read []"),
                  qPrintable(lines.join('|')));
         QTRY_COMPARE(shots.count(), 1);
+    }
+
+    // A refused listen (a held port) leaves the next one its own answer: the
+    // port rule's second try depends on it.
+    void listenAgainAfterRefusal()
+    {
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+        QTemporaryDir root;
+        HmiToolServer server(root.path(), nullptr);
+        QVERIFY(!server.listen(QStringLiteral("127.0.0.1"), holder.serverPort()));
+        QVERIFY(server.listen(QStringLiteral("127.0.0.1"), 0));
+        QVERIFY(server.serverPort() != 0);
+        QVERIFY(server.serverPort() != holder.serverPort());
     }
 
     // libmodbus writes a file below the root and reads it back.

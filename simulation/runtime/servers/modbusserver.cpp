@@ -52,7 +52,13 @@ void ModbusServer::stopThread()
         if (d->answerGate.available() == 0)
             d->answerGate.release();
         thread->quit();
-        thread->wait(WaitMs);
+        // Short waits measured on our own monotonic clock: a timed wait that
+        // returns early (a process whose wall clock is stepped) must not let
+        // the object go while its thread still runs on it.
+        QElapsedTimer clock;
+        clock.start();
+        while (!thread->wait(50) && clock.elapsed() < WaitMs) {
+        }
     }
 }
 

@@ -47,6 +47,10 @@
       <translation>The file %1 cannot be written.</translation>
     </message>
     <message>
+      <source>Der temporäre Ordner %1 kann nicht angelegt werden.</source>
+      <translation>The temporary folder %1 cannot be created.</translation>
+    </message>
+    <message>
       <source>Das Projekt kann nicht vom Gerät geladen werden.</source>
       <translation>The project cannot be loaded from the device.</translation>
     </message>
@@ -186,6 +190,29 @@
     <message>
         <source>Sprache %1: die Nummer %2 kommt zweimal vor.</source>
         <translation>Language %1: the number %2 occurs twice.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceCompiler</name>
+    <message>
+        <source>Seite &quot;%1&quot;, Baustein &quot;%2&quot; (Typ %3)</source>
+        <translation>Page &quot;%1&quot;, block &quot;%2&quot; (type %3)</translation>
+    </message>
+    <message>
+        <source>%1: das Gerät hat diesen Bausteintyp nicht.</source>
+        <translation>%1: the device does not have this block type.</translation>
+    </message>
+    <message>
+        <source>%1: der Anschluss %2 passt nicht zum Bausteintyp des Geräts.</source>
+        <translation>%1: pin %2 does not match the device&apos;s block type.</translation>
+    </message>
+    <message>
+        <source>%1: der Text des Parameters %2 ist 64 Byte oder länger.</source>
+        <translation>%1: the text of parameter %2 is 64 bytes or longer.</translation>
+    </message>
+    <message>
+        <source>Das Programm hat %1 Debug-Werte; das Gerät zeigt höchstens %2.</source>
+        <translation>The program has %1 debug values; the device shows at most %2.</translation>
     </message>
 </context>
 </TS>

@@ -91,6 +91,7 @@ ProjectModel::~ProjectModel()
     delete m_variables;
     delete m_debug;
     deleteDevice();
+    deleteCompiler();
 }
 
 bool ProjectModel::installTranslator(const QString &language)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class DeviceProject;
+class RuntimeTypes;
 class DeviceRegisterLink;
 class DebugModel;
 class DeviceSession;
@@ -138,6 +139,17 @@ public:
     // without any German as 0 and English as 1.
     LanguageModel *languageModel() const;
     void updateLanguageModel();
+    // Compiles the project for the simulated device (refusing blocks it
+    // cannot run) or for a device (only warning about them): false with
+    // errorString() when refused.
+    bool compileDeviceProject(bool forSimulation, DeviceProject *project, QStringList *warnings = nullptr);
+    // The block types the simulated device runs, read once from the host's
+    // block libraries.
+    const RuntimeTypes *runtimeTypes() const;
+    // Writes the project for the device's own loader: the device container
+    // ("1.qdf") and, for a password, the device's password file ("1.csf").
+    // 0, or non-zero with errorString(); nothing is left on failure.
+    int exportLoaderFile(const QString &fileName, const QString &password);
 
 signals:
     void setDocumentFileName(const QString &fileName);
@@ -152,6 +164,7 @@ private:
     void initDevice();
     int downloadParameterToDevice(GraphModelBlock *block);
     void deleteDevice();
+    void deleteCompiler();
     void clearAfterFailedRead(const QString &reason);
     void dropImportedCatalogs();
 
@@ -167,6 +180,7 @@ private:
     OnlineModel *m_online = nullptr;
     TrendModel *m_trend = nullptr;
     QByteArray m_toolInfo;
+    mutable RuntimeTypes *m_runtimeTypes = nullptr;
     bool m_downloadActive = false;
     EnumModel *m_enum = nullptr;
     QString m_fileName;

@@ -57,6 +57,35 @@ build_user_server() {
     -o "$out/fuzz_user_server" "${libs[@]}"
 }
 
+# The older family: its server core, buffer, file service and client, with
+# the worker-thread base they stand on.
+"$moc" "$servers/modbusserver.h" -o "$out/moc_modbusserver.cpp"
+"$moc" "$servers/modbusclient.h" -o "$out/moc_modbusclient.cpp"
+"$moc" "$servers/modbusfileserver.h" -o "$out/moc_modbusfileserver.cpp"
+"$moc" "$common/threadobject.h" -o "$out/moc_threadobject.cpp"
+"$moc" "$common/threadx.h" -o "$out/moc_threadx.cpp"
+
+build_older() {
+  clang++ "${flags[@]}" "${includes[@]}" "$top/fuzz/servers/fuzz_modbus_older.cpp" \
+    "$servers/modbusserver.cpp" "$servers/modbusdata.cpp" "$servers/modbusfileserver.cpp" "$servers/modbusclient.cpp" \
+    "$common/threadobject.cpp" "$common/threadobjectprivate.cpp" "$common/threadx.cpp" "$common/standardpaths.cpp" \
+    "$out/moc_modbusserver.cpp" "$out/moc_modbusclient.cpp" "$out/moc_modbusfileserver.cpp" \
+    "$out/moc_threadobject.cpp" "$out/moc_threadx.cpp" -o "$out/fuzz_modbus_older" "${libs[@]}"
+}
+
+# The device's register map with the runtime's own neighbours: the handler
+# is compiled here (instrumented) and the rest comes from the normal build's
+# SimRuntime (run scripts/build.sh first).
+build_device_map() {
+  local bin=${ZEB_BUILD_DIR:-$top/build}/bin engine=$top/simulation/runtime/engine
+  "$moc" "$engine/devicedatahandler.h" -o "$out/moc_devicedatahandler.cpp"
+  clang++ "${flags[@]}" $(pkg-config --cflags Qt5Widgets Qt5Network Qt5SerialPort) "${includes[@]}" -I"$engine" \
+    -I"$top/blocks/runtime/abi" -I"$top/framework/core" -I"$top/framework/win" \
+    "$top/fuzz/servers/fuzz_device_map.cpp" "$engine/devicedatahandler.cpp" "$out/moc_devicedatahandler.cpp" \
+    -o "$out/fuzz_device_map" -L"$bin" -Wl,-rpath,"$bin" -lSimRuntime -lQoxCore \
+    $(pkg-config --libs Qt5Widgets Qt5Network Qt5SerialPort) -lz
+}
+
 # The display's servers (the older family, its file service) and its buffer.
 older=("$servers/modbusserver.cpp" "$servers/modbuslocalserver.cpp" "$servers/modbustcpserver.cpp"
   "$servers/modbusdata.cpp" "$servers/modbusfileserver.cpp" "$servers/modbus2localserver.cpp"
@@ -66,8 +95,6 @@ for header in modbusserver modbuslocalserver modbustcpserver modbusfileserver mo
   hmitoolserver; do
   "$moc" "$servers/$header.h" -o "$out/moc_$header.cpp"
 done
-"$moc" "$common/threadobject.h" -o "$out/moc_threadobject.cpp"
-"$moc" "$common/threadx.h" -o "$out/moc_threadx.cpp"
 
 build_hmi_servers() {
   clang++ "${flags[@]}" $(pkg-config --cflags Qt5Network) "${includes[@]}" "${handlers[@]}" \
@@ -84,14 +111,18 @@ build_hmi_modbus_data() {
 
 build fuzz_modbus2_pdu
 build fuzz_modbus2_frames
+build_older
 build_hmi_servers
 build_hmi_modbus_data
 build_file_service
 build_user_server
+build_device_map
 [ "${ZEB_FUZZ_BUILD_ONLY:-}" = 1 ] && exit 0
 run fuzz_modbus2_pdu 2000000
 run fuzz_modbus2_frames 1000000
 run fuzz_file_service 200000
 run fuzz_user_server 500000
+run fuzz_modbus_older 500000
+run fuzz_device_map 500000
 run fuzz_hmi_servers 500000
 run fuzz_hmi_modbus_data 2000000

@@ -118,6 +118,10 @@
         <translation>Not all parameters could be read from the device.</translation>
     </message>
     <message>
+        <source>Der Wert &quot;%1&quot; von %2 ist keine Zahl.</source>
+        <translation>The value &quot;%1&quot; of %2 is not a number.</translation>
+    </message>
+    <message>
         <source>Die Parameter konnten nicht zum Gerät gesendet werden.</source>
         <translation>The parameters could not be sent to the device.</translation>
     </message>

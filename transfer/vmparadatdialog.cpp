@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -90,6 +91,17 @@ void VmParaDatDialog::accept()
         if (!item || item->text() == m_rows.at(i).entry.value.toString())
             continue;
         DeviceParameters::Row row = m_rows.at(i);
+        // A value that is no number would reach the device as 0.
+        if (row.entry.dataType != QLatin1String("text")) {
+            bool ok = false;
+            const double number = QLocale::c().toDouble(item->text().trimmed(), &ok);
+            if (!ok || !qIsFinite(number)) {
+                m_table->setCurrentCell(i, ValueColumn);
+                QMessageBox::warning(this, tr("Geräteparameter"),
+                                     tr("Der Wert \"%1\" von %2 ist keine Zahl.").arg(item->text(), row.entry.name));
+                return;
+            }
+        }
         row.entry.value = item->text();
         changed.append(row);
     }

@@ -9,6 +9,7 @@
 // lfilter time per sample over 10,000 and 100,000 samples in the same run.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "callgrindrun.h"
 #include "pythonpeer.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -128,15 +130,13 @@ int countedRun()
     return 0;
 }
 
-void printInstructionCounts(const char *self)
+// The counts' names: "type <id>", a type's id.
+std::vector<std::string> countedNames()
 {
-    const std::vector<qlonglong> totals = callgrindTotals(self, int(std::size(allTypes)));
-    if (totals.empty())
-        return;
-    for (std::size_t i = 0; i < totals.size(); ++i)
-        std::printf("callgrind type %3d %7.1f instructions per cycle\n", allTypes[i],
-                    totals[i] < 0 ? -1.0 : double(totals[i]) / CountedCycles);
-    std::fflush(stdout);
+    std::vector<std::string> names;
+    for (int type : allTypes)
+        names.push_back("type " + std::to_string(type));
+    return names;
 }
 
 // scipy.signal.lfilter on a first-order lag, best of five, ns per sample.
@@ -158,12 +158,7 @@ for n in (10000, 100000):
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printScipy();
-    return 0;
+    return runCountedOrBenchmarks(
+        argc, argv, countedRun, [](const char *self) { printCallgrindCounts(self, countedNames(), CountedCycles); },
+        printScipy);
 }

@@ -8,6 +8,7 @@
 // through native float* inputs, and prints ns per block and the ratio.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "blockslinear.h"
 #include "callgrindrun.h"
@@ -204,33 +205,12 @@ int countedRun()
     return 0;
 }
 
-void printInstructionCounts(const char *self)
+const char *const countedNames[] = {"LINEAR", "GAP", "CHAR", "LINEAR with native float*", "GAP with native float*"};
+
+// The ratio from the same run: the two alternate, and the best of seven
+// 100 ms rounds each counts, so that load from elsewhere does not.
+void printNativeRatio()
 {
-    const char *names[] = {"LINEAR", "GAP", "CHAR", "LINEAR with native float*", "GAP with native float*"};
-    const std::vector<qlonglong> totals = callgrindTotals(self, 5);
-    if (totals.empty())
-        return;
-    for (std::size_t i = 0; i < totals.size(); ++i)
-        std::printf("callgrind %-25s %6.1f instructions per cycle\n", names[i],
-                    totals[i] < 0 ? -1.0 : double(totals[i]) / CountedCycles);
-    std::fflush(stdout);
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    // The ratio from the same run: the two alternate, and the best of seven
-    // 100 ms rounds each counts, so that load from elsewhere does not.
     for (int instances : {1000, 10000}) {
         const auto handles = layoutChain(instances / 2);
         NativeChain native(instances / 2);
@@ -253,5 +233,14 @@ int main(int argc, char **argv)
         std::printf("%6d instances: handles %.2f ns/block, native float* %.2f ns/block, ratio %.3f\n", instances, h,
                     n, h / n);
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runCountedOrBenchmarks(
+        argc, argv, countedRun, [](const char *self) { printCallgrindCounts(self, countedNames, CountedCycles); },
+        printNativeRatio);
 }

@@ -14,6 +14,7 @@
 // hand over new cells and set write requests.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "callgrindrun.h"
 #include "commmaster.h"
@@ -329,11 +330,5 @@ void printInstructionCounts(const char *self)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCountedOrBenchmarks(argc, argv, countedRun, printInstructionCounts);
 }

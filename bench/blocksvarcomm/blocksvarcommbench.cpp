@@ -9,6 +9,7 @@
 // pair moves, in the same run.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "callgrindrun.h"
 
@@ -189,11 +190,5 @@ void printInstructionCounts(const char *self)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCountedOrBenchmarks(argc, argv, countedRun, printInstructionCounts);
 }

@@ -12,6 +12,7 @@
 // under 50 us.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "blockscontr.h"
 #include "blockslinear.h"
@@ -187,19 +188,9 @@ int countedRun()
     return 0;
 }
 
-void printInstructionCounts(const char *self)
-{
-    const char *names[] = {"CONTRS cfunc 0", "CONTRS cfunc 1", "CONTRS cfunc 2", "CONTRS cfunc 3",
-                           "CONTRS cfunc 4", "CONTRS cfunc 5", "bare float PID",  "CONTRS+PLANT identifying",
-                           "PLANT",          "LINEAR"};
-    const std::vector<qlonglong> totals = callgrindTotals(self, 10);
-    if (totals.empty())
-        return;
-    for (std::size_t i = 0; i < totals.size(); ++i)
-        std::printf("callgrind %-24s %7.1f instructions per cycle\n", names[i],
-                    totals[i] < 0 ? -1.0 : double(totals[i]) / CountedCycles);
-    std::fflush(stdout);
-}
+const char *const countedNames[] = {"CONTRS cfunc 0", "CONTRS cfunc 1", "CONTRS cfunc 2", "CONTRS cfunc 3",
+                                    "CONTRS cfunc 4", "CONTRS cfunc 5", "bare float PID",  "CONTRS+PLANT identifying",
+                                    "PLANT",          "LINEAR"};
 
 // The first PLANT cycle fits both branches (Tu 30 s, Tg 600 s): best of
 // five rounds of 1,000 fresh inits and first cycles.
@@ -228,12 +219,8 @@ void printFitTime()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-    printFitTime();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCountedOrBenchmarks(argc, argv, countedRun, [](const char *self) {
+        printCallgrindCounts(self, countedNames, CountedCycles);
+        printFitTime();
+    });
 }

@@ -8,6 +8,7 @@
 // PID over the same counts, in one run.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "callgrindrun.h"
 #include "outputshaping.h"
 #include "pidlaw.h"
@@ -158,28 +159,13 @@ int countedRun()
     return 0;
 }
 
-void printInstructionCounts(const char *self)
-{
-    const std::vector<qlonglong> totals = callgrindTotals(self, int(std::size(countedNames)));
-    if (totals.empty())
-        return;
-    for (std::size_t i = 0; i < totals.size(); ++i)
-        std::printf("callgrind %-22s %7.1f instructions per call\n", countedNames[i],
-                    totals[i] < 0 ? -1.0 : double(totals[i]) / CountedCalls);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     fillProcessValues();
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCountedOrBenchmarks(argc, argv, countedRun, [](const char *self) {
+        printCallgrindCounts(self, countedNames, CountedCalls, "call");
+    });
 }

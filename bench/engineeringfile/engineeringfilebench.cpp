@@ -6,6 +6,7 @@
 
 #include "blockengine.h"
 #include "commandstream.h"
+#include "mediantime.h"
 #include "mempool.h"
 #include "runtimefile.h"
 
@@ -56,19 +57,6 @@ bool layout(int n)
     return rntmAllocateInstances() == 0;
 }
 
-template <typename F>
-double medianNs(F run)
-{
-    std::vector<double> times;
-    for (int r = 0; r < Runs; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + Runs / 2, times.end());
-    return times[Runs / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -99,8 +87,8 @@ int main(int argc, char *argv[])
         put16(stream, 0);
         int failed = 0;
         RuntimeFile file;
-        const double execute = medianNs([&] { failed += file.executeCommands(stream) != 0; });
-        const double engine = medianNs([&] { failed += rntmCommand(stream.constData(), stream.size()) != 0; });
+        const double execute = medianTime(Runs, [&] { failed += file.executeCommands(stream) != 0; });
+        const double engine = medianTime(Runs, [&] { failed += rntmCommand(stream.constData(), stream.size()) != 0; });
         if (failed) {
             std::fprintf(stderr, "%d runs failed\n", failed);
             return 1;

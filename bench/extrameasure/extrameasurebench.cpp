@@ -9,6 +9,7 @@
 // around every measured loop.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "blocksextra.h"
 #include "callgrindrun.h"
@@ -164,28 +165,15 @@ int countedRun()
     return 0;
 }
 
-void printInstructionCounts(const char *self)
-{
-    const std::vector<qlonglong> totals = callgrindTotals(self, int(std::size(countedNames)));
-    if (totals.empty())
-        return;
-    for (std::size_t i = 0; i < totals.size(); ++i)
-        std::printf("callgrind %-18s %8.1f instructions per cycle\n", countedNames[i],
-                    totals[i] < 0 ? -1.0 : double(totals[i]) / CountedCycles);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("allocations in measured loops: %ld\n", allocations.load());
-    return allocations.load() == 0 ? 0 : 1;
+    return runCountedOrBenchmarks(
+        argc, argv, countedRun, [](const char *self) { printCallgrindCounts(self, countedNames, CountedCycles); },
+        [] {
+            std::printf("allocations in measured loops: %ld\n", allocations.load());
+            return allocations.load() == 0 ? 0 : 1;
+        });
 }

@@ -10,6 +10,7 @@
 // counted; a call is reported.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "callgrindrun.h"
 
@@ -227,28 +228,16 @@ int countedRun()
     return 0;
 }
 
-void printInstructionCounts(const char *self)
-{
-    const std::vector<qlonglong> totals = callgrindTotals(self, int(std::size(countedNames)));
-    if (totals.empty())
-        return;
-    for (std::size_t i = 0; i < totals.size(); ++i)
-        std::printf("callgrind %-16s %8.1f instructions per call\n", countedNames[i],
-                    totals[i] < 0 ? -1.0 : double(totals[i]) / CountedCycles);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("allocations in measured loops: %ld\n", allocations.load());
-    return allocations.load() == 0 ? 0 : 1;
+    return runCountedOrBenchmarks(
+        argc, argv, countedRun,
+        [](const char *self) { printCallgrindCounts(self, countedNames, CountedCycles, "call"); },
+        [] {
+            std::printf("allocations in measured loops: %ld\n", allocations.load());
+            return allocations.load() == 0 ? 0 : 1;
+        });
 }

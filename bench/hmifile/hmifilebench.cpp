@@ -6,6 +6,7 @@
 #include "containerfile.h"
 #include "hmifile.h"
 #include "hmirecords.h"
+#include "mediantime.h"
 #include "modbuscrypt.h"
 
 #include <QCoreApplication>
@@ -97,19 +98,6 @@ int headerWalk(const QByteArray &bytes)
     return tags;
 }
 
-template <typename F>
-double medianMs(F run)
-{
-    std::vector<double> times;
-    for (int r = 0; r < Runs; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + Runs / 2, times.end());
-    return times[Runs / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -134,10 +122,11 @@ int main(int argc, char **argv)
         }
         HmiLib2::HmiFile file;
         int failed = 0;
-        const double load = medianMs([&] { failed += file.load(path) != 0; });
-        const double walk = medianMs([&] { failed += hmiParseFile(plain.constData(), plain.size()) != 0; });
+        const double load = medianTime<std::milli>(Runs, [&] { failed += file.load(path) != 0; });
+        const double walk =
+            medianTime<std::milli>(Runs, [&] { failed += hmiParseFile(plain.constData(), plain.size()) != 0; });
         int ends = 0;
-        const double floor = medianMs([&] { ends += headerWalk(plain); });
+        const double floor = medianTime<std::milli>(Runs, [&] { ends += headerWalk(plain); });
         if (failed || ends != Runs || hmiScreenCount() != 200 * scale) {
             std::fprintf(stderr, "load failed (%d) or tables incomplete\n", failed);
             return 1;

@@ -3,6 +3,7 @@
 
 #include "bargraphdata.h"
 #include "hmiconfig.h"
+#include "mediantime.h"
 #include "qoxfile_p.h"
 
 #include <QApplication>
@@ -22,18 +23,6 @@
 namespace {
 
 constexpr int Runs = 11;
-
-double medianMs(const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // N groups of ten colour keys; the colour group named in Settings is the last.
 void writeConf(const QString &path, int groups)
@@ -73,8 +62,8 @@ int main(int argc, char **argv)
         }
         HmiLib2::HmiConfig config;
         int next = 0;
-        const double load = medianMs([&] { config.load(copies.at(next++)); });
-        const double floor = medianMs([&] {
+        const double load = medianTime<std::milli>(Runs, [&] { config.load(copies.at(next++)); });
+        const double floor = medianTime<std::milli>(Runs, [&] {
             QSettings settings(copies.at(next++), QSettings::IniFormat);
             settings.value(QStringLiteral("Settings/Colors"));
         });
@@ -92,14 +81,14 @@ int main(int argc, char **argv)
     data.maximum = 100;
     data.start = 10;
     for (int graphs : {2000, 20000}) {
-        const double paint = medianMs([&] {
+        const double paint = medianTime<std::milli>(Runs, [&] {
             QPainter painter(&canvas);
             for (int i = 0; i < graphs; ++i) {
                 data.value = float(i % 100);
                 paintBargraph(&painter, QRect((i * 7) % 260, (i * 13) % 220, 60, 20), data);
             }
         });
-        const double fill = medianMs([&] {
+        const double fill = medianTime<std::milli>(Runs, [&] {
             QPainter painter(&canvas);
             for (int i = 0; i < graphs; ++i)
                 painter.fillRect(QRect((i * 7) % 260, (i * 13) % 220, 60, 20), Qt::white);

@@ -51,7 +51,17 @@ public:
     int readWrite(int, int, QByteArray &, int, const QByteArray &) override { return 1; }
     int readProgramRegisters(int, int, QByteArray &) override { return 2; }
     int writeProgramRegisters(int, const QByteArray &) override { return 2; }
-    BlockSystemArea *systemArea() override { return &area; }
+    int systemWord(int byteOffset) override
+    {
+        quint16 word;
+        std::memcpy(&word, reinterpret_cast<const char *>(&area) + byteOffset, 2);
+        return word;
+    }
+    void setSystemWord(int byteOffset, int value) override
+    {
+        const quint16 word = quint16(value);
+        std::memcpy(reinterpret_cast<char *>(&area) + byteOffset, &word, 2);
+    }
     BlockSystemArea area;
 };
 

@@ -5,6 +5,7 @@
 // keys). Median wall time of 11 runs.
 
 #include "hmirecords.h"
+#include "mediantime.h"
 #include "textlibrary2.h"
 
 #include <QCoreApplication>
@@ -20,18 +21,6 @@
 namespace {
 
 constexpr int Runs = 11;
-
-double medianMs(const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // n system texts, n text parameters and n / 10 menu rows, German and one
 // further language.
@@ -74,19 +63,19 @@ int main(int argc, char **argv)
             std::printf("%8d the text table does not fit\n", n);
             continue;
         }
-        const double load = medianMs([&] { library.loadHmiTexts(); });
+        const double load = medianTime<std::milli>(Runs, [&] { library.loadHmiTexts(); });
         QMap<QString, int> map;
-        const double loadFloor = medianMs([&] {
+        const double loadFloor = medianTime<std::milli>(Runs, [&] {
             map.clear();
             for (int i = 0; i < hmiTextCount(); ++i)
                 map.insert(QString::fromUtf8(hmiTextEntry(0, i)), i);
         });
         int found = 0;
-        const double lookup = medianMs([&] {
+        const double lookup = medianTime<std::milli>(Runs, [&] {
             for (int k = 0; k < n; ++k)
                 found += library.text(k % 40, k, 2).size();
         });
-        const double lookupFloor = medianMs([&] {
+        const double lookupFloor = medianTime<std::milli>(Runs, [&] {
             for (int k = 0; k < n; ++k)
                 found += QString::fromUtf8(hmiTextEntry(2, map.value(QStringLiteral("%1.%2").arg(k % 40).arg(k))))
                              .size();

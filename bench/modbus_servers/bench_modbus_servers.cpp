@@ -3,10 +3,13 @@
 // its own, a handler serving 1000 registers from an array) and against a
 // libmodbus select server with the same registers, in one run. Each case runs
 // N and 10 N requests per connection, so a cost that grows with the run
-// shows as a falling rate.
+// shows as a falling rate. The older family's TCP server (its own thread,
+// direct mode, the same registers) runs in the same cases beside them.
 #include "modbus2data.h"
 #include "modbus2serverhandler.h"
 #include "modbus2tcpserver.h"
+#include "modbusdata.h"
+#include "modbustcpserver.h"
 #include "modbusselectserver.h"
 
 #include <QCoreApplication>
@@ -59,6 +62,32 @@ public:
         const int count = data.size() / 2;
         if (address + count > Registers)
             return 1;
+        for (int i = 0; i < count; ++i)
+            m_registers[address + i] = quint16(data.getShort());
+        return 0;
+    }
+
+private:
+    quint16 m_registers[Registers] = {};
+};
+
+// The same registers behind the older family's handlers.
+class OlderArrayServer : public ModbusTcpServer
+{
+public:
+    int slotRequestRead(int address, int count, ModbusData &answer) override
+    {
+        if (address + count > Registers)
+            return 2;
+        for (int i = 0; i < count; ++i)
+            answer.addShort(m_registers[address + i]);
+        return 0;
+    }
+    int slotRequestWrite(int address, ModbusData &data) override
+    {
+        const int count = data.size() / 2;
+        if (address + count > Registers)
+            return 2;
         for (int i = 0; i < count; ++i)
             m_registers[address + i] = quint16(data.getShort());
         return 0;
@@ -146,31 +175,45 @@ int main(int argc, char **argv)
         },
         Qt::BlockingQueuedConnection);
     SelectServer reference;
+    OlderArrayServer older;
+    if (!older.listen(QStringLiteral("127.0.0.1"), 0)) {
+        std::fprintf(stderr, "the older server did not listen\n");
+        return 1;
+    }
+    pthread_t olderThread {};
+    QMetaObject::invokeMethod(&older, [&] { olderThread = pthread_self(); }, Qt::BlockingQueuedConnection);
+    const int olderPort = older.serverPort();
 
     // Connections, caches and clock rates warmed up for both, so that the
     // first case does not charge the start to the server measured first.
     for (int round = 0; round < 2; ++round) {
         run(ourPort, ourThread, Read10, 4, 500);
         run(reference.port(), reference.thread(), Read10, 4, 500);
+        run(olderPort, olderThread, Read10, 4, 500);
     }
 
     const char *names[] = {"FC 3 x 10", "FC 3 x 125", "FC 16 x 10"};
-    std::printf("%-11s %5s %7s %10s %12s %6s %9s %9s %6s\n", "case", "conns", "req", "ours/s", "libmodbus/s", "ratio",
-                "ours us", "lib us", "ratio");
+    std::printf("%-11s %5s %7s %10s %12s %6s %9s %9s %6s %9s %6s %9s %6s\n", "case", "conns", "req", "ours/s",
+                "libmodbus/s", "ratio", "ours us", "lib us", "ratio", "older/s", "ratio", "older us", "ratio");
     for (Kind kind : {Read10, Read125, Write10}) {
         for (int connections : {1, 4}) {
             for (int count : {n, 10 * n}) {
                 const Result ours = run(ourPort, ourThread, kind, connections, count);
                 const Result theirs = run(reference.port(), reference.thread(), kind, connections, count);
-                std::printf("%-11s %5d %7d %10.0f %12.0f %6.2f %9.2f %9.2f %6.2f\n", names[kind], connections, count,
-                            ours.perSecond, theirs.perSecond, theirs.perSecond > 0 ? ours.perSecond / theirs.perSecond : 0.0,
-                            ours.cpuMicroseconds, theirs.cpuMicroseconds,
-                            ours.cpuMicroseconds > 0 ? theirs.cpuMicroseconds / ours.cpuMicroseconds : 0.0);
+                const Result old = run(olderPort, olderThread, kind, connections, count);
+                std::printf("%-11s %5d %7d %10.0f %12.0f %6.2f %9.2f %9.2f %6.2f %9.0f %6.2f %9.2f %6.2f\n", names[kind],
+                            connections, count, ours.perSecond, theirs.perSecond,
+                            theirs.perSecond > 0 ? ours.perSecond / theirs.perSecond : 0.0, ours.cpuMicroseconds,
+                            theirs.cpuMicroseconds,
+                            ours.cpuMicroseconds > 0 ? theirs.cpuMicroseconds / ours.cpuMicroseconds : 0.0,
+                            old.perSecond, theirs.perSecond > 0 ? old.perSecond / theirs.perSecond : 0.0,
+                            old.cpuMicroseconds,
+                            old.cpuMicroseconds > 0 ? theirs.cpuMicroseconds / old.cpuMicroseconds : 0.0);
             }
         }
     }
-    std::printf("aim: ratio 1.0 or better in every case (requests/s: ours / libmodbus; server CPU per request:\n"
-                "libmodbus / ours)\n");
+    std::printf("aim: ratio 1.0 or better in every case (requests/s: ours / libmodbus and older / libmodbus;\n"
+                "server CPU per request: libmodbus / ours and libmodbus / older)\n");
 
     QMetaObject::invokeMethod(&context, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();

@@ -10,6 +10,7 @@
 // path allocates nothing: the member tables are built once at load.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "blockmessage.h"
 #include "callgrindrun.h"
@@ -176,11 +177,5 @@ void printInstructionCounts(const char *self)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCountedOrBenchmarks(argc, argv, countedRun, printInstructionCounts);
 }

@@ -5,6 +5,7 @@
 // copied from a plain array into the reply buffer) and a python3 struct
 // peer unpacking as many registers. Median of 7 runs per figure.
 
+#include "mediantime.h"
 #include "modbus2data.h"
 #include "prog3dataoperations.h"
 #include "pythonpeer.h"
@@ -25,19 +26,6 @@ namespace {
 
 constexpr int Runs = 7;
 constexpr int Registers = 125;
-
-template <typename F>
-double medianNs(F run)
-{
-    std::vector<double> times;
-    for (int r = 0; r < Runs; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Ten programs of two channels, each of 58 time segments between a start
 // and an end: 20 channels of 60 segments, the whole register area.
@@ -88,13 +76,13 @@ int main(int argc, char **argv)
         plain[i] = static_cast<unsigned short>(i * 7);
     for (int n : {2000, 20000}) {
         Modbus2Data out;
-        const double store = medianNs([&] {
+        const double store = medianTime(Runs, [&] {
             for (int i = 0; i < n; ++i) {
                 out.clear();
                 prog3ReadRegisters(42000 + (i % 144) * Registers, Registers, out, nullptr, 0);
             }
         });
-        const double floor = medianNs([&] {
+        const double floor = medianTime(Runs, [&] {
             for (int i = 0; i < n; ++i) {
                 out.clear();
                 const unsigned short *from = plain.data() + (i % 144) * Registers;
@@ -106,7 +94,7 @@ int main(int argc, char **argv)
                     floor / n, store / floor);
     }
     for (int n : {200, 2000}) {
-        const double apply = medianNs([&] {
+        const double apply = medianTime(Runs, [&] {
             for (int i = 0; i < n; ++i) {
                 prog3ReadImageFile();
                 Prog3DataOperations::applyAll();

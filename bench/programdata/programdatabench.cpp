@@ -4,6 +4,7 @@
 // same file's records. Prints the median wall time of 21 runs per figure.
 
 #include "filestorage.h"
+#include "mediantime.h"
 #include "prog3data.h"
 #include "pythonpeer.h"
 
@@ -75,19 +76,6 @@ QByteArray programFile(int records)
     return out;
 }
 
-template <typename F>
-double medianNs(F run)
-{
-    std::vector<double> times;
-    for (int r = 0; r < Runs; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + Runs / 2, times.end());
-    return times[Runs / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -114,7 +102,7 @@ int main(int argc, char *argv[])
         files << copy;
         Prog3Data data;
         int failed = 0;
-        const double load = medianNs([&] { failed += data.loadProgramFile() != 0; });
+        const double load = medianTime(Runs, [&] { failed += data.loadProgramFile() != 0; });
         if (failed) {
             std::fprintf(stderr, "%d loads failed\n", failed);
             return 1;

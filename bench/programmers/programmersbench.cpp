@@ -14,6 +14,7 @@
 // beside a Python reference's time per program evaluation of the totals.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "blockmessage.h"
 #include "blocklayout.h"
@@ -297,13 +298,8 @@ for n in (100, 1000):
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printNumpy();
-    printTotalsReference();
-    return 0;
+    return runCountedOrBenchmarks(argc, argv, countedRun, printInstructionCounts, [] {
+        printNumpy();
+        printTotalsReference();
+    });
 }

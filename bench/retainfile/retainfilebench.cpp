@@ -6,6 +6,7 @@
 
 #include "blockengine.h"
 #include "filestorage.h"
+#include "mediantime.h"
 #include "mempool.h"
 #include "runtimedata.h"
 
@@ -49,19 +50,6 @@ bool layout(int n)
     return rntmAllocateInstances() == 0;
 }
 
-template <typename F>
-double medianNs(F run)
-{
-    std::vector<double> times;
-    for (int r = 0; r < Runs; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + Runs / 2, times.end());
-    return times[Runs / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,16 +72,16 @@ int main(int argc, char *argv[])
         data.setEngineeringDigest(QByteArray(16, '\x5a'));
         storage->removeFile(storage->retainFile());
         int failed = data.loadRetainFile() != 0;
-        const double load = medianNs([&] { failed += data.loadRetainFile() != 0; });
+        const double load = medianTime(Runs, [&] { failed += data.loadRetainFile() != 0; });
         const QString copy = storage->retainTempFile() + QStringLiteral(".floor");
-        const double floor = medianNs([&] {
+        const double floor = medianTime(Runs, [&] {
             QFile file(storage->retainFile());
             failed += !file.open(QIODevice::ReadOnly) || file.readAll().isEmpty();
             QFile::remove(copy);
             failed += !QFile::copy(storage->retainFile(), copy);
         });
         void *last = rntmInstance(n);
-        const double update = medianNs([&] { data.slotWriteRetainModbus(last); });
+        const double update = medianTime(Runs, [&] { data.slotWriteRetainModbus(last); });
         QFile::remove(copy);
         if (failed) {
             std::fprintf(stderr, "%d runs failed\n", failed);

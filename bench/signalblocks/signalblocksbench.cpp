@@ -9,6 +9,7 @@
 // last numpy's float32 sin per element over 1,000 and 10,000 values.
 
 #include "benchcounter.h"
+#include "benchmain.h"
 #include "benchruntime.h"
 #include "callgrindrun.h"
 #include "pythonpeer.h"
@@ -159,13 +160,5 @@ void printNumpyPeer()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--counted") == 0)
-        return countedRun();
-    printInstructionCounts(argv[0]);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printNumpyPeer();
-    return 0;
+    return runCountedOrBenchmarks(argc, argv, countedRun, printInstructionCounts, printNumpyPeer);
 }

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 std::vector<qlonglong> callgrindTotals(const char *self, int dumps)
@@ -31,4 +32,18 @@ std::vector<qlonglong> callgrindTotals(const char *self, int dumps)
                 totals[std::size_t(i)] = line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong();
     }
     return totals;
+}
+
+void printCallgrindCounts(const char *self, const std::vector<std::string> &names, int cycles, const char *per)
+{
+    const std::vector<qlonglong> totals = callgrindTotals(self, int(names.size()));
+    if (totals.empty())
+        return;
+    int width = 0;
+    for (const std::string &name : names)
+        width = std::max(width, int(name.size()));
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        std::printf("callgrind %-*s %8.1f instructions per %s\n", width, names[i].c_str(),
+                    totals[i] < 0 ? -1.0 : double(totals[i]) / cycles, per);
+    std::fflush(stdout);
 }

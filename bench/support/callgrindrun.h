@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 // Runs `self --counted` under callgrind; the total instructions of each of
@@ -28,4 +30,16 @@ void callgrindCount(int cycles, Step step, const char *name = nullptr)
     } else {
         CALLGRIND_DUMP_STATS;
     }
+}
+
+// callgrindTotals() for one dump a name, printed a line each as "callgrind
+// <name> <n> instructions per <per>", n the dump's total over `cycles` (-1
+// where it is missing), the names padded to the longest.
+void printCallgrindCounts(const char *self, const std::vector<std::string> &names, int cycles,
+                          const char *per = "cycle");
+
+template <std::size_t N>
+void printCallgrindCounts(const char *self, const char *const (&names)[N], int cycles, const char *per = "cycle")
+{
+    printCallgrindCounts(self, std::vector<std::string>(names, names + N), cycles, per);
 }

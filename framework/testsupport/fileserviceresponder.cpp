@@ -129,7 +129,7 @@ Modbus2Data FileServiceResponder::handle(Modbus2Data &data)
             answer.addLong(int(f.time));
             answer.addLong(f.bytes.size());
             answer.addShort(f.attributes);
-            answer.addShort(f.name.toUtf8().size());
+            answer.addShort(f.name.size()); // in characters, as the device counts
         }
         break;
     case 514:
@@ -138,11 +138,11 @@ Modbus2Data FileServiceResponder::handle(Modbus2Data &data)
         break;
     case 515:
         directories.append(data.getText(-1));
-        answer.addShort(0);
+        answer.addShort(folderAndRemoveWord);
         break;
     case 516:
         removed.append(data.getText(-1));
-        answer.addShort(0);
+        answer.addShort(folderAndRemoveWord);
         break;
     case 518:
         answer.addShort(busyWord);

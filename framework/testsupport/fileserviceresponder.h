@@ -39,6 +39,7 @@ public:
     bool acceptAnonymous = false;  // a login with no user and no password passes
     int failNextLogins = 0;        // so many logins fail whatever they send
     int busyWord = 0;              // 518's answer
+    int folderAndRemoveWord = 0;   // 515's and 516's answer (0 done, 1 refused)
     quint32 volumeValue1 = 3;      // 523: the first value of the volume answer
     QList<int> pages;              // 519: in the order selected
     QList<int> erasedPages;        // 521: in the order erased

@@ -30,7 +30,17 @@ public:
     }
     int readProgramRegisters(int, int count, QByteArray &answer) override { return fill(count, answer); }
     int writeProgramRegisters(int, const QByteArray &) override { return status; }
-    BlockSystemArea *systemArea() override { return &area; }
+    int systemWord(int byteOffset) override
+    {
+        quint16 word;
+        std::memcpy(&word, reinterpret_cast<const char *>(&area) + byteOffset, 2);
+        return word;
+    }
+    void setSystemWord(int byteOffset, int value) override
+    {
+        const quint16 word = quint16(value);
+        std::memcpy(reinterpret_cast<char *>(&area) + byteOffset, &word, 2);
+    }
 
     int fill(int count, QByteArray &answer)
     {

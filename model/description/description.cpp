@@ -244,6 +244,22 @@ QStringList Description::identList(int type, const QString &direction,
     return idents;
 }
 
+int Description::pinNumber(int type, const QString &direction, const QString &dataType, int index) const
+{
+    const Block *b = block(type);
+    if (!b || index < 0)
+        return -1;
+    const QVariantList &rows = direction == QLatin1String("input") ? b->input : b->output;
+    const bool wantBool = dataType == QLatin1String("bool");
+    int seen = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const bool isBool = rows.at(i).toMap().value(QStringLiteral("DataType")).toString() == QLatin1String("bool");
+        if (isBool == wantBool && seen++ == index)
+            return i;
+    }
+    return -1;
+}
+
 int Description::maxInstanceCount(int type) const
 {
     const Block *b = block(type);

@@ -67,6 +67,10 @@ public:
     // Pin identifiers of a type in pin order; direction "input"/"output",
     // dataType "bool"/"float".
     QStringList identList(int type, const QString &direction, const QString &dataType) const;
+    // The runtime's pin number of the editor's pin `index` of one kind: the
+    // row's place among all of the type's inputs (outputs), bool and float
+    // mixed, in catalog order; -1 when there is no such pin.
+    int pinNumber(int type, const QString &direction, const QString &dataType, int index) const;
     int maxInstanceCount(int type) const;
     QString typeName(int type) const;
     QString typeNameShort(int type) const;

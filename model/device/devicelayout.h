@@ -44,10 +44,13 @@ constexpr int FormatFloat = 2;
 enum Opcode {
     OpReset = 6101,
     OpCreatePool = 6102,
+    OpAddInstance = 6103,
     OpInstancesDone = 6104,
+    OpConnect = 6105,
     OpClearMap = 6106,
     OpCreateMap = 6107,
     OpSetMapEntry = 6108,
+    OpInitValues = 6110,
     OpSetValues = 6112,
     OpGetValues = 6113,
     OpEngineeringEnd = 6199,

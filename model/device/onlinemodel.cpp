@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QtEndian>
 
@@ -86,13 +87,20 @@ OnlineModel::OnlineModel(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<PlotConfig *>("PlotConfig*");
-    m_onlineFileName = QDir::temp().filePath(
-        QStringLiteral("zeb-online-%1-%2.csv").arg(QCoreApplication::applicationPid()).arg(quintptr(this), 0, 16));
+    // Made here under a name nobody can guess, for the owner only: a name
+    // known in advance could be planted in the shared temporary folder as a
+    // link, and each cycle would append through it.
+    QTemporaryFile file(QDir::temp().filePath(
+        QStringLiteral("zeb-online-%1-XXXXXX.csv").arg(QCoreApplication::applicationPid())));
+    file.setAutoRemove(false);
+    if (file.open())
+        m_onlineFileName = file.fileName();
 }
 
 OnlineModel::~OnlineModel()
 {
-    QFile::remove(m_onlineFileName);
+    if (!m_onlineFileName.isEmpty())
+        QFile::remove(m_onlineFileName);
 }
 
 bool OnlineModel::addRecord(const QString &ident, const QString &name)
@@ -287,7 +295,8 @@ int OnlineModel::cycle()
     }
     for (const Record &record : qAsConst(m_records))
         line.append(QString(record.value).replace(QLatin1Char('.'), QLatin1Char(',')));
-    appendLine(m_onlineFileName, line.join(QLatin1Char(';')), true);
+    if (!m_onlineFileName.isEmpty())
+        appendLine(m_onlineFileName, line.join(QLatin1Char(';')), true);
     if (m_recording && !appendLine(recordingFileName, line.join(QLatin1Char(';')), true))
         m_recording = false;
     m_plot.appendData(double(now.toMSecsSinceEpoch()), samples);
@@ -332,7 +341,10 @@ QString OnlineModel::csvHeader() const
 {
     QStringList names{QStringLiteral("Zeit")};
     for (const Record &record : m_records)
-        names.append(QString(record.name).replace(QLatin1Char(';'), QLatin1Char(',')));
+        names.append(QString(record.name)
+                         .replace(QLatin1Char(';'), QLatin1Char(','))
+                         .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                         .replace(QLatin1Char('\n'), QLatin1Char(' ')));
     return names.join(QLatin1Char(';'));
 }
 

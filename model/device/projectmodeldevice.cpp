@@ -6,6 +6,7 @@
 #include "debugmodel.h"
 #include "devicelayout.h"
 #include "devicelink.h"
+#include "devicecompiler.h"
 #include "deviceproject.h"
 #include "devicesession.h"
 #include "deviceinstances.h"
@@ -71,9 +72,12 @@ void ProjectModel::setToolInfo(const QByteArray &info)
 
 DeviceProject ProjectModel::deviceProject() const
 {
-    // The program's own streams come from the compiler; until then the
-    // device gets the empty project's.
+    // A project the compiler refuses compares as the empty one; a download
+    // refuses it with the compiler's message.
     DeviceProject project = DeviceProject::empty();
+    DeviceCompiler compiler(runtimeTypes());
+    if (compiler.compile(*this, DeviceCompiler::Device))
+        project = compiler.project();
     project.toolInfo = m_toolInfo;
     return project;
 }
@@ -99,6 +103,7 @@ int ProjectModel::download(int target, const QString &address, int port, bool te
     if (m_downloadActive)
         return -1;
     m_downloadActive = true;
+    m_error.clear();
     int result = 0;
     // "Simulation (extern)" (target 2) keeps its project in its own slot.
     const int slot = target == 2 ? 2 : 1;
@@ -106,8 +111,15 @@ int ProjectModel::download(int target, const QString &address, int port, bool te
     const QString container = folder.filePath(QStringLiteral("%1.tmp.qdf").arg(slot));
     const QString project = folder.filePath(QStringLiteral("%1.cpf").arg(slot));
     QString error;
-    const DeviceProject streams = deviceProject();
-    if (!folder.isValid() || !streams.write(container, &error)) {
+    DeviceProject streams;
+    // Targets 1 and 2 are the simulated device, which runs only its own
+    // block libraries.
+    if (!compileDeviceProject(target == 1 || target == 2, &streams)) {
+        result = -2;
+    } else if (!folder.isValid()) {
+        m_error = tr("Der temporäre Ordner %1 kann nicht angelegt werden.").arg(QDir::tempPath());
+        result = -2;
+    } else if (!streams.write(container, &error)) {
         m_error = error;
         result = -2;
     }

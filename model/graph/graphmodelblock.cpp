@@ -1,5 +1,10 @@
 #include "graphmodelblock.h"
 
+#include "simulation.h"
+
+#include <QMap>
+#include <QVariantMap>
+
 #include "description.h"
 #include "graphmodelline.h"
 
@@ -138,16 +143,85 @@ void GraphModelBlock::updateUserBlockConnections()
 
 // The simulation host serves only the catalogs so far: there is no instance
 // to hand values to or to read them from, and the entries stay as they are.
+namespace {
+
+// The device's test instance holds this block's type.
+bool selectTestInstance(const GraphModelBlock *block)
+{
+    if (!block->simulation || block->type <= 0 || block->type >= 10000)
+        return false;
+    if (block->simulation->toolBlock() != block->type)
+        block->simulation->setToolBlock(block->type);
+    return block->simulation->isStarted();
+}
+
+// A value in the runtime's own type: the catalog's "bool" and "header" are
+// none of the runtime's and would shift every later index.
+QVariantMap valueMap(const DescriptionEntry &entry, const QVariantList &info, int targetIndex)
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("value"), entry.value.toString());
+    map.insert(QStringLiteral("dataType"), info.value(targetIndex).toMap().value(QStringLiteral("dataType")));
+    return map;
+}
+
+} // namespace
+
 void GraphModelBlock::setSimulationValue(const DescriptionEntry &entry, int targetIndex)
 {
-    Q_UNUSED(entry)
-    Q_UNUSED(targetIndex)
+    if (targetIndex < 0 || !selectTestInstance(this))
+        return;
+    const QVariantList info = simulation->readValueInfo();
+    if (targetIndex < info.size())
+        simulation->setValueMap(targetIndex, valueMap(entry, info, targetIndex));
 }
 
 void GraphModelBlock::setAllSimulationValues()
 {
+    if (!selectTestInstance(this))
+        return;
+    const QVariantList info = simulation->readValueInfo();
+    QMap<int, const DescriptionEntry *> bySlot;
+    for (const DescriptionEntry &entry : parameter.valueList) {
+        if (entry.targetIndex >= 0 && entry.targetIndex < info.size() && entry.dataType != QLatin1String("header"))
+            bySlot.insert(entry.targetIndex, &entry);
+    }
+    // The values go from index 0 on, one after the other.
+    QVariantList values;
+    for (auto it = bySlot.constBegin(); it != bySlot.constEnd() && it.key() == values.size(); ++it)
+        values.append(valueMap(*it.value(), info, it.key()));
+    simulation->setValueMaps(values);
 }
 
 void GraphModelBlock::getAllSimulationValues()
 {
+    if (!selectTestInstance(this))
+        return;
+    const QVariantList info = simulation->readValueInfo();
+    for (DescriptionEntry &entry : parameter.valueList) {
+        if (entry.targetIndex < 0 || entry.targetIndex >= info.size() || entry.dataType == QLatin1String("header"))
+            continue;
+        const QVariantMap map = info.at(entry.targetIndex).toMap();
+        entry.visible = !map.value(QStringLiteral("isHidden")).toBool();
+        entry.editable = !map.value(QStringLiteral("readOnly")).toBool();
+        entry.canOff = map.value(QStringLiteral("canOff")).toBool();
+        entry.decimals = map.value(QStringLiteral("decimals")).toInt();
+        if (map.contains(QStringLiteral("enumMap"))) {
+            // Until the device has its text library the items have no
+            // texts; the catalog's then stay.
+            QStringList items;
+            bool named = true;
+            for (const QVariant &item : map.value(QStringLiteral("enumMap")).toList()) {
+                const QString text = item.toMap().value(QStringLiteral("text")).toString();
+                named = named && !text.isEmpty();
+                items.append(QStringLiteral("%1=%2").arg(item.toMap().value(QStringLiteral("value")).toInt()).arg(text));
+            }
+            if (named && !items.isEmpty())
+                entry.range = items.join(QLatin1Char(';'));
+        } else if (map.contains(QStringLiteral("minValue"))) {
+            entry.range = QStringLiteral("%1;%2").arg(map.value(QStringLiteral("minValue")).toString(),
+                                                      map.value(QStringLiteral("maxValue")).toString());
+        }
+        entry.value = map.value(QStringLiteral("value"));
+    }
 }

@@ -3,8 +3,11 @@
 #include "descriptionplugin.h"
 #include "qoxfile.h"
 
+#include "../runtime/engine/isimruntime.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QSettings>
 
 struct Simulation::TextLibrary
@@ -22,6 +25,11 @@ Simulation::Simulation(QObject *parent)
 
 Simulation::~Simulation()
 {
+    // The device's threads end here; the object itself is never deleted
+    // (its interface has no destructor) and the library stays loaded.
+    if (m_runtime)
+        m_runtime->shutdown();
+    delete m_runtimeLibrary;
     qDeleteAll(m_libraries);
 }
 
@@ -46,7 +54,10 @@ void Simulation::loadConfiguredLibraries()
 int Simulation::loadTextLibraries(const QStringList &names, const QString &pluginFolder)
 {
     int loaded = 0;
+    m_pluginFolder = pluginFolder;
     for (const QString &name : names) {
+        if (!name.isEmpty() && !m_blockLibraryNames.contains(name))
+            m_blockLibraryNames.append(name);
         if (name.isEmpty())
             continue;
         auto library = new TextLibrary;
@@ -145,4 +156,120 @@ void Simulation::setLanguage(const QString &language)
 {
     m_language = language.toLower();
     initAll(m_language);
+}
+
+// ---- the simulated device --------------------------------------------------
+
+void Simulation::log(const QString &text)
+{
+    emit appendLogFile(text);
+    QObject *app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfMethod("appendLogFile(QString)") >= 0)
+        QMetaObject::invokeMethod(app, "appendLogFile", Qt::AutoConnection, Q_ARG(QString, text));
+}
+
+bool Simulation::start()
+{
+    if (m_startTried)
+        return m_runtime != nullptr;
+    m_startTried = true;
+    const QString file = m_runtimeFile.isEmpty()
+                             ? QCoreApplication::applicationDirPath() + QStringLiteral("/libSimRuntime.so")
+                             : m_runtimeFile;
+    auto *library = new QLibrary(file);
+    using Create = ISimRuntime *(*)();
+    Create create = nullptr;
+    if (library->load())
+        create = reinterpret_cast<Create>(library->resolve("createSimRuntimeObject"));
+    ISimRuntime *runtime = create ? create() : nullptr;
+    if (!runtime) {
+        log(QStringLiteral("### Simulation: no simulated device (%1): %2").arg(file, library->errorString()));
+        delete library;
+        return false;
+    }
+    m_runtimeLibrary = library;
+    m_runtime = runtime;
+    // Identity 1 (the simulation's ports), display hidden.
+    m_runtime->init(1, nullptr, true);
+    // The device's load errors (its block libraries among them) go to the
+    // tool's log as well; errorMessages() lists them with the catalogs'.
+    for (const QString &error : m_runtime->errorMessages())
+        log(error);
+    if (m_toolBlock > 0 && m_toolBlock < 10000)
+        m_runtime->selectBlockType(m_toolBlock);
+    return true;
+}
+
+QStringList Simulation::errorMessages() const
+{
+    QStringList messages = m_errors;
+    if (m_runtime)
+        messages += m_runtime->errorMessages();
+    return messages;
+}
+
+void Simulation::setToolBlock(int type)
+{
+    m_toolBlock = type;
+    if (type > 0 && type < 10000 && ready())
+        m_runtime->selectBlockType(type);
+}
+
+void Simulation::setValueMap(int index, const QVariantMap &value)
+{
+    if (ready())
+        m_runtime->setValueMap(index, value);
+}
+
+void Simulation::setValueMaps(const QVariantList &values)
+{
+    if (ready())
+        m_runtime->setValueMaps(values);
+}
+
+QVariantList Simulation::readValueInfo()
+{
+    QVariantList info;
+    if (ready())
+        m_runtime->readValueInfo(info);
+    return info;
+}
+
+bool Simulation::getActiveFlag()
+{
+    return ready() && m_runtime->isRunning();
+}
+
+void Simulation::setActiveFlag(bool active)
+{
+    if (ready())
+        m_runtime->setRunning(active);
+}
+
+qint64 Simulation::getActiveTime()
+{
+    return ready() ? m_runtime->runTime() : 0;
+}
+
+int Simulation::getTimeLimit()
+{
+    return ready() ? m_runtime->runLimit() : 0;
+}
+
+void Simulation::setTimeLimit(int ms)
+{
+    if (ready())
+        m_runtime->setRunLimit(ms);
+}
+
+void Simulation::setInterval(int ms)
+{
+    if (ready())
+        m_runtime->setCycleTime(ms);
+}
+
+void Simulation::resetEngineering()
+{
+    if (ready())
+        m_runtime->resetEngineering();
 }

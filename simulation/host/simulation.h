@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QVector>
+
+class ISimRuntime;
+class QLibrary;
 
 // Host of the simulated device. Until the device runtime exists it serves
 // the block catalogs: it loads the description libraries named in the tool
@@ -23,6 +28,11 @@ public:
     // libraries could be used.
     int loadTextLibraries(const QStringList &names, const QString &pluginFolder);
 
+    // The block libraries named to the loads above, and their folder: the
+    // simulated device runs the same names.
+    QStringList blockLibraryNames() const { return m_blockLibraryNames; }
+    QString pluginFolder() const { return m_pluginFolder; }
+
     int databaseCount() const;
     // Library-list lines in a language (0 German, 1 English).
     QStringList getLibraryList(int database, int language) const;
@@ -37,12 +47,44 @@ public:
     void setLanguage(const QString &language);
     QString language() const { return m_language; }
 
-    QStringList errorMessages() const { return m_errors; }
+    // Load errors of the catalogs, then the simulated device's error list.
+    QStringList errorMessages() const;
 
-    // The block type whose parameters the editor shows. The simulated device
-    // comes later; until then only the type is kept.
-    void setToolBlock(int type) { m_toolBlock = type; }
+    // Loads the simulated device (SimRuntime from the program folder, or the
+    // file set below) and starts it once: true when it runs. Without it the
+    // host stays text-only and says so once in the tool's log. Every call
+    // below that needs the device starts it.
+    bool start();
+    bool isStarted() const { return m_runtime != nullptr; }
+    // Whether the calls below start the device when it is not running yet;
+    // off for hosts that tests and tools make, so that they never start a
+    // device (ports, files) they did not ask for.
+    void setAutoStart(bool on) { m_autoStart = on; }
+    // The library file to load instead of the program folder's (tools, tests).
+    void setRuntimeLibrary(const QString &fileName) { m_runtimeFile = fileName; }
+    ISimRuntime *runtime() const { return m_runtime; }
+
+    // The block type whose values the editor shows: the device's test
+    // instance takes it (types from 10000 on are the project's own).
+    void setToolBlock(int type);
     int toolBlock() const { return m_toolBlock; }
+    // The test instance's values: one or all from index 0, and their
+    // descriptions ("dataType", "value", "readOnly", "canOff", "isHidden",
+    // "decimals", "minValue", "maxValue", "enumMap").
+    void setValueMap(int index, const QVariantMap &value);
+    void setValueMaps(const QVariantList &values);
+    QVariantList readValueInfo();
+
+    bool getActiveFlag();
+    void setActiveFlag(bool active);
+    qint64 getActiveTime();
+    int getTimeLimit();
+    void setTimeLimit(int ms);
+    void setInterval(int ms);
+    void resetEngineering();
+
+signals:
+    void appendLogFile(const QString &text);
 
 private:
     struct TextLibrary;
@@ -51,6 +93,15 @@ private:
 
     QVector<TextLibrary *> m_libraries;
     QStringList m_errors;
+    QStringList m_blockLibraryNames;
+    QString m_pluginFolder;
     QString m_language = QStringLiteral("de");
     int m_toolBlock = 0;
+    bool m_startTried = false;
+    bool m_autoStart = false;
+    bool ready() { return m_runtime || (m_autoStart && start()); }
+    QString m_runtimeFile;
+    QLibrary *m_runtimeLibrary = nullptr;
+    ISimRuntime *m_runtime = nullptr;
+    void log(const QString &text);
 };

@@ -196,6 +196,8 @@ private slots:
         GraphModelBlock *forceA = add(root, 953, 3);
         GraphModelBlock *force8 = add(root, 955, 4);
         DebugModel *debug = model.debugModel();
+        // The device holds this project.
+        serveDigest(model.deviceProject().digest());
         QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
         QCOMPARE(debug->update(model.graphModel(), 2, address(), 502), 0);
         const QList<QList<quint16>> expected{{6106, 1, 0},
@@ -250,6 +252,8 @@ private slots:
         constant->parameter.value("value").value = QStringLiteral("-2");
         QVERIFY(model.downloadParameter(constant) != 0);
         QVERIFY(device.writesAt(DeviceLayout::ProgramRegister).isEmpty());
+        // The device holds this project.
+        serveDigest(model.deviceProject().digest());
         QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
         QCOMPARE(model.debugModel()->update(model.graphModel(), 2, address(), 502), 0);
         device.clearRequests();
@@ -280,6 +284,8 @@ private slots:
         DebugModel *debug = model.debugModel();
         QSignalSpy stopped(debug, &DebugModel::vm480Stopped);
         QSignalSpy changed(debug, &DebugModel::vm480PageChanged);
+        // The device holds this project.
+        serveDigest(model.deviceProject().digest());
         QCOMPARE(model.compareDeviceHashValue(2, address(), 502), 0);
         QCOMPARE(debug->update(model.graphModel(), 2, address(), 502), 0);
         for (int tick = 0; tick < 4; ++tick)
@@ -505,7 +511,9 @@ private slots:
         OnlineModel *online = model.onlineModel();
         const QString value = constant->uuid.toString() + QStringLiteral(";p#value");
         const QString mode = constant->uuid.toString() + QStringLiteral(";p#mode");
-        QVERIFY(online->addRecord(value, QStringLiteral("Wert; c1")));
+        // A name is outside input (a project file, the table): neither its ';'
+        // nor a line break may split the CSV's header.
+        QVERIFY(online->addRecord(value, QStringLiteral("Wert; c1\r\nneu")));
         QVERIFY(online->addRecord(mode, QStringLiteral("Modus")));
         QVERIFY(!online->addRecord(mode, QStringLiteral("Modus")));
         QVERIFY(online->addRecord(QStringLiteral("{00000000-0000-0000-0000-000000000001};p#value"), QStringLiteral("weg")));
@@ -538,7 +546,7 @@ private slots:
         QFile file(online->recordingFileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split('\n');
-        QCOMPARE(lines.first(), QStringLiteral("Zeit;Wert, c1;Modus;weg"));
+        QCOMPARE(lines.first(), QStringLiteral("Zeit;Wert, c1  neu;Modus;weg"));
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3};1,5;7;$"))
                     .match(lines.last()).hasMatch());
         QVERIFY(QFile::exists(online->onlineFileName()));
@@ -557,6 +565,28 @@ private slots:
 
     // The online screen's edits: values dropped on the table, a name
     // changed, rows removed, a row selected; the trend follows the rows.
+    // The session's file of online values lives in the shared temporary
+    // folder: it is there from the start under a name nobody can guess,
+    // for its owner only, so no link planted beforehand is written through.
+    void onlineFileIsPrivate()
+    {
+        QString first;
+        {
+            ProjectModel model(static_cast<Simulation *>(nullptr));
+            ProjectModel other(static_cast<Simulation *>(nullptr));
+            first = model.onlineModel()->onlineFileName();
+            const QFileInfo info(first);
+            QVERIFY(info.isFile());
+            QVERIFY(!info.isSymLink());
+            QCOMPARE(info.size(), qint64(0));
+            QCOMPARE(info.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+            QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                     QFile::Permissions());
+            QVERIFY(other.onlineModel()->onlineFileName() != first);
+        }
+        QVERIFY(!QFileInfo::exists(first));
+    }
+
     void onlineScreenEdits()
     {
         OnlineModel online;
@@ -640,6 +670,61 @@ private slots:
         }
         QCOMPARE(constant->parameter.value("mode").value.toString(), QStringLiteral("0"));
         QVERIFY(answerer.boxes().isEmpty());
+    }
+
+    // A value typed into the table that is no number would reach the
+    // device as 0: OK refuses it with a box and sends nothing; the dialog
+    // stays open for a number.
+    void deviceParameterDialogRefusesNoNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << QStringLiteral("abc");
+        QTest::newRow("decimal comma") << QStringLiteral("1,5");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("not a number") << QStringLiteral("nan");
+        QTest::newRow("infinite") << QStringLiteral("inf");
+        QTest::newRow("overflow") << QStringLiteral("1e999");
+    }
+
+    void deviceParameterDialogRefusesNoNumber()
+    {
+        QFETCH(QString, typed);
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        add(model.rootBlock(), 951, 1);
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 2;
+        constant->parameter.value("mode").editable = true;
+        values.clear();
+        QByteArray floatBytes;
+        for (quint16 word : floatWords(7.25f))
+            floatBytes += QByteArray(1, char(word >> 8)) + QByteArray(1, char(word & 0xFF));
+        values.insert({2, 0, 0}, floatBytes);
+        values.insert({2, 0, 1}, QByteArray("\x00\x03", 2));
+        DeviceLink::globalInstance()->setConnection(2, address(), 502);
+        device.clearRequests();
+        DialogAnswerer answerer;
+        bool sentBeforeNumber = true;
+        bool stillOpen = false;
+        answerer.queueButton(QMessageBox::Ok);
+        answerer.queueDialog([&, typed](QDialog *dialog) {
+            auto table = dialog->findChild<QTableWidget *>(QStringLiteral("parameterTable"));
+            table->item(1, 2)->setText(typed);
+            dialog->accept();
+            stillOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+            sentBeforeNumber = !records(device).isEmpty();
+            table->item(1, 2)->setText(QStringLiteral("5"));
+            return int(QDialog::Accepted);
+        });
+        VmParaDatDialog dialog(nullptr, &model);
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(stillOpen);
+        QVERIFY(!sentBeforeNumber);
+        QCOMPARE(answerer.boxes(),
+                 QStringList{QStringLiteral("Geräteparameter|Der Wert \"%1\" von %2 ist keine Zahl.")
+                                 .arg(typed, constant->parameter.value("mode").name)});
+        QCOMPARE(records(device), (QList<QList<quint16>>{{6112, 4, 2, 0, 1, 5}}));
     }
 
     // The project onto a stick: both files in ZEBEngFiles; a folder of

@@ -313,6 +313,10 @@ bool MainApp::init()
         for (const QString &error : simulation->errorMessages())
             logFile->append(error);
         logFile->append(QStringLiteral("%1 block catalogs loaded").arg(simulation->databaseCount()));
+        // The simulated device runs beside the editor from the start.
+        connect(simulation, &Simulation::appendLogFile, logFile, &LogFile::append);
+        simulation->setAutoStart(true);
+        simulation->start();
     }
 
     DeviceLink::globalInstance();

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -208,7 +209,10 @@ void MainWindowUI::on_actionDataToDevice_triggered()
     startDebug(false);
     startOnline(false);
     setToolInfo();
-    model->download(commTarget, commAddress, commPort, false);
+    // The transfer shows its own result; a project that could not be
+    // prepared for it would otherwise end without a word.
+    if (model->download(commTarget, commAddress, commPort, false) != 0 && !model->errorString().isEmpty())
+        QMessageBox::warning(this, tr("Download"), model->errorString());
 }
 
 void MainWindowUI::on_actionRestart_triggered()
@@ -478,4 +482,12 @@ void MainWindowUI::startRecorder(bool on)
 {
     if (model)
         model->onlineModel()->startRecorder(on);
+}
+
+// The online display's values of this session are not kept past it.
+void MainWindowUI::removeOnlineFile()
+{
+    OnlineModel *online = model ? model->onlineModel() : nullptr;
+    if (online && !online->onlineFileName().isEmpty())
+        QFile::remove(online->onlineFileName());
 }

@@ -874,6 +874,7 @@ void MainWindowUI::closeEvent(QCloseEvent *event)
         projectAnalysisDialog->close();
     startDebug(false);
     startOnline(false);
+    removeOnlineFile();
     event->accept();
     QoxWidget::saveWindowSettings(this, QString(), false);
 }

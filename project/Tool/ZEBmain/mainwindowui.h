@@ -169,6 +169,7 @@ private:
     bool saveBeforeTransfer(const QString &title);
     void connectDebugModel();
     void connectOnlineModel();
+    void removeOnlineFile();
 
     Ui_MainWindowUI *ui;
     ProjectModel *model = nullptr;

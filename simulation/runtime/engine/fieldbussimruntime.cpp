@@ -1,6 +1,7 @@
 #include "fieldbussimruntime.h"
 
 #include "fieldbussimulationdata.h"
+#include "modbuslocalserver.h"
 #include "runtimelog.h"
 
 #include <QCoreApplication>
@@ -13,10 +14,10 @@ constexpr int MaxReadCount = 0xFFFF;
 
 struct FieldbusSimRuntime::Private
 {
-    // The local server that answers the fieldbus client joins here with the
-    // older server family; until then the requests come in through
-    // handleRequest alone.
     FieldbusSimulationData *data = nullptr;
+    // Serves in its own thread and hands every request to this object's
+    // thread, waiting for the answer.
+    ModbusLocalServer *server = nullptr;
     QString serverName;
 };
 
@@ -27,6 +28,8 @@ FieldbusSimRuntime::FieldbusSimRuntime(QObject *parent)
 
 FieldbusSimRuntime::~FieldbusSimRuntime()
 {
+    // Its thread ends first; a request waiting for an answer ends refused.
+    delete d->server;
     delete d->data;
     delete d;
 }
@@ -39,6 +42,38 @@ void FieldbusSimRuntime::start()
     d->serverName = QStringLiteral("ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid());
     RuntimeLog::connectAppendLogFile(this);
     emit appendLogFile(QStringLiteral("FieldbusSimRuntime::start ") + d->serverName);
+    d->server = new ModbusLocalServer;
+    if (!d->server->listen(d->serverName, 0))
+        emit appendLogFile(QStringLiteral("### FieldbusSimRuntime: cannot listen on ") + d->serverName);
+    d->server->setThreadedMode(true);
+    connect(d->server, &ModbusServer::requestRead, this, &FieldbusSimRuntime::slotRequestRead,
+            Qt::QueuedConnection);
+    connect(d->server, &ModbusServer::requestWrite, this, &FieldbusSimRuntime::slotRequestWrite,
+            Qt::QueuedConnection);
+    connect(d->server, &ModbusServer::requestReadWrite, this, &FieldbusSimRuntime::slotRequestReadWrite,
+            Qt::QueuedConnection);
+}
+
+ModbusLocalServer *FieldbusSimRuntime::server() const { return d->server; }
+
+void FieldbusSimRuntime::slotRequestRead(ModbusServer *sender, int readAddress, int readCount)
+{
+    const Answer a = handleRequest(sender->unitId(), {Request::Read, readAddress, readCount, 0, QByteArray()});
+    sender->answerRead(a.status, ModbusData(a.data));
+}
+
+void FieldbusSimRuntime::slotRequestWrite(ModbusServer *sender, int writeAddress, QByteArray writeArray)
+{
+    const Answer a = handleRequest(sender->unitId(), {Request::Write, 0, 0, writeAddress, writeArray});
+    sender->answerWrite(a.status);
+}
+
+void FieldbusSimRuntime::slotRequestReadWrite(ModbusServer *sender, int readAddress, int readCount,
+                                              int writeAddress, QByteArray writeArray)
+{
+    const Answer a =
+        handleRequest(sender->unitId(), {Request::ReadWrite, readAddress, readCount, writeAddress, writeArray});
+    sender->answerRead(a.status, ModbusData(a.data));
 }
 
 QString FieldbusSimRuntime::serverName() const { return d->serverName; }

@@ -9,6 +9,8 @@
 #include <QString>
 
 class FieldbusSimulationData;
+class ModbusLocalServer;
+class ModbusServer;
 class TableItemModel;
 
 class FieldbusSimRuntime : public QObject
@@ -45,8 +47,11 @@ public:
     explicit FieldbusSimRuntime(QObject *parent = nullptr);
     ~FieldbusSimRuntime() override;
 
-    // Creates the module model and its tables (once).
+    // Creates the module model and its tables and listens on the field
+    // server's name (once).
     void start();
+    // The field server (threaded mode); null before start.
+    ModbusLocalServer *server() const;
     // "ZK207_FieldServer#" and the process id; empty before start.
     QString serverName() const;
 
@@ -64,6 +69,11 @@ signals:
 
 public slots:
     void slotConfigChanged();
+    // The field server's requests, answered through it exactly once.
+    void slotRequestRead(ModbusServer *sender, int readAddress, int readCount);
+    void slotRequestWrite(ModbusServer *sender, int writeAddress, QByteArray writeArray);
+    void slotRequestReadWrite(ModbusServer *sender, int readAddress, int readCount, int writeAddress,
+                              QByteArray writeArray);
 
 private:
     struct Private;

@@ -1,10 +1,10 @@
 #include "hmiserverlink.h"
 
-#include "blockengine.h"
 #include "hardwareclient.h"
 #include "modbus2data.h"
 #include "prog3data.h"
 #include "runtimedata.h"
+#include "systemareawords.h"
 
 HmiServerLink::HmiServerLink(RuntimeData *runtimeData, Prog3Data *programData)
     : m_runtimeData(runtimeData)
@@ -55,13 +55,17 @@ int HmiServerLink::readWrite(int readAddress, int readCount, QByteArray &answer,
 }
 
 // The program data belongs to the runtime cycle and locks nothing itself:
-// the server thread reaches it only under the runtime data's lock.
+// the server thread reaches it only under the engine lock, and a lock not
+// had in time answers 1 as the runtime data's own operations do.
 int HmiServerLink::readProgramRegisters(int address, int count, QByteArray &answer)
 {
     if (!m_runtimeData || !m_programData)
         return 2;
+    if (!m_runtimeData->tryLockEngine())
+        return 1;
     Modbus2Data out;
-    const int status = m_runtimeData->withLock([&] { return m_programData->readRegisters(address, count, out); });
+    const int status = m_programData->readRegisters(address, count, out);
+    m_runtimeData->unlockEngine();
     answer = out;
     return status;
 }
@@ -70,11 +74,19 @@ int HmiServerLink::writeProgramRegisters(int address, const QByteArray &data)
 {
     if (!m_runtimeData || !m_programData)
         return 2;
-    const Modbus2Data in(data);
-    return m_runtimeData->withLock([&] { return m_programData->writeRegisters(address, in); });
+    if (!m_runtimeData->tryLockEngine())
+        return 1;
+    const int status = m_programData->writeRegisters(address, Modbus2Data(data));
+    m_runtimeData->unlockEngine();
+    return status;
 }
 
-BlockSystemArea *HmiServerLink::systemArea()
+int HmiServerLink::systemWord(int byteOffset)
 {
-    return rntmSystemArea();
+    return SystemAreaWords::read(byteOffset);
+}
+
+void HmiServerLink::setSystemWord(int byteOffset, int value)
+{
+    SystemAreaWords::write(byteOffset, quint16(value));
 }

@@ -6,8 +6,8 @@ class Prog3Data;
 class RuntimeData;
 
 // The display server's view of this runtime: the runtime data's registers
-// (which lock themselves), the program data under the runtime data's lock,
-// the hardware's board-inputs flag and the engine's system area.
+// (which lock themselves), the program data under the engine lock, the
+// hardware's board-inputs flag and the system area's shared words.
 class HmiServerLink : public HmiServerRuntime
 {
 public:
@@ -22,7 +22,8 @@ public:
                   const QByteArray &data) override;
     int readProgramRegisters(int address, int count, QByteArray &answer) override;
     int writeProgramRegisters(int address, const QByteArray &data) override;
-    BlockSystemArea *systemArea() override;
+    int systemWord(int byteOffset) override;
+    void setSystemWord(int byteOffset, int value) override;
 
 private:
     RuntimeData *m_runtimeData;

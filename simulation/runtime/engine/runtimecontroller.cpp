@@ -27,6 +27,7 @@
 #include "gprintf.h"
 #include "simulationports.h"
 #include "threadobject.h"
+#include "userserver.h"
 #include "zebcommonlib.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,8 @@ RuntimeController::~RuntimeController()
     delete d->fieldbusClient;
     delete d->runtimeData;
     delete d->blockLibraries;
+    // The device server reads the user server: it goes first.
+    d->deviceServer.reset();
     delete d->userServer;
     delete d->programData;
     {
@@ -129,6 +132,9 @@ void RuntimeController::init(int ident)
     d->rtuServer1 = std::make_unique<Modbus2RtuServer>();
     d->tcpServer1 = std::make_unique<Modbus2TcpServer>();
     d->tcpServer2 = std::make_unique<Modbus2TcpServer>();
+    d->fileServer = std::make_unique<Modbus2FileServer>();
+    d->deviceHandler = std::make_unique<DeviceDataHandler>();
+    d->userDataHandler = std::make_unique<UserDataHandler>();
     m_shared.store(d, std::memory_order_release);
     // The listen helper logs from step 7 on: connected before that, not in
     // step 14, so those lines reach the tool's log as well.
@@ -149,6 +155,7 @@ void RuntimeController::init(int ident)
     // with its part.
     d->programData = new Prog3Data;
     rntmSetProgramHooks(prog3ProgramWords, prog3ProgramText);
+    createUserServers();
     // 7.
     startToolServers();
     // 8. The display's server, with no parent: it runs in a thread of its
@@ -262,7 +269,9 @@ void RuntimeController::startRuntime()
         emit fieldbusClear();
         p.fieldbusClient->waitConfirm(5000);
     }
-    // 3. UserServer::clear comes with the user server.
+    // 3.
+    if (UserServer *users = userServer())
+        users->clear();
     if (Prog3Data *programs = programData())
         programs->clear();
     p.extensions.clearBlocks();
@@ -302,7 +311,11 @@ void RuntimeController::startRuntime()
     // 18.
     p.extensions.configure();
     p.extensions.writeOutputs();
-    // 19. UserServer::linkBlocks and setupRegisters come with the user server.
+    // 19.
+    if (UserServer *users = userServer()) {
+        users->linkBlocks();
+        users->setupRegisters();
+    }
     // 20.-21.
     emit fieldbusConfig();
     hardware->sync();
@@ -469,6 +482,9 @@ void RuntimeController::tick()
             runLoad();
         }
     }
+    // 10.-16. The blocks, the program data and the user registers run under
+    // the runtime data's lock, which the servers' engine calls take as well.
+    const auto engineLock = p.runtimeData ? p.runtimeData->holdLock() : nullptr;
     // 10.-11.
     Prog3Data *programs = programData();
     if (programs && p.programReloadPending.exchange(false))
@@ -539,7 +555,11 @@ void RuntimeController::boardAndExtensions()
         programs->pushProgramData();
         programs->pollBlocks();
     }
-    // 3. The user server's update comes with the user server.
+    // 3.
+    if (UserServer *users = userServer()) {
+        users->updateBlocks();
+        users->updateRegisters();
+    }
     // 4.
     p.extensions.readStatus();
     p.extensions.readInputs();
@@ -642,7 +662,7 @@ void RuntimeController::connectHmi(QObject *window)
 {
     if (!d || !window || !d->deviceHandler)
         return;
-    // DeviceDataHandler::connectHmi comes with the device handler.
+    d->deviceHandler->connectHmi(window);
 }
 
 void RuntimeController::registerBlock(void *instance, BlockRequest *request)
@@ -671,10 +691,13 @@ void RuntimeController::registerBlock(void *instance, BlockRequest *request)
     case 16:
     case 17:
     case 18:
+        if (UserServer *users = userServer())
+            users->registerBlock(instance, code, 0);
+        break;
     case 6:
     case 7:
-        // UserServer::registerBlock (key 0, or the second word for 6 and 7)
-        // comes with the user server.
+        if (UserServer *users = userServer())
+            users->registerBlock(instance, code, word);
         break;
     case 8:
     case 15:
@@ -755,12 +778,69 @@ void RuntimeController::startToolServers()
     const QString name = QStringLiteral("ToolServer%1").arg(QCoreApplication::applicationPid());
     if (!p.toolLocalServer->listen(name))
         emit appendLogFile(QStringLiteral("### listen error %1").arg(Modbus2LocalServer::serverPath(name)));
-    // The handler chains are filled by the file service and the device
-    // handler (addToolHandler, addRtuHandler); until then every request that
-    // passes the checks is answered with exception 2.
-    // Security::setFileServer, the device handler's data, the file service
-    // accounts and the device handler's signals come with their parts.
+    // The chains: the file service, then the device's registers; the serial
+    // ports serve the registers only.
+    addToolHandler(p.fileServer.get());
+    addToolHandler(p.deviceHandler.get());
+    Security::instance()->setFileServer(p.fileServer.get());
+    p.deviceHandler->setRuntimeData(p.runtimeData);
+    p.deviceHandler->setUserServer(userServer());
+    p.deviceHandler->setProg3Data(programData());
+    for (const FileServiceAccount &account : fileServiceAccounts())
+        p.fileServer->addUser(account.user, account.password, account.folder);
+    addRtuHandler(p.deviceHandler.get());
+    DeviceDataHandler *handler = p.deviceHandler.get();
+    connect(handler, &DeviceDataHandler::download, this, &RuntimeController::slotDownload);
+    connect(handler, &DeviceDataHandler::downloadProg3, this, &RuntimeController::slotDownloadProg3);
+    connect(handler, &DeviceDataHandler::loadParameter, this, &RuntimeController::slotLoadParameter);
+    // Only server A's connections are the tool's session: an outside master
+    // closing its connection on server B logs nobody out.
     connect(p.tcpServer1.get(), &Modbus2Server::disconnected, this, &RuntimeController::slotTcpDisconnected);
+    if (UserServer *users = userServer()) {
+        connect(users, &UserServer::openRtuPort, this, &RuntimeController::slotOpenRtuPort);
+        connect(users, &UserServer::closeRtuPort, this, &RuntimeController::slotCloseRtuPort);
+    }
+}
+
+void RuntimeController::createUserServers()
+{
+    RuntimeControllerPrivate &p = *d;
+    auto *users = new UserServer;
+    users->setRequestLookup(&rntmRequestFunction);
+    p.userServer = users;
+    p.userDataHandler->setUserServer(users);
+    p.userDataHandler->setRegisterReader(&rntmReadRegisters);
+    p.deviceServer = std::make_unique<DeviceServer>(p.runtimeData, users);
+    connect(p.deviceServer.get(), &DeviceServer::download, this, &RuntimeController::slotDownload, Qt::DirectConnection);
+    connect(p.deviceServer.get(), &DeviceServer::downloadProg3, this, &RuntimeController::slotDownloadProg3,
+            Qt::DirectConnection);
+    connect(p.deviceServer.get(), &DeviceServer::loadParameter, this, &RuntimeController::slotLoadParameter,
+            Qt::DirectConnection);
+}
+
+UserServer *RuntimeController::userServer() const
+{
+    return d ? static_cast<UserServer *>(d->userServer) : nullptr;
+}
+
+DeviceDataHandler *RuntimeController::deviceHandler() const
+{
+    return d ? d->deviceHandler.get() : nullptr;
+}
+
+Modbus2FileServer *RuntimeController::fileServer() const
+{
+    return d ? d->fileServer.get() : nullptr;
+}
+
+UserDataHandler *RuntimeController::userDataHandler() const
+{
+    return d ? d->userDataHandler.get() : nullptr;
+}
+
+DeviceServer *RuntimeController::deviceServer() const
+{
+    return d ? d->deviceServer.get() : nullptr;
 }
 
 Modbus2LocalServer *RuntimeController::toolLocalServer() const

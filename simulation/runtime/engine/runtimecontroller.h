@@ -12,8 +12,11 @@
 #include <atomic>
 
 class CycleMeasure;
+class DeviceDataHandler;
+class DeviceServer;
 class ExtensionLibraries;
 class FunctionblockLibraries;
+class Modbus2FileServer;
 class Modbus2LocalServer;
 class Modbus2RtuServer;
 class Modbus2ServerHandler;
@@ -27,6 +30,8 @@ class Prog3Data;
 class RuntimeData;
 class WatchdogClient;
 struct RuntimeControllerPrivate;
+class UserDataHandler;
+class UserServer;
 
 class RuntimeController : public QObject
 {
@@ -133,6 +138,14 @@ public:
     // addRtuHandler. The chains own nothing.
     void addToolHandler(Modbus2ServerHandler *handler);
     void addRtuHandler(Modbus2ServerHandler *handler);
+    // The servers' other parts (null before init): the user-side registers,
+    // the device's register map, the file service, the user registers' own
+    // handler (on no server) and the never-listening older device server.
+    UserServer *userServer() const;
+    DeviceDataHandler *deviceHandler() const;
+    Modbus2FileServer *fileServer() const;
+    UserDataHandler *userDataHandler() const;
+    DeviceServer *deviceServer() const;
 
     // The file service's accounts: user, password, home folder.
     struct FileServiceAccount {
@@ -180,6 +193,7 @@ private:
     void boardAndExtensions();
     void takeRunLimit();
     void startToolServers();
+    void createUserServers();
 
     // The runtime thread's record.
     RuntimeControllerPrivate *d = nullptr;

@@ -7,13 +7,17 @@
 
 #include "cyclemeasure.h"
 #include "cycletimer.h"
+#include "devicedatahandler.h"
+#include "deviceserver.h"
 #include "extensionlibraries.h"
+#include "modbus2fileserver.h"
 #include "modbus2localserver.h"
 #include "modbus2rtuserver.h"
 #include "modbus2tcpserver.h"
 #include "recorderringbuffer.h"
 #include "recordertrendbuffer.h"
 #include "tickdivider.h"
+#include "userdatahandler.h"
 #include "watchdogclient.h"
 
 #include <QByteArray>
@@ -75,8 +79,10 @@ struct RuntimeControllerPrivate
     std::unique_ptr<Modbus2RtuServer> rtuServer1;
     std::unique_ptr<Modbus2TcpServer> tcpServer1;
     std::unique_ptr<Modbus2TcpServer> tcpServer2;
-    std::unique_ptr<QObject> fileServer;      // Modbus2FileServer
-    std::unique_ptr<QObject> deviceHandler;   // DeviceDataHandler
+    std::unique_ptr<Modbus2FileServer> fileServer;
+    std::unique_ptr<DeviceDataHandler> deviceHandler;
+    // Made with the servers, attached to none of them.
+    std::unique_ptr<UserDataHandler> userDataHandler;
     WatchdogClient watchdogClient;
     CycleMeasure cycleMeasure;
     bool usbImportDone = false;
@@ -99,4 +105,6 @@ struct RuntimeControllerPrivate
     // Listen failures for the error list, held back until initRuntime has
     // decided whether the device starts from the default engineering.
     QStringList pendingListenErrors;
+    // The older family's device server: made and wired, never listening.
+    std::unique_ptr<DeviceServer> deviceServer;
 };

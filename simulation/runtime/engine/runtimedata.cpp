@@ -126,13 +126,22 @@ std::unique_ptr<QMutexLocker> RuntimeData::holdLock()
     return std::make_unique<QMutexLocker>(&d->lock);
 }
 
-int RuntimeData::withLock(const std::function<int()> &work)
+bool RuntimeData::tryLockEngine()
 {
-    if (!d->lock.tryLock(lockWaitMs()))
-        return 1;
-    const int result = work();
+    return d->lock.tryLock(lockWaitMs());
+}
+
+void RuntimeData::unlockEngine()
+{
     d->lock.unlock();
-    return result;
+}
+
+bool RuntimeData::isEngineLocked()
+{
+    if (!d->lock.tryLock())
+        return true;
+    d->lock.unlock();
+    return false;
 }
 
 void RuntimeData::setState(int state)

@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class Modbus2Data;
@@ -61,9 +60,12 @@ public:
 
     // Held for as long as the returned object lives (tests of the time-out).
     std::unique_ptr<class QMutexLocker> holdLock();
-    // work() under the lock, waited for as the register operations wait; 1
-    // when the lock was not had in time.
-    int withLock(const std::function<int()> &work);
+    // The same lock for callers that decline when it is not had within
+    // lockWaitMs(): true when taken, then unlockEngine() gives it back.
+    bool tryLockEngine();
+    void unlockEngine();
+    // Test hook: whether any thread holds the lock at this moment.
+    bool isEngineLocked();
 
     DeviceInfo_t deviceInfo() const;
     QTimer *deviceInfoTimer() const;

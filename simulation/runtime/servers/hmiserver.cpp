@@ -17,11 +17,6 @@ bool programRegister(int address)
     return address >= HmiServer::FirstProgramRegister && address <= HmiServer::LastProgramRegister;
 }
 
-quint16 *wordAt(BlockSystemArea *area, int offset)
-{
-    return reinterpret_cast<quint16 *>(reinterpret_cast<char *>(area) + offset);
-}
-
 } // namespace
 
 HmiServer::HmiServer(QObject *parent)
@@ -40,33 +35,18 @@ void HmiServer::setRuntime(std::unique_ptr<HmiServerRuntime> runtime)
     m_runtime = std::move(runtime);
 }
 
-// The engine thread writes these words between whole cycles without a lock;
-// a relaxed atomic 16-bit access keeps each word whole. The device register
-// map's helper for the same words takes this place once both exist.
-int HmiServer::systemWord(const BlockSystemArea *area, int offset)
-{
-    const quint16 *word = wordAt(const_cast<BlockSystemArea *>(area), offset);
-    return __atomic_load_n(word, __ATOMIC_RELAXED);
-}
-
-void HmiServer::setSystemWord(BlockSystemArea *area, int offset, int value)
-{
-    __atomic_store_n(wordAt(area, offset), quint16(value), __ATOMIC_RELAXED);
-}
-
 int HmiServer::slotRequestRead(int address, int count, ModbusData &answer)
 {
     if (!m_runtime)
         return 1;
     if (address == StatusRegister) {
         // Six words whatever the count: the display reads them as 246..251.
-        const BlockSystemArea *area = m_runtime->systemArea();
         answer.addShort(m_runtime->state());
         answer.addShort(0);
-        answer.addShort(area ? systemWord(area, offsetof(BlockSystemArea, exchange376)) : 0);
-        answer.addShort(area ? systemWord(area, offsetof(BlockSystemArea, exchange378)) : 0);
-        answer.addShort(area ? qint16(systemWord(area, offsetof(BlockSystemArea, exchange390))) : 0);
-        answer.addShort(area ? systemWord(area, offsetof(BlockSystemArea, exchange380)) : 0);
+        answer.addShort(m_runtime->systemWord(offsetof(BlockSystemArea, exchange376)));
+        answer.addShort(m_runtime->systemWord(offsetof(BlockSystemArea, exchange378)));
+        answer.addShort(qint16(m_runtime->systemWord(offsetof(BlockSystemArea, exchange390))));
+        answer.addShort(m_runtime->systemWord(offsetof(BlockSystemArea, exchange380)));
         return 0;
     }
     QByteArray bytes;
@@ -83,7 +63,6 @@ int HmiServer::slotRequestWrite(int address, ModbusData &data)
         return 1;
     // The first data word, signed, stored as 16 bits.
     const int word = data.getShort(0);
-    BlockSystemArea *area = m_runtime->systemArea();
     switch (address) {
     case StatusRegister:
         m_runtime->setState(word);
@@ -94,11 +73,9 @@ int HmiServer::slotRequestWrite(int address, ModbusData &data)
     case LevelRegister:
     case ScreenRegister:
     case LanguageRegister:
-        if (!area)
-            return 1;
-        setSystemWord(area,
-                      address == LevelRegister ? LevelOffset : address == ScreenRegister ? ScreenOffset : LanguageOffset,
-                      word);
+        m_runtime->setSystemWord(
+            address == LevelRegister ? LevelOffset : address == ScreenRegister ? ScreenOffset : LanguageOffset,
+            quint16(word));
         return 0;
     default:
         break;

@@ -5,7 +5,6 @@
 #include <memory>
 
 class HmiServerRuntime;
-struct BlockSystemArea;
 
 // The simulated display's way into the runtime (local socket "HmiServer" +
 // process id): the state and exchange words at 246..252, the program data's
@@ -26,12 +25,6 @@ public:
     int slotRequestWrite(int address, ModbusData &data) override;
     int slotRequestReadWrite(int readAddress, int readCount, ModbusData &answer, int writeAddress,
                              ModbusData &data) override;
-
-    // The words of the system area the display reads and writes. The engine
-    // thread uses them too: each is accessed as one whole 16-bit word.
-    // TODO(engine lock): one helper with the device register map's.
-    static int systemWord(const BlockSystemArea *area, int offset);
-    static void setSystemWord(BlockSystemArea *area, int offset, int value);
 
     static constexpr int StatusRegister = 246;
     static constexpr int BoardInputsRegister = 247;

@@ -6,8 +6,6 @@
 
 #include <QByteArray>
 
-struct BlockSystemArea;
-
 class HmiServerRuntime
 {
 public:
@@ -25,6 +23,9 @@ public:
     // The program data's registers 40000 and up.
     virtual int readProgramRegisters(int address, int count, QByteArray &answer) = 0;
     virtual int writeProgramRegisters(int address, const QByteArray &data) = 0;
-    // The area whose exchange words the display shares with the blocks.
-    virtual BlockSystemArea *systemArea() = 0;
+    // The system area's 16-bit words the display shares with the blocks
+    // (byte offsets); the engine thread uses them too, so each access is
+    // one whole word.
+    virtual int systemWord(int byteOffset) = 0;
+    virtual void setSystemWord(int byteOffset, int value) = 0;
 };

@@ -1,6 +1,7 @@
 #include "modbus2tcpserver.h"
 
 #include "mbapframereader.h"
+#include "tcpanswer.h"
 
 #include "modbus2data.h"
 
@@ -9,9 +10,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <sys/socket.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -24,31 +22,6 @@ struct Connection
 
 // The identification read: function 3, register 60, one register.
 constexpr char IdentificationRead[] = {0x03, 0x00, 0x3C, 0x00, 0x01};
-
-// Sends an answer at once. QTcpSocket::write arms the socket's write
-// notifier and flush disarms it again; under the GLib event loop each of
-// the two wakes the loop with a system call of its own, which costs more
-// than the answer's send. So a socket with nothing queued gets the bytes
-// straight from send(); what it does not take (a full send buffer, an
-// error) goes through the socket as before, which queues it or reports the
-// error.
-void sendAnswer(QTcpSocket *socket, const QByteArray &frame)
-{
-    qint64 sent = 0;
-    if (socket->bytesToWrite() == 0 && socket->socketDescriptor() >= 0) {
-        ssize_t n;
-        do {
-            n = ::send(int(socket->socketDescriptor()), frame.constData(), size_t(frame.size()),
-                       MSG_NOSIGNAL | MSG_DONTWAIT);
-        } while (n < 0 && errno == EINTR);
-        if (n > 0)
-            sent = n;
-    }
-    if (sent < frame.size()) {
-        socket->write(frame.constData() + sent, frame.size() - sent);
-        socket->flush();
-    }
-}
 
 } // namespace
 
@@ -174,7 +147,7 @@ void Modbus2TcpServer::slotReadyRead()
             frame.append(response);
             if (!d->connections.contains(s))
                 break; // a handler closed it
-            sendAnswer(s, frame);
+            sendTcpAnswer(s, frame);
         }
     }
 }

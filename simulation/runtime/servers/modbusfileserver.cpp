@@ -83,9 +83,11 @@ QString ModbusFileServer::resolve(const QString &name) const
         return QString();
     // The device's password files (N.csf in the data folder) are no file
     // of this login-less service.
-    const QFileInfo info(cleaned);
-    if (info.suffix() == QLatin1String("csf") && info.absolutePath() == m_root)
-        return QString();
+    for (const QString &path : {cleaned, canonical}) {
+        const QFileInfo info(path);
+        if (info.suffix() == QLatin1String("csf") && info.absolutePath() == m_root)
+            return QString();
+    }
     return cleaned;
 }
 
@@ -215,8 +217,12 @@ int ModbusFileServer::rename(ModbusData &data)
     const QString to = resolve(data.getText());
     if (from.isEmpty() || to.isEmpty() || from == m_root || to == m_root)
         return Failed;
+    // A missing source must not cost the target its file.
+    const QFileInfo source(from);
+    if (!source.exists() && !source.isSymLink())
+        return Failed;
     if (from == to)
-        return QFileInfo::exists(from) ? Done : Failed;
+        return Done;
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink()) {
         if (target.isDir() || !QFile::remove(to))

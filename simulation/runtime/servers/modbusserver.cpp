@@ -195,7 +195,6 @@ int ModbusServer::waitForAnswer(int *status, ModbusData *answer)
 
 QByteArray ModbusServer::processRequest(int unit, const QByteArray &pdu)
 {
-    d->unit = unit;
     ModbusData request(pdu);
     const int fc = request.getByte(0) & 0xff;
     const auto u16 = [&request](int index) { return request.getShort(index) & 0xffff; };
@@ -215,6 +214,10 @@ QByteArray ModbusServer::processRequest(int unit, const QByteArray &pdu)
     const bool known = fc == 3 || fc == 4 || fc == 6 || fc == 16 || fc == 23;
     if (threaded && known)
         gateTaken = d->answerGate.tryAcquire(1, scaledWaitMs(WaitMs));
+    // A late answer to the request before still reads that request's unit
+    // while this one waits at the gate.
+    if (!threaded || gateTaken)
+        d->unit = unit;
     QByteArray out;
     switch (fc) {
     case 3:

@@ -1,6 +1,7 @@
 #include "modbustcpserver.h"
 
 #include "mbapframereader.h"
+#include "tcpanswer.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -114,7 +115,7 @@ void ModbusTcpServer::slotReadyRead()
             const int length = response.size() + 1;
             reply.append(char(length >> 8)).append(char(length & 0xff));
             reply.append(char(unit)).append(response);
-            socket->write(reply);
+            sendTcpAnswer(socket, reply);
         }
     }
 }

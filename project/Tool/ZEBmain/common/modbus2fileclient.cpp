@@ -248,7 +248,8 @@ bool Modbus2FileClient::cd(const QString &directory)
     Modbus2Data request = Private::command(CmdChangeDir);
     request.addText(directory);
     Modbus2Data answer;
-    return d->message(request, 1, answer, NoWord);
+    // The answer word says whether the device took the folder.
+    return d->message(request, 1, answer, 0);
 }
 
 bool Modbus2FileClient::remove(const QString &remoteName)
@@ -256,7 +257,7 @@ bool Modbus2FileClient::remove(const QString &remoteName)
     Modbus2Data request = Private::command(CmdRemove);
     request.addText(remoteName);
     Modbus2Data answer;
-    return d->message(request, 1, answer, NoWord);
+    return d->message(request, 1, answer, 0);
 }
 
 // The device knows no rename command: its number would remove the file.
@@ -286,14 +287,19 @@ bool Modbus2FileClient::listAnswer(Modbus2FileEntry &entry, int command, const Q
     entry.lastModified = QDateTime::fromSecsSinceEpoch(qint64(quint32(answer.getLong(-1))), Qt::UTC);
     entry.size = answer.getLong(-1);
     entry.attributes = quint16(answer.getShort(-1));
-    // The name length counts the bytes of the name's UTF-8 form.
+    // The device counts the name in characters; each takes up to three bytes
+    // in the UTF-8 text of the name answer.
     const int nameLength = quint16(answer.getShort(-1));
     if (nameLength < 1)
         return true;
     if (nameLength > MaxNameBytes)
         return false;
+    const int nameBytes = qMin(3 * nameLength, MaxNameBytes);
     Modbus2Data nameAnswer;
-    if (!d->message(Private::command(CmdListName), (nameLength + 1) / 2 + 1, nameAnswer, NoWord))
+    if (!d->message(Private::command(CmdListName), (nameBytes + 1) / 2 + 1, nameAnswer, NoWord))
+        return false;
+    // A name longer than one answer carries would arrive cut.
+    if (nameAnswer.size() < 2 || int(quint16(nameAnswer.getShort(0))) > nameAnswer.size() - 2)
         return false;
     entry.name = nameAnswer.getText(0);
     return true;

@@ -8,6 +8,8 @@ namespace {
 
 // The one default of the built-in key.
 constexpr quint64 DefaultCipherKey = 0x5A3C96E1B47D28F3ull;
+// The one default of the simulation guard word.
+constexpr quint32 DefaultSimulationGuard = 0x6B2D94C7u;
 
 // Default-made SimpleCrypt objects of every deliverable that compiles this
 // library in take the same key.
@@ -26,6 +28,19 @@ quint64 ModbusCrypt::builtInKey()
         return key;
     qWarning() << "Security/CipherKey of the tool configuration is not a number; the default key is used";
     return DefaultCipherKey;
+}
+
+quint32 ModbusCrypt::simulationGuard()
+{
+    const QString text = ZebCommonLib::confString(
+        QStringLiteral("Security"), QStringLiteral("SimulationGuard"),
+        QStringLiteral("0x%1").arg(DefaultSimulationGuard, 8, 16, QLatin1Char('0')), false);
+    bool ok = false;
+    const uint guard = text.trimmed().toUInt(&ok, 0);
+    if (ok)
+        return guard;
+    qWarning() << "Security/SimulationGuard of the tool configuration is not a number; the default is used";
+    return DefaultSimulationGuard;
 }
 
 ModbusCrypt::ModbusCrypt()

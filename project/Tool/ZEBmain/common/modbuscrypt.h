@@ -15,4 +15,8 @@ public:
     // configuration, or its default. Every default-made cipher of the tool,
     // the simulated device and its display uses it.
     static quint64 builtInKey();
+    // The guard word of the display's key and touch simulation (register
+    // 403): the configured "Security"/"SimulationGuard", or its default.
+    // Device and every client that sends those commands take it from here.
+    static quint32 simulationGuard();
 };

@@ -119,6 +119,43 @@ private slots:
         QVERIFY(sessionsGone());
     }
 
+    // The server counts a listed name in characters: the tool's client
+    // still fetches names of two- and three-byte characters whole.
+    void wideNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("umlauts") << QString::fromUtf8("Größe_ÄÖÜ_äöü.txt");
+        QTest::newRow("euro") << QString::fromUtf8("€€€€€.bin");
+        QTest::newRow("82 euro signs") << QString(82, QChar(0x20AC));
+    }
+
+    void wideNames()
+    {
+        QFETCH(QString, name);
+        const QString folder = m_dir.path() + QStringLiteral("/root/wide");
+        QVERIFY(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QLatin1Char('/') + name, QByteArray("abc")));
+        bool ok = false;
+        Modbus2FileEntry entry, end;
+        const quint16 port = m_server.serverPort();
+        inThread([&] {
+            Modbus2TcpClient tcp;
+            if (!tcp.connectToHost(QStringLiteral("127.0.0.1"), port))
+                return;
+            Modbus2FileClient client;
+            client.setModbusClient(&tcp);
+            ok = client.login(User, Password) && client.cd(QStringLiteral("wide"))
+                 && client.listFirst(entry, {QStringLiteral("*")}) && client.listNext(end);
+            tcp.disconnectFromHost();
+        });
+        QVERIFY(ok);
+        QCOMPARE(entry.name, name);
+        QCOMPARE(entry.size, 3);
+        QCOMPARE(end.lastModified.toSecsSinceEpoch(), qint64(0));
+        QVERIFY(sessionsGone());
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+
     // A login belongs to its connection: another connection cannot use it,
     // and it ends when its connection closes.
     void loginPerConnection()

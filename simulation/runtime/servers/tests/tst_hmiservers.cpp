@@ -65,7 +65,17 @@ public:
         calls << QStringLiteral("program write %1 %2").arg(address).arg(QString::fromLatin1(data.toHex()));
         return address == 40002 ? 3 : 0;
     }
-    BlockSystemArea *systemArea() override { return &area; }
+    int systemWord(int byteOffset) override
+    {
+        quint16 word;
+        std::memcpy(&word, reinterpret_cast<const char *>(&area) + byteOffset, 2);
+        return word;
+    }
+    void setSystemWord(int byteOffset, int value) override
+    {
+        const quint16 word = quint16(value);
+        std::memcpy(reinterpret_cast<char *>(&area) + byteOffset, &word, 2);
+    }
 
     static int fill(int address, int count, QByteArray &answer, int refused, int status)
     {

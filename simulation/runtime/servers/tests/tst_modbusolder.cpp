@@ -380,6 +380,21 @@ private slots:
         self.addText("./b");
         QCOMPARE(status(0x1f8, self), 0);
         QCOMPARE(readFile(m_root + "/b"), QByteArray("12345"));
+        // A missing source leaves the target as it was.
+        ModbusData missing;
+        missing.addText("nothing");
+        missing.addText("b");
+        QCOMPARE(status(0x1f8, missing), 1);
+        QCOMPARE(readFile(m_root + "/b"), QByteArray("12345"));
+        // The password file is no target, nor through a link to it.
+        QVERIFY(writeFile(m_root + "/3.csf", "digest"));
+        QVERIFY(QFile::link(m_root + "/3.csf", m_root + "/pw"));
+        ModbusData onto;
+        onto.addText("b");
+        onto.addText("3.csf");
+        QCOMPARE(status(0x1f8, onto), 1);
+        QCOMPARE(call(0x1f2, textArg("pw"), 3).data(), hex("0001" "00000000"));
+        QCOMPARE(readFile(m_root + "/3.csf"), QByteArray("digest"));
         ModbusData out;
         out.addText("b");
         out.addText("../b");

@@ -257,34 +257,51 @@ private slots:
 
     void threaded_data()
     {
-        QTest::addColumn<QString>("plan");    // per request: "now", "late", "never"
+        QTest::addColumn<QString>("plan");    // per request: "now", "late", "soon", "never"
         QTest::addColumn<QStringList>("replies");
-        QTest::newRow("in time") << "now now" << QStringList{"03020011", "03020012"};
-        QTest::newRow("late: exc 1, the next served") << "late now" << QStringList{"8301", "03020012"};
-        QTest::newRow("never: the next exc 1 too") << "never now" << QStringList{"8301", "8301"};
+        QTest::addColumn<QList<int>>("units"); // unitId() seen by each answer
+        QTest::addColumn<int>("scale");        // of the 5000 ms waits, in percent
+        QTest::newRow("in time") << "now now" << QStringList{"03020011", "03020012"} << QList<int>{1, 2} << 4;
+        QTest::newRow("late: exc 1, the next served") << "late now" << QStringList{"8301", "03020012"}
+                                                      << QList<int>{1, 2} << 4;
+        // The late answer comes (after 1.5 waits) while the next request
+        // waits at the gate: it still reads its own request's unit.
+        QTest::newRow("late while the next waits") << "soon now" << QStringList{"8301", "03020012"}
+                                                   << QList<int>{1, 2} << 10;
+        QTest::newRow("never: the next exc 1 too") << "never now" << QStringList{"8301", "8301"} << QList<int>{}
+                                                   << 4;
     }
 
     void threaded()
     {
         QFETCH(QString, plan);
         QFETCH(QStringList, replies);
-        ModbusServer::setWaitScale(4); // 200 ms
+        QFETCH(QList<int>, units);
+        QFETCH(int, scale);
+        ModbusServer::setWaitScale(scale);
+        const int wait = ModbusServer::scaledWaitMs(5000);
         ModbusTcpServer server;
         QVERIFY(server.listen(QStringLiteral("127.0.0.1"), 0));
         server.setThreadedMode(true);
         const QStringList steps = plan.split(' ');
         int request = 0;
-        QList<int> lateAnswers;
+        QList<int> seen;
         QObject answerer;
         connect(&server, &ModbusServer::requestRead, &answerer,
                 [&](ModbusServer *sender, int address, int) {
                     const QString step = steps.value(request++);
                     ModbusData data;
                     data.addShort(address + 0x10);
-                    if (step == "now")
+                    const auto answer = [sender, data, &seen] {
+                        seen << sender->unitId();
                         sender->answerRead(0, data);
+                    };
+                    if (step == "now")
+                        answer();
                     else if (step == "late")
-                        QTimer::singleShot(400, &answerer, [sender, data] { sender->answerRead(0, data); });
+                        QTimer::singleShot(400, &answerer, answer);
+                    else if (step == "soon")
+                        QTimer::singleShot(wait * 3 / 2, &answerer, answer);
                 },
                 Qt::QueuedConnection);
         modbus_t *ctx = modbus_new_tcp("127.0.0.1", server.serverPort());
@@ -294,7 +311,7 @@ private slots:
                 return;
             modbus_set_response_timeout(ctx, 3, 0);
             for (int i = 1; i <= 2; ++i) {
-                uint8_t raw[] = {1, 3, 0, uint8_t(i), 0, 1};
+                uint8_t raw[] = {uint8_t(i), 3, 0, uint8_t(i), 0, 1};
                 uint8_t answer[MODBUS_TCP_MAX_ADU_LENGTH];
                 modbus_send_raw_request(ctx, raw, 6);
                 const int n = modbus_receive_confirmation(ctx, answer);
@@ -306,6 +323,7 @@ private slots:
         });
         modbus_free(ctx);
         QCOMPARE(got, replies);
+        QCOMPARE(seen, units);
     }
 };
 

@@ -7,13 +7,13 @@
 #include "modbus2localserver.h"
 #include "modbus2rtuserver.h"
 #include "modbus2tcpserver.h"
+#include "peerrunner.h"
 #include "ptypair.h"
 #include "registerhandler.h"
 #include "runtimecontroller.h"
 #include "runtimedata.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,24 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs a peer to its end while this thread keeps serving the device.
-bool runPeer(QProcess &process, const QString &program, const QStringList &args, int timeout = 10000)
-{
-    process.start(ZebTest::requireProgram(program), args);
-    if (!process.waitForStarted())
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeout)
-        QTest::qWait(5);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 QString mbpollOutput(const QStringList &args, bool *ok)
 {

@@ -236,6 +236,23 @@ private slots:
         QVERIFY(m_client->listNext(entry)); // end: time 0
         QCOMPARE(entry.lastModified.toSecsSinceEpoch(), qint64(0));
 
+        // The device counts a name in characters; names of two- and
+        // three-byte characters arrive whole, up to what one answer carries.
+        const QStringList wide{QString::fromUtf8("äöüßÄÖÜ.txt"), QString::fromUtf8("€€€€€"),
+                               QString(82, QChar(0x20AC)), QString(248, QLatin1Char('a'))};
+        for (const QString &name : wide) {
+            m_device->files.clear();
+            m_device->files.insert(name, FileServiceResponder::RemoteFile{name, pattern(3), 1700000000, 0x1A4});
+            QVERIFY(m_client->listFirst(entry, {"*"}));
+            QCOMPARE(entry.name, name);
+        }
+        // 83 three-byte characters no longer fit: failure, not a cut name
+        const QString tooLong(83, QChar(0x20AC));
+        m_device->files.clear();
+        m_device->files.insert(tooLong, FileServiceResponder::RemoteFile{tooLong, pattern(3), 1700000000, 0x1A4});
+        QVERIFY(!m_client->listFirst(entry, {"*"}));
+        m_device->files.insert("a.txt", FileServiceResponder::RemoteFile{"a.txt", pattern(5), 1700000000, 0x1A4});
+
         int size = 0;
         QVERIFY(m_client->fileSize("a.txt", size));
         QCOMPARE(size, 5);
@@ -243,6 +260,11 @@ private slots:
         QVERIFY(m_client->cd("/data"));
         QVERIFY(m_client->remove("a.txt"));
         QCOMPARE(m_device->removed, QStringList{"a.txt"});
+        // A folder or file the device refuses is no success.
+        m_device->folderAndRemoveWord = 1;
+        QVERIFY(!m_client->cd("/nowhere"));
+        QVERIFY(!m_client->remove("locked.txt"));
+        m_device->folderAndRemoveWord = 0;
         Modbus2VolumeInfo info;
         QVERIFY(m_client->volumeInfo(info));
         QCOMPARE(info.word1, quint16(1));

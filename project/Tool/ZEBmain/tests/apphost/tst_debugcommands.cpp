@@ -20,6 +20,7 @@
 #include "zebcommonlib.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QTableWidget>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -68,6 +70,8 @@ private slots:
     void recordCancelledChangesNothing();
     void onlineModeKeepsDebugging();
     void uploadOfferThenDebugging();
+    void closingRemovesTheOnlineFile();
+    void unpreparedDownloadSaysSo();
 
 private:
     void newProject();
@@ -567,6 +571,55 @@ void TestDebugCommands::onlineModeKeepsDebugging()
     QVERIFY(action("actionOnlineMode")->isChecked());
     QVERIFY(answerer->boxes().isEmpty());
     online->clearRecords();
+}
+
+// Closing the window ends debugging and removes the online display's file
+// of this session.
+void TestDebugCommands::closingRemovesTheOnlineFile()
+{
+    OnlineModel *online = app->projectModel()->onlineModel();
+    const QString file = online->onlineFileName();
+    QVERIFY(!file.isEmpty());
+    window->fileMenu()->setModified(false);
+    chooseDevice();
+    action("actionDebug")->trigger();
+    QVERIFY(action("actionDebug")->isChecked());
+    QTRY_VERIFY(QFileInfo(file).size() > 0);
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window, &event);
+    QVERIFY(event.isAccepted());
+    QVERIFY(!action("actionDebug")->isChecked());
+    QVERIFY(!action("actionOnlineMode")->isChecked());
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(answerer->boxes().isEmpty());
+}
+
+// "Daten zum Gerät" whose project cannot be put together (no temporary
+// folder) says why and sends nothing, rather than ending without a word.
+void TestDebugCommands::unpreparedDownloadSaysSo()
+{
+    QTemporaryDir dir(AppTest::homeFolder() + QLatin1String("/unprepared-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString blocked = dir.filePath(QStringLiteral("keinordner"));
+    QFile file(blocked);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    window->fileMenu()->setModified(false);
+    files.files.clear();
+    device.clearRequests();
+    chooseDevice();
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(blocked));
+    action("actionDataToDevice")->trigger();
+    if (before.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+    QCOMPARE(answerer->boxes().size(), 1);
+    QVERIFY2(answerer->boxes().first().startsWith(QStringLiteral("Download|Der temporäre Ordner")),
+             qPrintable(answerer->boxes().first()));
+    QVERIFY(files.files.isEmpty());
+    QVERIFY(!app->projectModel()->isDownloadActive());
 }
 
 // The edition with the upload offer: another project on the device, "Daten

@@ -5,10 +5,17 @@
   texts_peer.py set FILE GROUP KEY VALUE  writes the value into the file
   texts_peer.py checkts FILE      every message of a Qt catalogue has a
                                   source and a finished, non-empty translation
+  texts_peer.py covers FILE LUPDATE DIR...
+                                  every text that lupdate finds in the .cpp/.h
+                                  files of the folders has a finished
+                                  translation in the catalogue
 """
 import configparser
+import glob
 import os
+import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 
@@ -56,6 +63,36 @@ def checkts(path):
     return 1 if faults or not messages else 0
 
 
+def messages_of(path):
+    found = {}
+    for context in ET.parse(path).getroot().iter('context'):
+        name = context.findtext('name')
+        for message in context.iter('message'):
+            translation = message.find('translation')
+            text = '' if translation is None else (translation.text or '').strip()
+            if translation is not None and translation.get('type') in ('unfinished', 'obsolete', 'vanished'):
+                text = ''
+            found[(name, message.findtext('source') or '')] = text
+    return found
+
+
+def covers(path, lupdate, folders):
+    sources = []
+    for folder in folders:
+        sources += sorted(glob.glob(os.path.join(folder, '*.cpp')) + glob.glob(os.path.join(folder, '*.h')))
+    with tempfile.TemporaryDirectory() as tmp:
+        extracted = os.path.join(tmp, 'code.ts')
+        subprocess.run([lupdate, '-silent', '-locations', 'none', *sources, '-ts', extracted],
+                       check=True, stdout=subprocess.DEVNULL)
+        wanted = messages_of(extracted)
+    catalogue = messages_of(path)
+    faults = ['%s "%s": no English text' % key for key in sorted(wanted) if not catalogue.get(key)]
+    for fault in faults:
+        print(fault)
+    print('%d texts in the code' % len(wanted))
+    return 1 if faults or not wanted else 0
+
+
 if __name__ == '__main__':
     command = sys.argv[1]
     if command == 'get':
@@ -64,5 +101,7 @@ if __name__ == '__main__':
         put(*sys.argv[2:6])
     elif command == 'checkts':
         sys.exit(checkts(sys.argv[2]))
+    elif command == 'covers':
+        sys.exit(covers(sys.argv[2], sys.argv[3], sys.argv[4:]))
     else:
         sys.exit('unknown command ' + command)

@@ -367,6 +367,12 @@ private slots:
         QCOMPARE(exitCode, 0);
         const QString report = TextsTest::peer({QStringLiteral("checkts"), QStringLiteral(HMI_CATALOGUE)}, &exitCode);
         QVERIFY2(exitCode == 0, qPrintable(report));
+        // and every text the display's code translates is in it
+        const QString covered = TextsTest::peer({QStringLiteral("covers"), QStringLiteral(HMI_CATALOGUE),
+                                                 QStringLiteral(HMI_LUPDATE), QStringLiteral(HMI_SOURCES),
+                                                 QStringLiteral(HMI_SOURCES "/base")},
+                                                &exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(covered));
     }
 };
 

@@ -90,7 +90,7 @@ build_device_map() {
 older=("$servers/modbusserver.cpp" "$servers/modbuslocalserver.cpp" "$servers/modbustcpserver.cpp"
   "$servers/modbusdata.cpp" "$servers/modbusfileserver.cpp" "$servers/modbus2localserver.cpp"
   "$servers/hmiserver.cpp" "$servers/hmitoolserver.cpp" "$common/threadobject.cpp" "$common/threadobjectprivate.cpp"
-  "$common/threadx.cpp" "$common/standardpaths.cpp")
+  "$servers/tcpanswer.cpp" "$common/threadx.cpp" "$common/standardpaths.cpp")
 for header in modbusserver modbuslocalserver modbustcpserver modbusfileserver modbus2localserver hmiserver \
   hmitoolserver; do
   "$moc" "$servers/$header.h" -o "$out/moc_$header.cpp"

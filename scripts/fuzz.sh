@@ -86,9 +86,34 @@ build_device_map() {
     $(pkg-config --libs Qt5Widgets Qt5Network Qt5SerialPort) -lz
 }
 
+# The display's servers (the older family, its file service) and its buffer.
+older=("$servers/modbusserver.cpp" "$servers/modbuslocalserver.cpp" "$servers/modbustcpserver.cpp"
+  "$servers/modbusdata.cpp" "$servers/modbusfileserver.cpp" "$servers/modbus2localserver.cpp"
+  "$servers/hmiserver.cpp" "$servers/hmitoolserver.cpp" "$common/threadobject.cpp" "$common/threadobjectprivate.cpp"
+  "$servers/tcpanswer.cpp" "$common/threadx.cpp" "$common/standardpaths.cpp")
+for header in modbusserver modbuslocalserver modbustcpserver modbusfileserver modbus2localserver hmiserver \
+  hmitoolserver; do
+  "$moc" "$servers/$header.h" -o "$out/moc_$header.cpp"
+done
+
+build_hmi_servers() {
+  clang++ "${flags[@]}" $(pkg-config --cflags Qt5Network) "${includes[@]}" "${handlers[@]}" \
+    "$top/fuzz/servers/fuzz_hmi_servers.cpp" "${core[@]}" "${older[@]}" "$out/moc_modbus2server.cpp" \
+    "$out/moc_modbus2serverhandler.cpp" "$out"/moc_modbus{server,localserver,tcpserver,fileserver,2localserver}.cpp \
+    "$out/moc_hmiserver.cpp" "$out/moc_hmitoolserver.cpp" "$out/moc_threadobject.cpp" "$out/moc_threadx.cpp" \
+    -o "$out/fuzz_hmi_servers" $(pkg-config --libs Qt5Network)
+}
+
+build_hmi_modbus_data() {
+  clang++ "${flags[@]}" "${includes[@]}" "$top/fuzz/servers/fuzz_hmi_modbus_data.cpp" \
+    "$servers/hmimodbus.cpp" "$servers/hmimodbusdata.cpp" -o "$out/fuzz_hmi_modbus_data" "${libs[@]}"
+}
+
 build fuzz_modbus2_pdu
 build fuzz_modbus2_frames
 build_older
+build_hmi_servers
+build_hmi_modbus_data
 build_file_service
 build_user_server
 build_device_map
@@ -99,3 +124,5 @@ run fuzz_file_service 200000
 run fuzz_user_server 500000
 run fuzz_modbus_older 500000
 run fuzz_device_map 500000
+run fuzz_hmi_servers 500000
+run fuzz_hmi_modbus_data 2000000

@@ -1,9 +1,12 @@
 #include "hmicontroller.h"
 
 #include "filestorage.h"
+#include "hmitoolserver.h"
+#include "simulationports.h"
 #include "textlibrary2.h"
 
 #include <QPointer>
+#include <QtDebug>
 #include <QWidget>
 
 struct HmiController::Private
@@ -12,7 +15,7 @@ struct HmiController::Private
     int ident = 0;
     bool hideDisplay = false;
     QWidget *parentWidget = nullptr;
-    QObject *toolServer = nullptr;
+    HmiToolServer *toolServer = nullptr;
     QPointer<HmiLib2::TextLibrary2> textLibrary;
 
     // The shared library, taken anew should its owner have deleted it.
@@ -33,8 +36,13 @@ HmiController::HmiController(QObject *parent)
     d->library();
 }
 
-// The window and the tool server are not ours to delete.
-HmiController::~HmiController() { delete d; }
+// The window is not ours to delete; the tool server (no parent: it lives in
+// a thread of its own) is.
+HmiController::~HmiController()
+{
+    delete d->toolServer;
+    delete d;
+}
 
 void HmiController::setParentWidget(QWidget *parent) { d->parentWidget = parent; }
 QWidget *HmiController::parentWidget() const { return d->parentWidget; }
@@ -44,14 +52,41 @@ bool HmiController::hideDisplay() const { return d->hideDisplay; }
 void HmiController::init(int ident, qint64 pid)
 {
     Q_UNUSED(pid)
-    // 1. The window, the tool server (3.) and the window's own start (4.-5.)
-    // plug in here once they exist.
+    // 1. The window and the window's own start (4.-5.) plug in here once
+    // the window exists.
     d->ident = ident;
     const FileStorage *files = FileStorage::instance();
     d->library()->setLibraryPath(files->applicationDir());
     d->library()->setConfFilePath(files->confFile());
     d->library()->load();
+    // 3. The tool server, on the simulation's listen address and port rule.
+    if (!d->toolServer) {
+        d->toolServer = new HmiToolServer;
+        listenToolServer(d->toolServer, toolServerPort(ident));
+        // The display window takes the signals once it exists.
+        d->toolServer->connectDisplay(d->window);
+    }
 }
+
+int HmiController::listenToolServer(HmiToolServer *server, int port)
+{
+    const QString address = SimulationPorts::listenAddress();
+    int listenPort = SimulationPorts::listenPort(port);
+    bool ok = server->listen(address, listenPort);
+    // The older server tells no reason: a refused privileged port is tried
+    // once more where a normal user may bind.
+    if (!ok && SimulationPorts::fallbackAllowed(port)) {
+        listenPort = SimulationPorts::fallbackPort(port);
+        ok = server->listen(address, listenPort);
+    }
+    if (!ok) {
+        qDebug().noquote() << QStringLiteral("### listen error %1:%2").arg(address).arg(listenPort);
+        return -1;
+    }
+    return server->serverPort();
+}
+
+HmiToolServer *HmiController::toolServer() const { return d->toolServer; }
 
 int HmiController::ident() const { return d->ident; }
 QObject *HmiController::hmiWindow() const { return d->window; }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class HmiToolServer;
 class QWidget;
 
 namespace HmiLib2 {
@@ -34,6 +35,11 @@ public:
     QObject *hmiWindow() const;
     // The port the tool server is to listen on: 503 for identity 1, else 513.
     static int toolServerPort(int ident);
+    // Null before init.
+    HmiToolServer *toolServer() const;
+    // Listens on the simulation's address and port rule; the port bound, or
+    // -1 (with a "### listen error" line).
+    static int listenToolServer(HmiToolServer *server, int port);
 
     // The process-wide block text library the text queries go to.
     HmiLib2::TextLibrary2 *textLibrary() const;

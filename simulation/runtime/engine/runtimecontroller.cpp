@@ -10,6 +10,8 @@
 #include "filestorage.h"
 #include "functionblocklibraries.h"
 #include "hardwareclient.h"
+#include "hmiserver.h"
+#include "hmiserverlink.h"
 #include "qoxlocalports.h"
 #include "nvdata.h"
 #include "prog3data.h"
@@ -156,8 +158,17 @@ void RuntimeController::init(int ident)
     createUserServers();
     // 7.
     startToolServers();
-    // 8.-9. The HMI server and the fieldbus client come with their parts;
-    // the fieldbus start waits only for a client that exists.
+    // 8. The display's server, with no parent: it runs in a thread of its
+    // own. Whether it listens is not looked at (the display then shows no
+    // values, the runtime runs on).
+    {
+        auto *hmiServer = new HmiServer;
+        hmiServer->setRuntime(std::make_unique<HmiServerLink>(d->runtimeData, programData()));
+        hmiServer->listen(QStringLiteral("HmiServer%1").arg(QCoreApplication::applicationPid()), 0);
+        d->hmiServer = hmiServer;
+    }
+    // 9. The fieldbus client comes with its part; the fieldbus start waits
+    // only for a client that exists.
     // 10.
     setState(StateServicesBuilt);
     // 11.

@@ -52,7 +52,13 @@ void ModbusServer::stopThread()
         if (d->answerGate.available() == 0)
             d->answerGate.release();
         thread->quit();
-        thread->wait(WaitMs);
+        // Short waits measured on our own monotonic clock: a timed wait that
+        // returns early (a process whose wall clock is stepped) must not let
+        // the object go while its thread still runs on it.
+        QElapsedTimer clock;
+        clock.start();
+        while (!thread->wait(50) && clock.elapsed() < WaitMs) {
+        }
     }
 }
 
@@ -73,6 +79,9 @@ bool ModbusServer::listen(const QString &name, int port)
         if (waitConfirm(WaitMs) != 0)
             return false;
     }
+    // A gate left open by an earlier listen would answer its old result:
+    // only this call's on_listen opens it again.
+    d->listenGate.tryAcquire(d->listenGate.available());
     QMetaObject::invokeMethod(this, "on_listen", Qt::QueuedConnection, Q_ARG(QString, name), Q_ARG(int, port));
     if (!d->listenGate.tryAcquire(1, WaitMs))
         return false;

@@ -2,6 +2,7 @@
 
 #include "controllerfixture.h"
 #include "enginefixture.h"
+#include "blockengine.h"
 #include "errormessages.h"
 #include "modbus2localserver.h"
 #include "modbus2rtuserver.h"
@@ -10,6 +11,7 @@
 #include "ptypair.h"
 #include "registerhandler.h"
 #include "runtimecontroller.h"
+#include "runtimedata.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -132,6 +134,40 @@ private slots:
         QByteArray answer;
         QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).size() >= 18, 5000);
         QCOMPARE(answer.toHex(), QByteArray("000700000003018302" "000900000003018303"));
+    }
+
+    // The display's server "HmiServer<pid>" reaches the runtime data, the
+    // program data and the system area of this runtime.
+    void hmiServer()
+    {
+        QVERIFY(configure(*m_plugins, QByteArray()));
+        RuntimeController controller;
+        controller.init(1);
+        const QString name = QStringLiteral("HmiServer%1").arg(QCoreApplication::applicationPid());
+        QLocalSocket local;
+        local.connectToServer(Modbus2LocalServer::serverPath(name));
+        QVERIFY(local.waitForConnected(3000));
+        const auto exchange = [&local](const char *request) {
+            local.write(QByteArray::fromHex(request));
+            QByteArray answer;
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 5000 && (answer += local.readAll()).size() < 3)
+                local.waitForReadyRead(100);
+            return answer.toHex();
+        };
+        controller.runtimeData()->setState(6);
+        rntmSystemArea()->exchange380 = 2;
+        QCOMPARE(exchange("010300f60002"), QByteArray("01030c" "0006" "0000" "0000" "0000" "0000" "0002"));
+        QCOMPARE(exchange("010600fbfffe"), QByteArray("010600fbfffe"));
+        QCOMPARE(rntmSystemArea()->exchange388, qint16(-2));
+        QCOMPARE(exchange("010600f60005"), QByteArray("010600f60005"));
+        QCOMPARE(controller.runtimeData()->state(), 5);
+        // No channel programmer registered: the program data refuses 40000.
+        QCOMPARE(exchange("01039c400001"), QByteArray("018302"));
+        QCOMPARE(exchange("010300640001"), QByteArray("018301"));
+        rntmSystemArea()->exchange380 = 0;
+        rntmSystemArea()->exchange388 = 0;
     }
 
     // A port held elsewhere leaves the other servers listening.

@@ -1,0 +1,192 @@
+// The display's exchange: 6-register reads at 246 and 120-register reads at
+// 2048, each N and 10 N times, through HmiServer (a thread of its own, a
+// runtime serving an array) and through the device's Modbus2LocalServer with
+// the same registers, in one run; p50 and p99 of the round trip of each. The
+// display's cycle is 100 ms: a p99 under 2 ms leaves it 98.
+#include "blockabi.h"
+#include "hmiserver.h"
+#include "hmiserverruntime.h"
+#include "modbus2data.h"
+#include "modbus2localserver.h"
+#include "modbus2serverhandler.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int Registers = 4096;
+quint16 registers[Registers];
+
+void fill(int address, int count, QByteArray &answer)
+{
+    for (int i = 0; i < count && address + i < Registers; ++i)
+        answer.append(char(registers[address + i] >> 8)).append(char(registers[address + i]));
+}
+
+class ArrayRuntime : public HmiServerRuntime
+{
+public:
+    ArrayRuntime() { std::memset(&area, 0, sizeof area); }
+    int state() override { return 6; }
+    void setState(int) override {}
+    void setBoardInputsActive(int) override {}
+    int read(int address, int count, QByteArray &answer) override
+    {
+        fill(address, count, answer);
+        return 0;
+    }
+    int write(int, const QByteArray &) override { return 0; }
+    int readWrite(int, int, QByteArray &, int, const QByteArray &) override { return 1; }
+    int readProgramRegisters(int, int, QByteArray &) override { return 2; }
+    int writeProgramRegisters(int, const QByteArray &) override { return 2; }
+    int systemWord(int byteOffset) override
+    {
+        quint16 word;
+        std::memcpy(&word, reinterpret_cast<const char *>(&area) + byteOffset, 2);
+        return word;
+    }
+    void setSystemWord(int byteOffset, int value) override
+    {
+        const quint16 word = quint16(value);
+        std::memcpy(reinterpret_cast<char *>(&area) + byteOffset, &word, 2);
+    }
+    BlockSystemArea area;
+};
+
+class ArrayHandler : public Modbus2ServerHandler
+{
+public:
+    int read(int address, int count, Modbus2Data &response, const Modbus2Context &) override
+    {
+        if (address == 246) {
+            for (int i = 0; i < 6; ++i)
+                response.addShort(registers[address + i]);
+            return 0;
+        }
+        QByteArray bytes;
+        fill(address, count, bytes);
+        response.append(bytes);
+        return 0;
+    }
+};
+
+int connectTo(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Round trips in microseconds of `count` reads of `registerCount` at address.
+std::vector<double> run(int fd, int address, int registerCount, int count)
+{
+    const unsigned char request[6] = {1, 3, uchar(address >> 8), uchar(address), 0, uchar(registerCount)};
+    const int expected = 3 + (address == 246 ? 6 : registerCount) * 2;
+    std::vector<double> times;
+    times.reserve(size_t(count));
+    unsigned char answer[512];
+    for (int i = 0; i < count; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (::write(fd, request, sizeof request) != sizeof request)
+            break;
+        int got = 0;
+        while (got < expected) {
+            const ssize_t n = ::read(fd, answer + got, sizeof answer - size_t(got));
+            if (n <= 0)
+                return times;
+            got += int(n);
+        }
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    return times;
+}
+
+double percentile(std::vector<double> times, double p)
+{
+    if (times.empty())
+        return -1;
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, size_t(p * double(times.size())))];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
+    for (int i = 0; i < Registers; ++i)
+        registers[i] = quint16(i);
+    QTemporaryDir dir;
+    const QString hmiPath = dir.filePath(QStringLiteral("HmiServer"));
+    const QString peerPath = dir.filePath(QStringLiteral("ToolServer"));
+
+    HmiServer hmi;
+    hmi.setRuntime(std::make_unique<ArrayRuntime>());
+    if (!hmi.listen(hmiPath, 0)) {
+        std::fprintf(stderr, "HmiServer does not listen\n");
+        return 1;
+    }
+    // The peer serves in a thread of its own too.
+    QThread peerThread;
+    peerThread.start();
+    ArrayHandler handler;
+    Modbus2LocalServer *peer = nullptr;
+    QObject context;
+    context.moveToThread(&peerThread);
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            peer = new Modbus2LocalServer;
+            peer->addHandler(&handler);
+            peer->listen(peerPath);
+        },
+        Qt::BlockingQueuedConnection);
+
+    const int hmiFd = connectTo(hmi.fullServerName());
+    const int peerFd = connectTo(peerPath);
+    if (hmiFd < 0 || peerFd < 0) {
+        std::fprintf(stderr, "no connection\n");
+        return 1;
+    }
+    // Warm-up.
+    run(hmiFd, 246, 6, 200);
+    run(peerFd, 246, 6, 200);
+    std::printf("%-10s %-22s %8s %10s %10s\n", "reads", "server", "count", "p50 us", "p99 us");
+    for (const int count : {n, 10 * n}) {
+        for (const int registerCount : {6, 120}) {
+            const int address = registerCount == 6 ? 246 : 2048;
+            const auto ours = run(hmiFd, address, registerCount, count);
+            const auto theirs = run(peerFd, address, registerCount, count);
+            const char *label = registerCount == 6 ? "6 at 246" : "120 at 2048";
+            std::printf("%-10s %-22s %8zu %10.1f %10.1f\n", label, "HmiServer", ours.size(), percentile(ours, 0.5),
+                        percentile(ours, 0.99));
+            std::printf("%-10s %-22s %8zu %10.1f %10.1f\n", label, "Modbus2LocalServer", theirs.size(),
+                        percentile(theirs, 0.5), percentile(theirs, 0.99));
+        }
+    }
+    ::close(hmiFd);
+    ::close(peerFd);
+    QMetaObject::invokeMethod(&context, [&] { delete peer; }, Qt::BlockingQueuedConnection);
+    peerThread.quit();
+    peerThread.wait();
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "hmiinfowidget.h"
 #include "hmilanguage.h"
 #include "hmilistbox.h"
+#include "hmimainwindow2.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -143,11 +144,9 @@ HmiListBox *HmiBaseWidget::listBox() const
 
 HmiMainWindow2 *HmiBaseWidget::mainWindow() const
 {
-    // By class name, so pages need not know the window's definition; the
-    // window derives from QWidget alone, so the pointer is the same object.
     for (QObject *object = parent(); object; object = object->parent()) {
-        if (object->inherits("HmiLib2::HmiMainWindow2"))
-            return reinterpret_cast<HmiMainWindow2 *>(object);
+        if (auto *window = qobject_cast<HmiMainWindow2 *>(object))
+            return window;
     }
     return nullptr;
 }

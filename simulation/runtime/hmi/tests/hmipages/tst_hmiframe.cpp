@@ -5,8 +5,10 @@
 #include "hmiconfig.h"
 #include "hmiheaderwidget.h"
 #include "hmiinfowidget.h"
+#include "hmikeystate.h"
 #include "hmilanguage.h"
 #include "hmilistbox.h"
+#include "hmimainwindow2.h"
 #include "hmipicturebutton.h"
 #include "looktestsupport.h"
 #include "pagestestsupport.h"
@@ -181,6 +183,29 @@ private slots:
         QVERIFY(!alone.mainWindow());
         delete pad;
         QVERIFY(!page.hasOpenChild());
+    }
+
+    void onTheDisplayWindow()
+    {
+        // Keys come from the window's cycle: pages connect its keyCycle().
+        auto *window = new HmiMainWindow2;
+        auto *screen = new HmiBaseWidget(window);
+        auto *holder = new QWidget(screen);
+        auto *pad = new HmiBaseWidget(holder);
+        QCOMPARE(screen->mainWindow(), window);
+        QCOMPARE(pad->mainWindow(), window);
+        QCOMPARE(screen->geometry(), QRect(0, 0, 320, 240));
+        connect(window, &HmiMainWindow2::keyCycle, screen->headerWidget(), &HmiHeaderWidget::slotKeyCycle);
+        QSignalSpy backs(screen, &HmiBaseWidget::backButtonClicked);
+        screen->setCloseOnBack(false);
+        delete holder;
+        hmiKeyReset();
+        hmiKeyCycle(8);
+        emit window->keyCycle();
+        hmiKeyCycle(0);
+        emit window->keyCycle();
+        QCOMPARE(backs.count(), 1);
+        delete window;
     }
 
     void secondsToText_data()

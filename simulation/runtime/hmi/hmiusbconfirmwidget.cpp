@@ -52,7 +52,7 @@ HmiUsbConfirmWidget::HmiUsbConfirmWidget(QWidget *parent)
     const QVariant saved = settings.value(QStringLiteral("Settings"), QStringLiteral("SimLanguageIndex"), 0);
     bool ok = false;
     int language = saved.toString().toInt(&ok);
-    if (!ok) {
+    if (!ok || language < 0) {
         qDebug().noquote() << "### HmiUsbConfirmWidget:" << settings.fileName() << "[Settings] SimLanguageIndex"
                            << saved.toString() << "is no language number, taken as 0";
         language = 0;

@@ -10,6 +10,7 @@
 #include "pagestestsupport.h"
 #include "zebtest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
@@ -176,7 +177,44 @@ private slots:
         QTest::newRow("2") << "2" << "Yes" << "No" << "A project";
         QTest::newRow("no number") << "Englisch" << "Ja" << "Nein" << "Auf dem";
         QTest::newRow("beyond int") << "99999999999" << "Ja" << "Nein" << "Auf dem";
+        QTest::newRow("negative") << "-1" << "Ja" << "Nein" << "Auf dem";
+        QTest::newRow("nan") << "nan" << "Ja" << "Nein" << "Auf dem";
     }
+    // Damaged settings files: the prompt still comes up, in German.
+    void damagedSettings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("yes");
+        QTest::newRow("binary garbage") << QByteArray::fromHex("00ff5b013d020afe") << false << "Ja";
+        QTest::newRow("key twice, last wins") << QByteArray("[Settings]\nSimLanguageIndex=0\nSimLanguageIndex=1\n")
+                                              << false << "Yes";
+        QTest::newRow("cut line") << QByteArray("[Settings]\nSimLanguageIn") << false << "Ja";
+        QTest::newRow("folder in its place") << QByteArray() << true << "Ja";
+    }
+    void damagedSettings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        QFETCH(QString, yes);
+        const QString file = HmiSettings::defaultFileName();
+        QFile::remove(file);
+        if (folder) {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        QWidget display;
+        auto *prompt = new HmiUsbConfirmWidget(&display);
+        QCOMPARE(button(prompt, "yesButton")->text(), yes);
+        QTest::ignoreMessage(QtDebugMsg, "~HmiUsbConfirmWidget");
+        delete prompt;
+        if (folder)
+            QVERIFY(QDir(file).removeRecursively());
+    }
+
     void language()
     {
         QFETCH(QString, saved);
@@ -184,7 +222,7 @@ private slots:
         QFETCH(QString, no);
         QFETCH(QString, question);
         QVERIFY(writeLanguage(saved));
-        if (!saved.isNull() && saved.toInt() == 0 && saved != QLatin1String("0"))
+        if (!saved.isNull() && saved.toInt() <= 0 && saved != QLatin1String("0"))
             QTest::ignoreMessage(QtDebugMsg,
                                  qPrintable(QStringLiteral("### HmiUsbConfirmWidget: %1 [Settings] SimLanguageIndex %2 "
                                                            "is no language number, taken as 0")

@@ -4,12 +4,14 @@
 
 #include "amodbusclient.h"
 #include "hmiclient.h"
+#include "hmidataclient.h"
 #include "hmiresponder.h"
 #include "linkedclient.h"
 #include "zebtest.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -130,6 +132,38 @@ private slots:
         QVERIFY(link.responder.addRule(hexBytes("0110"), answer));
         QCOMPARE(link.client->writeData(401, hexBytes("0001 0002 0003 0004 0005")), result);
         QCOMPARE(link.responder.frames(), QList<QByteArray>{hexBytes("01 10 01 91 00 05 0a 0001 0002 0003 0004 0005")});
+    }
+
+    // Random answers, most of them broken: the result is empty, one
+    // exception byte, or register data the answer carries, and the next
+    // good exchange is not disturbed.
+    void randomAnswers()
+    {
+        LinkedClient link;
+        QVERIFY(link.open());
+        QVERIFY(link.responder.setWords(246, {6, 0, 0, 0, 0, 1}));
+        AModbusClient *transport = link.client->transport();
+        QRandomGenerator random(71);
+        for (int round = 0; round < 150; ++round) {
+            QByteArray answer(int(random.bounded(1, 40)), '\0');
+            for (char &byte : answer)
+                byte = char(random.bounded(256));
+            // Mostly our unit and function, so that the deeper checks run.
+            if (round % 2 == 0 && answer.size() >= 2) {
+                answer[0] = 1;
+                answer[1] = char(round % 4 == 0 ? 3 : 0x83);
+            }
+            QVERIFY(link.responder.addRule(hexBytes("0103"), answer));
+            const QByteArray result = transport->transfer(hexBytes("01 03 00 F6 00 06"), 20);
+            if (!result.isEmpty()) {
+                QVERIFY2(answer.contains(result), answer.toHex().constData());
+                QVERIFY(result.size() == 1 || result.size() == quint8(answer.at(2)));
+            }
+        }
+        QTest::qWait(50);
+        HmiDataClient data;
+        QCOMPARE(data.readStatus(), 6);
+        QCOMPARE(data.deviceLanguage(), 1);
     }
 
     void splitAnswerIsWhole()

@@ -16,6 +16,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 using namespace HmiLib2;
 
 Q_DECLARE_METATYPE(HmiResponder::Mode)
@@ -269,6 +277,61 @@ private slots:
         transport.setBlocking(false);
         const QByteArray got = transport.transfer(hexBytes("01 03 00 F6 00 02"), 500);
         QCOMPARE(got, result);
+    }
+
+    // The 65536th request carries id 0, and its answer is taken.
+    void transactionIdWraps()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(listener, 1) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) == 0);
+        std::atomic<int> lastId(-1);
+        std::atomic<int> wraps(0);
+        // A peer of its own thread: every request of 12 bytes is answered
+        // with its id and one register.
+        std::thread peer([&] {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            unsigned char request[12];
+            for (;;) {
+                size_t got = 0;
+                while (got < sizeof request) {
+                    const ssize_t n = ::read(fd, request + got, sizeof request - got);
+                    if (n <= 0) {
+                        ::close(fd);
+                        return;
+                    }
+                    got += size_t(n);
+                }
+                const int id = (request[0] << 8) | request[1];
+                if (id < lastId)
+                    ++wraps;
+                lastId = id;
+                const unsigned char answer[] = {request[0], request[1], 0, 0, 0, 5, 1, 3, 2, 0, 1};
+                if (::write(fd, answer, sizeof answer) != sizeof answer)
+                    break;
+            }
+            ::close(fd);
+        });
+        AModbusClient transport;
+        const bool connected =
+            transport.connectToHost(QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)), 2000);
+        int good = 0;
+        for (int i = 0; connected && i < 65536; ++i)
+            good += transport.readHoldingRegisters(1, 246, 1) == hexBytes("0001") ? 1 : 0;
+        transport.disconnectFromHost();
+        if (!connected)
+            ::shutdown(listener, SHUT_RDWR);
+        peer.join();
+        ::close(listener);
+        QVERIFY(connected);
+        QCOMPARE(good, 65536);
+        QCOMPARE(lastId.load(), 0);
+        QCOMPARE(wraps.load(), 1);
     }
 
     void pymodbusServer()

@@ -3,10 +3,12 @@
 #include "blockengine.h"
 #include "fieldbusclientmodule.h"
 #include "modbuslocalclient.h"
+#include "runtimedata.h"
 #include "runtimelog.h"
 #include "zebcommonlib.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QHash>
 #include <QSettings>
 #include <QStringList>
@@ -18,6 +20,17 @@
 namespace {
 
 constexpr int DescriptorRequest = 2;
+constexpr int ParameterRequest = 3;
+constexpr int InputRequest = 4;
+constexpr int OutputRequest = 5;
+constexpr int WriteTimeoutMs = 5000;
+constexpr int ConfigUnit = 63;
+constexpr int ConfigRegister = 0xB000;
+constexpr int DescriptorRegister = 0xA100;
+constexpr int ParameterRegister = 0xB100;
+constexpr int LayoutRegister = 0xBE00;
+constexpr int InputRegister = 0xC000;
+constexpr int OutputRegister = 0xE800;
 constexpr int PeriodMs = 100;
 constexpr int ConnectTimeoutMs = 5000;
 
@@ -56,6 +69,7 @@ void appendWord(QByteArray &bytes, int value)
 struct FieldbusClient::Private
 {
     FieldbusClient::RequestLookup lookup = &rntmRequestFunction;
+    RuntimeData *runtimeData = nullptr;
     QList<FieldbusClientModule *> modules;      // owned, registration order
     QHash<int, FieldbusClientModule *> byInstance;
     QHash<int, FieldbusClientModule *> byLink;
@@ -80,6 +94,7 @@ FieldbusClient::~FieldbusClient()
 }
 
 void FieldbusClient::setRequestLookup(RequestLookup lookup) { d->lookup = lookup; }
+void FieldbusClient::setRuntimeData(RuntimeData *data) { d->runtimeData = data; }
 
 QString FieldbusClient::externMode() const { return d->externMode; }
 QString FieldbusClient::parameterMode() const { return d->parameterMode; }
@@ -184,26 +199,187 @@ void FieldbusClient::slotFieldbusConfig()
     }
     buildChains();
     buildCards();
-    // Sending the configuration to the field server follows here.
+    sendConfiguration();
     d->configured = true;
+}
+
+void FieldbusClient::slotFieldbusUpdateParameter(int instance)
+{
+    if (const FieldbusClientModule *module = d->byInstance.value(instance))
+        sendParameters(module);
+}
+
+void FieldbusClient::slotFieldbusClear()
+{
+    clearState();
+    confirm();
 }
 
 void FieldbusClient::slotTimeout()
 {
-    if (!d->configured)
+    if (!d->configured || !d->client)
         return;
+    for (FieldbusClientModule *node : qAsConst(d->nodes))
+        exchange(node);
+}
+
+void FieldbusClient::countWords(const QByteArray &descriptor, int *inputWords, int *outputWords)
+{
+    const int size = int(descriptor.size());
+    auto word = [&descriptor](int at) { return (quint8(descriptor.at(at)) << 8) | quint8(descriptor.at(at + 1)); };
+    int at = 10;
+    while (at + 1 < size) {
+        const int code = word(at);
+        at += 2;
+        switch (code) {
+        case 4:
+        case 5: {
+            if (at + 1 >= size)
+                return;
+            const int length = word(at);
+            at += 2 + length + (length % 2);
+            if (at > size)
+                return; // the text runs past the descriptor
+            break;
+        }
+        case 6:
+        case 7: ++*inputWords; break;
+        case 8: ++*outputWords; break;
+        case 9:
+        case 10: ++*inputWords; ++*outputWords; break;
+        case 11: *inputWords += 2; break;
+        case 12: *outputWords += 2; break;
+        default: break;
+        }
+    }
+}
+
+void FieldbusClient::sendConfiguration()
+{
+    const bool parameters = d->parameterMode == QLatin1String("yes");
+    const bool describe = d->externMode == QLatin1String("no");
+    ModbusLocalClient *client = d->client;
+    if (!client)
+        return; // not started
+    if (parameters)
+        client->writeShort(ConfigUnit, ConfigRegister, 0, WriteTimeoutMs);
+    int unit = 0;
+    for (FieldbusClientModule *node : qAsConst(d->nodes)) {
+        ++unit;
+        node->inputWords = 0;
+        node->outputWords = 0;
+        node->unit = unit;
+        node->slot = 0;
+        QByteArray layout;
+        for (int i = 1; i <= 4; ++i)
+            appendWord(layout, node->descriptorWord(i));
+        countWords(node->descriptor, &node->inputWords, &node->outputWords);
+        if (describe) {
+            QByteArray data;
+            appendWord(data, node->slot);
+            client->multipleWrite(unit, DescriptorRegister, data + node->descriptor, WriteTimeoutMs);
+        }
+        appendWord(layout, int(node->children.size()));
+        int slot = 0;
+        for (FieldbusClientModule *child : qAsConst(node->children)) {
+            child->unit = unit;
+            if (child->instance() == 0)
+                continue;
+            child->slot = ++slot;
+            child->inputWords = 0;
+            child->outputWords = 0;
+            for (int i = 1; i <= 4; ++i)
+                appendWord(layout, child->descriptorWord(i));
+            countWords(child->descriptor, &child->inputWords, &child->outputWords);
+            if (describe) {
+                QByteArray data;
+                appendWord(data, child->slot);
+                client->multipleWrite(unit, DescriptorRegister, data + child->descriptor, WriteTimeoutMs);
+            }
+            node->inputWords += child->inputWords;
+            node->outputWords += child->outputWords;
+        }
+        client->multipleWrite(unit, LayoutRegister, layout, WriteTimeoutMs);
+    }
+    if (d->nodes.isEmpty() && !describe)
+        client->multipleWrite(1, LayoutRegister, QByteArray(10, char(0)), WriteTimeoutMs);
+    if (parameters) {
+        for (const FieldbusClientModule *node : qAsConst(d->nodes)) {
+            sendParameters(node);
+            for (const FieldbusClientModule *child : node->children)
+                sendParameters(child);
+        }
+        client->writeShort(ConfigUnit, ConfigRegister, 1, WriteTimeoutMs);
+    }
+}
+
+void FieldbusClient::sendParameters(const FieldbusClientModule *module)
+{
+    if (!module->block || !d->client)
+        return;
+    BlockRequest record;
+    std::memset(&record, 0, sizeof record);
+    record.kind = ParameterRequest;
+    callBlock(module->block, &record);
+    QByteArray data;
+    appendWord(data, module->slot);
+    data.append(record.data, clampedLength(record));
+    d->client->multipleWrite(module->unit, ParameterRegister, data, WriteTimeoutMs);
+}
+
+void FieldbusClient::exchange(FieldbusClientModule *node)
+{
+    BlockRequest record;
+    std::memset(&record, 0, sizeof record);
+    record.kind = OutputRequest;
+    if (node->block)
+        callBlock(node->block, &record);
+    for (const FieldbusClientModule *child : qAsConst(node->children)) {
+        if (child->block)
+            callBlock(child->block, &record);
+    }
+    const QByteArray output(record.data, clampedLength(record));
+
+    QByteArray input;
+    const int result = d->client->multipleReadWrite(node->unit, InputRegister, node->inputWords, input,
+                                                    OutputRegister, output, WriteTimeoutMs, false);
+    if (result != 0) {
+        qDebug().noquote() << QStringLiteral("### FieldbusClient::slotTimeout error Modbus request %1").arg(result);
+        input.clear();
+    }
+
+    std::memset(&record, 0, sizeof record);
+    record.kind = InputRequest;
+    std::memcpy(record.data, input.constData(), size_t(std::min<int>(int(input.size()), BlockMessageSize)));
+    if (node->block)
+        callBlock(node->block, &record);
+    for (const FieldbusClientModule *child : qAsConst(node->children)) {
+        if (child->block)
+            callBlock(child->block, &record);
+    }
+}
+
+bool FieldbusClient::callBlock(void *block, BlockRequest *record)
+{
+    const BlockRequestFunction request = block ? d->lookup(block) : nullptr;
+    if (!request)
+        return false;
+    if (d->runtimeData && !d->runtimeData->tryLockEngine())
+        return false;
+    request(block, record);
+    if (d->runtimeData)
+        d->runtimeData->unlockEngine();
+    return true;
 }
 
 void FieldbusClient::collectDescriptors()
 {
     for (FieldbusClientModule *module : qAsConst(d->modules)) {
-        const BlockRequestFunction request = module->block ? d->lookup(module->block) : nullptr;
-        if (!request)
-            continue;
         BlockRequest record;
         std::memset(&record, 0, sizeof record);
         record.kind = DescriptorRequest;
-        request(module->block, &record);
+        if (!callBlock(module->block, &record))
+            continue;
         module->descriptor = QByteArray(record.data, clampedLength(record));
     }
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 struct FieldbusClientModule;
+class RuntimeData;
 
 class FieldbusClient : public ThreadObject
 {
@@ -28,6 +29,8 @@ public:
 
     // How a block's request function is found; the engine's by default.
     void setRequestLookup(RequestLookup lookup);
+    // Block calls hold this runtime's engine lock (none: called unlocked).
+    void setRuntimeData(RuntimeData *data);
 
     // The state, for the runtime's checks and tests (client thread only).
     QString externMode() const;
@@ -43,6 +46,9 @@ public:
     // The card code (0x7E01..0x7E03) a card module's type code belongs to,
     // 0 for none; name gets the card's name text.
     static int cardCode(int moduleTypeCode, QString *name = nullptr);
+    // The input and output words a descriptor's item list asks for. A text
+    // running past the descriptor ends the walk.
+    static void countWords(const QByteArray &descriptor, int *inputWords, int *outputWords);
 
 signals:
     void appendLogFile(QString text);
@@ -51,6 +57,8 @@ public slots:
     void run() override;
     void slotFieldbusRegisterModule(void *block, int kind, int link);
     void slotFieldbusConfig();
+    void slotFieldbusUpdateParameter(int instance);
+    void slotFieldbusClear();
     void slotTimeout();
 
 private:
@@ -58,6 +66,12 @@ private:
     void buildChains();
     void buildCards();
     void clearState();
+    void sendConfiguration();
+    void sendParameters(const FieldbusClientModule *module);
+    void exchange(FieldbusClientModule *node);
+    // The block's request function on the record, under the engine lock;
+    // false when the block has none or the lock was not had.
+    bool callBlock(void *block, BlockRequest *record);
 
     struct Private;
     Private *d = nullptr;

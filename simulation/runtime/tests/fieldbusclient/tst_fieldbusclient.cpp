@@ -1,6 +1,8 @@
 #include "fieldbusclient.h"
 #include "fieldbusclientmodule.h"
+#include "fakefieldbusblock.h"
 #include "runtimetestfolders.h"
+#include "zebtest.h"
 
 #include "blockabi.h"
 
@@ -11,47 +13,6 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-
-// A block instance of the test's own: the header the client reads, and the
-// descriptor its request function answers with.
-struct FakeBlock
-{
-    BlockInstanceHeader header{};
-    QByteArray descriptor;
-    bool ownLength = false; // report `length` instead of the descriptor's size
-    int length = 0;
-    int calls = 0;
-};
-
-void fakeRequest(void *instance, BlockRequest *request)
-{
-    auto *block = static_cast<FakeBlock *>(instance);
-    ++block->calls;
-    if (request->kind != 2)
-        return;
-    std::memcpy(request->data, block->descriptor.constData(),
-                size_t(std::min<int>(int(block->descriptor.size()), BlockMessageSize)));
-    request->length = block->ownLength ? block->length : int(block->descriptor.size());
-}
-
-// Type id 0 stands for a block type without a request function.
-BlockRequestFunction lookup(void *instance)
-{
-    return static_cast<FakeBlock *>(instance)->header.typeId ? &fakeRequest : nullptr;
-}
-
-QByteArray words(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int v : values) {
-        bytes.append(char((v >> 8) & 0xff));
-        bytes.append(char(v & 0xff));
-    }
-    return bytes;
-}
-
-} // namespace
 
 class TestFieldbusClient : public QObject
 {
@@ -103,7 +64,7 @@ void TestFieldbusClient::start(const QByteArray &conf)
     if (!conf.isNull())
         QVERIFY(writeTestFile(m_folders->root() + QLatin1String("/bin/ZEB.conf"), conf));
     m_client = std::make_unique<FieldbusClient>();
-    m_client->setRequestLookup(&lookup);
+    m_client->setRequestLookup(&fakeLookup);
     connect(m_client.get(), &FieldbusClient::appendLogFile, this, [this](const QString &t) { m_log << t; },
             Qt::DirectConnection);
     m_client->run();
@@ -345,5 +306,5 @@ void TestFieldbusClient::cardNodeDescriptor()
     QCOMPARE(m_client->nodes().at(0)->descriptor, expected);
 }
 
-QTEST_MAIN(TestFieldbusClient)
+ZEB_TEST_CLASS(TestFieldbusClient)
 #include "tst_fieldbusclient.moc"

@@ -1,0 +1,344 @@
+#include "fakefieldbusblock.h"
+#include "fieldbusclient.h"
+#include "fieldbusclientmodule.h"
+#include "modbusdata.h"
+#include "modbuslocalserver.h"
+#include "runtimetestfolders.h"
+#include "zebtest.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Answers the field server's side in a thread of its own and records every
+// request as "unit:address:hex data" (function 23: "unit:r<read address>
+// <count>:w<write address>:hex data").
+class Recorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList requests()
+    {
+        QMutexLocker lock(&mutex);
+        return log;
+    }
+    void setInput(const QByteArray &bytes, int status = 0)
+    {
+        QMutexLocker lock(&mutex);
+        input = bytes;
+        readStatus = status;
+    }
+
+public slots:
+    void write(ModbusServer *sender, int address, QByteArray data)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            log << QStringLiteral("%1:%2:%3").arg(sender->unitId()).arg(address, 0, 16).arg(QString::fromLatin1(data.toHex()));
+        }
+        sender->answerWrite(0);
+    }
+    void readWrite(ModbusServer *sender, int readAddress, int readCount, int writeAddress, QByteArray data)
+    {
+        QByteArray answer;
+        int status = 0;
+        {
+            QMutexLocker lock(&mutex);
+            log << QStringLiteral("%1:r%2 %3:w%4:%5")
+                       .arg(sender->unitId())
+                       .arg(readAddress, 0, 16)
+                       .arg(readCount)
+                       .arg(writeAddress, 0, 16)
+                       .arg(QString::fromLatin1(data.toHex()));
+            answer = input.left(2 * readCount);
+            answer.append(QByteArray(2 * readCount - int(answer.size()), char(0)));
+            status = readStatus;
+        }
+        sender->answerRead(status, ModbusData(answer));
+    }
+
+private:
+    QMutex mutex;
+    QStringList log;
+    QByteArray input;
+    int readStatus = 0;
+};
+
+} // namespace
+
+class TestFieldbusConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void countWords_data();
+    void countWords();
+    void configurationOrder_data();
+    void configurationOrder();
+    void noNodes_data();
+    void noNodes();
+    void updateParameter();
+    void exchange();
+    void failedExchange();
+    void clear();
+
+private:
+    void start(const QByteArray &conf);
+    FakeBlock *block(int instance, int typeId, const QByteArray &descriptor);
+    // Head 5 (items 6, 8) and module 7 behind it (11, 12, a text), each with
+    // two parameter bytes.
+    void registerFixture();
+
+    QTemporaryDir m_runtime;
+    std::unique_ptr<RuntimeTestFolders> m_folders;
+    std::unique_ptr<FieldbusClient> m_client;
+    std::unique_ptr<ModbusLocalServer> m_server;
+    std::unique_ptr<Recorder> m_recorder;
+    QThread m_recorderThread;
+    std::vector<std::unique_ptr<FakeBlock>> m_blocks;
+};
+
+void TestFieldbusConfig::initTestCase()
+{
+    // The external server's name has no process id: keep it apart from
+    // anything else of this user.
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    m_recorderThread.start();
+}
+
+void TestFieldbusConfig::cleanupTestCase()
+{
+    m_recorderThread.quit();
+    m_recorderThread.wait();
+}
+
+void TestFieldbusConfig::init()
+{
+    m_folders = std::make_unique<RuntimeTestFolders>();
+    QVERIFY(m_folders->isValid());
+}
+
+void TestFieldbusConfig::cleanup()
+{
+    m_client.reset();
+    m_server.reset();
+    if (m_recorder) {
+        Recorder *recorder = m_recorder.release();
+        QMetaObject::invokeMethod(recorder, "deleteLater");
+    }
+    m_blocks.clear();
+    m_folders.reset();
+}
+
+void TestFieldbusConfig::start(const QByteArray &conf)
+{
+    QVERIFY(writeTestFile(m_folders->root() + QLatin1String("/bin/ZEB.conf"), conf));
+    const bool external = conf.contains("Extern=yes");
+    const QString name = external ? QStringLiteral("ZK207_FieldServer")
+                                  : QStringLiteral("ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid());
+    m_recorder = std::make_unique<Recorder>();
+    m_recorder->moveToThread(&m_recorderThread);
+    m_server = std::make_unique<ModbusLocalServer>();
+    QVERIFY(m_server->listen(name, 0));
+    m_server->setThreadedMode(true);
+    connect(m_server.get(), &ModbusServer::requestWrite, m_recorder.get(), &Recorder::write, Qt::QueuedConnection);
+    connect(m_server.get(), &ModbusServer::requestReadWrite, m_recorder.get(), &Recorder::readWrite,
+            Qt::QueuedConnection);
+    m_client = std::make_unique<FieldbusClient>();
+    m_client->setRequestLookup(&fakeLookup);
+    m_client->run();
+    QCOMPARE(m_client->serverName(), name);
+}
+
+FakeBlock *TestFieldbusConfig::block(int instance, int typeId, const QByteArray &descriptor)
+{
+    m_blocks.push_back(std::make_unique<FakeBlock>());
+    FakeBlock *b = m_blocks.back().get();
+    b->header.number = quint16(instance);
+    b->header.typeId = quint32(typeId);
+    b->descriptor = descriptor;
+    b->parameters = QByteArray::number(instance).rightJustified(2, 'P');
+    return b;
+}
+
+void TestFieldbusConfig::registerFixture()
+{
+    FakeBlock *head = block(5, 100, words({0, 0x1111, 1, 2, 3, 6, 8}));
+    FakeBlock *module = block(7, 101, words({0, 0x2222, 4, 5, 6, 11, 12, 4, 3}) + "abc" + char(0));
+    m_client->slotFieldbusRegisterModule(head, 1, 0);
+    m_client->slotFieldbusRegisterModule(module, 2, 5);
+}
+
+void TestFieldbusConfig::countWords_data()
+{
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<int>("inputs");
+    QTest::addColumn<int>("outputs");
+
+    QTest::newRow("6 8 11 text 12") << words({6, 8, 11, 4, 2}) + "ab" + words({12}) << 3 << 3;
+    QTest::newRow("every code") << words({4, 0, 5, 1}) + "x" + char(0) + words({6, 7, 8, 9, 10, 11, 12, 13, 0, 0xffff})
+                                << 6 << 5;
+    QTest::newRow("none") << QByteArray() << 0 << 0;
+    QTest::newRow("text past the end") << words({6, 4, 0xffff, 8, 8}) << 1 << 0;
+    QTest::newRow("odd text padded") << words({5, 3}) + "abc" + char(0) + words({9}) << 1 << 1;
+    QTest::newRow("length word cut") << words({6}) + char(0) + char(4) + char(0) << 1 << 0;
+    QTest::newRow("odd trailing byte") << words({12}) + char(8) << 0 << 2;
+}
+
+void TestFieldbusConfig::countWords()
+{
+    QFETCH(QByteArray, items);
+    QFETCH(int, inputs);
+    QFETCH(int, outputs);
+    int in = 0;
+    int out = 0;
+    FieldbusClient::countWords(words({0, 1, 2, 3, 4}) + items, &in, &out);
+    QCOMPARE(in, inputs);
+    QCOMPARE(out, outputs);
+}
+
+void TestFieldbusConfig::configurationOrder_data()
+{
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<bool>("parameters");
+    QTest::newRow("extern no, parameter yes") << false << true;
+    QTest::newRow("extern no, parameter no") << false << false;
+    QTest::newRow("extern yes, parameter yes") << true << true;
+    QTest::newRow("extern yes, parameter no") << true << false;
+}
+
+void TestFieldbusConfig::configurationOrder()
+{
+    QFETCH(bool, external);
+    QFETCH(bool, parameters);
+    start(QByteArray("[FieldServer]\nExtern=") + (external ? "yes" : "no") + "\nParameter=" +
+          (parameters ? "yes" : "no") + "\n");
+    registerFixture();
+    m_client->slotFieldbusConfig();
+
+    QStringList expected;
+    if (parameters)
+        expected << "63:b000:0000";
+    if (!external) {
+        expected << "1:a100:0000" + words({0, 0x1111, 1, 2, 3, 6, 8}).toHex();
+        expected << "1:a100:0001" + (words({0, 0x2222, 4, 5, 6, 11, 12, 4, 3}) + "abc" + char(0)).toHex();
+    }
+    expected << "1:be00:" + words({0x1111, 1, 2, 3, 1, 0x2222, 4, 5, 6}).toHex();
+    if (parameters)
+        expected << "1:b100:0000" + QByteArray("P5").toHex() << "1:b100:0001" + QByteArray("P7").toHex()
+                 << "63:b000:0001";
+    QCOMPARE(m_recorder->requests(), expected);
+    const auto node = m_client->nodes().at(0);
+    QCOMPARE(node->inputWords, 3);
+    QCOMPARE(node->outputWords, 3);
+    QCOMPARE(node->children.at(0)->slot, 1);
+    QVERIFY(m_client->isConfigured());
+}
+
+void TestFieldbusConfig::noNodes_data()
+{
+    QTest::addColumn<QByteArray>("conf");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("extern yes") << QByteArray("[FieldServer]\nExtern=yes\nParameter=no\n")
+                                << QStringList{"1:be00:00000000000000000000"};
+    QTest::newRow("extern yes, parameters")
+        << QByteArray("[FieldServer]\nExtern=yes\n")
+        << QStringList{"63:b000:0000", "1:be00:00000000000000000000", "63:b000:0001"};
+    QTest::newRow("extern no") << QByteArray("[FieldServer]\nParameter=no\n") << QStringList{};
+}
+
+void TestFieldbusConfig::noNodes()
+{
+    QFETCH(QByteArray, conf);
+    QFETCH(QStringList, expected);
+    start(conf);
+    // A card module of no card makes no node either.
+    m_client->slotFieldbusRegisterModule(block(3, 8011, words({0, 0x7e23})), 3, 0);
+    m_client->slotFieldbusConfig();
+    QCOMPARE(m_recorder->requests(), expected);
+}
+
+void TestFieldbusConfig::updateParameter()
+{
+    start("[FieldServer]\nParameter=no\n");
+    registerFixture();
+    // Before the configuration: unit and slot are still 0.
+    m_client->slotFieldbusUpdateParameter(7);
+    m_client->slotFieldbusConfig();
+    QCOMPARE(m_recorder->requests().filter(QStringLiteral(":b100:")).size(), 1);
+    m_client->slotFieldbusUpdateParameter(7);
+    m_client->slotFieldbusUpdateParameter(99); // unknown: nothing
+    const QStringList requests = m_recorder->requests();
+    QCOMPARE(requests.first(), "0:b100:0000" + QString::fromLatin1(QByteArray("P7").toHex()));
+    QCOMPARE(requests.last(), "1:b100:0001" + QString::fromLatin1(QByteArray("P7").toHex()));
+}
+
+void TestFieldbusConfig::exchange()
+{
+    start("[FieldServer]\nParameter=no\n");
+    registerFixture();
+    FakeBlock *head = m_blocks.at(0).get();
+    FakeBlock *module = m_blocks.at(1).get();
+    head->output = words({0x0a0b});
+    module->output = words({0x0c0d, 0x0e0f});
+    head->inputBytes = 2;
+    module->inputBytes = 4;
+    m_recorder->setInput(words({0x1111, 0x2222, 0x3333}));
+    m_client->slotTimeout(); // not configured: nothing
+    QVERIFY(m_recorder->requests().isEmpty());
+    m_client->slotFieldbusConfig();
+    const int configured = int(m_recorder->requests().size());
+    m_client->slotTimeout();
+    const QStringList requests = m_recorder->requests().mid(configured);
+    QCOMPARE(requests, QStringList{"1:rc000 3:we800:0a0b0c0d0e0f"});
+    QCOMPARE(head->input, words({0x1111}));
+    QCOMPARE(module->input, words({0x2222, 0x3333}));
+}
+
+void TestFieldbusConfig::failedExchange()
+{
+    start("[FieldServer]\nParameter=no\n");
+    registerFixture();
+    FakeBlock *module = m_blocks.at(1).get();
+    module->inputBytes = 4;
+    m_client->slotFieldbusConfig();
+    m_recorder->setInput(words({0x1111, 0x2222, 0x3333}), 4);
+    QTest::ignoreMessage(QtDebugMsg, "### FieldbusClient::slotTimeout error Modbus request -1");
+    m_client->slotTimeout();
+    QCOMPARE(module->input, QByteArray(4, char(0)));
+}
+
+void TestFieldbusConfig::clear()
+{
+    start("[FieldServer]\nParameter=no\n");
+    registerFixture();
+    m_client->slotFieldbusConfig();
+    m_client->slotFieldbusClear();
+    QVERIFY(!m_client->isConfigured());
+    QVERIFY(m_client->modules().isEmpty());
+    QVERIFY(m_client->nodes().isEmpty());
+    const int before = int(m_recorder->requests().size());
+    m_client->slotTimeout();
+    m_client->slotFieldbusUpdateParameter(7);
+    QCOMPARE(m_recorder->requests().size(), before);
+    // Registrations start afresh.
+    registerFixture();
+    m_client->slotFieldbusConfig();
+    QCOMPARE(m_client->nodes().size(), 1);
+    QCOMPARE(m_client->nodes().at(0)->children.size(), 1);
+}
+
+ZEB_TEST_CLASS(TestFieldbusConfig)
+#include "tst_fieldbusconfig.moc"

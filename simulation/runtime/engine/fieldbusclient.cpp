@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -76,6 +77,7 @@ struct FieldbusClient::Private
     QList<FieldbusClientModule *> nodes;        // heads, then card nodes
     QList<FieldbusClientModule *> cardNodes;    // owned
     bool configured = false;
+    std::atomic<bool> clearPending{false};
     ModbusLocalClient *client = nullptr;
     QString externMode;
     QString parameterMode;
@@ -209,9 +211,12 @@ void FieldbusClient::slotFieldbusUpdateParameter(int instance)
         sendParameters(module);
 }
 
+void FieldbusClient::requestClear() { d->clearPending = true; }
+
 void FieldbusClient::slotFieldbusClear()
 {
     clearState();
+    d->clearPending = false;
     confirm();
 }
 
@@ -219,8 +224,11 @@ void FieldbusClient::slotTimeout()
 {
     if (!d->configured || !d->client)
         return;
-    for (FieldbusClientModule *node : qAsConst(d->nodes))
+    for (FieldbusClientModule *node : qAsConst(d->nodes)) {
+        if (d->clearPending)
+            return;
         exchange(node);
+    }
 }
 
 void FieldbusClient::countWords(const QByteArray &descriptor, int *inputWords, int *outputWords)
@@ -361,6 +369,9 @@ void FieldbusClient::exchange(FieldbusClientModule *node)
 
 bool FieldbusClient::callBlock(void *block, BlockRequest *record)
 {
+    // The blocks may be on their way out with a reload.
+    if (d->clearPending)
+        return false;
     const BlockRequestFunction request = block ? d->lookup(block) : nullptr;
     if (!request)
         return false;

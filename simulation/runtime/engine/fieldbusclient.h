@@ -32,6 +32,10 @@ public:
     // Block calls hold this runtime's engine lock (none: called unlocked).
     void setRuntimeData(RuntimeData *data);
 
+    // Any thread: the runtime is about to clear the client; the exchange
+    // stops calling blocks until slotFieldbusClear has run.
+    void requestClear();
+
     // The state, for the runtime's checks and tests (client thread only).
     QString externMode() const;
     QString parameterMode() const;

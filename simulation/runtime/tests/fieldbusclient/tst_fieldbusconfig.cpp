@@ -92,6 +92,7 @@ private slots:
     void exchange();
     void failedExchange();
     void clear();
+    void threaded();
 
 private:
     void start(const QByteArray &conf);
@@ -338,6 +339,49 @@ void TestFieldbusConfig::clear()
     m_client->slotFieldbusConfig();
     QCOMPARE(m_client->nodes().size(), 1);
     QCOMPARE(m_client->nodes().at(0)->children.size(), 1);
+}
+
+void TestFieldbusConfig::threaded()
+{
+    // The runtime's way: its own thread, queued slots, the start gate.
+    QVERIFY(writeTestFile(m_folders->root() + QLatin1String("/bin/ZEB.conf"), "[FieldServer]\nParameter=no\n"));
+    m_recorder = std::make_unique<Recorder>();
+    m_recorder->moveToThread(&m_recorderThread);
+    m_server = std::make_unique<ModbusLocalServer>();
+    QVERIFY(m_server->listen(QStringLiteral("ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid()), 0));
+    m_server->setThreadedMode(true);
+    connect(m_server.get(), &ModbusServer::requestWrite, m_recorder.get(), &Recorder::write, Qt::QueuedConnection);
+    connect(m_server.get(), &ModbusServer::requestReadWrite, m_recorder.get(), &Recorder::readWrite,
+            Qt::QueuedConnection);
+    auto *client = new FieldbusClient; // deletes itself with its thread
+    client->setRequestLookup(&fakeLookup);
+    client->start();
+    QCOMPARE(client->waitConfirm(5000), 0);
+
+    FakeBlock *head = block(5, 100, words({0, 0x1111, 1, 2, 3, 6, 8}));
+    head->inputBytes = 2;
+    QMetaObject::invokeMethod(client, "slotFieldbusRegisterModule", Qt::QueuedConnection,
+                              Q_ARG(void *, head), Q_ARG(int, 1), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(client, "slotFieldbusConfig", Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->requests().filter(QStringLiteral(":rc000")).size() >= 4, 5000);
+    // One exchange per 100 ms: four take about 400 ms (the first may come at once).
+    QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+
+    client->requestConfirm();
+    client->requestClear();
+    QMetaObject::invokeMethod(client, "slotFieldbusClear", Qt::QueuedConnection);
+    QCOMPARE(client->waitConfirm(5000), 0);
+    const int calls = head->calls;
+    const int requests = int(m_recorder->requests().size());
+    QTest::qWait(250);
+    QCOMPARE(head->calls, calls);
+    QCOMPARE(int(m_recorder->requests().size()), requests);
+
+    QSignalSpy finished(client, &QObject::destroyed);
+    QMetaObject::invokeMethod(client, "finished", Qt::QueuedConnection);
+    QVERIFY(finished.wait(5000));
 }
 
 ZEB_TEST_CLASS(TestFieldbusConfig)

@@ -1,5 +1,7 @@
 #include "fakefieldbusblock.h"
 
+#include "runtimedata.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,6 +9,8 @@ void fakeRequest(void *instance, BlockRequest *request)
 {
     auto *block = static_cast<FakeBlock *>(instance);
     ++block->calls;
+    if (block->lockCheck && !block->lockCheck->isEngineLocked())
+        ++block->unlockedCalls;
     switch (request->kind) {
     case 2:
         std::memcpy(request->data, block->descriptor.constData(),

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+class RuntimeData;
+
 #include <initializer_list>
 
 struct FakeBlock
@@ -19,6 +21,8 @@ struct FakeBlock
     QByteArray output;   // appended at the record's running length
     int inputBytes = 0;  // taken from the record's running length
     QByteArray input;    // what the last input record brought
+    RuntimeData *lockCheck = nullptr; // calls made without its engine lock count
+    int unlockedCalls = 0;
 };
 
 void fakeRequest(void *instance, BlockRequest *request);

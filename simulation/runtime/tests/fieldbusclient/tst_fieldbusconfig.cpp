@@ -3,6 +3,7 @@
 #include "fieldbusclientmodule.h"
 #include "modbusdata.h"
 #include "modbuslocalserver.h"
+#include "runtimedata.h"
 #include "runtimetestfolders.h"
 #include "zebtest.h"
 
@@ -93,6 +94,7 @@ private slots:
     void failedExchange();
     void clear();
     void threaded();
+    void engineLock();
 
 private:
     void start(const QByteArray &conf);
@@ -382,6 +384,38 @@ void TestFieldbusConfig::threaded()
     QSignalSpy finished(client, &QObject::destroyed);
     QMetaObject::invokeMethod(client, "finished", Qt::QueuedConnection);
     QVERIFY(finished.wait(5000));
+}
+
+void TestFieldbusConfig::engineLock()
+{
+    RuntimeData data;
+    RuntimeData::setWaitScale(2); // 100 ms
+    start("[FieldServer]\nExtern=no\n");
+    m_client->setRuntimeData(&data);
+    registerFixture();
+    for (auto &b : m_blocks) {
+        b->lockCheck = &data;
+        b->inputBytes = 2;
+    }
+    {
+        // Held elsewhere: the block is not called, the descriptor stays empty.
+        auto held = data.holdLock();
+        m_client->slotFieldbusConfig();
+    }
+    QCOMPARE(m_blocks.at(0)->calls, 0);
+    QVERIFY(m_client->nodes().at(0)->descriptor.isEmpty());
+    m_client->slotFieldbusClear();
+    registerFixture();
+    for (auto &b : m_blocks)
+        b->lockCheck = &data;
+    m_client->slotFieldbusConfig();
+    m_client->slotTimeout();
+    m_client->slotFieldbusUpdateParameter(5);
+    QVERIFY(m_blocks.at(2)->calls >= 4); // descriptor, parameters, outputs, inputs
+    for (auto &b : m_blocks)
+        QCOMPARE(b->unlockedCalls, 0);
+    QVERIFY(!data.isEngineLocked());
+    RuntimeData::setWaitScale(100);
 }
 
 ZEB_TEST_CLASS(TestFieldbusConfig)

@@ -5,6 +5,7 @@
 //
 //   bench_fieldbussim [N]   (default 100 modules)
 
+#include "mediantime.h"
 #include "fieldbussimruntime.h"
 
 #include <QApplication>
@@ -50,19 +51,6 @@ FieldbusSimRuntime::Answer send(FieldbusSimRuntime &runtime, int unit, int addre
     return runtime.handleRequest(unit, request);
 }
 
-double milliseconds(const std::function<void()> &work)
-{
-    work(); // warm-up
-    QElapsedTimer timer;
-    timer.start();
-    int runs = 0;
-    while (timer.nsecsElapsed() < 1000000000LL || runs < 3) {
-        work();
-        ++runs;
-    }
-    return timer.nsecsElapsed() / 1e6 / runs;
-}
-
 void measure(int modules)
 {
     const int units = modules / ModulesPerUnit;
@@ -73,7 +61,7 @@ void measure(int modules)
 
     FieldbusSimRuntime runtime;
     runtime.start();
-    const double download = milliseconds([&]() {
+    const double download = meanTime<std::milli>([&]() {
         send(runtime, 63, FieldbusSimRuntime::ConfigurationRegister, words({0}));
         for (int unit = 1; unit <= units; ++unit) {
             for (const QByteArray &message : messages)
@@ -81,7 +69,7 @@ void measure(int modules)
         }
         send(runtime, 63, FieldbusSimRuntime::ConfigurationRegister, words({1}));
     });
-    const double exchange = milliseconds([&]() {
+    const double exchange = meanTime<std::milli>([&]() {
         FieldbusSimRuntime::Request request;
         request.kind = FieldbusSimRuntime::Request::ReadWrite;
         request.readAddress = FieldbusSimRuntime::InputRegister;
@@ -95,7 +83,7 @@ void measure(int modules)
     // same cells read and written for the exchange.
     const int columns = units * ModulesPerUnit;
     QStandardItemModel plain(32, 0);
-    const double plainDownload = milliseconds([&]() {
+    const double plainDownload = meanTime<std::milli>([&]() {
         plain.setColumnCount(0);
         plain.setColumnCount(columns);
         for (int column = 0; column < columns; ++column) {
@@ -116,7 +104,7 @@ void measure(int modules)
             plain.item(8, column)->setData(24, Qt::UserRole + 103);
         }
     });
-    const double plainExchange = milliseconds([&]() {
+    const double plainExchange = meanTime<std::milli>([&]() {
         float sum = 0;
         for (int column = 0; column < columns; ++column) {
             for (int row = 0; row < 8; row += 2)

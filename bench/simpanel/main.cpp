@@ -2,6 +2,7 @@
 // at N and 10 N rows, beside the toolkit doing the same work straight on a
 // plain table view: the table's own share must stay linear in the rows.
 
+#include "mediantime.h"
 #include "iotableview.h"
 #include "tableitemmodel.h"
 
@@ -23,31 +24,18 @@ void fill(TableItemModel &model, int rows)
         model.setData(model.index(row, 0), 2, IoTableView::RowSpanRole);
 }
 
-double microseconds(const std::function<void()> &work)
-{
-    work(); // warm-up
-    QElapsedTimer timer;
-    timer.start();
-    int runs = 0;
-    while (timer.nsecsElapsed() < 1000000000LL || runs < 3) {
-        work();
-        ++runs;
-    }
-    return timer.nsecsElapsed() / 1e3 / runs;
-}
-
 void measure(int rows)
 {
     TableItemModel model(rows, Columns);
     fill(model, rows);
     IoTableView view;
     view.setIoModel(&model, nullptr);
-    const double ours = microseconds([&]() { view.slotConfigChanged(); });
+    const double ours = meanTime<std::micro>([&]() { view.slotConfigChanged(); });
 
     // Peer: the same spans and rows set directly, reading the same roles.
     QTableView plain;
     plain.setModel(&model);
-    const double peer = microseconds([&]() {
+    const double peer = meanTime<std::micro>([&]() {
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < Columns; ++column) {
                 const int span = model.index(row, column).data(IoTableView::RowSpanRole).toInt();

@@ -23,3 +23,18 @@ double medianTime(int runs, Run run)
     std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
     return times[std::size_t(runs / 2)];
 }
+
+// The mean wall time of run() in Unit, after one warm-up run, over at least
+// one second and three runs.
+template <typename Unit = std::nano, typename Run>
+double meanTime(Run run)
+{
+    run();
+    const auto start = std::chrono::steady_clock::now();
+    int runs = 0;
+    do {
+        run();
+        ++runs;
+    } while (runs < 3 || std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
+    return std::chrono::duration<double, Unit>(std::chrono::steady_clock::now() - start).count() / runs;
+}

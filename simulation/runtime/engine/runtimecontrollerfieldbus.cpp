@@ -5,11 +5,18 @@
 #include "fieldbusclient.h"
 #include "threadx.h"
 
+#include <QPointer>
+
 void RuntimeController::startFieldbusClient()
 {
     auto *client = new FieldbusClient;
     client->setRuntimeData(d->runtimeData);
     client->start();
+    // finished() comes after the client's own loop has ended; the thread's
+    // loop is ended from the client's thread at once, not through this
+    // thread's loop, which may be waiting for it (stopFieldbusClient).
+    if (QThread *thread = client->thread())
+        connect(client, &ThreadObject::finished, thread, &QThread::quit, Qt::DirectConnection);
     client->waitConfirm(5000);
     connect(this, &RuntimeController::fieldbusClear, client, &FieldbusClient::slotFieldbusClear,
             Qt::QueuedConnection);
@@ -34,8 +41,11 @@ void RuntimeController::stopFieldbusClient()
     client->requestClear();
     QMetaObject::invokeMethod(client, "slotFieldbusClear", Qt::QueuedConnection);
     client->waitConfirm(5000);
-    QThread *thread = client->thread();
-    QMetaObject::invokeMethod(client, "finished", Qt::QueuedConnection);
-    if (thread)
+    // Ends the client's loop; its finished() then ends the thread's, and
+    // the client deletes itself as its thread finishes.
+    QPointer<QThread> thread = client->thread();
+    if (thread) {
+        thread->quit();
         thread->wait(5000);
+    }
 }

@@ -1,4 +1,5 @@
 #include "fakefieldbusblock.h"
+#include "fieldserverrecorder.h"
 #include "fieldbusclient.h"
 #include "fieldbusclientmodule.h"
 #include "modbusdata.h"
@@ -14,65 +15,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// Answers the field server's side in a thread of its own and records every
-// request as "unit:address:hex data" (function 23: "unit:r<read address>
-// <count>:w<write address>:hex data").
-class Recorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QStringList requests()
-    {
-        QMutexLocker lock(&mutex);
-        return log;
-    }
-    void setInput(const QByteArray &bytes, int status = 0)
-    {
-        QMutexLocker lock(&mutex);
-        input = bytes;
-        readStatus = status;
-    }
-
-public slots:
-    void write(ModbusServer *sender, int address, QByteArray data)
-    {
-        {
-            QMutexLocker lock(&mutex);
-            log << QStringLiteral("%1:%2:%3").arg(sender->unitId()).arg(address, 0, 16).arg(QString::fromLatin1(data.toHex()));
-        }
-        sender->answerWrite(0);
-    }
-    void readWrite(ModbusServer *sender, int readAddress, int readCount, int writeAddress, QByteArray data)
-    {
-        QByteArray answer;
-        int status = 0;
-        {
-            QMutexLocker lock(&mutex);
-            log << QStringLiteral("%1:r%2 %3:w%4:%5")
-                       .arg(sender->unitId())
-                       .arg(readAddress, 0, 16)
-                       .arg(readCount)
-                       .arg(writeAddress, 0, 16)
-                       .arg(QString::fromLatin1(data.toHex()));
-            answer = input.left(2 * readCount);
-            answer.append(QByteArray(2 * readCount - int(answer.size()), char(0)));
-            status = readStatus;
-        }
-        sender->answerRead(status, ModbusData(answer));
-    }
-
-private:
-    QMutex mutex;
-    QStringList log;
-    QByteArray input;
-    int readStatus = 0;
-};
-
-} // namespace
 
 class TestFieldbusConfig : public QObject
 {
@@ -107,7 +49,7 @@ private:
     std::unique_ptr<RuntimeTestFolders> m_folders;
     std::unique_ptr<FieldbusClient> m_client;
     std::unique_ptr<ModbusLocalServer> m_server;
-    std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<FieldServerRecorder> m_recorder;
     QThread m_recorderThread;
     std::vector<std::unique_ptr<FakeBlock>> m_blocks;
 };
@@ -138,7 +80,7 @@ void TestFieldbusConfig::cleanup()
     m_client.reset();
     m_server.reset();
     if (m_recorder) {
-        Recorder *recorder = m_recorder.release();
+        FieldServerRecorder *recorder = m_recorder.release();
         QMetaObject::invokeMethod(recorder, "deleteLater");
     }
     m_blocks.clear();
@@ -151,14 +93,12 @@ void TestFieldbusConfig::start(const QByteArray &conf)
     const bool external = conf.contains("Extern=yes");
     const QString name = external ? QStringLiteral("ZK207_FieldServer")
                                   : QStringLiteral("ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid());
-    m_recorder = std::make_unique<Recorder>();
+    m_recorder = std::make_unique<FieldServerRecorder>();
     m_recorder->moveToThread(&m_recorderThread);
     m_server = std::make_unique<ModbusLocalServer>();
     QVERIFY(m_server->listen(name, 0));
     m_server->setThreadedMode(true);
-    connect(m_server.get(), &ModbusServer::requestWrite, m_recorder.get(), &Recorder::write, Qt::QueuedConnection);
-    connect(m_server.get(), &ModbusServer::requestReadWrite, m_recorder.get(), &Recorder::readWrite,
-            Qt::QueuedConnection);
+    m_recorder->answer(m_server.get());
     m_client = std::make_unique<FieldbusClient>();
     m_client->setRequestLookup(&fakeLookup);
     m_client->run();
@@ -347,14 +287,12 @@ void TestFieldbusConfig::threaded()
 {
     // The runtime's way: its own thread, queued slots, the start gate.
     QVERIFY(writeTestFile(m_folders->root() + QLatin1String("/bin/ZEB.conf"), "[FieldServer]\nParameter=no\n"));
-    m_recorder = std::make_unique<Recorder>();
+    m_recorder = std::make_unique<FieldServerRecorder>();
     m_recorder->moveToThread(&m_recorderThread);
     m_server = std::make_unique<ModbusLocalServer>();
     QVERIFY(m_server->listen(QStringLiteral("ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid()), 0));
     m_server->setThreadedMode(true);
-    connect(m_server.get(), &ModbusServer::requestWrite, m_recorder.get(), &Recorder::write, Qt::QueuedConnection);
-    connect(m_server.get(), &ModbusServer::requestReadWrite, m_recorder.get(), &Recorder::readWrite,
-            Qt::QueuedConnection);
+    m_recorder->answer(m_server.get());
     auto *client = new FieldbusClient; // deletes itself with its thread
     client->setRequestLookup(&fakeLookup);
     client->start();

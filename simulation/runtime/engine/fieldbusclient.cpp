@@ -158,6 +158,9 @@ void FieldbusClient::run()
     emit appendLogFile(QStringLiteral("FieldbusClient connect ") + d->serverName);
 
     d->client = new ModbusLocalClient(this);
+    // A clear requested by the runtime ends a wait for the server at once:
+    // the runtime waits for the clear only a limited time, then reloads.
+    d->client->setCancelCheck([this] { return d->clearPending.load(); });
     // A refused connection only makes every exchange fail later.
     d->client->connectToServer(d->serverName, 0, ConnectTimeoutMs);
 

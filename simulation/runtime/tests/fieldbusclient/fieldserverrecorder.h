@@ -29,6 +29,12 @@ public:
         QMutexLocker lock(&mutex);
         return log;
     }
+    // A silent recorder records the exchanges and never answers them.
+    void setSilent(bool on)
+    {
+        QMutexLocker lock(&mutex);
+        silent = on;
+    }
     void setInput(const QByteArray &bytes, int status = 0)
     {
         QMutexLocker lock(&mutex);
@@ -60,6 +66,8 @@ public slots:
             answer = input.left(2 * readCount);
             answer.append(QByteArray(2 * readCount - int(answer.size()), char(0)));
             status = readStatus;
+            if (silent)
+                return;
         }
         sender->answerRead(status, ModbusData(answer));
     }
@@ -69,4 +77,5 @@ private:
     QStringList log;
     QByteArray input;
     int readStatus = 0;
+    bool silent = false;
 };

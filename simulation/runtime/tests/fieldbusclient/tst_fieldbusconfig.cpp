@@ -36,6 +36,7 @@ private slots:
     void failedExchange();
     void clear();
     void threaded();
+    void clearWhileServerSilent();
     void engineLock();
 
 private:
@@ -318,6 +319,52 @@ void TestFieldbusConfig::threaded()
     QTest::qWait(250);
     QCOMPARE(head->calls, calls);
     QCOMPARE(int(m_recorder->requests().size()), requests);
+
+    QSignalSpy finished(client, &QObject::destroyed);
+    QMetaObject::invokeMethod(client, "finished", Qt::QueuedConnection);
+    QVERIFY(finished.wait(5000));
+}
+
+void TestFieldbusConfig::clearWhileServerSilent()
+{
+    // The server takes the exchange and never answers: a clear requested
+    // meanwhile ends the client's wait, not the 5 s timeout.
+    QVERIFY(writeTestFile(m_folders->root() + QLatin1String("/bin/ZEB.conf"), "[FieldServer]\nParameter=no\n"));
+    m_recorder = std::make_unique<FieldServerRecorder>();
+    m_recorder->moveToThread(&m_recorderThread);
+    m_recorder->setSilent(true);
+    m_server = std::make_unique<ModbusLocalServer>();
+    QVERIFY(m_server->listen(QStringLiteral("ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid()), 0));
+    m_server->setThreadedMode(true);
+    m_recorder->answer(m_server.get());
+    RuntimeData data; // the block counts its calls under the engine lock
+    auto *client = new FieldbusClient;
+    client->setRequestLookup(&fakeLookup);
+    client->setRuntimeData(&data);
+    client->start();
+    QCOMPARE(client->waitConfirm(5000), 0);
+
+    FakeBlock *head = block(5, 100, words({0, 0x1111, 1, 2, 3, 6, 8}));
+    head->inputBytes = 2;
+    QMetaObject::invokeMethod(client, "slotFieldbusRegisterModule", Qt::QueuedConnection,
+                              Q_ARG(void *, head), Q_ARG(int, 1), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(client, "slotFieldbusConfig", Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_recorder->requests().filter(QStringLiteral(":rc000")).isEmpty(), 5000);
+
+    QVERIFY(data.tryLockEngine());
+    const int calls = head->calls;
+    data.unlockEngine();
+    QElapsedTimer clock;
+    clock.start();
+    client->requestConfirm();
+    client->requestClear();
+    QMetaObject::invokeMethod(client, "slotFieldbusClear", Qt::QueuedConnection);
+    QCOMPARE(client->waitConfirm(5000), 0);
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(200);
+    QVERIFY(data.tryLockEngine());
+    QCOMPARE(head->calls, calls);
+    data.unlockEngine();
 
     QSignalSpy finished(client, &QObject::destroyed);
     QMetaObject::invokeMethod(client, "finished", Qt::QueuedConnection);

@@ -14,7 +14,87 @@
 #include <QThread>
 #include <QtTest>
 
+#include <QProcess>
+
 #include <memory>
+
+namespace {
+
+// The python3 field server (field_server_peer.py) on a socket path: its
+// request lines without their time, and their times.
+class FieldServerPeer
+{
+public:
+    explicit FieldServerPeer(const QString &path)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(ZebTest::requireProgram(QStringLiteral("python3")),
+                        {QStringLiteral(ZEB_TEST_DIR "/field_server_peer.py"), path});
+    }
+    ~FieldServerPeer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    bool listening()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000 && m_process.state() != QProcess::NotRunning) {
+            read();
+            if (m_lines.contains(QStringLiteral("listening")))
+                return true;
+            m_process.waitForReadyRead(100);
+        }
+        return false;
+    }
+    void send(const QByteArray &line) { m_process.write(line + '\n'); }
+    // Every line so far, the times cut off.
+    QStringList lines()
+    {
+        read();
+        QStringList requests;
+        for (const QString &line : qAsConst(m_lines))
+            requests << line.section(QLatin1Char(' '), line.contains(QLatin1Char(' ')) && line.at(0).isDigit() ? 1 : 0);
+        return requests;
+    }
+    QList<int> times(const QString &filter)
+    {
+        read();
+        QList<int> result;
+        for (const QString &line : qAsConst(m_lines))
+            if (line.contains(filter) && line.at(0).isDigit())
+                result << line.section(QLatin1Char(' '), 0, 0).toInt();
+        return result;
+    }
+
+private:
+    void read()
+    {
+        while (m_process.canReadLine())
+            m_lines << QString::fromLatin1(m_process.readLine()).trimmed();
+    }
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+// The "###" debug lines of any thread.
+QMutex failureLock;
+QStringList failureLines;
+QtMessageHandler previousHandler = nullptr;
+void recordFailures(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("###"))) {
+        QMutexLocker lock(&failureLock);
+        failureLines << text;
+    }
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+} // namespace
 
 class TestFieldbusConfig : public QObject
 {
@@ -38,6 +118,9 @@ private slots:
     void threaded();
     void clearWhileServerSilent();
     void engineLock();
+    void peerConfigurationOrder_data() { configurationOrder_data(); }
+    void peerConfigurationOrder();
+    void peerFallsSilent();
 
 private:
     void start(const QByteArray &conf);
@@ -45,6 +128,10 @@ private:
     // Head 5 (items 6, 8) and module 7 behind it (11, 12, a text), each with
     // two parameter bytes.
     void registerFixture();
+    static QStringList expectedConfiguration(bool external, bool parameters);
+    // The client as the runtime runs it, in its own thread.
+    FieldbusClient *startThreaded(const QByteArray &conf, RuntimeData *data);
+    static void stopThreaded(FieldbusClient *client);
 
     QTemporaryDir m_runtime;
     std::unique_ptr<RuntimeTestFolders> m_folders;
@@ -172,6 +259,16 @@ void TestFieldbusConfig::configurationOrder()
     registerFixture();
     m_client->slotFieldbusConfig();
 
+    QCOMPARE(m_recorder->requests(), expectedConfiguration(external, parameters));
+    const auto node = m_client->nodes().at(0);
+    QCOMPARE(node->inputWords, 3);
+    QCOMPARE(node->outputWords, 3);
+    QCOMPARE(node->children.at(0)->slot, 1);
+    QVERIFY(m_client->isConfigured());
+}
+
+QStringList TestFieldbusConfig::expectedConfiguration(bool external, bool parameters)
+{
     QStringList expected;
     if (parameters)
         expected << "63:b000:0000";
@@ -183,12 +280,7 @@ void TestFieldbusConfig::configurationOrder()
     if (parameters)
         expected << "1:b100:0000" + QByteArray("P5").toHex() << "1:b100:0001" + QByteArray("P7").toHex()
                  << "63:b000:0001";
-    QCOMPARE(m_recorder->requests(), expected);
-    const auto node = m_client->nodes().at(0);
-    QCOMPARE(node->inputWords, 3);
-    QCOMPARE(node->outputWords, 3);
-    QCOMPARE(node->children.at(0)->slot, 1);
-    QVERIFY(m_client->isConfigured());
+    return expected;
 }
 
 void TestFieldbusConfig::noNodes_data()
@@ -401,6 +493,118 @@ void TestFieldbusConfig::engineLock()
         QCOMPARE(b->unlockedCalls, 0);
     QVERIFY(!data.isEngineLocked());
     RuntimeData::setWaitScale(100);
+}
+
+FieldbusClient *TestFieldbusConfig::startThreaded(const QByteArray &conf, RuntimeData *data)
+{
+    if (!writeTestFile(m_folders->root() + QLatin1String("/bin/ZEB.conf"), conf))
+        return nullptr;
+    auto *client = new FieldbusClient; // deletes itself with its thread
+    client->setRequestLookup(&fakeLookup);
+    client->setRuntimeData(data);
+    client->start();
+    if (client->waitConfirm(5000) != 0)
+        return nullptr;
+    for (auto &b : m_blocks)
+        QMetaObject::invokeMethod(client, "slotFieldbusRegisterModule", Qt::QueuedConnection,
+                                  Q_ARG(void *, b.get()), Q_ARG(int, b->header.number == 7 ? 2 : 1),
+                                  Q_ARG(int, b->header.number == 7 ? 5 : 0));
+    QMetaObject::invokeMethod(client, "slotFieldbusConfig", Qt::QueuedConnection);
+    return client;
+}
+
+void TestFieldbusConfig::stopThreaded(FieldbusClient *client)
+{
+    client->requestConfirm();
+    client->requestClear();
+    QMetaObject::invokeMethod(client, "slotFieldbusClear", Qt::QueuedConnection);
+    QCOMPARE(client->waitConfirm(5000), 0);
+    QSignalSpy finished(client, &QObject::destroyed);
+    QMetaObject::invokeMethod(client, "finished", Qt::QueuedConnection);
+    QVERIFY(finished.wait(5000));
+}
+
+void TestFieldbusConfig::peerConfigurationOrder()
+{
+    // The python3 server sees the order of the writes per mode, then one
+    // exchange every 100 ms.
+    QFETCH(bool, external);
+    QFETCH(bool, parameters);
+    const QString name = external ? QStringLiteral("ZK207_FieldServer")
+                                  : QStringLiteral("ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid());
+    FieldServerPeer peer(m_runtime.path() + QLatin1Char('/') + name);
+    QVERIFY(peer.listening());
+    block(5, 100, words({0, 0x1111, 1, 2, 3, 6, 8}));
+    block(7, 101, words({0, 0x2222, 4, 5, 6, 11, 12, 4, 3}) + "abc" + char(0));
+    RuntimeData data;
+    FieldbusClient *client = startThreaded(QByteArray("[FieldServer]\nExtern=") + (external ? "yes" : "no") +
+                                               "\nParameter=" + (parameters ? "yes" : "no") + "\n",
+                                           &data);
+    QVERIFY(client);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.times(QStringLiteral(":rc000")).size() >= 8, 10000);
+    stopThreaded(client);
+
+    const QStringList lines = peer.lines();
+    const QStringList expected = expectedConfiguration(external, parameters);
+    QCOMPARE(lines.mid(1, expected.size()), expected);
+    // After the configuration only exchanges, each with node and module
+    // outputs (none here) and the node's three input words.
+    const QStringList rest = lines.mid(1 + expected.size());
+    QCOMPARE(rest.filter(QStringLiteral("1:rc000 3:we800:")).size(), rest.size());
+    const QList<int> times = peer.times(QStringLiteral(":rc000"));
+    for (int i = 1; i < times.size(); ++i)
+        QVERIFY2(times.at(i) - times.at(i - 1) >= 40, qPrintable(QString::number(times.at(i) - times.at(i - 1))));
+    const double mean = double(times.last() - times.first()) / (times.size() - 1);
+    QVERIFY2(mean >= 70 && mean <= 130, qPrintable(QString::number(mean)));
+}
+
+void TestFieldbusConfig::peerFallsSilent()
+{
+    // Two nodes, one exchange each per pass; then the server stops
+    // answering: one "###" line per exchange that got no answer and zero
+    // inputs to the blocks.
+    FieldServerPeer peer(m_runtime.path() + QStringLiteral("/ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid()));
+    QVERIFY(peer.listening());
+    FakeBlock *first = block(5, 100, words({0, 0x1111, 1, 2, 3, 6, 8}));
+    FakeBlock *second = block(9, 102, words({0, 0x3333, 1, 2, 3, 6}));
+    first->inputBytes = 2;
+    second->inputBytes = 2;
+    RuntimeData data;
+    {
+        QMutexLocker lock(&failureLock);
+        failureLines.clear();
+    }
+    previousHandler = qInstallMessageHandler(recordFailures);
+    FieldbusClient *client = startThreaded("[FieldServer]\nParameter=no\n", &data);
+    QVERIFY(client);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.times(QStringLiteral(":rc000")).size() >= 6, 10000);
+    const QStringList exchanges = peer.lines().filter(QStringLiteral(":rc000"));
+    for (int i = 0; i < exchanges.size(); ++i)
+        QVERIFY2(exchanges.at(i).startsWith(i % 2 ? QStringLiteral("2:rc000 1:") : QStringLiteral("1:rc000 1:")),
+                 qPrintable(exchanges.join(QLatin1Char(','))));
+    auto inputs = [&] {
+        QByteArray both;
+        if (data.tryLockEngine()) {
+            both = first->input + second->input;
+            data.unlockEngine();
+        }
+        return both;
+    };
+    QCOMPARE(inputs(), QByteArray::fromHex("01010201"));
+
+    peer.send("silent");
+    QTRY_VERIFY_WITH_TIMEOUT(inputs() == QByteArray::fromHex("00000201"), 12000);
+    stopThreaded(client);
+    qInstallMessageHandler(previousHandler);
+    QTest::qWait(100);
+    const QStringList lines = peer.lines();
+    const int unanswered = int(lines.mid(lines.indexOf(QStringLiteral("silent"))).filter(QStringLiteral(":rc000")).size());
+    QMutexLocker lock(&failureLock);
+    QVERIFY(unanswered >= 1);
+    QStringList expected;
+    for (int i = 0; i < unanswered; ++i)
+        expected << QStringLiteral("### FieldbusClient::slotTimeout error Modbus request -1");
+    QCOMPARE(failureLines, expected);
 }
 
 ZEB_TEST_CLASS(TestFieldbusConfig)

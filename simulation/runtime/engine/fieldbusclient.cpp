@@ -78,7 +78,7 @@ struct FieldbusClient::Private
     QList<FieldbusClientModule *> cardNodes;    // owned
     bool configured = false;
     std::atomic<bool> clearPending{false};
-    ModbusLocalClient *client = nullptr;
+    ModbusClient *client = nullptr; // the field server connection, or a caller's
     QString externMode;
     QString parameterMode;
     QString serverName;
@@ -97,6 +97,13 @@ FieldbusClient::~FieldbusClient()
 
 void FieldbusClient::setRequestLookup(RequestLookup lookup) { d->lookup = lookup; }
 void FieldbusClient::setRuntimeData(RuntimeData *data) { d->runtimeData = data; }
+
+void FieldbusClient::useClient(ModbusClient *client, const QString &externMode, const QString &parameterMode)
+{
+    d->client = client;
+    d->externMode = externMode;
+    d->parameterMode = parameterMode;
+}
 
 QString FieldbusClient::externMode() const { return d->externMode; }
 QString FieldbusClient::parameterMode() const { return d->parameterMode; }
@@ -157,10 +164,11 @@ void FieldbusClient::run()
         d->serverName += QLatin1Char('#') + QString::number(QCoreApplication::applicationPid());
     emit appendLogFile(QStringLiteral("FieldbusClient connect ") + d->serverName);
 
-    d->client = new ModbusLocalClient(this);
+    auto *connection = new ModbusLocalClient(this);
     // A clear requested by the runtime ends a wait for the server at once:
     // the runtime waits for the clear only a limited time, then reloads.
-    d->client->setCancelCheck([this] { return d->clearPending.load(); });
+    connection->setCancelCheck([this] { return d->clearPending.load(); });
+    d->client = connection;
     // A refused connection only makes every exchange fail later.
     d->client->connectToServer(d->serverName, 0, ConnectTimeoutMs);
 
@@ -269,7 +277,7 @@ void FieldbusClient::sendConfiguration()
 {
     const bool parameters = d->parameterMode == QLatin1String("yes");
     const bool describe = d->externMode == QLatin1String("no");
-    ModbusLocalClient *client = d->client;
+    ModbusClient *client = d->client;
     if (!client)
         return; // not started
     if (parameters)

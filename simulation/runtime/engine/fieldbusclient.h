@@ -14,6 +14,7 @@
 #include <QString>
 
 struct FieldbusClientModule;
+class ModbusClient;
 class RuntimeData;
 
 class FieldbusClient : public ThreadObject
@@ -31,6 +32,10 @@ public:
     void setRequestLookup(RequestLookup lookup);
     // Block calls hold this runtime's engine lock (none: called unlocked).
     void setRuntimeData(RuntimeData *data);
+
+    // In place of run(), for the fuzz target: sends through a client of the
+    // caller's (kept by the caller) with these FieldServer settings.
+    void useClient(ModbusClient *client, const QString &externMode, const QString &parameterMode);
 
     // Any thread: the runtime is about to clear the client; the exchange
     // stops calling blocks until slotFieldbusClear has run.

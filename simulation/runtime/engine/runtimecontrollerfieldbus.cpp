@@ -26,6 +26,9 @@ void RuntimeController::startFieldbusClient()
             &FieldbusClient::slotFieldbusRegisterModule, Qt::QueuedConnection);
     connect(this, &RuntimeController::fieldbusUpdateParameter, client,
             &FieldbusClient::slotFieldbusUpdateParameter, Qt::QueuedConnection);
+    // Connected as the device does, never emitted: the client's own timer
+    // drives the exchange.
+    connect(this, &RuntimeController::fieldbusCycle, client, &FieldbusClient::slotTimeout, Qt::QueuedConnection);
     d->fieldbusClient = client;
 }
 

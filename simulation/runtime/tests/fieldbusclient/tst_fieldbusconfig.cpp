@@ -51,6 +51,16 @@ public:
         return false;
     }
     void send(const QByteArray &line) { m_process.write(line + '\n'); }
+    // A descriptor the peer built for the test's blocks.
+    QByteArray fixture(const QString &name)
+    {
+        read();
+        const QString prefix = QStringLiteral("fixture ") + name + QLatin1Char(' ');
+        for (const QString &line : qAsConst(m_lines))
+            if (line.startsWith(prefix))
+                return QByteArray::fromHex(line.mid(prefix.size()).toLatin1());
+        return QByteArray();
+    }
     // Every line so far, the times cut off.
     QStringList lines()
     {
@@ -121,6 +131,8 @@ private slots:
     void peerConfigurationOrder_data() { configurationOrder_data(); }
     void peerConfigurationOrder();
     void peerFallsSilent();
+    void peerCardNode_data();
+    void peerCardNode();
 
 private:
     void start(const QByteArray &conf);
@@ -534,8 +546,11 @@ void TestFieldbusConfig::peerConfigurationOrder()
                                   : QStringLiteral("ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid());
     FieldServerPeer peer(m_runtime.path() + QLatin1Char('/') + name);
     QVERIFY(peer.listening());
-    block(5, 100, words({0, 0x1111, 1, 2, 3, 6, 8}));
-    block(7, 101, words({0, 0x2222, 4, 5, 6, 11, 12, 4, 3}) + "abc" + char(0));
+    // The peer's own encoding of the descriptors that expectedConfiguration
+    // writes out word by word.
+    block(5, 100, peer.fixture(QStringLiteral("head")));
+    block(7, 101, peer.fixture(QStringLiteral("module")));
+    QCOMPARE(m_blocks.at(1)->descriptor, words({0, 0x2222, 4, 5, 6, 11, 12, 4, 3}) + "abc" + char(0));
     RuntimeData data;
     FieldbusClient *client = startThreaded(QByteArray("[FieldServer]\nExtern=") + (external ? "yes" : "no") +
                                                "\nParameter=" + (parameters ? "yes" : "no") + "\n",
@@ -544,12 +559,12 @@ void TestFieldbusConfig::peerConfigurationOrder()
     QTRY_VERIFY_WITH_TIMEOUT(peer.times(QStringLiteral(":rc000")).size() >= 8, 10000);
     stopThreaded(client);
 
-    const QStringList lines = peer.lines();
+    const QStringList lines = peer.lines().mid(peer.lines().indexOf(QStringLiteral("listening")) + 1);
     const QStringList expected = expectedConfiguration(external, parameters);
-    QCOMPARE(lines.mid(1, expected.size()), expected);
+    QCOMPARE(lines.mid(0, expected.size()), expected);
     // After the configuration only exchanges, each with node and module
     // outputs (none here) and the node's three input words.
-    const QStringList rest = lines.mid(1 + expected.size());
+    const QStringList rest = lines.mid(expected.size());
     QCOMPARE(rest.filter(QStringLiteral("1:rc000 3:we800:")).size(), rest.size());
     const QList<int> times = peer.times(QStringLiteral(":rc000"));
     for (int i = 1; i < times.size(); ++i)
@@ -605,6 +620,63 @@ void TestFieldbusConfig::peerFallsSilent()
     for (int i = 0; i < unanswered; ++i)
         expected << QStringLiteral("### FieldbusClient::slotTimeout error Modbus request -1");
     QCOMPARE(failureLines, expected);
+}
+
+void TestFieldbusConfig::peerCardNode_data()
+{
+    QTest::addColumn<bool>("external");
+    QTest::newRow("extern no") << false;
+    QTest::newRow("extern yes") << true;
+}
+
+void TestFieldbusConfig::peerCardNode()
+{
+    // Two modules of card A (8013 registered first, then 8011): the peer
+    // checks the card node's description it gets (extern "no") against the
+    // one it builds from the first module; its modules follow in rank order,
+    // and their exchange is one for the card.
+    QFETCH(bool, external);
+    const QString name = external ? QStringLiteral("ZK207_FieldServer")
+                                  : QStringLiteral("ZK207_FieldServer#%1").arg(QCoreApplication::applicationPid());
+    FieldServerPeer peer(m_runtime.path() + QLatin1Char('/') + name);
+    QVERIFY(peer.listening());
+    FakeBlock *first = block(9, 8013, peer.fixture(QStringLiteral("card8013")));
+    FakeBlock *second = block(10, 8011, peer.fixture(QStringLiteral("card8011")));
+    QVERIFY(!first->descriptor.isEmpty() && !second->descriptor.isEmpty());
+    RuntimeData data;
+    if (!writeTestFile(m_folders->root() + QLatin1String("/bin/ZEB.conf"),
+                       QByteArray("[FieldServer]\nParameter=no\nExtern=") + (external ? "yes" : "no") + "\n"))
+        QFAIL("no settings");
+    auto *client = new FieldbusClient;
+    client->setRequestLookup(&fakeLookup);
+    client->setRuntimeData(&data);
+    client->start();
+    QCOMPARE(client->waitConfirm(5000), 0);
+    for (FakeBlock *b : {first, second})
+        QMetaObject::invokeMethod(client, "slotFieldbusRegisterModule", Qt::QueuedConnection,
+                                  Q_ARG(void *, b), Q_ARG(int, 3), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(client, "slotFieldbusConfig", Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(!peer.times(QStringLiteral(":rc000")).isEmpty(), 10000);
+    stopThreaded(client);
+
+    const QStringList lines = peer.lines();
+    QVERIFY2(lines.filter(QStringLiteral("card bad")).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+    // Both modes: 8011 before 8013 (by rank and by type id alike).
+    const QString layout = QStringLiteral("1:be00:") + QString::fromLatin1(words({0x7e02, 0x0102, 0x0304, 0x0506, 2, 0x7e81,
+                                                                               0x0a0b, 0x0c0d, 0x0e0f, 0x7e80, 0x0102,
+                                                                               0x0304, 0x0506}).toHex());
+    QVERIFY2(lines.contains(layout), qPrintable(lines.join(QLatin1Char('\n'))));
+    if (external) {
+        QVERIFY(lines.filter(QStringLiteral(":a100:")).isEmpty());
+    } else {
+        QCOMPARE(lines.filter(QStringLiteral("card ok")).size(), 1);
+        QCOMPARE(lines.filter(QStringLiteral(":a100:")),
+                 (QStringList{lines.filter(QStringLiteral("1:a100:0000")).value(0),
+                              QStringLiteral("1:a100:0001") + QString::fromLatin1(second->descriptor.toHex()),
+                              QStringLiteral("1:a100:0002") + QString::fromLatin1(first->descriptor.toHex())}));
+    }
+    // Items 7 and 9: two input words, one output word, one exchange.
+    QVERIFY(lines.filter(QStringLiteral(":rc000")).first().startsWith(QStringLiteral("1:rc000 2:we800:")));
 }
 
 ZEB_TEST_CLASS(TestFieldbusConfig)

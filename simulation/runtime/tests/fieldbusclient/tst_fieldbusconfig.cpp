@@ -90,15 +90,19 @@ private:
     QStringList m_lines;
 };
 
-// The "###" debug lines of any thread.
+// The "###" debug lines and the client's log lines, of any thread.
 QMutex failureLock;
 QStringList failureLines;
+QStringList clientLines;
 QtMessageHandler previousHandler = nullptr;
 void recordFailures(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (text.startsWith(QLatin1String("###"))) {
         QMutexLocker lock(&failureLock);
         failureLines << text;
+    } else if (text.startsWith(QLatin1String("FieldbusClient"))) {
+        QMutexLocker lock(&failureLock);
+        clientLines << text;
     }
     if (previousHandler)
         previousHandler(type, context, text);
@@ -552,12 +556,27 @@ void TestFieldbusConfig::peerConfigurationOrder()
     block(7, 101, peer.fixture(QStringLiteral("module")));
     QCOMPARE(m_blocks.at(1)->descriptor, words({0, 0x2222, 4, 5, 6, 11, 12, 4, 3}) + "abc" + char(0));
     RuntimeData data;
+    {
+        QMutexLocker lock(&failureLock);
+        clientLines.clear();
+    }
+    previousHandler = qInstallMessageHandler(recordFailures);
     FieldbusClient *client = startThreaded(QByteArray("[FieldServer]\nExtern=") + (external ? "yes" : "no") +
                                                "\nParameter=" + (parameters ? "yes" : "no") + "\n",
                                            &data);
     QVERIFY(client);
     QTRY_VERIFY_WITH_TIMEOUT(peer.times(QStringLiteral(":rc000")).size() >= 8, 10000);
     stopThreaded(client);
+    qInstallMessageHandler(previousHandler);
+    {
+        QMutexLocker lock(&failureLock);
+        QCOMPARE(clientLines.mid(0, 3),
+                 (QStringList{QStringLiteral("FieldbusClient::run confFilePath ") + m_folders->root() +
+                                  QStringLiteral("/bin/ZEB.conf"),
+                              QStringLiteral("FieldbusClient extern=%1 parameter=%2")
+                                  .arg(external ? "yes" : "no", parameters ? "yes" : "no"),
+                              QStringLiteral("FieldbusClient connect ") + name}));
+    }
 
     const QStringList lines = peer.lines().mid(peer.lines().indexOf(QStringLiteral("listening")) + 1);
     const QStringList expected = expectedConfiguration(external, parameters);

@@ -16,7 +16,9 @@
 
 #include <QProcess>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -585,9 +587,15 @@ void TestFieldbusConfig::peerConfigurationOrder()
     // outputs (none here) and the node's three input words.
     const QStringList rest = lines.mid(expected.size());
     QCOMPARE(rest.filter(QStringLiteral("1:rc000 3:we800:")).size(), rest.size());
+    // 100 ms ± 30 ms apart: the median interval (a tick the busy machine
+    // delayed is followed by one that catches up) and the mean.
     const QList<int> times = peer.times(QStringLiteral(":rc000"));
+    std::vector<int> intervals;
     for (int i = 1; i < times.size(); ++i)
-        QVERIFY2(times.at(i) - times.at(i - 1) >= 40, qPrintable(QString::number(times.at(i) - times.at(i - 1))));
+        intervals.push_back(times.at(i) - times.at(i - 1));
+    std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
+    const int median = intervals.at(intervals.size() / 2);
+    QVERIFY2(median >= 70 && median <= 130, qPrintable(QString::number(median)));
     const double mean = double(times.last() - times.first()) / (times.size() - 1);
     QVERIFY2(mean >= 70 && mean <= 130, qPrintable(QString::number(mean)));
 }

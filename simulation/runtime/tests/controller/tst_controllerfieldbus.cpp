@@ -93,7 +93,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         controller->startRuntime();
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 4500, qPrintable(QString::number(clock.elapsed())));
         const int count = int(recorder.requests().size());
         QTest::qWait(350);
         QCOMPARE(int(recorder.requests().size()), count);

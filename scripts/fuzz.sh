@@ -109,6 +109,21 @@ build_hmi_modbus_data() {
     "$servers/hmimodbus.cpp" "$servers/hmimodbusdata.cpp" -o "$out/fuzz_hmi_modbus_data" "${libs[@]}"
 }
 
+# The fieldbus client over the fixture blocks of its tests: the client is
+# compiled here (instrumented), the rest comes from the normal build's
+# SimRuntime (run scripts/build.sh first).
+build_fieldbus_config() {
+  local bin=${ZEB_BUILD_DIR:-$top/build}/bin engine=$top/simulation/runtime/engine
+  local fixtures=$top/simulation/runtime/tests/fieldbusclient
+  "$moc" "$engine/fieldbusclient.h" -o "$out/moc_fieldbusclient.cpp"
+  clang++ "${flags[@]}" $(pkg-config --cflags Qt5Widgets Qt5Network) "${includes[@]}" -I"$engine" -I"$fixtures" \
+    -I"$top/blocks/runtime/abi" -I"$top/framework/core" -I"$top/framework/win" \
+    "$top/fuzz/servers/fuzz_fieldbus_config.cpp" "$engine/fieldbusclient.cpp" "$engine/fieldbusclientmodule.cpp" \
+    "$fixtures/fakefieldbusblock.cpp" "$out/moc_fieldbusclient.cpp" \
+    -o "$out/fuzz_fieldbus_config" -L"$bin" -Wl,-rpath,"$bin" -lSimRuntime -lQoxCore \
+    $(pkg-config --libs Qt5Widgets Qt5Network) -lz
+}
+
 build fuzz_modbus2_pdu
 build fuzz_modbus2_frames
 build_older
@@ -117,6 +132,7 @@ build_hmi_modbus_data
 build_file_service
 build_user_server
 build_device_map
+build_fieldbus_config
 [ "${ZEB_FUZZ_BUILD_ONLY:-}" = 1 ] && exit 0
 run fuzz_modbus2_pdu 2000000
 run fuzz_modbus2_frames 1000000
@@ -126,3 +142,4 @@ run fuzz_modbus_older 500000
 run fuzz_device_map 500000
 run fuzz_hmi_servers 500000
 run fuzz_hmi_modbus_data 2000000
+run fuzz_fieldbus_config 200000

@@ -7,6 +7,7 @@
 #include "commandstream.h"
 #include "devicecredentials.h"
 #include "errormessages.h"
+#include "fieldbusclient.h"
 #include "filestorage.h"
 #include "functionblocklibraries.h"
 #include "hardwareclient.h"
@@ -102,7 +103,7 @@ RuntimeController::~RuntimeController()
     // The separately created objects first, then the record's members in
     // the reverse order of their construction.
     delete d->hmiServer;
-    delete d->fieldbusClient;
+    stopFieldbusClient();
     delete d->runtimeData;
     delete d->blockLibraries;
     // The device server reads the user server: it goes first.
@@ -167,8 +168,8 @@ void RuntimeController::init(int ident)
         hmiServer->listen(QStringLiteral("HmiServer%1").arg(QCoreApplication::applicationPid()), 0);
         d->hmiServer = hmiServer;
     }
-    // 9. The fieldbus client comes with its part; the fieldbus start waits
-    // only for a client that exists.
+    // 9.
+    startFieldbusClient();
     // 10.
     setState(StateServicesBuilt);
     // 11.
@@ -266,6 +267,7 @@ void RuntimeController::startRuntime()
     // 2. The fieldbus hand-shake waits only for a client that exists.
     if (p.fieldbusClient) {
         p.fieldbusClient->requestConfirm();
+        static_cast<FieldbusClient *>(p.fieldbusClient)->requestClear();
         emit fieldbusClear();
         p.fieldbusClient->waitConfirm(5000);
     }

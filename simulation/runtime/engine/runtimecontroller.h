@@ -194,6 +194,9 @@ private:
     void takeRunLimit();
     void startToolServers();
     void createUserServers();
+    // The fieldbus client in its own thread, and its orderly end.
+    void startFieldbusClient();
+    void stopFieldbusClient();
 
     // The runtime thread's record.
     RuntimeControllerPrivate *d = nullptr;

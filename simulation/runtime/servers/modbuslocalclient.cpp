@@ -10,6 +10,21 @@ struct ModbusLocalClient::Private
     // A child, so that it moves with the client into the thread that uses it.
     QLocalSocket *socket = nullptr;
     bool connected = false;
+    std::function<bool()> cancelled;
+
+    // The next wait: all that is left, or a slice of it when a cancel check
+    // is set.
+    int waitMs(const QDeadlineTimer &deadline) const
+    {
+        const int left = int(qMax<qint64>(0, deadline.remainingTime()));
+        return cancelled ? qMin(left, SliceMs) : left;
+    }
+    // After a wait that brought nothing: whether to give up.
+    bool givesUp(const QDeadlineTimer &deadline) const
+    {
+        return deadline.hasExpired() || !cancelled || cancelled() || socket->state() != QLocalSocket::ConnectedState;
+    }
+    static constexpr int SliceMs = 20;
 };
 
 ModbusLocalClient::ModbusLocalClient(QObject *parent)
@@ -64,13 +79,16 @@ int ModbusLocalClient::transact(const QByteArray &request, QByteArray &response,
         return -1;
     QDeadlineTimer deadline(qMax(0, timeout));
     while (socket->bytesToWrite() > 0) {
-        if (!socket->waitForBytesWritten(int(deadline.remainingTime())))
+        if (!socket->waitForBytesWritten(d->waitMs(deadline)) && d->givesUp(deadline))
             return -1;
     }
     QByteArray frame;
     for (;;) {
-        if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(int(deadline.remainingTime())))
-            return -1;
+        if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(d->waitMs(deadline))) {
+            if (d->givesUp(deadline))
+                return -1;
+            continue;
+        }
         frame.append(socket->readAll());
         // The unit byte, then the answer the request expects.
         const int expected = frame.size() > 1 ? expectedLength(request, frame.mid(1)) : -1;
@@ -79,4 +97,9 @@ int ModbusLocalClient::transact(const QByteArray &request, QByteArray &response,
     }
     response = frame.mid(1);
     return 0;
+}
+
+void ModbusLocalClient::setCancelCheck(std::function<bool()> cancelled)
+{
+    d->cancelled = std::move(cancelled);
 }

@@ -2,6 +2,7 @@
 
 #include "modbusclient.h"
 
+#include <functional>
 #include <memory>
 
 // ModbusClient over a named local socket, the counterpart of
@@ -24,6 +25,9 @@ public:
     // until the answer the request expects is whole (or, when it does not
     // tell, what the first read brings) within timeout ms.
     int transact(const QByteArray &request, QByteArray &response, int timeout) override;
+    // With a check set, transact waits in short slices and gives up (-1) as
+    // soon as the check answers true; it is called in the client's thread.
+    void setCancelCheck(std::function<bool()> cancelled);
 
 private slots:
     void slotDisconnected();

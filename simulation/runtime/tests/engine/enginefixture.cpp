@@ -10,7 +10,8 @@
 
 namespace {
 const char *const fixtures[] = {"EngineTypes", "EngineNoSystem", "EngineNoZero", "EngineSevenA", "EngineSevenB",
-                                "EngineEmpty", "EngineBadTable", "EngineExtFirst", "EngineExtSecond", "EngineExtNull", "EngineValues", "EngineBoard"};
+                                "EngineEmpty", "EngineBadTable", "EngineExtFirst", "EngineExtSecond", "EngineExtNull", "EngineValues", "EngineBoard",
+                                "EngineFieldbus"};
 }
 
 EnginePlugins::EnginePlugins()

@@ -1,7 +1,8 @@
 #include "hmiinfoscreen.h"
 
 #include "hmiconfig.h"
-#include "hmiinfodevicetexts.h"
+#include "hmidevicetexts.h"
+#include "hmiformattext.h"
 #include "hmiversiontext.h"
 
 #include "deviceinfo.h"
@@ -145,7 +146,7 @@ void HmiInfoScreen::updateDeviceInfo(const QByteArray &block)
 
 void HmiInfoScreen::updateDeviceTexts(const DeviceInfo_t &info)
 {
-    setInfoDeviceVersionText(versionText(qint8(info.firmwareVersion[0]), qint8(info.firmwareVersion[1]),
+    setDeviceVersionText(versionText(qint8(info.firmwareVersion[0]), qint8(info.firmwareVersion[1]),
                                          qint8(info.firmwareVersion[2]), qint8(info.firmwareVersion[3])));
     QStringList texts;
     for (const DeviceInfo_t::Interface_t &record : info.interfaces) {
@@ -155,7 +156,7 @@ void HmiInfoScreen::updateDeviceTexts(const DeviceInfo_t &info)
         if (!text.isEmpty())
             texts << text;
     }
-    setInfoDeviceInterfaceTexts(texts);
+    setDeviceInterfaceTexts(texts);
 }
 
 int HmiInfoScreen::machineNumberFromFile(const QString &path)
@@ -288,12 +289,12 @@ void HmiInfoScreen::setTitleText(const QString &text)
 void HmiInfoScreen::showInfoText()
 {
     const HmiConfig *config = HmiConfig::instance();
-    setPageText(d->views.at(0), formatInfoText(config->infoText), config->enableHtml);
+    setPageText(d->views.at(0), hmiFormatText(config->infoText, 0), config->enableHtml);
 }
 
 void HmiInfoScreen::showNetworkPage()
 {
-    const QStringList texts = infoDeviceInterfaceTexts();
+    const QStringList texts = deviceInterfaceTexts();
     QString text;
     if (texts.isEmpty())
         text = tr("Kein Netzwerk gefunden.");
@@ -305,17 +306,6 @@ void HmiInfoScreen::showNetworkPage()
 void HmiInfoScreen::showSystemPage()
 {
     d->views.at(2)->setPlainText(systemPageText(d->info, d->machineNumber));
-}
-
-QString HmiInfoScreen::formatInfoText(const QString &text)
-{
-    // Stand-in until the text formatter is in: the device texts only.
-    QString result = text;
-    result.replace(QLatin1String("%{VERSION}"), infoDeviceVersionText());
-    const QStringList interfaces = infoDeviceInterfaceTexts();
-    for (int n = 1; n <= 3; ++n)
-        result.replace(QStringLiteral("%{INTERFACE%1}").arg(n), interfaces.value(n - 1));
-    return result;
 }
 
 bool HmiInfoScreen::readDeviceInfo(QByteArray &block, bool refresh)

@@ -58,7 +58,6 @@ private:
     void showInfoText();
     void showNetworkPage();
     void showSystemPage();
-    static QString formatInfoText(const QString &text);
     static bool readDeviceInfo(QByteArray &block, bool refresh);
     static void writeActiveScreen(int screen);
 

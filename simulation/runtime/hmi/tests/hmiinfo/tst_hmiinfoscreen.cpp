@@ -2,7 +2,7 @@
 // its pages, titles and page stepping, and the machine number.
 
 #include "hmiconfig.h"
-#include "hmiinfodevicetexts.h"
+#include "hmidevicetexts.h"
 #include "hmiinfoscreen.h"
 #include "zebtest.h"
 
@@ -101,8 +101,8 @@ private slots:
         const QByteArray data = block(json);
         QCOMPARE(data.size(), 138);
         HmiInfoScreen::updateDeviceInfo(data);
-        QCOMPARE(infoDeviceVersionText(), version);
-        QCOMPARE(infoDeviceInterfaceTexts(), interfaces);
+        QCOMPARE(deviceVersionText(), version);
+        QCOMPARE(deviceInterfaceTexts(), interfaces);
     }
 
     // A block cut short or too long still gives texts; bytes beyond the end
@@ -111,13 +111,13 @@ private slots:
     {
         const QByteArray good = block(R"({"version":[3,4,5,0],"interfaces":[{"name":"ETH0","ip":[1,2,3,4]}]})");
         HmiInfoScreen::updateDeviceInfo(good.left(40));
-        QCOMPARE(infoDeviceVersionText(), QStringLiteral("3.4.5"));
-        QCOMPARE(infoDeviceInterfaceTexts(), QStringList());
+        QCOMPARE(deviceVersionText(), QStringLiteral("3.4.5"));
+        QCOMPARE(deviceInterfaceTexts(), QStringList());
         HmiInfoScreen::updateDeviceInfo(good.left(45));
-        QCOMPARE(infoDeviceInterfaceTexts(), QStringList{"ETH0 (XC1) 00:00:00:00:00:00\n0.0.0.0"});
+        QCOMPARE(deviceInterfaceTexts(), QStringList{"ETH0 (XC1) 00:00:00:00:00:00\n0.0.0.0"});
         HmiInfoScreen::updateDeviceInfo(good + QByteArray(100000, '\xff'));
-        QCOMPARE(infoDeviceVersionText(), QStringLiteral("3.4.5"));
-        QCOMPARE(infoDeviceInterfaceTexts().size(), 1);
+        QCOMPARE(deviceVersionText(), QStringLiteral("3.4.5"));
+        QCOMPARE(deviceInterfaceTexts().size(), 1);
     }
 
     void frame()

@@ -3,6 +3,7 @@
 #include "hmiconfig.h"
 #include "hmidevicetexts.h"
 #include "hmiformattext.h"
+#include "hmiheaderwidget.h"
 #include "hmiversiontext.h"
 
 #include "deviceinfo.h"
@@ -107,13 +108,25 @@ public:
 };
 
 HmiInfoScreen::HmiInfoScreen(QWidget *parent)
-    : QWidget(parent)
+    : HmiBaseWidget(parent)
     , d(new Private)
 {
-    if (parent)
-        setGeometry(0, 0, parent->width(), parent->height());
+    // The frame of a device screen: back only, pages stepped by the header.
+    setBackButtonVisible(true);
+    setInfoVisible(false);
+    setListBoxVisible(false);
+    setPrevButtonVisible(false);
+    setNextButtonVisible(false);
+    connect(this, &HmiBaseWidget::prevButtonClicked, this, &HmiInfoScreen::slotPrevButtonClicked);
+    connect(this, &HmiBaseWidget::nextButtonClicked, this, &HmiInfoScreen::slotNextButtonClicked);
+
     setObjectName(QStringLiteral("HmiInfoScreen"));
     createPages(pageCountOfScreen);
+    // Queued, so that the title follows the page the step has selected.
+    connect(headerWidget(), &HmiHeaderWidget::prevButtonClicked, this,
+            &HmiInfoScreen::slotNavigationButtonClicked, Qt::QueuedConnection);
+    connect(headerWidget(), &HmiHeaderWidget::nextButtonClicked, this,
+            &HmiInfoScreen::slotNavigationButtonClicked, Qt::QueuedConnection);
     setTitleText(QStringLiteral("%1 %2/%3").arg(tr("Info")).arg(1).arg(pageCountOfScreen));
     for (QWidget *page : qAsConst(d->pages))
         createTextPage(page);
@@ -249,7 +262,7 @@ void HmiInfoScreen::createPages(int count)
 {
     qDeleteAll(d->pages);
     d->pages.clear();
-    const QRect client(0, HmiConfig::headerHeight(), width(), height() - HmiConfig::headerHeight());
+    const QRect client = clientRect();
     for (int i = 0; i < count; ++i) {
         auto *page = new QWidget(this);
         page->setObjectName(QStringLiteral("HmiAutoScreen::ClientWidget"));
@@ -258,6 +271,8 @@ void HmiInfoScreen::createPages(int count)
         d->pages << page;
     }
     d->currentIndex = 0;
+    setPrevButtonVisible(count > 1);
+    setNextButtonVisible(count > 1);
 }
 
 void HmiInfoScreen::createTextPage(QWidget *page)
@@ -284,6 +299,7 @@ void HmiInfoScreen::createTextPage(QWidget *page)
 void HmiInfoScreen::setTitleText(const QString &text)
 {
     d->title = text;
+    setTitle(text);
 }
 
 void HmiInfoScreen::showInfoText()

@@ -3,7 +3,11 @@
 
 #include "hmiconfig.h"
 #include "hmidevicetexts.h"
+#include "hmiheaderwidget.h"
 #include "hmiinfoscreen.h"
+#include "hmiinfowidget.h"
+#include "hmilistbox.h"
+#include "hmipicturebutton.h"
 #include "zebtest.h"
 
 #include <QFile>
@@ -128,6 +132,13 @@ private slots:
         QCOMPARE(screen->geometry(), QRect(0, 0, 320, 240));
         QCOMPARE(screen->pageCount(), 3);
         QCOMPARE(screen->title(), QStringLiteral("Info 1/3"));
+        QCOMPARE(screen->headerWidget()->title(), QStringLiteral("Info 1/3"));
+        HmiHeaderWidget *header = screen->headerWidget();
+        QVERIFY(!header->backButton()->isHidden());
+        QVERIFY(!header->prevButton()->isHidden());
+        QVERIFY(!header->nextButton()->isHidden());
+        QVERIFY(screen->listBox()->isHidden());
+        QVERIFY(screen->infoWidget()->isHidden());
         const HmiConfig *config = HmiConfig::instance();
         for (int i = 0; i < 3; ++i) {
             const QList<QTextEdit *> views = screen->page(i)->findChildren<QTextEdit *>();
@@ -145,7 +156,10 @@ private slots:
             QCOMPARE(view->palette().color(QPalette::Disabled, QPalette::Text), config->StandardText);
             QCOMPARE(view->palette().color(QPalette::Disabled, QPalette::Base), config->Canvas);
         }
-        delete screen;
+        // Back closes and deletes the screen.
+        screen->show();
+        header->backButton()->click();
+        QTRY_VERIFY(guard.isNull());
     }
 
     void networkPage()
@@ -175,22 +189,31 @@ private slots:
     {
         HmiInfoScreen screen(&m_top);
         screen.showInfo();
+        HmiHeaderWidget *header = screen.headerWidget();
         QCOMPARE(screen.currentPage(), 0);
         QVERIFY(screen.page(0)->isVisibleTo(&screen));
         QVERIFY(!screen.page(1)->isVisibleTo(&screen));
+        header->nextButton()->click();
+        QCOMPARE(screen.currentPage(), 1);
+        QTRY_COMPARE(header->title(), QStringLiteral("Info 2/3"));
+        QVERIFY(screen.page(1)->isVisibleTo(&screen));
+        QVERIFY(!screen.page(0)->isVisibleTo(&screen));
+        header->prevButton()->click();
+        header->prevButton()->click();
+        QCOMPARE(screen.currentPage(), 2);
+        QTRY_COMPARE(header->title(), QStringLiteral("Info 3/3"));
+        header->nextButton()->click();
+        QCOMPARE(screen.currentPage(), 0);
+        QTRY_COMPARE(header->title(), QStringLiteral("Info 1/3"));
+        // Numbers out of range or the current page change nothing.
         screen.setCurrentPage(3);
         screen.setCurrentPage(-2);
+        screen.setCurrentPage(0);
         QCOMPARE(screen.currentPage(), 0);
         screen.setCurrentPage(-1);
         QCOMPARE(screen.currentPage(), 1);
-        screen.slotNavigationButtonClicked();
-        QCOMPARE(screen.title(), QStringLiteral("Info 2/3"));
-        screen.setCurrentPage(-1);
-        screen.setCurrentPage(-1);
-        QCOMPARE(screen.currentPage(), 0);
-        QVERIFY(screen.page(0)->isVisibleTo(&screen));
-        QVERIFY(!screen.page(2)->isVisibleTo(&screen));
         QVERIFY(!screen.page(3));
+        QVERIFY(!screen.page(-1));
     }
 
     void machineNumber_data()

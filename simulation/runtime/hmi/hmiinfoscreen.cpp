@@ -4,6 +4,7 @@
 #include "hmidevicetexts.h"
 #include "hmiformattext.h"
 #include "hmiheaderwidget.h"
+#include "hmirequests.h"
 #include "hmiversiontext.h"
 
 #include "deviceinfo.h"
@@ -135,7 +136,7 @@ HmiInfoScreen::HmiInfoScreen(QWidget *parent)
     connect(d->timer, &QTimer::timeout, this, &HmiInfoScreen::slotTimer);
     d->timer->start();
     QTimer::singleShot(10, this, &HmiInfoScreen::slotTimer);
-    writeActiveScreen(0);
+    hmiWriteActiveScreen(0);
 }
 
 HmiInfoScreen::~HmiInfoScreen()
@@ -246,7 +247,8 @@ void HmiInfoScreen::slotPrevButtonClicked()
 void HmiInfoScreen::slotTimer()
 {
     QByteArray block;
-    readDeviceInfo(block, d->refresh);
+    if (!hmiReadDeviceInfo(block, d->refresh))
+        block.clear();
     d->refresh = false;
     // A failed read leaves an empty block, which converts to all zeros.
     d->info = ZebCommonLib::deviceInfoFromModbus(block);
@@ -322,19 +324,6 @@ void HmiInfoScreen::showNetworkPage()
 void HmiInfoScreen::showSystemPage()
 {
     d->views.at(2)->setPlainText(systemPageText(d->info, d->machineNumber));
-}
-
-bool HmiInfoScreen::readDeviceInfo(QByteArray &block, bool refresh)
-{
-    // Stand-in until the display's client is in: no device answers.
-    Q_UNUSED(refresh)
-    block.clear();
-    return false;
-}
-
-void HmiInfoScreen::writeActiveScreen(int screen)
-{
-    Q_UNUSED(screen)
 }
 
 } // namespace HmiLib2

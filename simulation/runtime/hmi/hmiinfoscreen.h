@@ -59,8 +59,6 @@ private:
     void showInfoText();
     void showNetworkPage();
     void showSystemPage();
-    static bool readDeviceInfo(QByteArray &block, bool refresh);
-    static void writeActiveScreen(int screen);
 
     class Private;
     Private *d;

@@ -8,6 +8,7 @@
 #include "hmiinfowidget.h"
 #include "hmilistbox.h"
 #include "hmipicturebutton.h"
+#include "linkedclient.h"
 #include "zebtest.h"
 
 #include <QFile>
@@ -32,6 +33,14 @@ QString peer(const QStringList &arguments)
 QByteArray block(const QString &json)
 {
     return QByteArray::fromHex(peer({QStringLiteral("block"), json}).toLatin1());
+}
+
+QVector<int> registerWords(const QByteArray &data)
+{
+    QVector<int> words;
+    for (int i = 0; i + 1 < data.size(); i += 2)
+        words << ((uchar(data.at(i)) << 8) | uchar(data.at(i + 1)));
+    return words;
 }
 
 QString viewText(HmiInfoScreen *screen, int page)
@@ -214,6 +223,100 @@ private slots:
         QCOMPARE(screen.currentPage(), 1);
         QVERIFY(!screen.page(3));
         QVERIFY(!screen.page(-1));
+    }
+
+    // The system page from the block the device serves.
+    void systemPage_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty slots")
+            << R"({"base_software":"V2.01","status":1,"base_memory":1048576,"data_memory":65536})"
+            << "Base Software = V2.01\nSystem Status = 66, %1\nSlot CPU = ---\nSlot Base = ---\nSlot A = ---\n"
+               "Slot B = ---\nSlot C = ---\nBase Memory = 1048576\nData Memory = 65536";
+        QTest::newRow("modules")
+            << R"({"slots":[[6,3,77],[10,1,0],[0,5,5],[7,65535,0],[65535,2,0]]})"
+            << "Base Software = \nSystem Status = 65, %1\nSlot CPU = 6.3 (V1.9)\nSlot Base = 10.1 (V1.00)\n"
+               "Slot A = ---\nSlot B = 7.65535\nSlot C = 65535.2\nBase Memory = 0\nData Memory = 0";
+        QTest::newRow("signed numbers")
+            << R"({"status":-32768,"base_memory":-1,"data_memory":-2147483648})"
+            << "Base Software = \nSystem Status = -32703, %1\nSlot CPU = ---\nSlot Base = ---\nSlot A = ---\n"
+               "Slot B = ---\nSlot C = ---\nBase Memory = -1\nData Memory = -2147483648";
+        QTest::newRow("software text fills its field")
+            << R"({"base_software":"ABCDEFGHIJKLMNOP","status":32767})"
+            << "Base Software = ABCDEFGHIJKL\nSystem Status = 32832, %1\nSlot CPU = ---\nSlot Base = ---\n"
+               "Slot A = ---\nSlot B = ---\nSlot C = ---\nBase Memory = 0\nData Memory = 0";
+        QTest::newRow("software text ends at zero")
+            << R"({"base_software":"V1\u0000junk"})"
+            << "Base Software = V1\nSystem Status = 65, %1\nSlot CPU = ---\nSlot Base = ---\nSlot A = ---\n"
+               "Slot B = ---\nSlot C = ---\nBase Memory = 0\nData Memory = 0";
+    }
+    void systemPage()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, text);
+        LinkedClient linked;
+        QVERIFY(linked.open());
+        QVERIFY(linked.responder.setWords(300, registerWords(block(json))));
+        HmiInfoScreen screen(&m_top);
+        screen.showInfo();
+        screen.slotTimer();
+        QCOMPARE(viewText(&screen, 2), text.arg(screen.machineNumber()));
+    }
+
+    // 251 <- 0 at once; 6308 only before the first read of the screen; the
+    // information text shows the device's version and first interface.
+    void fromTheDevice()
+    {
+        LinkedClient linked;
+        QVERIFY(linked.open());
+        QVERIFY(linked.responder.setWords(
+            300, registerWords(block(R"({"version":[4,1,12,0],"interfaces":[{"name":"ETH0","mac":[0,48,222,1,2,3],"ip":[192,168,1,20]}]})"))));
+        QVERIFY(linked.responder.clear());
+        auto *screen = new HmiInfoScreen(&m_top);
+        screen->showInfo();
+        QTRY_COMPARE(viewText(screen, 0), QStringLiteral("Firmware 4.1.12\nETH0 (XC1) 00:30:de:01:02:03\n192.168.1.20"));
+        QCOMPARE(viewText(screen, 1), QStringLiteral("ETH0 (XC1) 00:30:de:01:02:03\n192.168.1.20\n"));
+        QCOMPARE(deviceVersionText(), QStringLiteral("4.1.12"));
+        screen->slotTimer();
+        screen->slotTimer();
+        const QList<QPair<int, QByteArray>> writes = linked.responder.writes();
+        QCOMPARE(writes.size(), 2);
+        QCOMPARE(writes.at(0).first, 251);
+        QCOMPARE(writes.at(0).second, QByteArray(2, '\0'));
+        QCOMPARE(writes.at(1).first, 401);
+        QCOMPARE(writes.at(1).second, hexBytes("18a4 0000"));
+        QVERIFY(linked.responder.errors().isEmpty());
+        delete screen;
+
+        // A new screen sends the refresh again, once.
+        QVERIFY(linked.responder.clear());
+        HmiInfoScreen second(&m_top);
+        second.slotTimer();
+        second.slotTimer();
+        QList<QPair<int, QByteArray>> refreshes;
+        for (const auto &write : linked.responder.writes())
+            if (write.first == 401)
+                refreshes << write;
+        QCOMPARE(refreshes.size(), 1);
+    }
+
+    // A read that fails leaves nothing of the former device: no interfaces,
+    // version 0.0.0.
+    void failedRead()
+    {
+        LinkedClient linked;
+        QVERIFY(linked.open());
+        QVERIFY(linked.responder.setWords(300, registerWords(block(R"({"version":[1,2,3,0],"interfaces":[{"name":"USB0"}],"status":5})"))));
+        HmiInfoScreen screen(&m_top);
+        screen.showInfo();
+        screen.slotTimer();
+        QCOMPARE(deviceVersionText(), QStringLiteral("1.2.3"));
+        QVERIFY(linked.responder.addException(hexBytes("01 03 012c"), 2));
+        screen.slotTimer();
+        QCOMPARE(deviceVersionText(), QStringLiteral("0.0.0"));
+        QCOMPARE(viewText(&screen, 1), QStringLiteral("Kein Netzwerk gefunden."));
+        QVERIFY(viewText(&screen, 2).startsWith(QStringLiteral("Base Software = \nSystem Status = 65, ")));
     }
 
     void machineNumber_data()

@@ -194,6 +194,49 @@ private slots:
         QCOMPARE(viewText(&screen, 0), QStringLiteral("Firmware 0.0.0\nETH0 (XC1) 01:02:03:04:05:06\n10.0.0.1"));
     }
 
+    // Pages 1 and 2 are rich text only when the configuration says so.
+    void richText_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<QString>("page1");
+        QTest::addColumn<QString>("page2");
+        QTest::newRow("plain") << false << "<b>Info</b> 0.0.0" << "ETH0 (XC1) 00:00:00:00:00:00\n1.2.3.4\n";
+        QTest::newRow("html") << true << "Info 0.0.0" << "ETH0 (XC1) 00:00:00:00:00:00 1.2.3.4 ";
+    }
+    void richText()
+    {
+        QFETCH(bool, html);
+        QFETCH(QString, page1);
+        QFETCH(QString, page2);
+        HmiConfig *config = HmiConfig::instance();
+        const QString former = config->infoText;
+        config->infoText = QStringLiteral("<b>Info</b> %{VERSION}");
+        config->enableHtml = html;
+        HmiInfoScreen::updateDeviceInfo(block(R"({"interfaces":[{"name":"ETH0","ip":[1,2,3,4]}]})"));
+        HmiInfoScreen screen(&m_top);
+        screen.showInfo();
+        config->infoText = former;
+        config->enableHtml = false;
+        QCOMPARE(viewText(&screen, 0), page1);
+        QCOMPARE(viewText(&screen, 1), page2);
+    }
+
+    // A screen that is hidden keeps its pages; the texts are still renewed.
+    void hiddenScreenKeepsItsPages()
+    {
+        LinkedClient linked;
+        QVERIFY(linked.open());
+        QVERIFY(linked.responder.setWords(300, registerWords(block(R"({"version":[7,0,1,0],"status":2})"))));
+        HmiInfoScreen screen(&m_top);
+        screen.hide();
+        screen.slotTimer();
+        QCOMPARE(deviceVersionText(), QStringLiteral("7.0.1"));
+        QCOMPARE(viewText(&screen, 2), QString());
+        screen.showInfo();
+        screen.slotTimer();
+        QVERIFY(viewText(&screen, 2).contains(QStringLiteral("System Status = 67, ")));
+    }
+
     void pageStepping()
     {
         HmiInfoScreen screen(&m_top);

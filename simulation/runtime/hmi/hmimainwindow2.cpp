@@ -118,6 +118,9 @@ struct HmiMainWindow2::Private
     QPointer<HmiLibraries> libraries;
     // Set while the project prompt's wait runs its own event loop.
     bool waiting = false;
+    // The HMI file was loaded but no factory built a screen: it is not
+    // read again every cycle until the screens are closed.
+    bool loadedWithoutScreen = false;
 };
 
 HmiMainWindow2::HmiMainWindow2(QWidget *parent)
@@ -211,24 +214,31 @@ QWidget *HmiMainWindow2::usbConfirm() const { return d->usbConfirm; }
 QPixmap HmiMainWindow2::testPicture() const { return d->testPicture; }
 QPixmap HmiMainWindow2::connectionPicture() const { return d->connectionPicture; }
 
+namespace {
+// The first screen among the descendants as Qt's recursive find looks:
+// the direct children first, then each child's own descendants in turn.
+QWidget *firstScreen(QObject *parent)
+{
+    const QObjectList &children = parent->children();
+    for (QObject *child : children) {
+        if (isScreen(child))
+            return static_cast<QWidget *>(child);
+    }
+    for (QObject *child : children) {
+        if (QWidget *found = firstScreen(child))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
 QWidget *HmiMainWindow2::topScreen() const
 {
-    // Screens, pads and boxes open as children of what they cover: the
-    // first screen below the current one, direct children first, until
-    // there is none.
+    // Screens, pads and boxes open as children of what they cover.
     QWidget *top = const_cast<HmiMainWindow2 *>(this);
-    for (;;) {
-        QWidget *next = nullptr;
-        for (QWidget *candidate : top->findChildren<QWidget *>()) {
-            if (isScreen(candidate)) {
-                next = candidate;
-                break;
-            }
-        }
-        if (!next)
-            return top;
+    while (QWidget *next = firstScreen(top))
         top = next;
-    }
+    return top;
 }
 
 void HmiMainWindow2::setUserScreenFactory(ScreenFactory factory)
@@ -284,8 +294,7 @@ void HmiMainWindow2::cycle()
     // 10.-11.
     d->deviceState = readStatus();
     if (d->deviceState == 5 || d->deviceState == 134) {
-        closeLater(d->menuScreen);
-        closeLater(d->userScreen);
+        closeScreens();
         d->cycleCount = 0;
         if (HmiPictureList *pictures = HmiPictureList::instance())
             pictures->clear();
@@ -349,16 +358,23 @@ bool HmiMainWindow2::usbStep()
         return false;
     }
     if (clientConnected()) {
-        if (!d->menuScreen && !d->userScreen && loadFile()) {
+        if (!d->menuScreen && !d->userScreen && !d->loadedWithoutScreen && loadFile()) {
             HmiInfoScreen::updateDeviceInfo(readDeviceInfo());
             openBaseScreen();
+            d->loadedWithoutScreen = !d->menuScreen && !d->userScreen;
         }
     } else {
-        closeLater(d->menuScreen);
-        closeLater(d->userScreen);
+        closeScreens();
         update();
     }
     return true;
+}
+
+void HmiMainWindow2::closeScreens()
+{
+    closeLater(d->menuScreen);
+    closeLater(d->userScreen);
+    d->loadedWithoutScreen = false;
 }
 
 // The user screens when the HMI file has some, else the device menu tree.

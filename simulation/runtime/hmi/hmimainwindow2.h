@@ -100,6 +100,7 @@ protected:
 private:
     bool usbStep();
     void openBaseScreen();
+    void closeScreens();
     void openInfoScreen(QWidget *top);
 
     struct Private;

@@ -433,13 +433,10 @@ void HmiMainWindow2::slotMouseSim(bool down, int x, int y)
 {
     const QPoint point(x, y);
     QWidget *target = childAt(point);
-    auto *button = qobject_cast<QPushButton *>(target);
-    if (button) {
-        if (down)
-            d->pressedButton = button;
-        else
-            d->pressedButton = nullptr;
-    }
+    // A button pressed here is held down until the release, wherever that
+    // comes: released over another button, it is let go all the same.
+    if (auto *button = qobject_cast<QPushButton *>(target); button && down)
+        d->pressedButton = button;
     QPoint position = point;
     if (target)
         position = target->mapFrom(this, point);

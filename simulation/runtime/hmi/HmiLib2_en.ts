@@ -38,4 +38,27 @@
         <translation>No network found.</translation>
     </message>
 </context>
+<context>
+    <name>HmiLib2::HmiUsbConfirmWidget</name>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Auf dem angeschlossenen USB-Stick wurde eine Firmware gefunden.
+Soll die Firmware geladen werden?</source>
+        <translation>A firmware was found on the connected USB stick.
+Shall the firmware be loaded?</translation>
+    </message>
+    <message>
+        <source>Auf dem angeschlossenen USB-Stick wurde ein Projekt gefunden.
+Soll das Projekt geladen werden?</source>
+        <translation>A project was found on the connected USB stick.
+Shall the project be loaded?</translation>
+    </message>
+</context>
 </TS>

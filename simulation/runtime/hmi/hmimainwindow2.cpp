@@ -1,14 +1,17 @@
 #include "hmimainwindow2.h"
 
+#include "hmibasewidget.h"
 #include "hmiconfig.h"
 #include "hmicontrollibrary.h"
 #include "hmifile.h"
 #include "hmiinfoscreen.h"
+#include "hmikeystate.h"
 #include "hmilabeltext.h"
 #include "hmilanguage.h"
 #include "hmilibraries.h"
 #include "hmipicturelist.h"
 #include "hmirecords.h"
+#include "hmiusbconfirmwidget.h"
 #include "textlibrary2.h"
 
 #include <QApplication>
@@ -49,8 +52,8 @@ HmiMainWindow2::ScreenFactory &menuScreenFactory()
 }
 
 // ---- The display's link to the runtime and its key state. ----------------
-// Stand-ins until the display's Modbus client, data client and key state
-// are merged: no connection, no answer (256), no keys.
+// Stand-ins until the display's Modbus client and data client are merged:
+// no connection, no answer (256).
 void connectClient(QObject *, const QString &) {}
 bool clientConnected() { return false; }
 int readStatus() { return 256; }
@@ -63,15 +66,6 @@ void writeState(int) {}
 void writeLanguage(int) {}
 QByteArray readDeviceInfo() { return QByteArray(); }
 QList<QVariant> readCommEntries() { return {}; }
-void advanceKeys(int) {}
-void keyReset() {}
-bool anyKeyDown() { return false; }
-bool isScreen(QObject *) { return false; }
-QWidget *newUsbPrompt(QWidget *parent, bool firmware)
-{
-    Q_UNUSED(firmware)
-    return new QWidget(parent);
-}
 // ---------------------------------------------------------------------------
 
 // A slot of the screen's own class, when it has one.
@@ -142,7 +136,7 @@ HmiMainWindow2::HmiMainWindow2(QWidget *parent)
     resize(320, 240);
     setFocusPolicy(Qt::ClickFocus);
     setFocus();
-    keyReset();
+    hmiKeyReset();
     d->cycleTimer = new QTimer(this);
     d->cycleTimer->setObjectName(QStringLiteral("HmiCycleTimer"));
     d->cycleTimer->setInterval(CycleMs);
@@ -214,29 +208,12 @@ QWidget *HmiMainWindow2::usbConfirm() const { return d->usbConfirm; }
 QPixmap HmiMainWindow2::testPicture() const { return d->testPicture; }
 QPixmap HmiMainWindow2::connectionPicture() const { return d->connectionPicture; }
 
-namespace {
-// The first screen among the descendants as Qt's recursive find looks:
-// the direct children first, then each child's own descendants in turn.
-QWidget *firstScreen(QObject *parent)
-{
-    const QObjectList &children = parent->children();
-    for (QObject *child : children) {
-        if (isScreen(child))
-            return static_cast<QWidget *>(child);
-    }
-    for (QObject *child : children) {
-        if (QWidget *found = firstScreen(child))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
-
 QWidget *HmiMainWindow2::topScreen() const
 {
     // Screens, pads and boxes open as children of what they cover.
+    // Qt's recursive find looks at the direct children first.
     QWidget *top = const_cast<HmiMainWindow2 *>(this);
-    while (QWidget *next = firstScreen(top))
+    while (QWidget *next = top->findChild<HmiBaseWidget *>())
         top = next;
     return top;
 }
@@ -268,9 +245,9 @@ void HmiMainWindow2::cycle()
     if (d->waiting)
         return;
     // 1.-2.
-    advanceKeys(d->keyMask);
+    hmiKeyCycle(d->keyMask);
     emit keyCycle();
-    if (anyKeyDown())
+    if (hmiKeyDown(255))
         d->idleTimer.restart();
     // 3. Login time-out; 0 minutes drops the level at once.
     const qint64 timeoutMs = qint64(hmiLevelTimeout()) * 60000;
@@ -348,8 +325,9 @@ bool HmiMainWindow2::usbStep()
     if (d->cycleCount <= SettleCycles)
         return true;
     if (d->deviceState == 7 || d->deviceState == 8) {
-        QWidget *prompt = newUsbPrompt(this, d->deviceState == 7);
+        auto *prompt = new HmiUsbConfirmWidget(this);
         prompt->setGeometry(rect());
+        prompt->setKind(d->deviceState == 7 ? 1 : 0);
         prompt->show();
         connect(prompt, SIGNAL(done(bool)), this, SLOT(slotUsbConfirm(bool)));
         d->usbConfirm = prompt;

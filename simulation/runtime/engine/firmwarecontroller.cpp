@@ -6,6 +6,7 @@
 #include "hardwareclient.h"
 #include "timelogger.h"
 #include "hmicontroller.h"
+#include "hmimainwindow2.h"
 #include "runtimecontroller.h"
 #include "runtimethread.h"
 #include "security.h"

@@ -1,17 +1,20 @@
 #include "hmicontroller.h"
 
 #include "filestorage.h"
+#include "hmimainwindow2.h"
 #include "hmitoolserver.h"
 #include "simulationports.h"
 #include "textlibrary2.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QtDebug>
 #include <QWidget>
 
 struct HmiController::Private
 {
-    QObject *window = nullptr;
+    // Closing the window deletes it.
+    QPointer<HmiLib2::HmiMainWindow2> window;
     int ident = 0;
     bool hideDisplay = false;
     QWidget *parentWidget = nullptr;
@@ -51,11 +54,12 @@ bool HmiController::hideDisplay() const { return d->hideDisplay; }
 
 void HmiController::init(int ident, qint64 pid)
 {
-    Q_UNUSED(pid)
-    // 1. The window and the window's own start (4.-5.) plug in here once
-    // the window exists.
-    d->ident = ident;
     const FileStorage *files = FileStorage::instance();
+    // 1.
+    d->ident = ident;
+    if (!d->window)
+        createWindow();
+    // 2.
     d->library()->setLibraryPath(files->applicationDir());
     d->library()->setConfFilePath(files->confFile());
     d->library()->load();
@@ -63,9 +67,30 @@ void HmiController::init(int ident, qint64 pid)
     if (!d->toolServer) {
         d->toolServer = new HmiToolServer;
         listenToolServer(d->toolServer, toolServerPort(ident));
-        // The display window takes the signals once it exists.
         d->toolServer->connectDisplay(d->window);
     }
+    // 4.-5.
+    d->window->setFbLibraries(files->blockLibraryList());
+    d->window->setHmiLibraries(files->hmiLibraryList());
+    d->window->init(ident, pid);
+}
+
+void HmiController::createWindow()
+{
+    const FileStorage *files = FileStorage::instance();
+    d->window = new HmiLib2::HmiMainWindow2(d->parentWidget);
+    d->window->setLibraryPath(files->applicationDir());
+    d->window->setConfFilePath(files->confFile());
+    d->window->setDataPath(files->engineeringFile());
+    if (!d->parentWidget) {
+        d->window->setGeometry(0, 0, 320, 240);
+        d->window->setFixedSize(320, 240);
+        d->window->setWindowFlags(d->window->windowFlags() | Qt::FramelessWindowHint);
+    }
+    d->window->setVisible(true);
+    d->window->setVisible(!d->hideDisplay);
+    connect(d->window, SIGNAL(cycleDone(QPixmap)), this, SLOT(slotCycleDone(QPixmap)));
+    QCoreApplication::processEvents();
 }
 
 int HmiController::listenToolServer(HmiToolServer *server, int port)
@@ -89,7 +114,7 @@ int HmiController::listenToolServer(HmiToolServer *server, int port)
 HmiToolServer *HmiController::toolServer() const { return d->toolServer; }
 
 int HmiController::ident() const { return d->ident; }
-QObject *HmiController::hmiWindow() const { return d->window; }
+HmiLib2::HmiMainWindow2 *HmiController::hmiWindow() const { return d->window; }
 int HmiController::toolServerPort(int ident) { return ident == 1 ? 503 : 513; }
 
 HmiLib2::TextLibrary2 *HmiController::textLibrary() const { return d->library(); }

@@ -1,8 +1,7 @@
 #pragma once
 // The display side of the simulated device: the HMI window, the shared block
-// text libraries and the HMI tool server. Until the display window and the
-// tool server exist, init records its arguments and loads the text library,
-// and the window is null.
+// text libraries and the HMI tool server. The window and the tool server are
+// made by init; the controller never deletes the window (closing it does).
 
 #include <QObject>
 #include <QByteArray>
@@ -14,6 +13,7 @@ class HmiToolServer;
 class QWidget;
 
 namespace HmiLib2 {
+class HmiMainWindow2;
 class TextLibrary2;
 }
 
@@ -31,8 +31,8 @@ public:
     bool hideDisplay() const;
     void init(int ident, qint64 pid);
     int ident() const;
-    // Null until the display window exists.
-    QObject *hmiWindow() const;
+    // Null before init.
+    HmiLib2::HmiMainWindow2 *hmiWindow() const;
     // The port the tool server is to listen on: 503 for identity 1, else 513.
     static int toolServerPort(int ident);
     // Null before init.
@@ -59,6 +59,8 @@ public slots:
     void slotCycleDone(QPixmap screen);
 
 private:
+    void createWindow();
+
     struct Private;
     Private *d = nullptr;
 };

@@ -13,7 +13,9 @@
 
 class FieldbusSimRuntime;
 class GprintfFrame;
+namespace HmiLib2 {
 class HmiMainWindow2;
+}
 class RecorderRingBuffer;
 class RuntimeController;
 class TableItemModel;
@@ -31,7 +33,7 @@ public:
     virtual int initWithoutConsole(int ident, QWidget *parent, bool hideDisplay) = 0;
     virtual void shutdown() = 0;
     virtual void resetEngineering() = 0;
-    virtual HmiMainWindow2 *hmiWindow() = 0;
+    virtual HmiLib2::HmiMainWindow2 *hmiWindow() = 0;
     virtual RuntimeController *runtimeController() = 0;
     virtual FieldbusSimRuntime *fieldbusSimulation() = 0;
     virtual TableItemModel *boardTable() = 0;

@@ -177,8 +177,11 @@ void SimRuntime::resetEngineering()
         d->firmware->resetEngineering();
 }
 
-// The display window plugs in here once it exists.
-HmiMainWindow2 *SimRuntime::hmiWindow() { return nullptr; }
+HmiLib2::HmiMainWindow2 *SimRuntime::hmiWindow()
+{
+    return d->firmware && d->firmware->hmiController() ? d->firmware->hmiController()->hmiWindow()
+                                                       : nullptr;
+}
 
 RuntimeController *SimRuntime::runtimeController()
 {

@@ -25,7 +25,7 @@ public:
     int initWithoutConsole(int ident, QWidget *parent, bool hideDisplay) override;
     void shutdown() override;
     void resetEngineering() override;
-    HmiMainWindow2 *hmiWindow() override;
+    HmiLib2::HmiMainWindow2 *hmiWindow() override;
     RuntimeController *runtimeController() override;
     FieldbusSimRuntime *fieldbusSimulation() override;
     TableItemModel *boardTable() override;

@@ -53,19 +53,34 @@ HmiListBox::HmiListBox(QWidget *parent)
     , d(new Private)
 {
     setObjectName(QStringLiteral("hmiListBox"));
-    const HmiConfig *config = HmiConfig::instance();
 
     d->scrollUpButton = new HmiPictureButton(this);
-    d->scrollUpButton->setPixmap(config->scrollUpImage);
-    d->scrollUpButton->setPressedPixmap(config->scrollUpPressedImage);
     d->scrollUpButton->setAutoRepeat(true);
     connect(d->scrollUpButton, &QPushButton::pressed, this, &HmiListBox::slotScrollUpClicked);
 
     d->scrollDownButton = new HmiPictureButton(this);
-    d->scrollDownButton->setPixmap(config->scrollDownImage);
-    d->scrollDownButton->setPressedPixmap(config->scrollDownPressedImage);
     d->scrollDownButton->setAutoRepeat(true);
     connect(d->scrollDownButton, &QPushButton::pressed, this, &HmiListBox::slotScrollDownClicked);
+
+    // Shown by the paint when the rows do not fit; placed now, as a list
+    // that is not shown yet gets its resize event only when it shows.
+    d->scrollUpButton->hide();
+    d->scrollDownButton->hide();
+    placeButtons();
+}
+
+void HmiListBox::placeButtons()
+{
+    d->scrollUpButton->setGeometry(width() - StripWidth, 0, StripWidth, ButtonHeight);
+    d->scrollDownButton->setGeometry(width() - StripWidth, height() - ButtonHeight, StripWidth, ButtonHeight);
+    // A hidden button gets its resize event only when shown, which the
+    // paint does while a picture of a hidden display is taken: its images
+    // are scaled to the new size now.
+    const HmiConfig *config = HmiConfig::instance();
+    d->scrollUpButton->setPixmap(config->scrollUpImage);
+    d->scrollUpButton->setPressedPixmap(config->scrollUpPressedImage);
+    d->scrollDownButton->setPixmap(config->scrollDownImage);
+    d->scrollDownButton->setPressedPixmap(config->scrollDownPressedImage);
 }
 
 HmiListBox::~HmiListBox()
@@ -195,8 +210,13 @@ void HmiListBox::slotKeyCycle()
 {
     // Only the list of the topmost page takes keys: a pad or box lying over
     // it, or hiding it, is what the parent finds at its corner instead.
+    // (Its own arrow buttons count as the list: a very narrow list has one
+    // at its corner.)
     const QWidget *parent = parentWidget();
-    if (!parent || parent->childAt(pos()) != this || count() == 0)
+    if (!parent || count() == 0)
+        return;
+    QWidget *found = parent->childAt(pos());
+    if (found != this && !isAncestorOf(found))
         return;
     const int rows = count();
     if (hmiKeyPressed(KeyUp)) {
@@ -330,8 +350,7 @@ void HmiListBox::paintEvent(QPaintEvent *)
 
 void HmiListBox::resizeEvent(QResizeEvent *)
 {
-    d->scrollUpButton->setGeometry(width() - StripWidth, 0, StripWidth, ButtonHeight);
-    d->scrollDownButton->setGeometry(width() - StripWidth, height() - ButtonHeight, StripWidth, ButtonHeight);
+    placeButtons();
 }
 
 } // namespace HmiLib2

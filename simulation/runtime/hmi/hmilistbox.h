@@ -64,6 +64,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeButtons();
+
     class Private;
     Private *d;
 };

@@ -22,6 +22,7 @@
 #include "zebtest.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QLibrary>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -82,6 +83,7 @@ private slots:
     void initWithoutConsole();
     void appPathOnlyForIdentityTwo();
     void failedStartReportedOnce();
+    void securityConnectedOnce();
     void shutdownWithoutThread();
     void slotsBeforeInit();
     void fieldbusTables();
@@ -432,7 +434,10 @@ void TestSimRuntime::appPathOnlyForIdentityTwo()
         FirmwareController firmware;
         firmware.init(-1, nullptr, true);
         QVERIFY(stored().isEmpty());
-        QVERIFY(!QDir(m_folders->root() + "/settings").exists());
+        // The display keeps a settings file of its own; no RorIvi file is made.
+        QDirIterator files(m_folders->root() + "/settings", QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QVERIFY2(!files.next().contains(QLatin1String("RorIvi")), qPrintable(files.filePath()));
     }
     {
         FirmwareController firmware;
@@ -459,6 +464,40 @@ void TestSimRuntime::failedStartReportedOnce()
     QVERIFY(!firmware.hmiController()->hideDisplay());
     firmware.resetEngineering();
     firmware.shutdown();
+}
+
+namespace {
+// QObject::receivers is protected; reached through a member pointer taken
+// in a derived class.
+struct ReceiverCount : QObject
+{
+    static int of(const QObject *object, const char *signal)
+    {
+        return (object->*(&ReceiverCount::receivers))(signal);
+    }
+};
+} // namespace
+
+// Two devices in one process: the security timer's two connections exist
+// once, not once per device.
+void TestSimRuntime::securityConnectedOnce()
+{
+    FirmwareController::setThreadFactory([] { return new NoInitThread; });
+    FirmwareController first;
+    first.init(-1, nullptr, true);
+    FirmwareController second;
+    second.init(-2, nullptr, true);
+    Security *security = Security::instance();
+    QCOMPARE(ReceiverCount::of(security->passwordTimer(), SIGNAL(timeout())), 1);
+    QCOMPARE(ReceiverCount::of(security, SIGNAL(startTimer(bool))), 1);
+    // The start request is queued to the host's thread.
+    security->startTimer(true);
+    QVERIFY(!security->passwordTimer()->isActive());
+    QTRY_VERIFY(security->passwordTimer()->isActive());
+    security->startTimer(false);
+    QTRY_VERIFY(!security->passwordTimer()->isActive());
+    second.shutdown();
+    first.shutdown();
 }
 
 void TestSimRuntime::shutdownWithoutThread()

@@ -68,8 +68,9 @@ private slots:
             if (name.startsWith(QLatin1String("HmiLib2::")))
                 singletons << name;
         }
-        QCOMPARE(singletons.mid(0, 4), (QStringList{"HmiLib2::HmiLabelText", "HmiLib2::HmiConfig",
-                                                    "HmiLib2::HmiLanguage", "HmiLib2::HmiControlLibrary"}));
+        QCOMPARE(singletons.mid(0, 6),
+                 (QStringList{"HmiLib2::HmiLabelText", "HmiLib2::HmiConfig", "HmiLib2::HmiClient",
+                              "HmiLib2::HmiDataClient", "HmiLib2::HmiLanguage", "HmiLib2::HmiControlLibrary"}));
         QVERIFY(window->findChild<HmiLib2::HmiLabelText *>()->entryCount() > 0);
         QCOMPARE(window->testPicture().size(), QSize(320, 240));
         QCOMPARE(window->connectionPicture().size(), QSize(320, 240));

@@ -241,9 +241,9 @@ void HmiMainWindow2::cycle()
     emit keyCycle();
     if (hmiKeyDown(255))
         d->idleTimer.restart();
-    // 3. Login time-out; 0 minutes drops the level at once.
+    // 3. Login time-out, in 64 bits; 0 minutes: as soon as no key is held.
     const qint64 timeoutMs = qint64(hmiLevelTimeout()) * 60000;
-    if (d->idleTimer.elapsed() > timeoutMs || timeoutMs == 0) {
+    if (d->idleTimer.elapsed() > timeoutMs) {
         const int base = d->dataClient->baseLevel();
         if (base < d->dataClient->currentLevel())
             d->dataClient->setCurrentLevel(base);
@@ -260,9 +260,11 @@ void HmiMainWindow2::cycle()
     // 8.-9.
     if (!usbStep())
         return;
-    // 10.-11.
+    // 10.-11. A restart (134) is answered with 6 by the first read, so the
+    // second sees 6 already: the restart counts for this cycle all the same.
+    const bool restarted = d->deviceState == 134;
     d->deviceState = d->dataClient->readStatus();
-    if (d->deviceState == 5 || d->deviceState == 134) {
+    if (d->deviceState == 5 || d->deviceState == 134 || restarted) {
         closeScreens();
         d->cycleCount = 0;
         if (HmiPictureList *pictures = HmiPictureList::instance())

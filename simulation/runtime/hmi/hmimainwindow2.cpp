@@ -120,7 +120,7 @@ HmiMainWindow2::HmiMainWindow2(QWidget *parent)
     config->init();
     d->client = new HmiClient(this);
     d->dataClient = new HmiDataClient(this);
-    new HmiLanguage(this);
+    auto *language = new HmiLanguage(this);
     new HmiControlLibrary(this);
     d->testPicture = QPixmap(QStringLiteral(":/HmiLib2/images/res/TestScreen.png"));
     d->connectionPicture = QPixmap(QStringLiteral(":/HmiLib2/images/res/Connection 320.png"));
@@ -134,8 +134,7 @@ HmiMainWindow2::HmiMainWindow2(QWidget *parent)
     connect(d->cycleTimer, &QTimer::timeout, this, &HmiMainWindow2::cycle);
     d->cycleTimer->start();
     connect(d->client, &HmiClient::reloadProg3, this, &HmiMainWindow2::slotReloadProg3);
-    connect(HmiLanguage::instance(), &HmiLanguage::updateLocale, this,
-            &HmiMainWindow2::slotUpdateLocale, Qt::QueuedConnection);
+    connect(language, &HmiLanguage::updateLocale, this, &HmiMainWindow2::slotUpdateLocale, Qt::QueuedConnection);
     d->idleTimer.start();
     QTimer::singleShot(CycleMs, this, &HmiMainWindow2::start);
 }
@@ -323,7 +322,7 @@ bool HmiMainWindow2::usbStep()
         prompt->setGeometry(rect());
         prompt->setKind(d->deviceState == 7 ? 1 : 0);
         prompt->show();
-        connect(prompt, SIGNAL(done(bool)), this, SLOT(slotUsbConfirm(bool)));
+        connect(prompt, &HmiUsbConfirmWidget::done, this, &HmiMainWindow2::slotUsbConfirm);
         d->usbConfirm = prompt;
         d->usbPhase = d->deviceState == 7 ? 1 : 2;
         repaint();

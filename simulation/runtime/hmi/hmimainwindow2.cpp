@@ -1,12 +1,20 @@
 #include "hmimainwindow2.h"
 
+#include "hmibasewidget.h"
+#include "hmiclient.h"
 #include "hmiconfig.h"
 #include "hmicontrollibrary.h"
+#include "hmidataclient.h"
 #include "hmifile.h"
+#include "hmiinfoscreen.h"
+#include "hmikeystate.h"
 #include "hmilabeltext.h"
 #include "hmilanguage.h"
 #include "hmilibraries.h"
 #include "hmipicturelist.h"
+#include "hmirequests.h"
+#include "hmirecords.h"
+#include "hmiusbconfirmwidget.h"
 #include "textlibrary2.h"
 
 #include <QApplication>
@@ -29,11 +37,37 @@ namespace HmiLib2 {
 namespace {
 constexpr int CycleMs = 100;
 constexpr int MaxCycleCount = 30000;
+// Screens are built again only this many cycles after a restart (1.5 s).
+constexpr int SettleCycles = 14;
+constexpr int ProjectTakeoverMs = 2000;
+constexpr int InfoKeys = 9;
 
-HmiMainWindow2::BaseScreenFactory &baseScreenFactory()
+HmiMainWindow2::ScreenFactory &userScreenFactory()
 {
-    static HmiMainWindow2::BaseScreenFactory factory;
+    static HmiMainWindow2::ScreenFactory factory;
     return factory;
+}
+
+HmiMainWindow2::ScreenFactory &menuScreenFactory()
+{
+    static HmiMainWindow2::ScreenFactory factory;
+    return factory;
+}
+
+
+// A slot of the screen's own class, when it has one.
+bool hasMethod(QObject *object, const char *signature)
+{
+    return object && object->metaObject()->indexOfMethod(signature) >= 0;
+}
+
+void closeLater(QPointer<QWidget> &screen)
+{
+    if (screen) {
+        screen->close();
+        screen->deleteLater();
+    }
+    screen = nullptr;
 }
 } // namespace
 
@@ -61,8 +95,15 @@ struct HmiMainWindow2::Private
     int usbPhase = 0;
     QPointer<QPushButton> pressedButton;
     QTimer *cycleTimer = nullptr;
+    HmiClient *client = nullptr;
+    HmiDataClient *dataClient = nullptr;
     std::unique_ptr<HmiPictureList> pictureList;
     QPointer<HmiLibraries> libraries;
+    // Set while the project prompt's wait runs its own event loop.
+    bool waiting = false;
+    // The HMI file was loaded but no factory built a screen: it is not
+    // read again every cycle until the screens are closed.
+    bool loadedWithoutScreen = false;
 };
 
 HmiMainWindow2::HmiMainWindow2(QWidget *parent)
@@ -77,20 +118,23 @@ HmiMainWindow2::HmiMainWindow2(QWidget *parent)
     labels->loadBuiltInTexts();
     auto *config = new HmiConfig(this);
     config->init();
-    new HmiLanguage(this);
+    d->client = new HmiClient(this);
+    d->dataClient = new HmiDataClient(this);
+    auto *language = new HmiLanguage(this);
     new HmiControlLibrary(this);
     d->testPicture = QPixmap(QStringLiteral(":/HmiLib2/images/res/TestScreen.png"));
     d->connectionPicture = QPixmap(QStringLiteral(":/HmiLib2/images/res/Connection 320.png"));
     resize(320, 240);
     setFocusPolicy(Qt::ClickFocus);
     setFocus();
+    hmiKeyReset();
     d->cycleTimer = new QTimer(this);
     d->cycleTimer->setObjectName(QStringLiteral("HmiCycleTimer"));
     d->cycleTimer->setInterval(CycleMs);
     connect(d->cycleTimer, &QTimer::timeout, this, &HmiMainWindow2::cycle);
     d->cycleTimer->start();
-    connect(HmiLanguage::instance(), &HmiLanguage::updateLocale, this,
-            &HmiMainWindow2::slotUpdateLocale, Qt::QueuedConnection);
+    connect(d->client, &HmiClient::reloadProg3, this, &HmiMainWindow2::slotReloadProg3);
+    connect(language, &HmiLanguage::updateLocale, this, &HmiMainWindow2::slotUpdateLocale, Qt::QueuedConnection);
     d->idleTimer.start();
     QTimer::singleShot(CycleMs, this, &HmiMainWindow2::start);
 }
@@ -128,6 +172,7 @@ void HmiMainWindow2::init(int ident, qint64 processId)
         d->libraries->setConfFilePath(d->confFilePath);
         d->libraries->loadLibraries();
     }
+    d->client->connectToServer(QStringLiteral("HmiServer%1").arg(processId));
     cycle();
 }
 
@@ -157,12 +202,21 @@ QPixmap HmiMainWindow2::connectionPicture() const { return d->connectionPicture;
 QWidget *HmiMainWindow2::topScreen() const
 {
     // Screens, pads and boxes open as children of what they cover.
-    return const_cast<HmiMainWindow2 *>(this);
+    // Qt's recursive find looks at the direct children first.
+    QWidget *top = const_cast<HmiMainWindow2 *>(this);
+    while (QWidget *next = top->findChild<HmiBaseWidget *>())
+        top = next;
+    return top;
 }
 
-void HmiMainWindow2::setBaseScreenFactory(BaseScreenFactory factory)
+void HmiMainWindow2::setUserScreenFactory(ScreenFactory factory)
 {
-    baseScreenFactory() = std::move(factory);
+    userScreenFactory() = std::move(factory);
+}
+
+void HmiMainWindow2::setMenuScreenFactory(ScreenFactory factory)
+{
+    menuScreenFactory() = std::move(factory);
 }
 
 void HmiMainWindow2::start()
@@ -173,12 +227,156 @@ void HmiMainWindow2::start()
         library->setConfFilePath(d->confFilePath);
         library->load();
     }
+    d->dataClient->setUserScreenActive(true);
 }
 
 void HmiMainWindow2::cycle()
 {
+    // The project prompt's wait runs events; a cycle never runs inside it.
+    if (d->waiting)
+        return;
+    // 1.-2.
+    hmiKeyCycle(d->keyMask);
+    emit keyCycle();
+    if (hmiKeyDown(255))
+        d->idleTimer.restart();
+    // 3. Login time-out, in 64 bits; 0 minutes: as soon as no key is held.
+    const qint64 timeoutMs = qint64(hmiLevelTimeout()) * 60000;
+    if (d->idleTimer.elapsed() > timeoutMs) {
+        const int base = d->dataClient->baseLevel();
+        if (base < d->dataClient->currentLevel())
+            d->dataClient->setCurrentLevel(base);
+    }
+    // 4.
+    QWidget *top = topScreen();
+    d->dataClient->setUserScreenActive(top && top == d->userScreen.data());
+    // 5. Keys 0 and 3 together open the info screen once.
+    if (d->keyMask == InfoKeys && d->previousKeyMask != InfoKeys && !qobject_cast<HmiInfoScreen *>(top))
+        openInfoScreen(top);
+    // 6.-7.
     d->cycleCount = qMin(d->cycleCount + 1, MaxCycleCount);
+    d->deviceState = d->dataClient->readStatus();
+    // 8.-9.
+    if (!usbStep())
+        return;
+    // 10.-11. A restart (134) is answered with 6 by the first read, so the
+    // second sees 6 already: the restart counts for this cycle all the same.
+    const bool restarted = d->deviceState == 134;
+    d->deviceState = d->dataClient->readStatus();
+    if (d->deviceState == 5 || d->deviceState == 134 || restarted) {
+        closeScreens();
+        d->cycleCount = 0;
+        if (HmiPictureList *pictures = HmiPictureList::instance())
+            pictures->clear();
+        update();
+    } else if (d->deviceState == 6) {
+        // The area is read whatever screen shows: device screens opened
+        // from the menu take their values in screenCycle as well.
+        const QList<QVariant> values = d->dataClient->readCommEntries();
+        if (d->userScreen && hasMethod(d->userScreen, "updateScreen(QList<QVariant>)"))
+            QMetaObject::invokeMethod(d->userScreen, "updateScreen", Q_ARG(QList<QVariant>, values));
+        emit screenCycle();
+    }
+    // 12. The device asks for a language (1-based row of the menu).
+    const int request = d->dataClient->deviceLanguage();
+    if (request != d->languageRequest) {
+        d->languageRequest = request;
+        HmiLanguage *language = HmiLanguage::instance();
+        if (language && !language->setLanguage(HmiLanguage::languageOfRow(request - 1)))
+            hmiWriteLanguage(HmiLanguage::rowOfLanguage(language->currentLanguage()) + 1);
+    }
+    // 13.-14.
+    d->previousKeyMask = d->keyMask;
     emit cycleDone(grab());
+}
+
+// Steps 8 and 9: false ends the cycle here.
+bool HmiMainWindow2::usbStep()
+{
+    if (d->usbPhase != 0) {
+        emit cycleDone(grab());
+        const int state = d->deviceState;
+        if (state >= 7 && state <= 10)
+            return false;
+        if (d->usbPhase == 2) {
+            emit cycleDone(grab());
+            // The last picture stays while the runtime takes the new project.
+            QPointer<HmiMainWindow2> self(this);
+            d->waiting = true;
+            QEventLoop loop;
+            QTimer::singleShot(ProjectTakeoverMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (!self)
+                return false;
+            d->waiting = false;
+        }
+        d->usbPhase = 0;
+        d->cycleCount = 0;
+        update();
+        return true;
+    }
+    if (d->cycleCount <= SettleCycles)
+        return true;
+    if (d->deviceState == 7 || d->deviceState == 8) {
+        auto *prompt = new HmiUsbConfirmWidget(this);
+        prompt->setGeometry(rect());
+        prompt->setKind(d->deviceState == 7 ? 1 : 0);
+        prompt->show();
+        connect(prompt, &HmiUsbConfirmWidget::done, this, &HmiMainWindow2::slotUsbConfirm);
+        d->usbConfirm = prompt;
+        d->usbPhase = d->deviceState == 7 ? 1 : 2;
+        repaint();
+        return false;
+    }
+    if (d->client->isConnected()) {
+        if (!d->menuScreen && !d->userScreen && !d->loadedWithoutScreen && loadFile()) {
+            QByteArray info;
+            hmiReadDeviceInfo(info, true);
+            HmiInfoScreen::updateDeviceInfo(info);
+            openBaseScreen();
+            d->loadedWithoutScreen = !d->menuScreen && !d->userScreen;
+        }
+    } else {
+        closeScreens();
+        update();
+    }
+    return true;
+}
+
+void HmiMainWindow2::closeScreens()
+{
+    closeLater(d->menuScreen);
+    closeLater(d->userScreen);
+    d->loadedWithoutScreen = false;
+}
+
+// The user screens when the HMI file has some, else the device menu tree.
+void HmiMainWindow2::openBaseScreen()
+{
+    if (userScreenFactory()) {
+        if (QWidget *screen = userScreenFactory()(this, hmiStartScreen() + 1)) {
+            d->userScreen = screen;
+            screen->show();
+            return;
+        }
+    }
+    if (menuScreenFactory()) {
+        if (QWidget *screen = menuScreenFactory()(this, 0)) {
+            d->menuScreen = screen;
+            screen->setGeometry(rect());
+            screen->show();
+            if (screen->metaObject()->indexOfSignal("callUserScreen(QVariant)") >= 0)
+                connect(screen, SIGNAL(callUserScreen(QVariant)), this, SLOT(slotCallUserScreen(QVariant)));
+        }
+    }
+}
+
+void HmiMainWindow2::openInfoScreen(QWidget *top)
+{
+    auto *info = new HmiInfoScreen(top);
+    info->showInfo();
+    if (hasMethod(top, "childDestroyed()"))
+        connect(info, SIGNAL(destroyed(QObject*)), top, SLOT(childDestroyed()));
 }
 
 void HmiMainWindow2::slotKeySim(int mask)
@@ -208,13 +406,10 @@ void HmiMainWindow2::slotMouseSim(bool down, int x, int y)
 {
     const QPoint point(x, y);
     QWidget *target = childAt(point);
-    auto *button = qobject_cast<QPushButton *>(target);
-    if (button) {
-        if (down)
-            d->pressedButton = button;
-        else
-            d->pressedButton = nullptr;
-    }
+    // A button pressed here is held down until the release, wherever that
+    // comes: released over another button, it is let go all the same.
+    if (auto *button = qobject_cast<QPushButton *>(target); button && down)
+        d->pressedButton = button;
     QPoint position = point;
     if (target)
         position = target->mapFrom(this, point);
@@ -242,13 +437,27 @@ void HmiMainWindow2::slotReloadProg3() { d->cycleCount = 0; }
 void HmiMainWindow2::slotCallUserScreen(QVariant item)
 {
     qDebug() << "HmiMainWindow::slotCallUserScreen" << item;
+    closeLater(d->menuScreen);
+    if (!userScreenFactory())
+        return;
+    if (QWidget *screen = userScreenFactory()(this, item.toInt())) {
+        closeLater(d->userScreen);
+        d->userScreen = screen;
+        screen->show();
+    }
 }
 
-void HmiMainWindow2::slotUpdateLocale() {}
+void HmiMainWindow2::slotUpdateLocale()
+{
+    if (d->userScreen && d->userScreen == topScreen() && hasMethod(d->userScreen, "refreshTexts()"))
+        QMetaObject::invokeMethod(d->userScreen, "refreshTexts");
+    if (HmiLanguage *language = HmiLanguage::instance())
+        hmiWriteLanguage(HmiLanguage::rowOfLanguage(language->currentLanguage()) + 1);
+}
 
 void HmiMainWindow2::slotUsbConfirm(bool yes)
 {
-    Q_UNUSED(yes)
+    hmiWriteState(yes ? 9 : 10);
     d->usbConfirm = nullptr;
 }
 
@@ -285,6 +494,8 @@ void HmiMainWindow2::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (d->usbPhase != 0)
         painter.fillRect(rect(), QColor(64, 64, 64));
+    else if (d->cycleCount > SettleCycles && !d->client->isConnected())
+        painter.drawPixmap(rect(), d->connectionPicture);
     else
         painter.drawPixmap(rect(), d->testPicture);
 }

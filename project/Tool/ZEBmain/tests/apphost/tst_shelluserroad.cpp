@@ -33,10 +33,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGraphicsSceneMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -203,6 +205,19 @@ void TestShellUserRoad::userRoad()
     const int port = 502 + offset;
     QTRY_COMPARE_WITH_TIMEOUT(QoxLocalPorts::bound(502), port, 15000);
     qInfo("device on port %d, user id %u", port, unsigned(::geteuid()));
+    if (qgetenv(kRunVariable) == "user") {
+        // This user may not listen on 502 itself, unless the system lets
+        // every user listen below 1024.
+        QFile lowest(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
+        const int unprivileged = lowest.open(QIODevice::ReadOnly) ? lowest.readAll().trimmed().toInt() : 1024;
+        QTcpServer probe;
+        if (unprivileged > 502) {
+            QVERIFY(!probe.listen(QHostAddress::LocalHost, 502));
+            QCOMPARE(probe.serverError(), QAbstractSocket::SocketAccessError);
+        } else {
+            qInfo("this system lets every user listen from port %d on", unprivileged);
+        }
+    }
 
     // A new project, drawn through the model API.
     window->fileMenu()->setModified(false);
@@ -238,6 +253,7 @@ void TestShellUserRoad::userRoad()
     action("actionDebug")->trigger();
     QVERIFY(!action("actionDebug")->isChecked());
     QCOMPARE(answerer->boxes().size(), 2);
+    QCOMPARE(answerer->boxes().at(0), QStringLiteral("Debug|Das Projekt muss gespeichert werden."));
     QCOMPARE(answerer->boxes().at(1), QStringLiteral("Debug|Das aktuelle Projekt stimmt nicht mit dem Gerät überein."));
     QCOMPARE(model->fileName(), file);
     QVERIFY(!window->fileMenu()->isModified());

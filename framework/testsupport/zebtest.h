@@ -47,6 +47,9 @@ QStringList normalUserCommand();
 // Gives a folder and everything in it to that user (for its home and
 // temporary folders); false when an entry could not be given.
 bool handToNormalUser(const QString &folder);
+// True when that user may run the program: a build under a folder closed
+// to others (a checkout in /root) cannot be run as the normal user.
+bool normalUserCanRun(const QString &program);
 
 // Full path of a program on PATH; fails the current test when it is missing,
 // since the test run installs every program the tests use.

@@ -84,3 +84,15 @@ bool ZebTest::handToNormalUser(const QString &folder)
         given = give(entries.next()) && given;
     return given;
 }
+
+bool ZebTest::normalUserCanRun(const QString &program)
+{
+    QStringList command = normalUserCommand();
+    const QString test = QStandardPaths::findExecutable(QStringLiteral("test"));
+    if (command.isEmpty() || test.isEmpty())
+        return false;
+    QProcess process;
+    process.start(command.takeFirst(), command + QStringList{test, QStringLiteral("-x"), program});
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
+           && process.exitCode() == 0;
+}

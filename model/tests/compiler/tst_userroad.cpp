@@ -193,6 +193,8 @@ private slots:
         QStringList command = ZebTest::normalUserCommand();
         if (command.isEmpty())
             QSKIP("neither setpriv nor runuser (util-linux) is there to run as a normal user");
+        if (!ZebTest::normalUserCanRun(QCoreApplication::applicationFilePath()))
+            QSKIP("the build folder is closed to other users: no normal user's run");
 
         // A home and temporary folder the normal user may write.
         QTemporaryDir home;

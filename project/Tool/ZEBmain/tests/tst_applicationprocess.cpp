@@ -211,6 +211,8 @@ void TestApplicationUserRoad::userRoad()
         command = ZebTest::normalUserCommand();
         if (command.isEmpty())
             QSKIP("neither setpriv nor runuser (util-linux) is there to run as a normal user");
+        if (!ZebTest::normalUserCanRun(QStringLiteral(ZEB_BIN_DIR "/tst_ZEBmainApp")))
+            QSKIP("the build folder is closed to other users: no normal user's run");
     }
     QTemporaryDir home;
     QVERIFY(home.isValid());

@@ -271,6 +271,10 @@ void TestShellUserRoad::userRoad()
     queueProgressOk(&messages);
     action("actionDataToDevice")->trigger();
     QVERIFY2(answerer->boxes().isEmpty(), qPrintable(answerer->boxes().join(QLatin1Char('\n'))));
+    // The transfer's own report: login, both files, the restart.
+    QVERIFY2(messages.contains(QStringLiteral("Übertragung 2/2...")) && messages.contains(QStringLiteral("Neustart..."))
+                 && messages.trimmed().endsWith(QStringLiteral("Erfolgreich abgeschlossen.")),
+             qPrintable(messages));
     QTRY_COMPARE_WITH_TIMEOUT(model->compareDeviceHashValue(1, address, port), 0, 15000);
 
     // "Debug": no box; the debug blocks' values in the diagram model and on

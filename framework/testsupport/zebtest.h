@@ -35,6 +35,22 @@ bool onXvfb();
 // A TCP port on 127.0.0.1 that is free at the moment of the call.
 quint16 freeTcpPort();
 
+// A free port P on address such that P + 10, P + 2000 and P + 2010 are free
+// as well: the base of a port offset for the simulated device's servers
+// (-1 if none).
+int freePortBase(const QString &address);
+
+// The command that runs a program as the unprivileged user and group 65534
+// (setpriv, else runuser; both come with util-linux): prepend it to the
+// program and its arguments. Empty when neither is there.
+QStringList normalUserCommand();
+// Gives a folder and everything in it to that user (for its home and
+// temporary folders); false when an entry could not be given.
+bool handToNormalUser(const QString &folder);
+// True when that user may run the program: a build under a folder closed
+// to others (a checkout in /root) cannot be run as the normal user.
+bool normalUserCanRun(const QString &program);
+
 // Full path of a program on PATH; fails the current test when it is missing,
 // since the test run installs every program the tests use.
 QString requireProgram(const QString &name);

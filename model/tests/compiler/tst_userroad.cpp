@@ -190,28 +190,20 @@ private slots:
             QSKIP("this is the normal user's run");
         if (::geteuid() != 0)
             QSKIP("runs as a normal user already; the root run starts the second one");
-        QStringList command;
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
-        if (!setpriv.isEmpty())
-            command = QStringList{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-        else if (!runuser.isEmpty())
-            command = QStringList{runuser, "-u", "nobody", "--"};
-        else
+        QStringList command = ZebTest::normalUserCommand();
+        if (command.isEmpty())
             QSKIP("neither setpriv nor runuser (util-linux) is there to run as a normal user");
+        if (!ZebTest::normalUserCanRun(QCoreApplication::applicationFilePath()))
+            QSKIP("the build folder is closed to other users: no normal user's run");
 
         // A home and temporary folder the normal user may write.
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        QVERIFY(QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                       | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                       | QFileDevice::WriteOther | QFileDevice::ExeOther));
-        QVERIFY(::chown(home.path().toLocal8Bit().constData(), 65534, 65534) == 0);
         const QString runtimeDir = home.path() + QStringLiteral("/run");
         QVERIFY(QDir().mkdir(runtimeDir));
         QVERIFY(QFile::setPermissions(runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ExeOwner));
-        QVERIFY(::chown(runtimeDir.toLocal8Bit().constData(), 65534, 65534) == 0);
+        QVERIFY(ZebTest::handToNormalUser(home.path()));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kUnprivilegedRun), QStringLiteral("1"));
         environment.insert(QStringLiteral("HOME"), home.path());

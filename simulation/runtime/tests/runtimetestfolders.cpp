@@ -65,20 +65,5 @@ QString runPeer(const QString &program, const QStringList &arguments, int *exitC
 
 int freePortBase(const QString &address)
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress(address), 0))
-            continue;
-        const int port = probe.serverPort();
-        if (port + 2010 > 65535)
-            continue;
-        QTcpServer second;
-        QTcpServer third;
-        QTcpServer fourth;
-        if (second.listen(QHostAddress(address), quint16(port + 2000))
-            && third.listen(QHostAddress(address), quint16(port + 10))
-            && fourth.listen(QHostAddress(address), quint16(port + 2010)))
-            return port;
-    }
-    return -1;
+    return ZebTest::freePortBase(address);
 }

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 // The tests that need the tool's own application object run in a child
 // program (tst_ZEBmainApp), once per user-interface language, each with a
@@ -180,5 +181,75 @@ void TestApplicationProcess::terminated()
     QVERIFY(!QFileInfo::exists(QStringLiteral("%1/Quelb-ZEB-%2").arg(tmp).arg(pid)));
 }
 
+// The tool end to end as a user works it (the child's TestShellUserRoad):
+// its own simulated device on ports that the user's settings move to free
+// ones, once as the test runs and, from a root run, once as a normal user
+// who may not bind port 502.
+class TestApplicationUserRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void userRoad_data();
+    void userRoad();
+};
+
+void TestApplicationUserRoad::userRoad_data()
+{
+    QTest::addColumn<bool>("normalUser");
+    QTest::newRow("as started") << false;
+    QTest::newRow("as a normal user") << true;
+}
+
+void TestApplicationUserRoad::userRoad()
+{
+    QFETCH(bool, normalUser);
+    QStringList command;
+    if (normalUser) {
+        if (::geteuid() != 0)
+            QSKIP("runs as a normal user already (the other row)");
+        command = ZebTest::normalUserCommand();
+        if (command.isEmpty())
+            QSKIP("neither setpriv nor runuser (util-linux) is there to run as a normal user");
+        if (!ZebTest::normalUserCanRun(QStringLiteral(ZEB_BIN_DIR "/tst_ZEBmainApp")))
+            QSKIP("the build folder is closed to other users: no normal user's run");
+    }
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = childEnvironment(home, QStringLiteral("de"));
+    env.insert(QStringLiteral("ZEB_SHELL_USERROAD"), normalUser ? QStringLiteral("user") : QStringLiteral("started"));
+    // The tool reads the simulation's address and port offset from the
+    // user's settings before the program folder's ZEB.conf.
+    const int base = ZebTest::freePortBase(QStringLiteral("127.0.0.1"));
+    QVERIFY(base > 502);
+    {
+        QFile settings(home.filePath(QStringLiteral("config")) + QLatin1String(settingsSubfolder)
+                       + QLatin1String("/tst_ZEBmainApp.ini"));
+        QVERIFY(settings.open(QIODevice::Append));
+        settings.write("[Simulation]\nListenAddress=127.0.0.1\nPortOffset=" + QByteArray::number(base - 502) + "\n");
+    }
+    if (normalUser)
+        QVERIFY(ZebTest::handToNormalUser(home.path()));
+
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    command.append({QStringLiteral(ZEB_BIN_DIR "/tst_ZEBmainApp"), QStringLiteral("TestShellUserRoad")});
+    child.start(command.takeFirst(), command);
+    QVERIFY(child.waitForStarted());
+    const bool finished = child.waitForFinished(240000);
+    const QByteArray output = child.readAll();
+    if (!finished)
+        child.kill();
+    QVERIFY2(finished, output.constData());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : TestShellUserRoad::userRoad()"), output.constData());
+    QVERIFY2(output.contains("device on port " + QByteArray::number(base)), output.constData());
+    const QByteArray lines = onlyLog(home);
+    QVERIFY(lines.indexOf("ZEB exit") > lines.indexOf("ZEB init"));
+}
+
 ZEB_TEST_CLASS(TestApplicationProcess)
+ZEB_TEST_CLASS(TestApplicationUserRoad)
 #include "tst_applicationprocess.moc"

@@ -39,7 +39,9 @@ Result run(int seconds, bool alternate)
     panel.load(QStringLiteral(":/SimPanel/data/res/FrntQuelb-02.smf"));
     QWidget top;
     SimFrontView *view = panel.createView(&top);
-    view->resize(panel.frontModel()->mainPixmap().size());
+    // As a 600 x 400 simulation screen places it: scaled, not at the
+    // picture's own size.
+    view->resize(390, 390);
     FakeHmiWindow window;
     FakeRuntimeController controller;
     panel.attachDisplay(QStringLiteral("Display"), view, &window, &controller);

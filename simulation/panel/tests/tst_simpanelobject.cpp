@@ -257,6 +257,20 @@ void TestSimPanelObject::attachWiresWindowAndRuntime()
 
     window.showScreen(screen(Qt::darkCyan));
     QCOMPARE(display->screen().toImage().pixel(5, 5), QColor(Qt::darkCyan).rgb());
+    // Each new picture and each new size is drawn anew, not the one before.
+    QCOMPARE(display->grab().toImage().pixel(5, 5), QColor(Qt::darkCyan).rgb());
+    window.showScreen(screen(Qt::darkMagenta));
+    QCOMPARE(display->grab().toImage().pixel(5, 5), QColor(Qt::darkMagenta).rgb());
+    const QPoint led = centreOf(panel, QStringLiteral("LedGreen"));
+    const QRgb ledBefore = view->grab().toImage().pixel(led);
+    view->resize(view->width() / 2, view->height() / 2);
+    QCOMPARE(display->grab().size(), display->size());
+    QCOMPARE(display->grab().toImage().pixel(display->width() - 1, display->height() - 1),
+             QColor(Qt::darkMagenta).rgb());
+    QVERIFY(view->grab().toImage().pixel(led / 2) != ledBefore
+            || view->grab().toImage().pixel(led) != ledBefore);
+    view->resize(view->width() * 2, view->height() * 2);
+    QCOMPARE(view->grab().toImage().pixel(led), ledBefore);
 
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centreOf(panel, QStringLiteral("KeyUp")));
     QCOMPARE(window.keyCalls(), 2);

@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString userPanelPath()
@@ -26,7 +28,11 @@ QString userPanelPath()
 // Removes the per-user panel file when the test ends.
 struct UserPanel
 {
-    ~UserPanel() { QFile::remove(userPanelPath()); }
+    ~UserPanel()
+    {
+        QFile::remove(userPanelPath());
+        QDir().rmdir(userPanelPath());
+    }
 };
 
 bool writePanel(const QString &path, const QSize &size)
@@ -53,7 +59,11 @@ class TestSimulationScreenHost : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QFile::remove(userPanelPath()); }
+    void init()
+    {
+        QFile::remove(userPanelPath());
+        QDir().rmdir(userPanelPath());
+    }
 
     void withoutPanelLibrary()
     {
@@ -94,6 +104,12 @@ private slots:
         QTest::newRow("none") << QString() << QRect(0, 0, 480, 480);
         QTest::newRow("damaged") << QStringLiteral("damaged") << QRect(0, 0, 480, 480);
         QTest::newRow("empty") << QStringLiteral("empty") << QRect(0, 0, 480, 480);
+        // Not a file: never opened (a pipe would block the start, a device
+        // never ends).
+        QTest::newRow("link to a device") << QStringLiteral("device") << QRect(0, 0, 480, 480);
+        QTest::newRow("pipe") << QStringLiteral("pipe") << QRect(0, 0, 480, 480);
+        QTest::newRow("folder") << QStringLiteral("folder") << QRect(0, 0, 480, 480);
+        QTest::newRow("dangling link") << QStringLiteral("dangling") << QRect(0, 0, 480, 480);
     }
 
     void panelFile()
@@ -101,8 +117,17 @@ private slots:
         QFETCH(QString, userFile);
         QFETCH(QRect, front);
         UserPanel cleanup;
+        const QString path = userPanelPath();
         if (userFile == QLatin1String("panel")) {
-            QVERIFY(writePanel(userPanelPath(), QSize(60, 50)));
+            QVERIFY(writePanel(path, QSize(60, 50)));
+        } else if (userFile == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (userFile == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (userFile == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (userFile == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(path + QStringLiteral(".gone"), path));
         } else if (!userFile.isEmpty()) {
             QVERIFY(writePanel(userPanelPath(), QSize(60, 50)));
             QFile file(userPanelPath());

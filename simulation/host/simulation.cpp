@@ -3,12 +3,16 @@
 #include "descriptionplugin.h"
 #include "qoxfile.h"
 
+#include "../panel/iotableview.h"
+#include "../panel/isimpanel.h"
+#include "../panel/simfrontview.h"
 #include "../runtime/engine/isimruntime.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QSettings>
+#include <QStandardPaths>
 
 struct Simulation::TextLibrary
 {
@@ -30,6 +34,8 @@ Simulation::~Simulation()
     if (m_runtime)
         m_runtime->shutdown();
     delete m_runtimeLibrary;
+    // The front-panel object lives as long as the process (its interface
+    // has no destructor), so its library stays loaded too.
     qDeleteAll(m_libraries);
 }
 
@@ -168,14 +174,27 @@ void Simulation::log(const QString &text)
         QMetaObject::invokeMethod(app, "appendLogFile", Qt::AutoConnection, Q_ARG(QString, text));
 }
 
+QString Simulation::runtimeFile() const
+{
+    return m_runtimeFile.isEmpty()
+               ? QCoreApplication::applicationDirPath() + QStringLiteral("/libSimRuntime.so")
+               : m_runtimeFile;
+}
+
+void Simulation::useRuntime(ISimRuntime *runtime)
+{
+    if (m_startTried || !runtime)
+        return;
+    m_startTried = true;
+    m_runtime = runtime;
+}
+
 bool Simulation::start()
 {
     if (m_startTried)
         return m_runtime != nullptr;
     m_startTried = true;
-    const QString file = m_runtimeFile.isEmpty()
-                             ? QCoreApplication::applicationDirPath() + QStringLiteral("/libSimRuntime.so")
-                             : m_runtimeFile;
+    const QString file = runtimeFile();
     auto *library = new QLibrary(file);
     using Create = ISimRuntime *(*)();
     Create create = nullptr;
@@ -272,4 +291,83 @@ void Simulation::resetEngineering()
 {
     if (ready())
         m_runtime->resetEngineering();
+}
+
+// ---- the simulation screen -------------------------------------------------
+
+namespace {
+
+// The device's display window and runtime controller are QObjects whose
+// classes this host does not see (SimRuntime is loaded at run time). Both
+// derive from a single QObject-based class, so their QObject part starts at
+// the object's own address.
+template <class T>
+QObject *deviceObject(T *object)
+{
+    return static_cast<QObject *>(static_cast<void *>(object));
+}
+
+} // namespace
+
+ISimPanel *Simulation::panel()
+{
+    if (m_panelTried)
+        return m_panel;
+    m_panelTried = true;
+    const QString file = m_panelFile.isEmpty()
+                             ? QFileInfo(runtimeFile()).absolutePath() + QStringLiteral("/libSimPanel.so")
+                             : m_panelFile;
+    auto *library = new QLibrary(file);
+    using Create = ISimPanel *(*)();
+    Create create = nullptr;
+    if (library->load())
+        create = reinterpret_cast<Create>(library->resolve("createSimPanelObject"));
+    m_panel = create ? create() : nullptr;
+    if (!m_panel) {
+        log(QStringLiteral("### Simulation: no front panel (%1): %2").arg(file, library->errorString()));
+        delete library;
+        return nullptr;
+    }
+    m_panelLibrary = library;
+    return m_panel;
+}
+
+QWidget *Simulation::createSimulationView(QWidget *parent)
+{
+    ISimPanel *front = panel();
+    if (!front || !ready())
+        return nullptr;
+    if (!m_panelLoaded) {
+        m_panelLoaded = true;
+        // The application's data folder (where it builds the edition's panel).
+        const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                            + QStringLiteral("/SimFrontend.smf");
+        if (!QFileInfo(own).isFile() || !front->load(own))
+            front->load(QStringLiteral(":/SimPanel/data/res/FrntQuelb-02.smf"));
+    }
+    SimFrontView *view = front->createView(parent);
+    front->attachDisplay(QStringLiteral("Display"), view, deviceObject(m_runtime->hmiWindow()),
+                         deviceObject(m_runtime->runtimeController()));
+    return view;
+}
+
+QWidget *Simulation::createBoardTable(QWidget *parent)
+{
+    ISimPanel *front = panel();
+    if (!front || !ready())
+        return nullptr;
+    return front->createBoardTable(m_runtime, parent);
+}
+
+QWidget *Simulation::createFieldbusTable(QWidget *parent)
+{
+    ISimPanel *front = panel();
+    if (!front || !ready())
+        return nullptr;
+    return front->createFieldbusTable(m_runtime, parent);
+}
+
+QPixmap Simulation::displayPixmap()
+{
+    return m_panel ? m_panel->displayPixmap() : QPixmap();
 }

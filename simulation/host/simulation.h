@@ -7,8 +7,11 @@
 #include <QVariantMap>
 #include <QVector>
 
+class ISimPanel;
 class ISimRuntime;
 class QLibrary;
+class QPixmap;
+class QWidget;
 
 // Host of the simulated device. Until the device runtime exists it serves
 // the block catalogs: it loads the description libraries named in the tool
@@ -63,6 +66,23 @@ public:
     // The library file to load instead of the program folder's (tools, tests).
     void setRuntimeLibrary(const QString &fileName) { m_runtimeFile = fileName; }
     ISimRuntime *runtime() const { return m_runtime; }
+    // A device object the caller made and initialised (tests, tools): the
+    // host drives it instead of loading SimRuntime, and shuts it down.
+    void useRuntime(ISimRuntime *runtime);
+
+    // The simulation screen's widgets, made by the front-panel library
+    // (SimPanel, loaded once from the folder SimRuntime comes from) and
+    // wired to the device. The panel file is the one the application builds
+    // per user at start ("SimFrontend.smf"), else the library's own. Each
+    // answers null without the library or the device.
+    QWidget *createSimulationView(QWidget *parent);
+    QWidget *createBoardTable(QWidget *parent);
+    QWidget *createFieldbusTable(QWidget *parent);
+    // The device's screen as the first display shows it.
+    QPixmap displayPixmap();
+    // The front-panel library to load instead of the one beside SimRuntime.
+    void setPanelLibrary(const QString &fileName) { m_panelFile = fileName; }
+    ISimPanel *panel();
 
     // The block type whose values the editor shows: the device's test
     // instance takes it (types from 10000 on are the project's own).
@@ -104,4 +124,11 @@ private:
     QLibrary *m_runtimeLibrary = nullptr;
     ISimRuntime *m_runtime = nullptr;
     void log(const QString &text);
+
+    QString m_panelFile;
+    bool m_panelTried = false;
+    bool m_panelLoaded = false;
+    QLibrary *m_panelLibrary = nullptr;
+    ISimPanel *m_panel = nullptr;
+    QString runtimeFile() const;
 };

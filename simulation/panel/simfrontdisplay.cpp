@@ -26,9 +26,22 @@ void SimFrontDisplay::paintEvent(QPaintEvent *)
 {
     if (m_screen.isNull())
         return;
+    // The panel repaints with every LED change of the device: the screen is
+    // scaled once per picture and size, then only copied.
+    if (m_scaled.size() != size() || m_scaledKey != m_screen.cacheKey()) {
+        m_scaledKey = m_screen.cacheKey();
+        m_scaled = QPixmap(size());
+        if (m_scaled.isNull())
+            return;
+        m_scaled.fill(Qt::transparent);
+        QPainter scaler(&m_scaled);
+        scaler.setRenderHint(QPainter::SmoothPixmapTransform);
+        scaler.drawPixmap(QRectF(0, 0, width(), height()), m_screen, QRectF(m_screen.rect()));
+    }
+    if (m_scaled.isNull())
+        return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QRectF(0, 0, width(), height()), m_screen, QRectF(m_screen.rect()));
+    painter.drawPixmap(0, 0, m_scaled);
 }
 
 void SimFrontDisplay::mousePressEvent(QMouseEvent *event)

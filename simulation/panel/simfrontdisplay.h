@@ -38,5 +38,7 @@ private:
     void forwardMouseEvent(QMouseEvent *event);
 
     QPixmap m_screen;
+    QPixmap m_scaled;
+    qint64 m_scaledKey = 0;
     QPointer<QWidget> m_target;
 };

@@ -47,11 +47,24 @@ void SimFrontView::paintEvent(QPaintEvent *)
 {
     if (!m_model)
         return;
-    QPainter painter(this);
-    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     const QPixmap picture = m_model->mainPixmap();
     m_scaler.setSourceRect(picture.rect());
-    painter.drawPixmap(QRectF(0, 0, width(), height()), picture, QRectF(picture.rect()));
+    // Repainted with every LED change of the device: the picture is scaled
+    // once per picture and size, then only copied.
+    if (m_background.size() != size() || m_backgroundKey != picture.cacheKey()) {
+        m_backgroundKey = picture.cacheKey();
+        m_background = QPixmap(size());
+        if (!m_background.isNull()) {
+            m_background.fill(Qt::transparent);
+            QPainter scaler(&m_background);
+            scaler.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+            scaler.drawPixmap(QRectF(0, 0, width(), height()), picture, QRectF(picture.rect()));
+        }
+    }
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    if (!m_background.isNull())
+        painter.drawPixmap(0, 0, m_background);
     const int count = m_model->regionCount();
     for (int i = 0; i < count; ++i) {
         if (!m_model->regionChecked(i))

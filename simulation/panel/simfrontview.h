@@ -3,6 +3,7 @@
 #include "rectscaler.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
@@ -46,4 +47,6 @@ private:
     QList<int> m_displayRegions;
     QList<QWidget *> m_displays;
     QPoint m_pressPos;
+    QPixmap m_background;
+    qint64 m_backgroundKey = 0;
 };

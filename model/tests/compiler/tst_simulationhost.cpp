@@ -3,9 +3,14 @@
 #include "chainproject.h"
 #include "devicecompiler.h"
 #include "deviceproject.h"
+#include "fieldbuscontainer.h"
+#include "fieldbustestsupport.h"
 #include "filestorage.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
+#include "hardwareclient.h"
+#include "iotableview.h"
+#include "isimpanel.h"
 #include "isimruntime.h"
 #include "modbus2data.h"
 #include "modelbuilder.h"
@@ -15,7 +20,10 @@
 #include "runtimefile.h"
 #include "runtimetestfolders.h"
 #include "runtimetypes.h"
+#include "simfrontdisplay.h"
+#include "simfrontview.h"
 #include "simulation.h"
+#include "simulationwidget.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -155,6 +163,65 @@ private slots:
         hostOwner.reset();
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(thread->isFinished());
+    }
+
+    // The simulation screen on the running device: the panel with its
+    // display, the LEDs as the device's cycles report them, and the board
+    // table following a configuration the field link writes.
+    void deviceShowsTheSimulationScreen()
+    {
+        auto hostOwner = std::make_unique<Simulation>();
+        Simulation &host = *hostOwner;
+        host.loadTextLibraries(kRuntimeLibraries, QStringLiteral(ZEB_PLUGIN_DIR));
+        host.setRuntimeLibrary(QStringLiteral(SIMRUNTIME_LIBRARY));
+        QVERIFY(host.start());
+        RuntimeController *controller = host.runtime()->runtimeController();
+        QVERIFY(controller);
+        auto modelOwner = std::make_unique<ProjectModel>(&host);
+
+        SimulationWidget screen;
+        screen.setObjectName(QStringLiteral("simulationView"));
+        screen.resize(500, 500);
+        screen.slotSetModel(modelOwner.get());
+        auto *view = qobject_cast<SimFrontView *>(screen.view());
+        QVERIFY(view);
+        QCOMPARE(view->findChildren<SimFrontDisplay *>().size(), 1);
+        FieldbusContainer board;
+        board.setIoType(true);
+        board.slotSetModel(modelOwner.get());
+        auto *table = qobject_cast<IoTableView *>(board.table());
+        QVERIFY(table);
+        QCOMPARE(table->model(), host.runtime()->boardTable());
+        screen.show();
+        board.show();
+
+        // The device's LED outputs reach the panel with its next cycles.
+        QSignalSpy cycles(controller, SIGNAL(cycleDone(int)));
+        QVERIFY(cycles.count() > 0 || cycles.wait(20000));
+        HardwareClient::instance()->setLed(0, 1);
+        HardwareClient::instance()->setLed(1, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(host.panel()->isChecked(QStringLiteral("LedGreen"))
+                                     && host.panel()->isChecked(QStringLiteral("LedRed")), 5000);
+        HardwareClient::instance()->setLed(1, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!host.panel()->isChecked(QStringLiteral("LedRed")), 5000);
+        QVERIFY(host.panel()->isChecked(QStringLiteral("LedGreen")));
+        HardwareClient::instance()->setLed(0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!host.panel()->isChecked(QStringLiteral("LedGreen")), 5000);
+
+        // A base card described by the field link: its caption row spans
+        // both columns of the table on the screen.
+        FieldbusSimRuntime *fieldbus = host.runtime()->fieldbusSimulation();
+        const QByteArray card = FieldbusTest::describeOne(
+            QStringLiteral(R"({"kind": 2, "name": "BASECARD", "items": [7, [5, "DI 1"]]})"));
+        QVERIFY(!card.isEmpty());
+        QCOMPARE(FieldbusTest::configure(*fieldbus, 0).status, 0);
+        QCOMPARE(FieldbusTest::write(*fieldbus, 2, FieldbusSimRuntime::DescriptionRegister, card).status, 0);
+        QCOMPARE(FieldbusTest::configure(*fieldbus, 1).status, 0);
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(table->columnSpan(0, 0), 2);
+
+        modelOwner.reset();
+        hostOwner.reset();
     }
 };
 

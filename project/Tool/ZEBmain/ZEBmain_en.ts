@@ -535,6 +535,25 @@
    <source>FB-Hilfe</source>
    <translation>FB help</translation>
   </message>
+  <message>
+   <source>Simulation</source>
+   <translation>Simulation</translation>
+  </message>
+ </context>
+ <context>
+  <name>ScreenSimulation</name>
+  <message>
+   <source>E/A-Erweiterung</source>
+   <translation>I/O extension</translation>
+  </message>
+  <message>
+   <source>Ein- / Ausgänge</source>
+   <translation>Inputs / outputs</translation>
+  </message>
+  <message>
+   <source>Simulation Steuerung</source>
+   <translation>Simulation control</translation>
+  </message>
  </context>
 <context>
     <name>DialogLanguageManager</name>

@@ -4,6 +4,7 @@
 #include "devicelink.h"
 #include "download.h"
 #include "graphicspane.h"
+#include "simulationpane.h"
 #include "help.h"
 #include "jvnthread.h"
 #include "logfile.h"
@@ -370,6 +371,7 @@ void MainApp::installTranslators(const QString &language)
     Download::installTranslator(language);
     Help::installTranslator(language);
     GraphicsPane::installTranslator(language);
+    SimulationPane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

@@ -9,6 +9,7 @@
 #include "graphtree.h"
 #include "graphview.h"
 #include "mainwindowui.h"
+#include "simulationwidget.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -72,6 +73,17 @@ void ScreenGraphics::create(QMainWindow *mainWindow, QMenu *viewMenu)
         mainWindow->addDockWidget(Qt::RightDockWidgetArea, dockHelp);
     dockHelp->hide();
     addScreenDock(dockHelp);
+
+    simulation = new SimulationWidget;
+    simulation->setObjectName(QStringLiteral("simulationGraphicsPane"));
+    dockSimulation = new QDockWidget(tr("Simulation"), mainWindow);
+    dockSimulation->setObjectName(QStringLiteral("dockGraphicsSimulation"));
+    dockSimulation->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    dockSimulation->setWidget(simulation);
+    if (mainWindow)
+        mainWindow->addDockWidget(Qt::RightDockWidgetArea, dockSimulation);
+    dockSimulation->hide();
+    addScreenDock(dockSimulation);
 
     GraphScene *scene = graphScene();
     connect(scene, &GraphScene::blockAdded, structure, &GraphStructure::slotBlockAdded);

@@ -13,6 +13,7 @@ class GraphTree;
 class QDockWidget;
 class GraphScene;
 class GraphView;
+class SimulationWidget;
 
 // The function-block diagram screen: the diagram view as main view, the
 // block library, the page tree and the block help beside it.
@@ -57,4 +58,9 @@ private:
     GraphHelp *help = nullptr;
     QDockWidget *dockHelp = nullptr;
     DialogFindBlock *blockFindDialog = nullptr;
+    SimulationWidget *simulation = nullptr;
+    QDockWidget *dockSimulation = nullptr;
+
+public:
+    SimulationWidget *simulationView() const { return simulation; }
 };

@@ -15,6 +15,9 @@
 #include "screenprofile.h"
 #include "screensimulation.h"
 #include "screenwelcome.h"
+#include "fieldbuscontainer.h"
+#include "simulationparameter.h"
+#include "simulationwidget.h"
 #include "qoxsettings.h"
 #include "zebtest.h"
 
@@ -50,6 +53,9 @@ private slots:
     void graphicsScreenHoldsTheView();
     void graphicsScreenPageTree();
     void graphicsScreenHelp();
+    void simulationScreen_data();
+    void simulationScreen();
+    void graphicsScreenSimulation();
 
 private:
     QTemporaryDir settingsFolder;
@@ -300,6 +306,72 @@ void TestScreenAdapter::graphicsScreenHelp()
     QCOMPARE(help->shownType(), -1);
     emit screen.graphScene()->setHelp(QStringLiteral("135;2"));
     QCOMPARE(help->shownType(), 135);
+}
+
+void TestScreenAdapter::simulationScreen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("area");
+    QTest::addColumn<int>("content");
+    QTest::newRow("fieldbus") << "fieldbusTable" << "E/A-Erweiterung" << int(Qt::BottomDockWidgetArea) << 0;
+    QTest::newRow("board") << "ioTable" << "Ein- / Ausgänge" << int(Qt::LeftDockWidgetArea) << 1;
+    QTest::newRow("control") << "simulationParameter" << "Simulation Steuerung" << int(Qt::RightDockWidgetArea) << 2;
+}
+
+void TestScreenAdapter::simulationScreen()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(int, area);
+    QFETCH(int, content);
+    ScreenSimulation screen;
+    screen.create(window, nullptr);
+    QVERIFY(screen.simulationView());
+    QCOMPARE(screen.mainView(), screen.simulationView());
+    QCOMPARE(screen.simulationView()->objectName(), QStringLiteral("simulationView"));
+    auto *dock = window->findChild<QDockWidget *>(name);
+    QVERIFY(dock);
+    QCOMPARE(dock->windowTitle(), title);
+    QCOMPARE(int(window->dockWidgetArea(dock)), area);
+    QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    switch (content) {
+    case 0:
+        QCOMPARE(dock->widget(), screen.fieldbusContainer());
+        QVERIFY(!screen.fieldbusContainer()->isBoard());
+        break;
+    case 1:
+        QCOMPARE(dock->widget(), screen.ioContainer());
+        QVERIFY(screen.ioContainer()->isBoard());
+        break;
+    default:
+        QCOMPARE(dock->widget(), screen.parameterView());
+        break;
+    }
+    QVERIFY(dock->isHidden());
+    window->show();
+    screen.show();
+    QVERIFY(!dock->isHidden());
+    screen.hide();
+    QVERIFY(dock->isHidden());
+}
+
+void TestScreenAdapter::graphicsScreenSimulation()
+{
+    ScreenGraphics screen;
+    screen.create(window, nullptr);
+    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsSimulation"));
+    QVERIFY(dock);
+    QCOMPARE(dock->windowTitle(), QStringLiteral("Simulation"));
+    QCOMPARE(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    auto *simulation = qobject_cast<SimulationWidget *>(dock->widget());
+    QVERIFY(simulation);
+    QCOMPARE(simulation, screen.simulationView());
+    QCOMPARE(simulation->objectName(), QStringLiteral("simulationGraphicsPane"));
+    QVERIFY(dock->isHidden());
+    window->show();
+    screen.show();
+    QVERIFY(!dock->isHidden());
 }
 
 ZEB_TEST_CLASS(TestScreenAdapter)

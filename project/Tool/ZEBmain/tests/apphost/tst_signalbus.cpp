@@ -176,6 +176,10 @@ void TestSignalBus::graphActionsReachTheView()
     QVERIFY(help);
     const bool helpShown = help->isVisible();
     help->hide();
+    auto *simulation = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsSimulation"));
+    QVERIFY(simulation);
+    const bool simulationShown = simulation->isVisible();
+    simulation->hide();
     window->layout()->activate();
     GraphModelBlock *root = app()->projectModel()->rootBlock();
     view->slotSetPage(root);
@@ -211,6 +215,7 @@ void TestSignalBus::graphActionsReachTheView()
     root->removeBlock(root->children.last());
     app()->slotUpdateAllViews();
     help->setVisible(helpShown);
+    simulation->setVisible(simulationShown);
 }
 
 // What the diagram screen wires to the main window.

@@ -3,7 +3,8 @@
 class QObject;
 
 // The application object and the main window are reached by signature:
-// this library links neither. A peer that lacks the signal or slot (a
+// the view libraries (the diagram editor first, hence the name) link
+// neither. A peer that lacks the signal or slot (a
 // test's own application, a window without the action) is simply not
 // wired, as the main window's file-menu wiring does it.
 class GraphSignalBus

@@ -25,9 +25,9 @@ FieldbusSimRuntime *FakeSimRuntime::sharedFieldbus()
 
 // The interface names the device's own classes; the stand-ins are handed
 // out as the host receives them, QObjects at the object's address.
-HmiMainWindow2 *FakeSimRuntime::hmiWindow()
+HmiLib2::HmiMainWindow2 *FakeSimRuntime::hmiWindow()
 {
-    return static_cast<HmiMainWindow2 *>(static_cast<void *>(static_cast<QObject *>(m_window)));
+    return static_cast<HmiLib2::HmiMainWindow2 *>(static_cast<void *>(static_cast<QObject *>(m_window)));
 }
 
 RuntimeController *FakeSimRuntime::runtimeController()

@@ -31,7 +31,7 @@ public:
     int initWithoutConsole(int, QWidget *, bool) override { return 1; }
     void shutdown() override { shutDown = true; }
     void resetEngineering() override {}
-    HmiMainWindow2 *hmiWindow() override;
+    HmiLib2::HmiMainWindow2 *hmiWindow() override;
     RuntimeController *runtimeController() override;
     FieldbusSimRuntime *fieldbusSimulation() override { return sharedFieldbus(); }
     TableItemModel *boardTable() override;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,7 +61,15 @@ private slots:
         QTemporaryDir out;
         out.setAutoRemove(false);
         QString message;
-        QVERIFY2(ZebTest::matchesGolden(view->grab().toImage(),
+        // The display shows whatever the device's screen is at this moment
+        // (its own tests check the picture): blank it, the panel is compared.
+        QImage panel = view->grab().toImage();
+        {
+            QPainter painter(&panel);
+            for (SimFrontDisplay *display : view->findChildren<SimFrontDisplay *>())
+                painter.fillRect(display->geometry(), Qt::black);
+        }
+        QVERIFY2(ZebTest::matchesGolden(panel,
                                         QStringLiteral(ZEB_APPHOST_GOLDEN_DIR "/simulationscreen.png"),
                                         out.path(), &message),
                  qPrintable(message));

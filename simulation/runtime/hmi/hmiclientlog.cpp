@@ -1,0 +1,3 @@
+#include "hmiclientlog.h"
+
+Q_LOGGING_CATEGORY(hmiClientLog, "zeb.hmi.client")

@@ -21,6 +21,9 @@ namespace HmiLib2 {
 
 namespace {
 
+// As HmiConfig reads HMI.conf: a bigger file is no configuration.
+constexpr qint64 MaximumConfSize = 1024 * 1024;
+
 using HmiInitFunction = void (*)(void **);
 using HmiCreateFunction = QObject *(*)(QWidget *, int);
 
@@ -94,8 +97,11 @@ HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockTyp
 HmiAutoScreen *HmiAutoScreenCreator::create(QWidget *parent, int blockType, int instance)
 {
     QString entry;
-    {
-        QSettings settings(HmiConfig::configFilePath(), QSettings::IniFormat);
+    const QFileInfo conf(HmiConfig::configFilePath());
+    if (conf.isFile() && conf.size() > MaximumConfSize) {
+        qDebug().noquote() << "### HmiAutoScreenCreator::create" << conf.filePath() << "too large, read no libraries";
+    } else {
+        QSettings settings(conf.filePath(), QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("AutoScreenLibraries"));
         entry = settings.value(QString::number(blockType)).toString();
     }

@@ -257,7 +257,6 @@ void HmiTreeWidget::showMenu(int page, int title)
         return;
     setTitle(fileText(title));
     const int rows = qMax(0, int(header->link));
-    d->ensureRows(rows);
     for (int i = 1; i <= rows; ++i) {
         // A page that runs past the table ends with it.
         const MenuEntry *entry = hmiMenuEntry(page + i);
@@ -269,6 +268,7 @@ void HmiTreeWidget::showMenu(int page, int title)
             continue;
         }
         const int row = i - 1;
+        d->ensureRows(i);
         HmiValueInfo info;
         if (hmiReadValueInfos(entry->key, KindParameter, entry->link, 1, &info))
             d->infos[row] = info;

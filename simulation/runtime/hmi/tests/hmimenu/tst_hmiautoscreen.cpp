@@ -96,6 +96,14 @@ private slots:
         QTest::newRow("absolute") << "100=" + builtPlugin() << 100 << false << "### unkown screen 100";
         QTest::newRow("library answers null") << "101=" + PluginName << 101 << false << "### unkown screen 101";
         QTest::newRow("library answers no screen") << "102=" + PluginName << 102 << false << "### unkown screen 102";
+        QTest::newRow("upwards") << "100=../plugins/" + PluginName << 100 << false << "### unkown screen 100";
+        QTest::newRow("list entry") << "100=" + PluginName + ", other" << 100 << false << "### unkown screen 100";
+        QTest::newRow("empty entry") << "100=" << 100 << false << "### unkown screen 100";
+        QTest::newRow("other type's entry") << "101=" + PluginName << 100 << false << "### unkown screen 100";
+        QTest::newRow("oversized HMI.conf") << "100=" + PluginName + "\n; " + QString(1100 * 1024, 'x') << 100
+                                            << false << "### HmiAutoScreenCreator::create";
+        QTest::newRow("damaged HMI.conf") << QString("100=") + PluginName + "\n[\n\x01\xff" << 100 << true
+                                          << ">>> screen";
         QTest::newRow("library screen") << "100=" + PluginName << 100 << true << ">>> screen";
     }
     void creatorTable()
@@ -113,7 +121,8 @@ private slots:
         for (const QString &text : qAsConst(g_lines))
             found = found || text.startsWith(line);
         QVERIFY2(found, qPrintable(g_lines.join('\n')));
-        QVERIFY(g_lines.first().startsWith(">>> HmiAutoScreenCreator::create"));
+        QVERIFY(std::any_of(g_lines.cbegin(), g_lines.cend(),
+                            [](const QString &text) { return text.startsWith(">>> HmiAutoScreenCreator::create"); }));
         if (!made) {
             // Nothing is left behind, not even the library's plain object.
             QCOMPARE(window.findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).size(), 0);

@@ -389,6 +389,89 @@ private slots:
         QVERIFY(m_fixture->requestCount(6401) > 0);
     }
 
+    // Damaged menu tables and device answers: the tree shows what it can,
+    // never reads outside the table and never loops.
+    void hostileInput_data()
+    {
+        QTest::addColumn<QList<int>>("entry");
+        QTest::addColumn<int>("click");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("node to a page beyond the table") << QList<int>{41, 8, 0, 500, 41} << 41 << 500 << 0;
+        QTest::newRow("node to a negative page") << QList<int>{41, 8, 0, -3, 41} << 41 << -3 << 0;
+        QTest::newRow("page of a negative row count") << QList<int>{10, 8, 0, -5, 10} << 41 << 10 << 0;
+        QTest::newRow("page of 32767 rows") << QList<int>{60, 8, 0, 32767, 60} << 47 << 60 << 2;
+        QTest::newRow("node to its own page") << QList<int>{41, 8, 0, 40, 41} << 41 << 40 << 7;
+        QTest::newRow("entry of an unknown type") << QList<int>{46, 77, 0, 0, 46} << 46 << 40 << 7;
+        QTest::newRow("screen of a block type without screen") << QList<int>{45, 9, 5, 4711, 45} << 45 << 40 << 7;
+    }
+    void hostileInput()
+    {
+        QFETCH(QList<int>, entry);
+        QFETCH(int, click);
+        QFETCH(int, page);
+        QFETCH(int, rows);
+        standardRuntime();
+        hmiMenuSet(entry.at(0), entry.at(1), entry.at(2), entry.at(3), entry.at(4));
+        HmiTreeWidget tree(nullptr);
+        tree.showRoot(4);
+        tree.slotItemClicked(click);
+        QCOMPARE(tree.currentPageIndex(), page);
+        QCOMPARE(tree.rowTexts().size(), rows);
+        tree.cycle();
+        QCOMPARE(tree.rowTexts().size(), rows);
+    }
+
+    void hostileParameterSearch_data()
+    {
+        QTest::addColumn<QList<int>>("entry");
+        QTest::addColumn<bool>("found");
+        // A negative run length would step the walk backwards for ever.
+        QTest::newRow("count of a negative run") << QList<int>{21, 5, 0, -2, 21} << true;
+        QTest::newRow("count running past the table") << QList<int>{21, 5, 0, 30000, 21} << false;
+        QTest::newRow("root 2 beyond the table") << QList<int>{2, 8, 0, 900, 2} << false;
+        QTest::newRow("root 2 negative") << QList<int>{2, 8, 0, -1, 2} << false;
+    }
+    void hostileParameterSearch()
+    {
+        QFETCH(QList<int>, entry);
+        QFETCH(bool, found);
+        standardRuntime();
+        hmiMenuSet(entry.at(0), entry.at(1), entry.at(2), entry.at(3), entry.at(4));
+        QWidget parent;
+        QPointer<HmiTreeWidget> tree = new HmiTreeWidget(&parent);
+        tree->openParameterPage(7);
+        if (found) {
+            QCOMPARE(tree->currentPageIndex(), 50);
+        } else {
+            QTRY_VERIFY(tree.isNull());
+        }
+    }
+
+    void hostileBlockAnswers_data()
+    {
+        QTest::addColumn<int>("parameters");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("negative count") << -4 << false;
+        QTest::newRow("no parameters") << 0 << true;
+        QTest::newRow("descriptions missing") << 3 << false;
+    }
+    void hostileBlockAnswers()
+    {
+        QFETCH(int, parameters);
+        QFETCH(bool, shown);
+        standardRuntime();
+        m_fixture->blockInfo(9, 0, parameters);
+        if (parameters > 0)
+            m_fixture->valueInfoFailure(9, 0, parameters, 1000);
+        HmiTreeWidget tree(nullptr);
+        tree.showRoot(4);
+        const QStringList texts = lines([&] { tree.slotItemClicked(43); });
+        QCOMPARE(tree.currentBlockInstance(), shown ? 9 : 0);
+        QCOMPARE(texts.contains("### HmiTreeWidget error requesting valueInfo"), !shown);
+        QCOMPARE(tree.rowTexts().size(), shown ? 0 : 7);
+    }
+
     void screens()
     {
         QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libHmiFixtureScreens.so"),

@@ -56,10 +56,8 @@ int HmiAutoScreenCreator::lastInstance() const { return m_lastInstance; }
 HmiAutoScreen *HmiAutoScreenCreator::libraryScreen(const QString &path, QWidget *parent, int blockType)
 {
     QLibrary *library = libraryHandle(path);
-    if (!library->load()) {
-        qDebug().noquote() << "### HmiAutoScreenCreator::create" << library->errorString();
+    if (!library->load())
         return nullptr;
-    }
     auto init = reinterpret_cast<HmiInitFunction>(library->resolve("hmiInit"));
     if (!init)
         return nullptr;
@@ -75,11 +73,9 @@ HmiAutoScreen *HmiAutoScreenCreator::libraryScreen(const QString &path, QWidget 
     QObject *object = create(parent, blockType);
     auto *screen = qobject_cast<HmiAutoScreen *>(object);
     qDebug() << ">>> screen" << object << screen << (object ? object->objectName() : QString());
-    if (object && !screen) {
-        // Not a screen this display can frame: dropped, the built-ins are tried.
-        qDebug() << "### HmiAutoScreenCreator::create no HmiAutoScreen" << object;
+    // Not a screen this display can frame: dropped, the built-ins are tried.
+    if (object && !screen)
         delete object;
-    }
     return screen;
 }
 

@@ -4,15 +4,25 @@
 
 #include "amodbusclient.h"
 #include "hmiclient.h"
+#include "hmidataclient.h"
 #include "hmiresponder.h"
 #include "linkedclient.h"
 #include "zebtest.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace HmiLib2;
 
@@ -132,6 +142,38 @@ private slots:
         QCOMPARE(link.responder.frames(), QList<QByteArray>{hexBytes("01 10 01 91 00 05 0a 0001 0002 0003 0004 0005")});
     }
 
+    // Random answers, most of them broken: the result is empty, one
+    // exception byte, or register data the answer carries, and the next
+    // good exchange is not disturbed.
+    void randomAnswers()
+    {
+        LinkedClient link;
+        QVERIFY(link.open());
+        QVERIFY(link.responder.setWords(246, {6, 0, 0, 0, 0, 1}));
+        AModbusClient *transport = link.client->transport();
+        QRandomGenerator random(71);
+        for (int round = 0; round < 150; ++round) {
+            QByteArray answer(int(random.bounded(1, 40)), '\0');
+            for (char &byte : answer)
+                byte = char(random.bounded(256));
+            // Mostly our unit and function, so that the deeper checks run.
+            if (round % 2 == 0 && answer.size() >= 2) {
+                answer[0] = 1;
+                answer[1] = char(round % 4 == 0 ? 3 : 0x83);
+            }
+            QVERIFY(link.responder.addRule(hexBytes("0103"), answer));
+            const QByteArray result = transport->transfer(hexBytes("01 03 00 F6 00 06"), 20);
+            if (!result.isEmpty()) {
+                QVERIFY2(answer.contains(result), answer.toHex().constData());
+                QVERIFY(result.size() == 1 || result.size() == quint8(answer.at(2)));
+            }
+        }
+        QTest::qWait(50);
+        HmiDataClient data;
+        QCOMPARE(data.readStatus(), 6);
+        QCOMPARE(data.deviceLanguage(), 1);
+    }
+
     void splitAnswerIsWhole()
     {
         LinkedClient link;
@@ -235,6 +277,61 @@ private slots:
         transport.setBlocking(false);
         const QByteArray got = transport.transfer(hexBytes("01 03 00 F6 00 02"), 500);
         QCOMPARE(got, result);
+    }
+
+    // The 65536th request carries id 0, and its answer is taken.
+    void transactionIdWraps()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(listener, 1) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) == 0);
+        std::atomic<int> lastId(-1);
+        std::atomic<int> wraps(0);
+        // A peer of its own thread: every request of 12 bytes is answered
+        // with its id and one register.
+        std::thread peer([&] {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            unsigned char request[12];
+            for (;;) {
+                size_t got = 0;
+                while (got < sizeof request) {
+                    const ssize_t n = ::read(fd, request + got, sizeof request - got);
+                    if (n <= 0) {
+                        ::close(fd);
+                        return;
+                    }
+                    got += size_t(n);
+                }
+                const int id = (request[0] << 8) | request[1];
+                if (id < lastId)
+                    ++wraps;
+                lastId = id;
+                const unsigned char answer[] = {request[0], request[1], 0, 0, 0, 5, 1, 3, 2, 0, 1};
+                if (::write(fd, answer, sizeof answer) != sizeof answer)
+                    break;
+            }
+            ::close(fd);
+        });
+        AModbusClient transport;
+        const bool connected =
+            transport.connectToHost(QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)), 2000);
+        int good = 0;
+        for (int i = 0; connected && i < 65536; ++i)
+            good += transport.readHoldingRegisters(1, 246, 1) == hexBytes("0001") ? 1 : 0;
+        transport.disconnectFromHost();
+        if (!connected)
+            ::shutdown(listener, SHUT_RDWR);
+        peer.join();
+        ::close(listener);
+        QVERIFY(connected);
+        QCOMPARE(good, 65536);
+        QCOMPARE(lastId.load(), 0);
+        QCOMPARE(wraps.load(), 1);
     }
 
     void pymodbusServer()

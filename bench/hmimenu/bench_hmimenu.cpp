@@ -153,7 +153,7 @@ int main(int argc, char **argv)
             return true;
         });
         const double ourRequests = double(runtime->requests) / double(ours.size());
-        std::vector<HmiLib2::HmiValueInfo> infos(size_t(parameters));
+        std::vector<HmiLib2::HmiValueInfo> infos(static_cast<size_t>(parameters));
         runtime->requests = 0;
         const auto bare = times(rebuilds, [&infos, parameters] {
             short words[7] = {};

@@ -159,11 +159,16 @@ void HmiHeaderWidget::slotKeyCycle()
     const QWidget *parent = parentWidget();
     if (!parent || parent->childAt(160, 0) != this)
         return;
+    // The hold reaches 10 in this cycle: a latch of the keypad (more than
+    // two keys) freezes the count, which would otherwise read 10 every cycle.
+    const auto heldASecond = [](int key) {
+        return hmiKeyHoldCount(key) == HoldCycles && hmiKeyPreviousHoldCount(key) != HoldCycles;
+    };
     if (hmiKeyReleased(KeyLeft) && hmiKeyPreviousHoldCount(KeyLeft) <= TapCycles && d->backVisible)
         emit backButtonClicked();
-    else if (hmiKeyHoldCount(KeyLeft) == HoldCycles && d->prevVisible)
+    else if (heldASecond(KeyLeft) && d->prevVisible)
         emit prevButtonClicked();
-    else if (hmiKeyHoldCount(KeyRight) == HoldCycles && d->nextVisible)
+    else if (heldASecond(KeyRight) && d->nextVisible)
         emit nextButtonClicked();
 }
 

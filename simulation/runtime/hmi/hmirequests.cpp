@@ -258,9 +258,13 @@ bool hmiRequestTrendData(int instance, double *channels, int &lastCounter)
         position = counter - n;
     } else {
         if (n < HmiTrendSamples) {
+            // The arrays end with the last sample we have: sample last - 1
+            // sits at index 299 only once the arrays are full; before that
+            // (the counter passes 300 now) it sits at last - 1 in place.
+            const int shift = int(qint64(counter) - qMax<qint64>(last, HmiTrendSamples));
             for (int k = 0; k < HmiTrendChannels; ++k) {
                 double *channel = channels + k * HmiTrendSamples;
-                std::memmove(channel, channel + n, sizeof(double) * size_t(HmiTrendSamples - n));
+                std::memmove(channel, channel + shift, sizeof(double) * size_t(HmiTrendSamples - shift));
             }
         }
         position = HmiTrendSamples - n;

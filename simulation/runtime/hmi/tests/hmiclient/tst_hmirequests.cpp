@@ -295,6 +295,32 @@ private slots:
         QCOMPARE(last, 355);
     }
 
+    void trendPassing300()
+    {
+        // The arrays hold samples 0 ... 289 in place; at 310 they must hold
+        // the last 300 samples, 10 ... 309, with no gap and none misplaced.
+        LinkedClient link;
+        QVERIFY(link.open());
+        std::vector<double> channels(5 * 300, -1.0);
+        int last = 0;
+        QVERIFY(link.responder.setTrend(4, 290));
+        QVERIFY(hmiRequestTrendData(4, channels.data(), last));
+        QCOMPARE(channels[289], 289.0);
+        QCOMPARE(channels[290], -1.0);
+        QVERIFY(link.responder.setTrend(4, 310));
+        QVERIFY(hmiRequestTrendData(4, channels.data(), last));
+        QCOMPARE(last, 310);
+        for (int k = 0; k < 5; ++k) {
+            for (int i = 0; i < 300; ++i)
+                QCOMPARE(channels[size_t(300 * k + i)], 10.0 + i + 1000 * k);
+        }
+        // Then on as usual: 3 more move the arrays by 3.
+        QVERIFY(link.responder.setTrend(4, 313));
+        QVERIFY(hmiRequestTrendData(4, channels.data(), last));
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(channels[size_t(i)], 13.0 + i);
+    }
+
     void trendBelow300()
     {
         LinkedClient link;

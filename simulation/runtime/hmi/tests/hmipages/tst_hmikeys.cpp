@@ -215,6 +215,30 @@ private slots:
         QCOMPARE(nexts.count(), next);
     }
 
+    void latchAtTheSecondHold_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Left") << 8;
+        QTest::newRow("Right") << 1;
+    }
+    void latchAtTheSecondHold()
+    {
+        // Two more keys come in the very cycle in which the hold reaches 10:
+        // the latch freezes the count at 10, which must not turn the
+        // one-second gesture into one per cycle while the keys stay down.
+        QFETCH(int, key);
+        Display display;
+        HmiHeaderWidget *header = display.page->headerWidget();
+        header->setPrevButtonVisible(true);
+        header->setNextButtonVisible(true);
+        QSignalSpy prevs(header, &HmiHeaderWidget::prevButtonClicked);
+        QSignalSpy nexts(header, &HmiHeaderWidget::nextButtonClicked);
+        PagesTest::keyCycles(key, 9, {header});
+        PagesTest::keyCycles(key | 2 | 4, 20, {header});
+        PagesTest::keyCycles(0, 3, {header});
+        QCOMPARE(prevs.count() + nexts.count(), 1);
+    }
+
     void coveredHeaderAndListTakeNoKeys()
     {
         Display display;

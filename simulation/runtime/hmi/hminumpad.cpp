@@ -139,7 +139,8 @@ bool HmiNumPad::Private::wholeNumber(qint64 *number) const
 
 void HmiNumPad::Private::ok()
 {
-    const bool off = offAllowed && text == QLatin1String("---");
+    // A password is always checked, the off display included.
+    const bool off = offAllowed && mode != Password && text == QLatin1String("---");
     if (isWholeType(value)) {
         if (off)
             return accept(OffValue);

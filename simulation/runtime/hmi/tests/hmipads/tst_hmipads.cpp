@@ -166,6 +166,8 @@ private slots:
         QTest::newRow("float beyond") << QVariant(12.0f) << 0 << QVariant(0.0f) << QVariant(100.5f) << false << "2 0 0" << "200" << QVariant() << "min: 0,0\nmax: 100,5";
         QTest::newRow("float trailing separator") << QVariant(12.0f) << 0 << QVariant(0.0f) << QVariant(100.0f) << false << "1 2 ," << "12," << QVariant(12.0f) << "";
         QTest::newRow("float huge") << QVariant(12.0f) << 0 << QVariant(0.0f) << QVariant(100.0f) << false << "9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9" << QString(40, QLatin1Char('9')) << QVariant() << "min: 0,0\nmax: 100,0";
+        QTest::newRow("float 1e6 unchanged") << QVariant(1.0e6f) << 0 << QVariant(0.0f) << QVariant(1.0e7f) << false << "" << "1e+06" << QVariant(1.0e6f) << "";
+        QTest::newRow("float 1e-5 unchanged") << QVariant(1.0e-5f) << 0 << QVariant(0.0f) << QVariant(1.0f) << false << "" << "1e-05" << QVariant(1.0e-5f) << "";
         QTest::newRow("off kept") << QVariant(-32000) << 0 << QVariant(0) << QVariant(100) << true << "" << "---" << QVariant(-32000) << "";
         QTest::newRow("off float kept") << QVariant(-32000.0f) << 0 << QVariant(0.0f) << QVariant(100.0f) << true << "" << "---" << QVariant(-32000.0f) << "";
         QTest::newRow("off replaced by digit") << QVariant(-32000) << 0 << QVariant(0) << QVariant(100) << true << "5" << "5" << QVariant(5) << "";
@@ -258,6 +260,26 @@ private slots:
         press(big, QStringLiteral("4 2 9 4 9 6 7 2 9 5 OK"));
         QCOMPARE(bigAccepted.count(), 1);
         QCOMPARE(bigAccepted[0][1].toLongLong(), 4294967295LL);
+    }
+
+    // The off display is no way past the password: "---" is checked like
+    // any other entry.
+    void passwordWithOffValue()
+    {
+        Screen screen;
+        QPointer<HmiNumPad> pad = numPad(&screen, -32000, 4, 0, 100, true);
+        pad->setPassword(QStringLiteral("1234"));
+        QSignalSpy accepted(pad.data(), &HmiNumPad::accepted);
+        QCOMPARE(pad->text(), QStringLiteral("---"));
+        QCOMPARE(valueText(pad), QString(3, QChar(0x2022)));
+        pad->slotButtonReleased(QStringLiteral("OK"));
+        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(messages(pad), QStringList{QStringLiteral("Falsches Passwort")});
+        QCOMPARE(pad->text(), QString());
+        QVERIFY(!pad->isHidden());
+        press(pad, QStringLiteral("1 2 3 4 OK"));
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted[0][1], QVariant(1234));
     }
 
     void escape()

@@ -331,6 +331,15 @@ private slots:
         QTest::newRow("exponent tie") << "%.1e" << 0.125f << "1,3e-01";
         QTest::newRow("non-ASCII around") << "Ä %.1f °C ✓" << 1.25f << "Ä 1,3 °C ✓";
         QTest::newRow("non-ASCII inside") << "%5ä" << 1.0f << "%5ä";
+        // Project texts that would make a printf read or write what it was
+        // never given stay text.
+        QTest::newRow("star width") << "[%*d]" << 1.0f << "[%*d]";
+        QTest::newRow("star precision") << "[%.*f]" << 1.0f << "[%.*f]";
+        QTest::newRow("positional") << "%1$f %2$n" << 1.0f << "%1$f %2$n";
+        QTest::newRow("length modifiers") << "%ls %hhn %Lf %lld" << 1.0f << "%ls %hhn %Lf %lld";
+        QTest::newRow("%n after a number") << "%d%n" << 4.0f << "4%n";
+        QTest::newRow("hash and blank flags") << "%#x % d %+5.1f" << 1.0f << "%#x % d %+5.1f";
+        QTest::newRow("many conversions") << QString("%s%n%x").repeated(500) << 2.0f << QString("2%n%x").repeated(500);
     }
     void macros()
     {
@@ -420,6 +429,8 @@ private slots:
         QTest::newRow("%.1g 15") << "%.1g" << "%.1g" << 15.0f << false;
         QTest::newRow("%.3g 1000") << "%.3g" << "%.3g" << 1000.0f << true;
         QTest::newRow("%.0e") << "%.0e" << "%.0e" << 12.0f << false;
+        QTest::newRow("widest printed") << "%-099.99e|" << "%-099.99e|" << -FLT_MAX << true;
+        QTest::newRow("widest fixed") << "%099.99f" << "%099.99f" << -FLT_MAX << false;
         QTest::newRow("%g negative zero") << "%g" << "%g" << -0.0f << false;
         QTest::newRow("%.1f small negative") << "%.1f" << "%.1f" << -0.04f << true;
     }

@@ -7,11 +7,13 @@
 #include "hmienumpad.h"
 #include "hmiformattext.h"
 #include "hmiheaderwidget.h"
+#include "hmikeystate.h"
 #include "hmilabel.h"
 #include "hmilabeltext.h"
 #include "hmilanguage.h"
 #include "hmilanguagepad.h"
 #include "hmilistbox.h"
+#include "hmimainwindow2.h"
 #include "hmimaskpad.h"
 #include "hmimessagebox.h"
 #include "hminumpad.h"
@@ -378,6 +380,55 @@ private slots:
         }
         QTRY_VERIFY(pad.isNull() && mask.isNull());
         QCOMPARE(enumAccepted.count() + maskAccepted.count(), 0);
+    }
+
+    // On the display window the front keys work the pads: Down moves
+    // through the list, a tap on Right chooses, a tap on Left goes back
+    // without a signal.
+    void deviceKeys()
+    {
+        auto *window = new HmiMainWindow2;
+        auto *screen = new HmiBaseWidget(window);
+        const auto cycle = [window](int mask) {
+            hmiKeyCycle(mask);
+            emit window->keyCycle();
+        };
+        hmiKeyReset();
+        auto *pad = new HmiEnumPad(screen);
+        for (int v = 1; v <= 3; ++v)
+            pad->addItem(QString::number(v), v);
+        pad->setValue(QStringLiteral("id"), 1);
+        QSignalSpy accepted(pad, &HmiEnumPad::accepted);
+        cycle(2);
+        cycle(0);
+        QCOMPARE(pad->listBox()->currentRow(), 1);
+        cycle(1);
+        cycle(0);
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted[0][1], QVariant(2));
+        QVERIFY(pad->isHidden());
+        delete pad;
+
+        auto *back = new HmiEnumPad(screen);
+        back->addItem(QStringLiteral("a"), 1);
+        QSignalSpy backAccepted(back, &HmiEnumPad::accepted);
+        back->show();
+        cycle(8);
+        cycle(0);
+        QVERIFY(back->isHidden());
+        QCOMPARE(backAccepted.count(), 0);
+        delete back;
+
+        auto *mask = new HmiMaskPad(screen);
+        mask->setValue(0, 5, true);
+        mask->show();
+        QSignalSpy maskAccepted(mask, &HmiMaskPad::accepted);
+        cycle(8);
+        cycle(0);
+        QVERIFY(mask->isHidden());
+        QCOMPARE(maskAccepted.count(), 0);
+        delete window;
+        hmiKeyReset();
     }
 
     void maskPad_data()

@@ -313,13 +313,30 @@ private slots:
         QCOMPARE(accepted[0][1], QVariant(19));
     }
 
+    // Every message of the pad in English, from the display's catalogue.
+    void messageTranslated_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("date") << QVariant(QDate(2024, 1, 1)) << 0 << "3 1 . 2 . 2 0 2 0 OK" << "Invalid date";
+        QTest::newRow("time") << QVariant(QTime(1, 2)) << 0 << "2 5 : 0 0 OK" << "Invalid time";
+        QTest::newRow("address") << QVariant(QString()) << 1 << "1 . 2 . 3 OK" << "Invalid address";
+        QTest::newRow("password") << QVariant(0) << 4 << "1 OK" << "Wrong password";
+    }
     void messageTranslated()
     {
+        QFETCH(QVariant, value);
+        QFETCH(int, mode);
+        QFETCH(QString, keys);
+        QFETCH(QString, message);
         QVERIFY(HmiLanguage::instance()->setLanguage(1));
         Screen screen;
-        HmiNumPad *pad = numPad(&screen, QDate(2024, 1, 1), 0);
-        press(pad, QStringLiteral("3 1 . 2 . 2 0 2 0 OK"));
-        QCOMPARE(messages(pad), QStringList{QStringLiteral("Invalid date")});
+        HmiNumPad *pad = numPad(&screen, value, mode);
+        pad->setPassword(QStringLiteral("2"));
+        press(pad, keys);
+        QCOMPARE(messages(pad), QStringList{message});
         QVERIFY(HmiLanguage::instance()->setLanguage(0));
     }
 

@@ -139,10 +139,10 @@ bool HmiNumPad::Private::wholeNumber(qint64 *number) const
 
 void HmiNumPad::Private::ok()
 {
-    // A password is always checked, the off display included.
-    const bool off = offAllowed && mode != Password && text == QLatin1String("---");
+    const bool off = offAllowed && text == QLatin1String("---");
     if (isWholeType(value)) {
-        if (off)
+        // A password is always checked, the off display included.
+        if (off && mode != Password)
             return accept(OffValue);
         qint64 number = 0;
         bool ok = wholeNumber(&number);

@@ -141,7 +141,8 @@ void HmiNumPad::Private::ok()
 {
     const bool off = offAllowed && text == QLatin1String("---");
     if (isWholeType(value)) {
-        if (off)
+        // A password is always checked, the off display included.
+        if (off && mode != Password)
             return accept(OffValue);
         qint64 number = 0;
         bool ok = wholeNumber(&number);

@@ -36,8 +36,10 @@ QString HmiValueFormat::numberText(float value, int decimals, bool addZero) cons
     if (decimals != -1)
         return locale.toString(double(value), 'f', decimals);
     QString text = locale.toString(double(value), 'g', 6);
-    // "inf,0" would read as a number it is not.
-    if (addZero && std::isfinite(value) && !text.contains(locale.decimalPoint()))
+    // "inf,0" would read as a number it is not, and "1e+06,0" would not
+    // read back at all.
+    if (addZero && std::isfinite(value) && !text.contains(locale.decimalPoint())
+        && !text.contains(locale.exponential(), Qt::CaseInsensitive))
         text += locale.decimalPoint() + QLatin1String("0");
     return text;
 }

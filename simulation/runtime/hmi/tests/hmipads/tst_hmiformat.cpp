@@ -88,6 +88,10 @@ private slots:
         QTest::newRow("six digits g") << German << 1234567.0f << -1 << true << "1,23457E+06";
         QTest::newRow("negative") << English << -0.125f << -1 << true << "-0.125";
         QTest::newRow("inf gets no zero") << English << INFINITY << -1 << true << "inf";
+        // An exponent form is a number already: ",0" after it would not read back.
+        QTest::newRow("1e6 gets no zero") << German << 1.0e6f << -1 << true << "1e+06";
+        QTest::newRow("1e-5 gets no zero") << German << 1.0e-5f << -1 << true << "1e-05";
+        QTest::newRow("2e7 English") << English << 2.0e7f << -1 << true << "2e+07";
     }
     void numberText()
     {
@@ -323,8 +327,19 @@ private slots:
         QTest::newRow("%d twice") << "%d %d" << 7.0f << "7 7";
         QTest::newRow("%d German") << "%d" << -2.5f << "-3";
         QTest::newRow("literal dot kept") << "Temp. %5.1f" << 21.25f << "Temp.  21,3";
+        // Ties go away from zero in the exponent form too (glibc: 1,2e-01).
+        QTest::newRow("exponent tie") << "%.1e" << 0.125f << "1,3e-01";
         QTest::newRow("non-ASCII around") << "Ä %.1f °C ✓" << 1.25f << "Ä 1,3 °C ✓";
         QTest::newRow("non-ASCII inside") << "%5ä" << 1.0f << "%5ä";
+        // Project texts that would make a printf read or write what it was
+        // never given stay text.
+        QTest::newRow("star width") << "[%*d]" << 1.0f << "[%*d]";
+        QTest::newRow("star precision") << "[%.*f]" << 1.0f << "[%.*f]";
+        QTest::newRow("positional") << "%1$f %2$n" << 1.0f << "%1$f %2$n";
+        QTest::newRow("length modifiers") << "%ls %hhn %Lf %lld" << 1.0f << "%ls %hhn %Lf %lld";
+        QTest::newRow("%n after a number") << "%d%n" << 4.0f << "4%n";
+        QTest::newRow("hash and blank flags") << "%#x % d %+5.1f" << 1.0f << "%#x % d %+5.1f";
+        QTest::newRow("many conversions") << QString("%s%n%x").repeated(500) << 2.0f << QString("2%n%x").repeated(500);
     }
     void macros()
     {
@@ -405,6 +420,19 @@ private slots:
         QTest::newRow("two conversions") << "%.1f / %d %%" << "%.1f / %.0f %%" << 12.25f << true;
         QTest::newRow("huge") << "%.1f" << "%.1f" << FLT_MAX << false;
         QTest::newRow("%s") << "%s" << "%.0f" << 99.5f << true;
+        // Where %g turns to the exponent form, and precision 0.
+        QTest::newRow("%g 100000") << "%g" << "%g" << 100000.0f << true;
+        QTest::newRow("%g 999999.5") << "%g" << "%g" << 999999.5f << false;
+        QTest::newRow("%g 1e6") << "%g" << "%g" << 1.0e6f << true;
+        QTest::newRow("%g 1e-5") << "%g" << "%g" << 1.0e-5f << false;
+        QTest::newRow("%.0g") << "%.0g" << "%.0g" << 123.0f << false;
+        QTest::newRow("%.1g 15") << "%.1g" << "%.1g" << 15.0f << false;
+        QTest::newRow("%.3g 1000") << "%.3g" << "%.3g" << 1000.0f << true;
+        QTest::newRow("%.0e") << "%.0e" << "%.0e" << 12.0f << false;
+        QTest::newRow("widest printed") << "%-099.99e|" << "%-099.99e|" << -FLT_MAX << true;
+        QTest::newRow("widest fixed") << "%099.99f" << "%099.99f" << -FLT_MAX << false;
+        QTest::newRow("%g negative zero") << "%g" << "%g" << -0.0f << false;
+        QTest::newRow("%.1f small negative") << "%.1f" << "%.1f" << -0.04f << true;
     }
     void printfLikePython()
     {

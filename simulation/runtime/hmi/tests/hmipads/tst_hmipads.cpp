@@ -7,11 +7,13 @@
 #include "hmienumpad.h"
 #include "hmiformattext.h"
 #include "hmiheaderwidget.h"
+#include "hmikeystate.h"
 #include "hmilabel.h"
 #include "hmilabeltext.h"
 #include "hmilanguage.h"
 #include "hmilanguagepad.h"
 #include "hmilistbox.h"
+#include "hmimainwindow2.h"
 #include "hmimaskpad.h"
 #include "hmimessagebox.h"
 #include "hminumpad.h"
@@ -166,6 +168,8 @@ private slots:
         QTest::newRow("float beyond") << QVariant(12.0f) << 0 << QVariant(0.0f) << QVariant(100.5f) << false << "2 0 0" << "200" << QVariant() << "min: 0,0\nmax: 100,5";
         QTest::newRow("float trailing separator") << QVariant(12.0f) << 0 << QVariant(0.0f) << QVariant(100.0f) << false << "1 2 ," << "12," << QVariant(12.0f) << "";
         QTest::newRow("float huge") << QVariant(12.0f) << 0 << QVariant(0.0f) << QVariant(100.0f) << false << "9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9" << QString(40, QLatin1Char('9')) << QVariant() << "min: 0,0\nmax: 100,0";
+        QTest::newRow("float 1e6 unchanged") << QVariant(1.0e6f) << 0 << QVariant(0.0f) << QVariant(1.0e7f) << false << "" << "1e+06" << QVariant(1.0e6f) << "";
+        QTest::newRow("float 1e-5 unchanged") << QVariant(1.0e-5f) << 0 << QVariant(0.0f) << QVariant(1.0f) << false << "" << "1e-05" << QVariant(1.0e-5f) << "";
         QTest::newRow("off kept") << QVariant(-32000) << 0 << QVariant(0) << QVariant(100) << true << "" << "---" << QVariant(-32000) << "";
         QTest::newRow("off float kept") << QVariant(-32000.0f) << 0 << QVariant(0.0f) << QVariant(100.0f) << true << "" << "---" << QVariant(-32000.0f) << "";
         QTest::newRow("off replaced by digit") << QVariant(-32000) << 0 << QVariant(0) << QVariant(100) << true << "5" << "5" << QVariant(5) << "";
@@ -260,6 +264,26 @@ private slots:
         QCOMPARE(bigAccepted[0][1].toLongLong(), 4294967295LL);
     }
 
+    // The off display is no way past the password: "---" is checked like
+    // any other entry.
+    void passwordWithOffValue()
+    {
+        Screen screen;
+        QPointer<HmiNumPad> pad = numPad(&screen, -32000, 4, 0, 100, true);
+        pad->setPassword(QStringLiteral("1234"));
+        QSignalSpy accepted(pad.data(), &HmiNumPad::accepted);
+        QCOMPARE(pad->text(), QStringLiteral("---"));
+        QCOMPARE(valueText(pad), QString(3, QChar(0x2022)));
+        pad->slotButtonReleased(QStringLiteral("OK"));
+        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(messages(pad), QStringList{QStringLiteral("Falsches Passwort")});
+        QCOMPARE(pad->text(), QString());
+        QVERIFY(!pad->isHidden());
+        press(pad, QStringLiteral("1 2 3 4 OK"));
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted[0][1], QVariant(1234));
+    }
+
     void escape()
     {
         Screen screen;
@@ -289,13 +313,30 @@ private slots:
         QCOMPARE(accepted[0][1], QVariant(19));
     }
 
+    // Every message of the pad in English, from the display's catalogue.
+    void messageTranslated_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("date") << QVariant(QDate(2024, 1, 1)) << 0 << "3 1 . 2 . 2 0 2 0 OK" << "Invalid date";
+        QTest::newRow("time") << QVariant(QTime(1, 2)) << 0 << "2 5 : 0 0 OK" << "Invalid time";
+        QTest::newRow("address") << QVariant(QString()) << 1 << "1 . 2 . 3 OK" << "Invalid address";
+        QTest::newRow("password") << QVariant(0) << 4 << "1 OK" << "Wrong password";
+    }
     void messageTranslated()
     {
+        QFETCH(QVariant, value);
+        QFETCH(int, mode);
+        QFETCH(QString, keys);
+        QFETCH(QString, message);
         QVERIFY(HmiLanguage::instance()->setLanguage(1));
         Screen screen;
-        HmiNumPad *pad = numPad(&screen, QDate(2024, 1, 1), 0);
-        press(pad, QStringLiteral("3 1 . 2 . 2 0 2 0 OK"));
-        QCOMPARE(messages(pad), QStringList{QStringLiteral("Invalid date")});
+        HmiNumPad *pad = numPad(&screen, value, mode);
+        pad->setPassword(QStringLiteral("2"));
+        press(pad, keys);
+        QCOMPARE(messages(pad), QStringList{message});
         QVERIFY(HmiLanguage::instance()->setLanguage(0));
     }
 
@@ -356,6 +397,55 @@ private slots:
         }
         QTRY_VERIFY(pad.isNull() && mask.isNull());
         QCOMPARE(enumAccepted.count() + maskAccepted.count(), 0);
+    }
+
+    // On the display window the front keys work the pads: Down moves
+    // through the list, a tap on Right chooses, a tap on Left goes back
+    // without a signal.
+    void deviceKeys()
+    {
+        auto *window = new HmiMainWindow2;
+        auto *screen = new HmiBaseWidget(window);
+        const auto cycle = [window](int mask) {
+            hmiKeyCycle(mask);
+            emit window->keyCycle();
+        };
+        hmiKeyReset();
+        auto *pad = new HmiEnumPad(screen);
+        for (int v = 1; v <= 3; ++v)
+            pad->addItem(QString::number(v), v);
+        pad->setValue(QStringLiteral("id"), 1);
+        QSignalSpy accepted(pad, &HmiEnumPad::accepted);
+        cycle(2);
+        cycle(0);
+        QCOMPARE(pad->listBox()->currentRow(), 1);
+        cycle(1);
+        cycle(0);
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted[0][1], QVariant(2));
+        QVERIFY(pad->isHidden());
+        delete pad;
+
+        auto *back = new HmiEnumPad(screen);
+        back->addItem(QStringLiteral("a"), 1);
+        QSignalSpy backAccepted(back, &HmiEnumPad::accepted);
+        back->show();
+        cycle(8);
+        cycle(0);
+        QVERIFY(back->isHidden());
+        QCOMPARE(backAccepted.count(), 0);
+        delete back;
+
+        auto *mask = new HmiMaskPad(screen);
+        mask->setValue(0, 5, true);
+        mask->show();
+        QSignalSpy maskAccepted(mask, &HmiMaskPad::accepted);
+        cycle(8);
+        cycle(0);
+        QVERIFY(mask->isHidden());
+        QCOMPARE(maskAccepted.count(), 0);
+        delete window;
+        hmiKeyReset();
     }
 
     void maskPad_data()

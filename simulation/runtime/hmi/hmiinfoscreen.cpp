@@ -10,12 +10,14 @@
 #include "deviceinfo.h"
 #include "zebcommonlib.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
 
 namespace HmiLib2 {
@@ -175,19 +177,25 @@ void HmiInfoScreen::updateDeviceTexts(const DeviceInfo_t &info)
 
 int HmiInfoScreen::machineNumberFromFile(const QString &path)
 {
+    const auto unread = [&path](const char *why) {
+        qWarning().noquote() << "### HmiInfoScreen: machine id" << path << why << "- machine number 0";
+        return 0;
+    };
     // Only a plain file: a pipe or a device in its place would never end.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return 0;
+    if (!QFileInfo(path).isFile())
+        return unread("is no plain file");
+    if (!file.open(QIODevice::ReadOnly))
+        return unread("cannot be opened");
     const QByteArray id = file.read(machineIdLimit + 1).trimmed();
-    if (id.size() < 2 || id.size() > machineIdLimit)
-        return 0;
-    // Both characters must be digits: a sign or a blank would still read
-    // as a number.
-    const QByteArray last = id.right(2);
-    if (!isxdigit(uchar(last.at(0))) || !isxdigit(uchar(last.at(1))))
-        return 0;
-    return last.toInt(nullptr, 16);
+    if (id.size() > machineIdLimit)
+        return unread("is too large");
+    // An id is hexadecimal digits alone: "uninitialized" (a system before
+    // its first boot), signs, blanks or a second line are none, although
+    // they may well end in two hexadecimal digits.
+    if (id.size() < 2 || !std::all_of(id.cbegin(), id.cend(), [](char c) { return isxdigit(uchar(c)) != 0; }))
+        return unread("holds no machine id");
+    return id.right(2).toInt(nullptr, 16);
 }
 
 int HmiInfoScreen::machineNumber() const

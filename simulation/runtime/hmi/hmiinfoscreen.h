@@ -32,7 +32,7 @@ public:
     static void updateDeviceTexts(const DeviceInfo_t &info);
 
     // The last two hexadecimal digits of the machine id in the file, 0 when
-    // it cannot be read or does not end in two hexadecimal digits.
+    // it cannot be read or holds anything but hexadecimal digits.
     static int machineNumberFromFile(const QString &path);
     int machineNumber() const;
 

@@ -8,7 +8,8 @@ block JSON: prints, as hex, the 138-byte device-information block of
     base_software (text, cut to 12 bytes), status, slots [[type, version,
     third] x 5], raw_interfaces (hex of the 54 interface bytes as they stand).
 machine PATH: prints the machine number of a machine-id file: its last two
-    hexadecimal digits as a number, 0 when the file is missing or odd.
+    hexadecimal digits as a number, 0 when the file is missing, odd or holds
+    anything but hexadecimal digits.
 """
 import json
 import re
@@ -47,8 +48,10 @@ def machine(path):
         return 0
     if len(text) < 2 or len(text) > 4096:
         return 0
-    last = text[-2:].decode('latin-1')
-    return int(last, 16) if re.fullmatch('[0-9a-fA-F]{2}', last) else 0
+    # An id is hexadecimal digits alone; "uninitialized" is none.
+    if not re.fullmatch(b'[0-9a-fA-F]+', text):
+        return 0
+    return int(text[-2:], 16)
 
 
 def main():

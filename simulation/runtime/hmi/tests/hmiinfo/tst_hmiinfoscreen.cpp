@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTranslator>
@@ -49,6 +50,14 @@ QVector<int> registerWords(const QByteArray &data)
     for (int i = 0; i + 1 < data.size(); i += 2)
         words << ((uchar(data.at(i)) << 8) | uchar(data.at(i + 1)));
     return words;
+}
+
+// The warning that names a machine-id file the screen could not use.
+void expectMachineIdWarning(const QString &path)
+{
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^### HmiInfoScreen: machine id %1 .*machine number 0$")
+                                                .arg(QRegularExpression::escape(path))));
 }
 
 QString viewText(HmiInfoScreen *screen, int page)
@@ -370,42 +379,60 @@ private slots:
         QVERIFY(viewText(&screen, 2).startsWith(QStringLiteral("Base Software = \nSystem Status = 65, ")));
     }
 
+    // Compared with python's number; a file that holds no id is named in a
+    // warning.
     void machineNumber_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("machine id") << QByteArray("3d1219c7c4c5404aaa1f6d2a48adfda4\n");
-        QTest::newRow("upper case") << QByteArray("3D1219C7C4C5404AAA1F6D2A48ADFD7F");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("one digit") << QByteArray("a\n");
-        QTest::newRow("not hex") << QByteArray("3d1219c7c4c5404aaa1f6d2a48adfdzz\n");
-        QTest::newRow("sign") << QByteArray("abc-f\n");
-        QTest::newRow("blank inside") << QByteArray("abc f\n");
-        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01", 4);
-        QTest::newRow("huge") << QByteArray(1 << 20, 'a');
-        QTest::newRow("two lines") << QByteArray("00000000000000000000000000000011\n22\n");
+        QTest::addColumn<bool>("isId");
+        QTest::newRow("machine id") << QByteArray("3d1219c7c4c5404aaa1f6d2a48adfda4\n") << true;
+        QTest::newRow("upper case") << QByteArray("3D1219C7C4C5404AAA1F6D2A48ADFD7F") << true;
+        QTest::newRow("ends in 00") << QByteArray("3d1219c7c4c5404aaa1f6d2a48adfd00\n") << true;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("one digit") << QByteArray("a\n") << false;
+        QTest::newRow("not hex") << QByteArray("3d1219c7c4c5404aaa1f6d2a48adfdzz\n") << false;
+        QTest::newRow("sign") << QByteArray("abc-f\n") << false;
+        QTest::newRow("blank inside") << QByteArray("abc f\n") << false;
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01", 4) << false;
+        QTest::newRow("huge") << QByteArray(1 << 20, 'a') << false;
+        QTest::newRow("two lines") << QByteArray("00000000000000000000000000000011\n22\n") << false;
+        // A system before its first boot; the word ends in hex digits.
+        QTest::newRow("uninitialized") << QByteArray("uninitialized\n") << false;
+        QTest::newRow("id after a word") << QByteArray("id 3d1219c7c4c5404aaa1f6d2a48adfda4\n") << false;
     }
     void machineNumber()
     {
         QFETCH(QByteArray, content);
+        QFETCH(bool, isId);
         const QString path = m_dir.filePath(QStringLiteral("machine-id"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
         file.close();
-        QCOMPARE(QString::number(HmiInfoScreen::machineNumberFromFile(path)),
-                 peer({QStringLiteral("machine"), path}));
+        if (!isId)
+            expectMachineIdWarning(path);
+        const int number = HmiInfoScreen::machineNumberFromFile(path);
+        QCOMPARE(QString::number(number), peer({QStringLiteral("machine"), path}));
+        if (!isId)
+            QCOMPARE(number, 0);
     }
 
     void machineNumberOddFiles()
     {
-        QCOMPARE(HmiInfoScreen::machineNumberFromFile(m_dir.filePath(QStringLiteral("missing"))), 0);
+        const QString missing = m_dir.filePath(QStringLiteral("missing"));
+        expectMachineIdWarning(missing);
+        QCOMPARE(HmiInfoScreen::machineNumberFromFile(missing), 0);
+        expectMachineIdWarning(m_dir.path());
         QCOMPARE(HmiInfoScreen::machineNumberFromFile(m_dir.path()), 0);
         const QString link = m_dir.filePath(QStringLiteral("dangling"));
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("nowhere")), link));
+        expectMachineIdWarning(link);
         QCOMPARE(HmiInfoScreen::machineNumberFromFile(link), 0);
         const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        expectMachineIdWarning(fifo);
         QCOMPARE(HmiInfoScreen::machineNumberFromFile(fifo), 0);
+        expectMachineIdWarning(QStringLiteral("/dev/zero"));
         QCOMPARE(HmiInfoScreen::machineNumberFromFile(QStringLiteral("/dev/zero")), 0);
         // A link to a good file is read through.
         const QString good = m_dir.filePath(QStringLiteral("good-id"));

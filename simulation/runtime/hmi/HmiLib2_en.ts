@@ -24,6 +24,55 @@
     </message>
 </context>
 <context>
+    <name>HmiLib2::HmiNumPad</name>
+    <message>
+        <source>Falsches Passwort</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>Ungültiges Datum</source>
+        <translation>Invalid date</translation>
+    </message>
+    <message>
+        <source>Ungültige Uhrzeit</source>
+        <translation>Invalid time</translation>
+    </message>
+    <message>
+        <source>Ungültige Adresse</source>
+        <translation>Invalid address</translation>
+    </message>
+</context>
+<context>
+    <name>HmiLib2::HmiLevelBox</name>
+    <message>
+        <source>Anmelden</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Zugangsebene nicht
+hinreichend.
+Aktuelle Ebene = %1
+Erforderliche Ebene = %2
+</source>
+        <translation>Access level not
+sufficient.
+Current level = %1
+Required level = %2</translation>
+    </message>
+    <message>
+        <source>Passwort (Aktuell = %1)</source>
+        <translation>Password (Current = %1)</translation>
+    </message>
+</context>
+<context>
     <name>HmiLib2::HmiUsbConfirmWidget</name>
     <message>
         <source>Ja</source>

@@ -73,6 +73,21 @@ Required level = %2</translation>
     </message>
 </context>
 <context>
+    <name>HmiLib2::HmiInfoScreen</name>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Base Software</source>
+        <translation>Base Software</translation>
+    </message>
+    <message>
+        <source>Kein Netzwerk gefunden.</source>
+        <translation>No network found.</translation>
+    </message>
+</context>
+<context>
     <name>HmiLib2::HmiUsbConfirmWidget</name>
     <message>
         <source>Ja</source>

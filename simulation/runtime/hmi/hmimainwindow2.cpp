@@ -1,12 +1,17 @@
 #include "hmimainwindow2.h"
 
+#include "hmibasewidget.h"
 #include "hmiconfig.h"
 #include "hmicontrollibrary.h"
 #include "hmifile.h"
+#include "hmiinfoscreen.h"
+#include "hmikeystate.h"
 #include "hmilabeltext.h"
 #include "hmilanguage.h"
 #include "hmilibraries.h"
 #include "hmipicturelist.h"
+#include "hmirecords.h"
+#include "hmiusbconfirmwidget.h"
 #include "textlibrary2.h"
 
 #include <QApplication>
@@ -29,11 +34,53 @@ namespace HmiLib2 {
 namespace {
 constexpr int CycleMs = 100;
 constexpr int MaxCycleCount = 30000;
+// Screens are built again only this many cycles after a restart (1.5 s).
+constexpr int SettleCycles = 14;
+constexpr int ProjectTakeoverMs = 2000;
+constexpr int InfoKeys = 9;
 
-HmiMainWindow2::BaseScreenFactory &baseScreenFactory()
+HmiMainWindow2::ScreenFactory &userScreenFactory()
 {
-    static HmiMainWindow2::BaseScreenFactory factory;
+    static HmiMainWindow2::ScreenFactory factory;
     return factory;
+}
+
+HmiMainWindow2::ScreenFactory &menuScreenFactory()
+{
+    static HmiMainWindow2::ScreenFactory factory;
+    return factory;
+}
+
+// ---- The display's link to the runtime and its key state. ----------------
+// Stand-ins until the display's Modbus client and data client are merged:
+// no connection, no answer (256).
+void connectClient(QObject *, const QString &) {}
+bool clientConnected() { return false; }
+int readStatus() { return 256; }
+int baseLevel() { return 0; }
+int currentLevel() { return 0; }
+void setCurrentLevel(int) {}
+void setUserScreenActive(bool) {}
+int deviceLanguage() { return 0; }
+void writeState(int) {}
+void writeLanguage(int) {}
+QByteArray readDeviceInfo() { return QByteArray(); }
+QList<QVariant> readCommEntries() { return {}; }
+// ---------------------------------------------------------------------------
+
+// A slot of the screen's own class, when it has one.
+bool hasMethod(QObject *object, const char *signature)
+{
+    return object && object->metaObject()->indexOfMethod(signature) >= 0;
+}
+
+void closeLater(QPointer<QWidget> &screen)
+{
+    if (screen) {
+        screen->close();
+        screen->deleteLater();
+    }
+    screen = nullptr;
 }
 } // namespace
 
@@ -63,6 +110,11 @@ struct HmiMainWindow2::Private
     QTimer *cycleTimer = nullptr;
     std::unique_ptr<HmiPictureList> pictureList;
     QPointer<HmiLibraries> libraries;
+    // Set while the project prompt's wait runs its own event loop.
+    bool waiting = false;
+    // The HMI file was loaded but no factory built a screen: it is not
+    // read again every cycle until the screens are closed.
+    bool loadedWithoutScreen = false;
 };
 
 HmiMainWindow2::HmiMainWindow2(QWidget *parent)
@@ -84,6 +136,7 @@ HmiMainWindow2::HmiMainWindow2(QWidget *parent)
     resize(320, 240);
     setFocusPolicy(Qt::ClickFocus);
     setFocus();
+    hmiKeyReset();
     d->cycleTimer = new QTimer(this);
     d->cycleTimer->setObjectName(QStringLiteral("HmiCycleTimer"));
     d->cycleTimer->setInterval(CycleMs);
@@ -128,6 +181,7 @@ void HmiMainWindow2::init(int ident, qint64 processId)
         d->libraries->setConfFilePath(d->confFilePath);
         d->libraries->loadLibraries();
     }
+    connectClient(this, QStringLiteral("HmiServer%1").arg(processId));
     cycle();
 }
 
@@ -157,12 +211,21 @@ QPixmap HmiMainWindow2::connectionPicture() const { return d->connectionPicture;
 QWidget *HmiMainWindow2::topScreen() const
 {
     // Screens, pads and boxes open as children of what they cover.
-    return const_cast<HmiMainWindow2 *>(this);
+    // Qt's recursive find looks at the direct children first.
+    QWidget *top = const_cast<HmiMainWindow2 *>(this);
+    while (QWidget *next = top->findChild<HmiBaseWidget *>())
+        top = next;
+    return top;
 }
 
-void HmiMainWindow2::setBaseScreenFactory(BaseScreenFactory factory)
+void HmiMainWindow2::setUserScreenFactory(ScreenFactory factory)
 {
-    baseScreenFactory() = std::move(factory);
+    userScreenFactory() = std::move(factory);
+}
+
+void HmiMainWindow2::setMenuScreenFactory(ScreenFactory factory)
+{
+    menuScreenFactory() = std::move(factory);
 }
 
 void HmiMainWindow2::start()
@@ -173,12 +236,152 @@ void HmiMainWindow2::start()
         library->setConfFilePath(d->confFilePath);
         library->load();
     }
+    setUserScreenActive(true);
 }
 
 void HmiMainWindow2::cycle()
 {
+    // The project prompt's wait runs events; a cycle never runs inside it.
+    if (d->waiting)
+        return;
+    // 1.-2.
+    hmiKeyCycle(d->keyMask);
+    emit keyCycle();
+    if (hmiKeyDown(255))
+        d->idleTimer.restart();
+    // 3. Login time-out; 0 minutes drops the level at once.
+    const qint64 timeoutMs = qint64(hmiLevelTimeout()) * 60000;
+    if (d->idleTimer.elapsed() > timeoutMs || timeoutMs == 0) {
+        const int base = baseLevel();
+        if (base < currentLevel())
+            setCurrentLevel(base);
+    }
+    // 4.
+    QWidget *top = topScreen();
+    setUserScreenActive(top && top == d->userScreen.data());
+    // 5. Keys 0 and 3 together open the info screen once.
+    if (d->keyMask == InfoKeys && d->previousKeyMask != InfoKeys && !qobject_cast<HmiInfoScreen *>(top))
+        openInfoScreen(top);
+    // 6.-7.
     d->cycleCount = qMin(d->cycleCount + 1, MaxCycleCount);
+    d->deviceState = readStatus();
+    // 8.-9.
+    if (!usbStep())
+        return;
+    // 10.-11.
+    d->deviceState = readStatus();
+    if (d->deviceState == 5 || d->deviceState == 134) {
+        closeScreens();
+        d->cycleCount = 0;
+        if (HmiPictureList *pictures = HmiPictureList::instance())
+            pictures->clear();
+        update();
+    } else if (d->deviceState == 6) {
+        // The area is read whatever screen shows: device screens opened
+        // from the menu take their values in screenCycle as well.
+        const QList<QVariant> values = readCommEntries();
+        if (d->userScreen && hasMethod(d->userScreen, "updateScreen(QList<QVariant>)"))
+            QMetaObject::invokeMethod(d->userScreen, "updateScreen", Q_ARG(QList<QVariant>, values));
+        emit screenCycle();
+    }
+    // 12. The device asks for a language (1-based row of the menu).
+    const int request = deviceLanguage();
+    if (request != d->languageRequest) {
+        d->languageRequest = request;
+        HmiLanguage *language = HmiLanguage::instance();
+        if (language && !language->setLanguage(HmiLanguage::languageOfRow(request - 1)))
+            writeLanguage(HmiLanguage::rowOfLanguage(language->currentLanguage()) + 1);
+    }
+    // 13.-14.
+    d->previousKeyMask = d->keyMask;
     emit cycleDone(grab());
+}
+
+// Steps 8 and 9: false ends the cycle here.
+bool HmiMainWindow2::usbStep()
+{
+    if (d->usbPhase != 0) {
+        emit cycleDone(grab());
+        const int state = d->deviceState;
+        if (state >= 7 && state <= 10)
+            return false;
+        if (d->usbPhase == 2) {
+            emit cycleDone(grab());
+            // The last picture stays while the runtime takes the new project.
+            QPointer<HmiMainWindow2> self(this);
+            d->waiting = true;
+            QEventLoop loop;
+            QTimer::singleShot(ProjectTakeoverMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (!self)
+                return false;
+            d->waiting = false;
+        }
+        d->usbPhase = 0;
+        d->cycleCount = 0;
+        update();
+        return true;
+    }
+    if (d->cycleCount <= SettleCycles)
+        return true;
+    if (d->deviceState == 7 || d->deviceState == 8) {
+        auto *prompt = new HmiUsbConfirmWidget(this);
+        prompt->setGeometry(rect());
+        prompt->setKind(d->deviceState == 7 ? 1 : 0);
+        prompt->show();
+        connect(prompt, SIGNAL(done(bool)), this, SLOT(slotUsbConfirm(bool)));
+        d->usbConfirm = prompt;
+        d->usbPhase = d->deviceState == 7 ? 1 : 2;
+        repaint();
+        return false;
+    }
+    if (clientConnected()) {
+        if (!d->menuScreen && !d->userScreen && !d->loadedWithoutScreen && loadFile()) {
+            HmiInfoScreen::updateDeviceInfo(readDeviceInfo());
+            openBaseScreen();
+            d->loadedWithoutScreen = !d->menuScreen && !d->userScreen;
+        }
+    } else {
+        closeScreens();
+        update();
+    }
+    return true;
+}
+
+void HmiMainWindow2::closeScreens()
+{
+    closeLater(d->menuScreen);
+    closeLater(d->userScreen);
+    d->loadedWithoutScreen = false;
+}
+
+// The user screens when the HMI file has some, else the device menu tree.
+void HmiMainWindow2::openBaseScreen()
+{
+    if (userScreenFactory()) {
+        if (QWidget *screen = userScreenFactory()(this, hmiStartScreen() + 1)) {
+            d->userScreen = screen;
+            screen->show();
+            return;
+        }
+    }
+    if (menuScreenFactory()) {
+        if (QWidget *screen = menuScreenFactory()(this, 0)) {
+            d->menuScreen = screen;
+            screen->setGeometry(rect());
+            screen->show();
+            if (screen->metaObject()->indexOfSignal("callUserScreen(QVariant)") >= 0)
+                connect(screen, SIGNAL(callUserScreen(QVariant)), this, SLOT(slotCallUserScreen(QVariant)));
+        }
+    }
+}
+
+void HmiMainWindow2::openInfoScreen(QWidget *top)
+{
+    auto *info = new HmiInfoScreen(top);
+    info->showInfo();
+    if (hasMethod(top, "childDestroyed()"))
+        connect(info, SIGNAL(destroyed(QObject*)), top, SLOT(childDestroyed()));
 }
 
 void HmiMainWindow2::slotKeySim(int mask)
@@ -208,13 +411,10 @@ void HmiMainWindow2::slotMouseSim(bool down, int x, int y)
 {
     const QPoint point(x, y);
     QWidget *target = childAt(point);
-    auto *button = qobject_cast<QPushButton *>(target);
-    if (button) {
-        if (down)
-            d->pressedButton = button;
-        else
-            d->pressedButton = nullptr;
-    }
+    // A button pressed here is held down until the release, wherever that
+    // comes: released over another button, it is let go all the same.
+    if (auto *button = qobject_cast<QPushButton *>(target); button && down)
+        d->pressedButton = button;
     QPoint position = point;
     if (target)
         position = target->mapFrom(this, point);
@@ -242,13 +442,27 @@ void HmiMainWindow2::slotReloadProg3() { d->cycleCount = 0; }
 void HmiMainWindow2::slotCallUserScreen(QVariant item)
 {
     qDebug() << "HmiMainWindow::slotCallUserScreen" << item;
+    closeLater(d->menuScreen);
+    if (!userScreenFactory())
+        return;
+    if (QWidget *screen = userScreenFactory()(this, item.toInt())) {
+        closeLater(d->userScreen);
+        d->userScreen = screen;
+        screen->show();
+    }
 }
 
-void HmiMainWindow2::slotUpdateLocale() {}
+void HmiMainWindow2::slotUpdateLocale()
+{
+    if (d->userScreen && d->userScreen == topScreen() && hasMethod(d->userScreen, "refreshTexts()"))
+        QMetaObject::invokeMethod(d->userScreen, "refreshTexts");
+    if (HmiLanguage *language = HmiLanguage::instance())
+        writeLanguage(HmiLanguage::rowOfLanguage(language->currentLanguage()) + 1);
+}
 
 void HmiMainWindow2::slotUsbConfirm(bool yes)
 {
-    Q_UNUSED(yes)
+    writeState(yes ? 9 : 10);
     d->usbConfirm = nullptr;
 }
 
@@ -285,6 +499,8 @@ void HmiMainWindow2::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (d->usbPhase != 0)
         painter.fillRect(rect(), QColor(64, 64, 64));
+    else if (d->cycleCount > SettleCycles && !clientConnected())
+        painter.drawPixmap(rect(), d->connectionPicture);
     else
         painter.drawPixmap(rect(), d->testPicture);
 }

@@ -25,10 +25,13 @@ class HmiMainWindow2 : public QWidget
     Q_OBJECT
 
 public:
-    // Builds the screen shown over the window once the HMI file is loaded
-    // (the user screens or the device menu tree); null shows nothing. The
-    // user-screen and menu-tree screens plug in here.
-    using BaseScreenFactory = std::function<QWidget *(HmiMainWindow2 *window)>;
+    // Where the user screens and the device menu tree plug in: a factory
+    // makes the screen as a child of the window. The user-screen factory
+    // answers null when the HMI file has no user screens, and otherwise a
+    // user screen showing `screen` (1-based); the menu factory the menu tree
+    // at its root, back not allowed (`screen` unused). The window shows
+    // and remembers it.
+    using ScreenFactory = std::function<QWidget *(HmiMainWindow2 *window, int screen)>;
 
     explicit HmiMainWindow2(QWidget *parent = nullptr);
     ~HmiMainWindow2() override;
@@ -62,9 +65,9 @@ public:
     QPixmap testPicture() const;
     QPixmap connectionPicture() const;
 
-    // The base screen of every window of the process; the default builds
-    // none (see BaseScreenFactory).
-    static void setBaseScreenFactory(BaseScreenFactory factory);
+    // For every window of the process; without one nothing is built.
+    static void setUserScreenFactory(ScreenFactory factory);
+    static void setMenuScreenFactory(ScreenFactory factory);
 
 public slots:
     void start();
@@ -95,6 +98,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool usbStep();
+    void openBaseScreen();
+    void closeScreens();
+    void openInfoScreen(QWidget *top);
+
     struct Private;
     Private *d;
 };

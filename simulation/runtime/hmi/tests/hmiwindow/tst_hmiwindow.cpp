@@ -166,6 +166,17 @@ private slots:
         QVERIFY(!button->isDown());
         QCOMPARE(clicked.size(), 1);
 
+        // Released over another button: both up, no click.
+        auto *other = new QPushButton(QStringLiteral("C"), window);
+        other->setGeometry(200, 100, 80, 40);
+        QSignalSpy otherClicked(other, &QPushButton::clicked);
+        window->slotMouseSim(true, 120, 110);
+        window->slotMouseSim(false, 220, 110);
+        QVERIFY(!button->isDown());
+        QVERIFY(!other->isDown());
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(otherClicked.size(), 0);
+
         // The deepest child, at its own position, sent (not spontaneous).
         window->slotMouseSim(true, 35, 185);
         window->slotMouseSim(false, 36, 186);

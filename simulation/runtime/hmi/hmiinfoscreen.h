@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+struct DeviceInfo_t;
+
+namespace HmiLib2 {
+
+// The device's system information over the screen on top: the configured
+// information text, the network interfaces and the base software, status,
+// slot modules and memory, three read-only pages stepped with the header's
+// previous and next buttons. It also keeps the shared version and interface
+// texts that the text formatter shows, which outlive any one screen.
+class HmiInfoScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HmiInfoScreen(QWidget *parent);
+    ~HmiInfoScreen() override;
+
+    // Pages 1 and 2 filled, the machine number read, page 1 selected, shown.
+    void showInfo();
+
+    // A device-information block as read from registers 300..368: rebuilds
+    // the shared version and interface texts. The window calls it before it
+    // builds its base screen, when no info screen need exist.
+    static void updateDeviceInfo(const QByteArray &block);
+    static void updateDeviceTexts(const DeviceInfo_t &info);
+
+    // The last two hexadecimal digits of the machine id in the file, 0 when
+    // it cannot be read or does not end in two hexadecimal digits.
+    static int machineNumberFromFile(const QString &path);
+    int machineNumber() const;
+
+    // Page stepping as the device screens do it: -1 for the next page, with
+    // wrap; a number out of range or the current one changes nothing.
+    void setCurrentPage(int page);
+    int currentPage() const;
+    int pageCount() const;
+    QWidget *page(int page) const;
+    QString title() const;
+
+public slots:
+    void slotNavigationButtonClicked();
+    void slotTimer();
+
+private slots:
+    void slotNextButtonClicked();
+    void slotPrevButtonClicked();
+
+private:
+    void createPages(int count);
+    void createTextPage(QWidget *page);
+    void setTitleText(const QString &text);
+    void showInfoText();
+    void showNetworkPage();
+    void showSystemPage();
+    static QString formatInfoText(const QString &text);
+    static bool readDeviceInfo(QByteArray &block, bool refresh);
+    static void writeActiveScreen(int screen);
+
+    class Private;
+    Private *d;
+};
+
+} // namespace HmiLib2

@@ -1,0 +1,243 @@
+// The info screen: the shared device texts from a device-information block,
+// its pages, titles and page stepping, and the machine number.
+
+#include "hmiconfig.h"
+#include "hmiinfodevicetexts.h"
+#include "hmiinfoscreen.h"
+#include "zebtest.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTranslator>
+
+using namespace HmiLib2;
+
+namespace {
+
+QString peer(const QStringList &arguments)
+{
+    int exitCode = 0;
+    const QString out = ZebTest::peerOutput(ZebTest::systemPython(),
+                                            QStringList{QStringLiteral(HMIINFO_PEER)} + arguments, &exitCode);
+    return exitCode == 0 ? out.trimmed() : QString();
+}
+
+// A 138-byte block as the device sends it, built by the peer.
+QByteArray block(const QString &json)
+{
+    return QByteArray::fromHex(peer({QStringLiteral("block"), json}).toLatin1());
+}
+
+QString viewText(HmiInfoScreen *screen, int page)
+{
+    const QList<QTextEdit *> views = screen->page(page)->findChildren<QTextEdit *>();
+    return views.size() == 1 ? views.first()->toPlainText() : QStringLiteral("<no view>");
+}
+
+} // namespace
+
+class TestHmiInfoScreen : public QObject
+{
+    Q_OBJECT
+
+    QWidget m_top;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        m_top.resize(320, 240);
+        QVERIFY(m_dir.isValid());
+        HmiConfig::instance()->infoText = QStringLiteral("Firmware %{VERSION}\n%{INTERFACE1}");
+    }
+
+    void init()
+    {
+        HmiInfoScreen::updateDeviceInfo(QByteArray());
+    }
+
+    void deviceTexts_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("interfaces");
+        QTest::newRow("nothing") << "{}" << "0.0.0" << QStringList();
+        QTest::newRow("USB0, one address")
+            << R"({"version":[1,2,3,5],"interfaces":[{"name":"USB0","mac":[0,26,43,60,77,94],"ip":[192,168,7,1],"ip2":[0,9,9,9]}]})"
+            << "1.2.3.5 Beta" << QStringList{"USB0 (Front) 00:1a:2b:3c:4d:5e\n192.168.7.1"};
+        QTest::newRow("ETH0 and ETH1")
+            << R"({"version":[2,10,7,127],"interfaces":[)"
+               R"({"name":"ETH0","mac":[171,205,239,1,2,3],"ip":[10,0,0,2],"ip2":[172,16,0,9]},)"
+               R"({"name":"ETH1","mac":[255,0,16,160,11,12],"ip":[192,168,100,200]}]})"
+            << "2.10 SR27"
+            << QStringList{"ETH0 (XC1) ab:cd:ef:01:02:03\n10.0.0.2, 172.16.0.9",
+                           "ETH1 (XC2) ff:00:10:a0:0b:0c\n192.168.100.200"};
+        QTest::newRow("other name, no socket")
+            << R"({"interfaces":[{"name":"WLAN","mac":[1,2,3,4,5,6],"ip":[1,2,3,4]}]})"
+            << "0.0.0" << QStringList{"WLAN 01:02:03:04:05:06\n1.2.3.4"};
+        QTest::newRow("gap keeps record order")
+            << R"({"interfaces":[{"name":"ETH0","ip":[1,2,3,4]},{"name":"","ip":[9,9,9,9]},{"name":"USB0","ip":[5,6,7,8]}]})"
+            << "0.0.0"
+            << QStringList{"ETH0 (XC1) 00:00:00:00:00:00\n1.2.3.4", "USB0 (Front) 00:00:00:00:00:00\n5.6.7.8"};
+        QTest::newRow("blank name gives no text")
+            << R"({"interfaces":[{"name":"    ","ip":[1,1,1,1]},{"name":" E1 ","ip":[2,2,2,2]}]})"
+            << "0.0.0" << QStringList{"E1 00:00:00:00:00:00\n2.2.2.2"};
+        QTest::newRow("name stops at a zero byte")
+            << R"({"raw_interfaces":"450058310102030405060a0b0c0d00000000"})"
+            << "0.0.0" << QStringList{"E 01:02:03:04:05:06\n10.11.12.13"};
+        QTest::newRow("four-letter name does not run on")
+            << R"({"interfaces":[{"name":"ETH0","mac":[65,66,67,68,69,70],"ip":[9,8,7,6]}]})"
+            << "0.0.0" << QStringList{"ETH0 (XC1) 41:42:43:44:45:46\n9.8.7.6"};
+        QTest::newRow("negative version bytes") << R"({"version":[-1,-2,-3,-4]})" << "-1.-2.-3"
+                                                << QStringList();
+    }
+    void deviceTexts()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, version);
+        QFETCH(QStringList, interfaces);
+        const QByteArray data = block(json);
+        QCOMPARE(data.size(), 138);
+        HmiInfoScreen::updateDeviceInfo(data);
+        QCOMPARE(infoDeviceVersionText(), version);
+        QCOMPARE(infoDeviceInterfaceTexts(), interfaces);
+    }
+
+    // A block cut short or too long still gives texts; bytes beyond the end
+    // read as zero.
+    void damagedBlocks()
+    {
+        const QByteArray good = block(R"({"version":[3,4,5,0],"interfaces":[{"name":"ETH0","ip":[1,2,3,4]}]})");
+        HmiInfoScreen::updateDeviceInfo(good.left(40));
+        QCOMPARE(infoDeviceVersionText(), QStringLiteral("3.4.5"));
+        QCOMPARE(infoDeviceInterfaceTexts(), QStringList());
+        HmiInfoScreen::updateDeviceInfo(good.left(45));
+        QCOMPARE(infoDeviceInterfaceTexts(), QStringList{"ETH0 (XC1) 00:00:00:00:00:00\n0.0.0.0"});
+        HmiInfoScreen::updateDeviceInfo(good + QByteArray(100000, '\xff'));
+        QCOMPARE(infoDeviceVersionText(), QStringLiteral("3.4.5"));
+        QCOMPARE(infoDeviceInterfaceTexts().size(), 1);
+    }
+
+    void frame()
+    {
+        auto *screen = new HmiInfoScreen(&m_top);
+        QPointer<HmiInfoScreen> guard(screen);
+        QCOMPARE(screen->objectName(), QStringLiteral("HmiInfoScreen"));
+        QCOMPARE(screen->geometry(), QRect(0, 0, 320, 240));
+        QCOMPARE(screen->pageCount(), 3);
+        QCOMPARE(screen->title(), QStringLiteral("Info 1/3"));
+        const HmiConfig *config = HmiConfig::instance();
+        for (int i = 0; i < 3; ++i) {
+            const QList<QTextEdit *> views = screen->page(i)->findChildren<QTextEdit *>();
+            QCOMPARE(views.size(), 1);
+            QTextEdit *view = views.first();
+            QCOMPARE(view->geometry(), QRect(4, 4, 312, 200));
+            QCOMPARE(view->frameShape(), QFrame::NoFrame);
+            QVERIFY(view->isReadOnly());
+            QVERIFY(!view->isEnabled());
+            QCOMPARE(view->cursorWidth(), 0);
+            QCOMPARE(view->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(view->font().family(), config->InfoLine.family());
+            QCOMPARE(view->font().pixelSize(), config->InfoLine.pixelSize());
+            QCOMPARE(view->font().bold(), config->InfoLine.bold());
+            QCOMPARE(view->palette().color(QPalette::Disabled, QPalette::Text), config->StandardText);
+            QCOMPARE(view->palette().color(QPalette::Disabled, QPalette::Base), config->Canvas);
+        }
+        delete screen;
+    }
+
+    void networkPage()
+    {
+        HmiInfoScreen screen(&m_top);
+        screen.showInfo();
+        QCOMPARE(viewText(&screen, 1), QStringLiteral("Kein Netzwerk gefunden."));
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/HmiLib2/data/res/HmiLib2_en.qm")));
+        QCoreApplication::installTranslator(&english);
+        screen.showInfo();
+        QCOMPARE(viewText(&screen, 1), QStringLiteral("No network found."));
+        QCOMPARE(QCoreApplication::translate("HmiLib2::HmiInfoScreen", "Info"), QStringLiteral("Info"));
+        QCOMPARE(QCoreApplication::translate("HmiLib2::HmiInfoScreen", "Base Software"),
+                 QStringLiteral("Base Software"));
+        QCoreApplication::removeTranslator(&english);
+
+        HmiInfoScreen::updateDeviceInfo(block(
+            R"({"interfaces":[{"name":"ETH0","mac":[1,2,3,4,5,6],"ip":[10,0,0,1]},{"name":"USB0","ip":[10,0,1,1]}]})"));
+        screen.showInfo();
+        QCOMPARE(viewText(&screen, 1), QStringLiteral("ETH0 (XC1) 01:02:03:04:05:06\n10.0.0.1\n"
+                                                      "USB0 (Front) 00:00:00:00:00:00\n10.0.1.1\n"));
+        QCOMPARE(viewText(&screen, 0), QStringLiteral("Firmware 0.0.0\nETH0 (XC1) 01:02:03:04:05:06\n10.0.0.1"));
+    }
+
+    void pageStepping()
+    {
+        HmiInfoScreen screen(&m_top);
+        screen.showInfo();
+        QCOMPARE(screen.currentPage(), 0);
+        QVERIFY(screen.page(0)->isVisibleTo(&screen));
+        QVERIFY(!screen.page(1)->isVisibleTo(&screen));
+        screen.setCurrentPage(3);
+        screen.setCurrentPage(-2);
+        QCOMPARE(screen.currentPage(), 0);
+        screen.setCurrentPage(-1);
+        QCOMPARE(screen.currentPage(), 1);
+        screen.slotNavigationButtonClicked();
+        QCOMPARE(screen.title(), QStringLiteral("Info 2/3"));
+        screen.setCurrentPage(-1);
+        screen.setCurrentPage(-1);
+        QCOMPARE(screen.currentPage(), 0);
+        QVERIFY(screen.page(0)->isVisibleTo(&screen));
+        QVERIFY(!screen.page(2)->isVisibleTo(&screen));
+        QVERIFY(!screen.page(3));
+    }
+
+    void machineNumber_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("machine id") << QByteArray("3d1219c7c4c5404aaa1f6d2a48adfda4\n");
+        QTest::newRow("upper case") << QByteArray("3D1219C7C4C5404AAA1F6D2A48ADFD7F");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("one digit") << QByteArray("a\n");
+        QTest::newRow("not hex") << QByteArray("3d1219c7c4c5404aaa1f6d2a48adfdzz\n");
+        QTest::newRow("sign") << QByteArray("abc-f\n");
+        QTest::newRow("blank inside") << QByteArray("abc f\n");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01", 4);
+        QTest::newRow("huge") << QByteArray(1 << 20, 'a');
+        QTest::newRow("two lines") << QByteArray("00000000000000000000000000000011\n22\n");
+    }
+    void machineNumber()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = m_dir.filePath(QStringLiteral("machine-id"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        QCOMPARE(QString::number(HmiInfoScreen::machineNumberFromFile(path)),
+                 peer({QStringLiteral("machine"), path}));
+    }
+
+    void machineNumberOddFiles()
+    {
+        QCOMPARE(HmiInfoScreen::machineNumberFromFile(m_dir.filePath(QStringLiteral("missing"))), 0);
+        QCOMPARE(HmiInfoScreen::machineNumberFromFile(m_dir.path()), 0);
+        const QString link = m_dir.filePath(QStringLiteral("dangling"));
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("nowhere")), link));
+        QCOMPARE(HmiInfoScreen::machineNumberFromFile(link), 0);
+    }
+
+    // The screen shows the machine's own number, as python reads it.
+    void machineNumberOfThisMachine()
+    {
+        HmiInfoScreen screen(&m_top);
+        screen.showInfo();
+        QCOMPARE(QString::number(screen.machineNumber()),
+                 peer({QStringLiteral("machine"), QStringLiteral("/etc/machine-id")}));
+    }
+};
+
+ZEB_TEST_CLASS(TestHmiInfoScreen)
+
+#include "tst_hmiinfoscreen.moc"

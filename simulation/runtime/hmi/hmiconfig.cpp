@@ -61,6 +61,9 @@ HmiConfig *HmiConfig::instance()
     // built-in look.
     static HmiConfig *builtIn = [] {
         auto *config = new HmiConfig;
+        // Only a stand-in: the display's own, made later, is the instance.
+        if (g_instance == config)
+            g_instance = nullptr;
         config->setBuiltInColors();
         config->load(QString());
         return config;

@@ -1,7 +1,10 @@
 #include "hmiinfoscreen.h"
 
 #include "hmiconfig.h"
-#include "hmiinfodevicetexts.h"
+#include "hmidevicetexts.h"
+#include "hmiformattext.h"
+#include "hmiheaderwidget.h"
+#include "hmirequests.h"
 #include "hmiversiontext.h"
 
 #include "deviceinfo.h"
@@ -106,13 +109,25 @@ public:
 };
 
 HmiInfoScreen::HmiInfoScreen(QWidget *parent)
-    : QWidget(parent)
+    : HmiBaseWidget(parent)
     , d(new Private)
 {
-    if (parent)
-        setGeometry(0, 0, parent->width(), parent->height());
+    // The frame of a device screen: back only, pages stepped by the header.
+    setBackButtonVisible(true);
+    setInfoVisible(false);
+    setListBoxVisible(false);
+    setPrevButtonVisible(false);
+    setNextButtonVisible(false);
+    connect(this, &HmiBaseWidget::prevButtonClicked, this, &HmiInfoScreen::slotPrevButtonClicked);
+    connect(this, &HmiBaseWidget::nextButtonClicked, this, &HmiInfoScreen::slotNextButtonClicked);
+
     setObjectName(QStringLiteral("HmiInfoScreen"));
     createPages(pageCountOfScreen);
+    // Queued, so that the title follows the page the step has selected.
+    connect(headerWidget(), &HmiHeaderWidget::prevButtonClicked, this,
+            &HmiInfoScreen::slotNavigationButtonClicked, Qt::QueuedConnection);
+    connect(headerWidget(), &HmiHeaderWidget::nextButtonClicked, this,
+            &HmiInfoScreen::slotNavigationButtonClicked, Qt::QueuedConnection);
     setTitleText(QStringLiteral("%1 %2/%3").arg(tr("Info")).arg(1).arg(pageCountOfScreen));
     for (QWidget *page : qAsConst(d->pages))
         createTextPage(page);
@@ -121,7 +136,7 @@ HmiInfoScreen::HmiInfoScreen(QWidget *parent)
     connect(d->timer, &QTimer::timeout, this, &HmiInfoScreen::slotTimer);
     d->timer->start();
     QTimer::singleShot(10, this, &HmiInfoScreen::slotTimer);
-    writeActiveScreen(0);
+    hmiWriteActiveScreen(0);
 }
 
 HmiInfoScreen::~HmiInfoScreen()
@@ -145,7 +160,7 @@ void HmiInfoScreen::updateDeviceInfo(const QByteArray &block)
 
 void HmiInfoScreen::updateDeviceTexts(const DeviceInfo_t &info)
 {
-    setInfoDeviceVersionText(versionText(qint8(info.firmwareVersion[0]), qint8(info.firmwareVersion[1]),
+    setDeviceVersionText(versionText(qint8(info.firmwareVersion[0]), qint8(info.firmwareVersion[1]),
                                          qint8(info.firmwareVersion[2]), qint8(info.firmwareVersion[3])));
     QStringList texts;
     for (const DeviceInfo_t::Interface_t &record : info.interfaces) {
@@ -155,7 +170,7 @@ void HmiInfoScreen::updateDeviceTexts(const DeviceInfo_t &info)
         if (!text.isEmpty())
             texts << text;
     }
-    setInfoDeviceInterfaceTexts(texts);
+    setDeviceInterfaceTexts(texts);
 }
 
 int HmiInfoScreen::machineNumberFromFile(const QString &path)
@@ -232,7 +247,8 @@ void HmiInfoScreen::slotPrevButtonClicked()
 void HmiInfoScreen::slotTimer()
 {
     QByteArray block;
-    readDeviceInfo(block, d->refresh);
+    if (!hmiReadDeviceInfo(block, d->refresh))
+        block.clear();
     d->refresh = false;
     // A failed read leaves an empty block, which converts to all zeros.
     d->info = ZebCommonLib::deviceInfoFromModbus(block);
@@ -248,7 +264,7 @@ void HmiInfoScreen::createPages(int count)
 {
     qDeleteAll(d->pages);
     d->pages.clear();
-    const QRect client(0, HmiConfig::headerHeight(), width(), height() - HmiConfig::headerHeight());
+    const QRect client = clientRect();
     for (int i = 0; i < count; ++i) {
         auto *page = new QWidget(this);
         page->setObjectName(QStringLiteral("HmiAutoScreen::ClientWidget"));
@@ -257,6 +273,8 @@ void HmiInfoScreen::createPages(int count)
         d->pages << page;
     }
     d->currentIndex = 0;
+    setPrevButtonVisible(count > 1);
+    setNextButtonVisible(count > 1);
 }
 
 void HmiInfoScreen::createTextPage(QWidget *page)
@@ -283,17 +301,18 @@ void HmiInfoScreen::createTextPage(QWidget *page)
 void HmiInfoScreen::setTitleText(const QString &text)
 {
     d->title = text;
+    setTitle(text);
 }
 
 void HmiInfoScreen::showInfoText()
 {
     const HmiConfig *config = HmiConfig::instance();
-    setPageText(d->views.at(0), formatInfoText(config->infoText), config->enableHtml);
+    setPageText(d->views.at(0), hmiFormatText(config->infoText, 0), config->enableHtml);
 }
 
 void HmiInfoScreen::showNetworkPage()
 {
-    const QStringList texts = infoDeviceInterfaceTexts();
+    const QStringList texts = deviceInterfaceTexts();
     QString text;
     if (texts.isEmpty())
         text = tr("Kein Netzwerk gefunden.");
@@ -305,30 +324,6 @@ void HmiInfoScreen::showNetworkPage()
 void HmiInfoScreen::showSystemPage()
 {
     d->views.at(2)->setPlainText(systemPageText(d->info, d->machineNumber));
-}
-
-QString HmiInfoScreen::formatInfoText(const QString &text)
-{
-    // Stand-in until the text formatter is in: the device texts only.
-    QString result = text;
-    result.replace(QLatin1String("%{VERSION}"), infoDeviceVersionText());
-    const QStringList interfaces = infoDeviceInterfaceTexts();
-    for (int n = 1; n <= 3; ++n)
-        result.replace(QStringLiteral("%{INTERFACE%1}").arg(n), interfaces.value(n - 1));
-    return result;
-}
-
-bool HmiInfoScreen::readDeviceInfo(QByteArray &block, bool refresh)
-{
-    // Stand-in until the display's client is in: no device answers.
-    Q_UNUSED(refresh)
-    block.clear();
-    return false;
-}
-
-void HmiInfoScreen::writeActiveScreen(int screen)
-{
-    Q_UNUSED(screen)
 }
 
 } // namespace HmiLib2

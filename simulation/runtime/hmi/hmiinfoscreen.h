@@ -2,7 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QWidget>
+
+#include "hmibasewidget.h"
 
 struct DeviceInfo_t;
 
@@ -13,7 +14,7 @@ namespace HmiLib2 {
 // slot modules and memory, three read-only pages stepped with the header's
 // previous and next buttons. It also keeps the shared version and interface
 // texts that the text formatter shows, which outlive any one screen.
-class HmiInfoScreen : public QWidget
+class HmiInfoScreen : public HmiBaseWidget
 {
     Q_OBJECT
 
@@ -58,9 +59,6 @@ private:
     void showInfoText();
     void showNetworkPage();
     void showSystemPage();
-    static QString formatInfoText(const QString &text);
-    static bool readDeviceInfo(QByteArray &block, bool refresh);
-    static void writeActiveScreen(int screen);
 
     class Private;
     Private *d;

@@ -2,8 +2,13 @@
 // its pages, titles and page stepping, and the machine number.
 
 #include "hmiconfig.h"
-#include "hmiinfodevicetexts.h"
+#include "hmidevicetexts.h"
+#include "hmiheaderwidget.h"
 #include "hmiinfoscreen.h"
+#include "hmiinfowidget.h"
+#include "hmilistbox.h"
+#include "hmipicturebutton.h"
+#include "linkedclient.h"
 #include "zebtest.h"
 
 #include <QFile>
@@ -28,6 +33,14 @@ QString peer(const QStringList &arguments)
 QByteArray block(const QString &json)
 {
     return QByteArray::fromHex(peer({QStringLiteral("block"), json}).toLatin1());
+}
+
+QVector<int> registerWords(const QByteArray &data)
+{
+    QVector<int> words;
+    for (int i = 0; i + 1 < data.size(); i += 2)
+        words << ((uchar(data.at(i)) << 8) | uchar(data.at(i + 1)));
+    return words;
 }
 
 QString viewText(HmiInfoScreen *screen, int page)
@@ -101,8 +114,8 @@ private slots:
         const QByteArray data = block(json);
         QCOMPARE(data.size(), 138);
         HmiInfoScreen::updateDeviceInfo(data);
-        QCOMPARE(infoDeviceVersionText(), version);
-        QCOMPARE(infoDeviceInterfaceTexts(), interfaces);
+        QCOMPARE(deviceVersionText(), version);
+        QCOMPARE(deviceInterfaceTexts(), interfaces);
     }
 
     // A block cut short or too long still gives texts; bytes beyond the end
@@ -111,13 +124,13 @@ private slots:
     {
         const QByteArray good = block(R"({"version":[3,4,5,0],"interfaces":[{"name":"ETH0","ip":[1,2,3,4]}]})");
         HmiInfoScreen::updateDeviceInfo(good.left(40));
-        QCOMPARE(infoDeviceVersionText(), QStringLiteral("3.4.5"));
-        QCOMPARE(infoDeviceInterfaceTexts(), QStringList());
+        QCOMPARE(deviceVersionText(), QStringLiteral("3.4.5"));
+        QCOMPARE(deviceInterfaceTexts(), QStringList());
         HmiInfoScreen::updateDeviceInfo(good.left(45));
-        QCOMPARE(infoDeviceInterfaceTexts(), QStringList{"ETH0 (XC1) 00:00:00:00:00:00\n0.0.0.0"});
+        QCOMPARE(deviceInterfaceTexts(), QStringList{"ETH0 (XC1) 00:00:00:00:00:00\n0.0.0.0"});
         HmiInfoScreen::updateDeviceInfo(good + QByteArray(100000, '\xff'));
-        QCOMPARE(infoDeviceVersionText(), QStringLiteral("3.4.5"));
-        QCOMPARE(infoDeviceInterfaceTexts().size(), 1);
+        QCOMPARE(deviceVersionText(), QStringLiteral("3.4.5"));
+        QCOMPARE(deviceInterfaceTexts().size(), 1);
     }
 
     void frame()
@@ -128,6 +141,13 @@ private slots:
         QCOMPARE(screen->geometry(), QRect(0, 0, 320, 240));
         QCOMPARE(screen->pageCount(), 3);
         QCOMPARE(screen->title(), QStringLiteral("Info 1/3"));
+        QCOMPARE(screen->headerWidget()->title(), QStringLiteral("Info 1/3"));
+        HmiHeaderWidget *header = screen->headerWidget();
+        QVERIFY(!header->backButton()->isHidden());
+        QVERIFY(!header->prevButton()->isHidden());
+        QVERIFY(!header->nextButton()->isHidden());
+        QVERIFY(screen->listBox()->isHidden());
+        QVERIFY(screen->infoWidget()->isHidden());
         const HmiConfig *config = HmiConfig::instance();
         for (int i = 0; i < 3; ++i) {
             const QList<QTextEdit *> views = screen->page(i)->findChildren<QTextEdit *>();
@@ -145,7 +165,10 @@ private slots:
             QCOMPARE(view->palette().color(QPalette::Disabled, QPalette::Text), config->StandardText);
             QCOMPARE(view->palette().color(QPalette::Disabled, QPalette::Base), config->Canvas);
         }
-        delete screen;
+        // Back closes and deletes the screen.
+        screen->show();
+        header->backButton()->click();
+        QTRY_VERIFY(guard.isNull());
     }
 
     void networkPage()
@@ -171,26 +194,172 @@ private slots:
         QCOMPARE(viewText(&screen, 0), QStringLiteral("Firmware 0.0.0\nETH0 (XC1) 01:02:03:04:05:06\n10.0.0.1"));
     }
 
+    // Pages 1 and 2 are rich text only when the configuration says so.
+    void richText_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<QString>("page1");
+        QTest::addColumn<QString>("page2");
+        QTest::newRow("plain") << false << "<b>Info</b> 0.0.0" << "ETH0 (XC1) 00:00:00:00:00:00\n1.2.3.4\n";
+        QTest::newRow("html") << true << "Info 0.0.0" << "ETH0 (XC1) 00:00:00:00:00:00 1.2.3.4 ";
+    }
+    void richText()
+    {
+        QFETCH(bool, html);
+        QFETCH(QString, page1);
+        QFETCH(QString, page2);
+        HmiConfig *config = HmiConfig::instance();
+        const QString former = config->infoText;
+        config->infoText = QStringLiteral("<b>Info</b> %{VERSION}");
+        config->enableHtml = html;
+        HmiInfoScreen::updateDeviceInfo(block(R"({"interfaces":[{"name":"ETH0","ip":[1,2,3,4]}]})"));
+        HmiInfoScreen screen(&m_top);
+        screen.showInfo();
+        config->infoText = former;
+        config->enableHtml = false;
+        QCOMPARE(viewText(&screen, 0), page1);
+        QCOMPARE(viewText(&screen, 1), page2);
+    }
+
+    // A screen that is hidden keeps its pages; the texts are still renewed.
+    void hiddenScreenKeepsItsPages()
+    {
+        LinkedClient linked;
+        QVERIFY(linked.open());
+        QVERIFY(linked.responder.setWords(300, registerWords(block(R"({"version":[7,0,1,0],"status":2})"))));
+        HmiInfoScreen screen(&m_top);
+        screen.hide();
+        screen.slotTimer();
+        QCOMPARE(deviceVersionText(), QStringLiteral("7.0.1"));
+        QCOMPARE(viewText(&screen, 2), QString());
+        screen.showInfo();
+        screen.slotTimer();
+        QVERIFY(viewText(&screen, 2).contains(QStringLiteral("System Status = 67, ")));
+    }
+
     void pageStepping()
     {
         HmiInfoScreen screen(&m_top);
         screen.showInfo();
+        HmiHeaderWidget *header = screen.headerWidget();
         QCOMPARE(screen.currentPage(), 0);
         QVERIFY(screen.page(0)->isVisibleTo(&screen));
         QVERIFY(!screen.page(1)->isVisibleTo(&screen));
+        header->nextButton()->click();
+        QCOMPARE(screen.currentPage(), 1);
+        QTRY_COMPARE(header->title(), QStringLiteral("Info 2/3"));
+        QVERIFY(screen.page(1)->isVisibleTo(&screen));
+        QVERIFY(!screen.page(0)->isVisibleTo(&screen));
+        header->prevButton()->click();
+        header->prevButton()->click();
+        QCOMPARE(screen.currentPage(), 2);
+        QTRY_COMPARE(header->title(), QStringLiteral("Info 3/3"));
+        header->nextButton()->click();
+        QCOMPARE(screen.currentPage(), 0);
+        QTRY_COMPARE(header->title(), QStringLiteral("Info 1/3"));
+        // Numbers out of range or the current page change nothing.
         screen.setCurrentPage(3);
         screen.setCurrentPage(-2);
+        screen.setCurrentPage(0);
         QCOMPARE(screen.currentPage(), 0);
         screen.setCurrentPage(-1);
         QCOMPARE(screen.currentPage(), 1);
-        screen.slotNavigationButtonClicked();
-        QCOMPARE(screen.title(), QStringLiteral("Info 2/3"));
-        screen.setCurrentPage(-1);
-        screen.setCurrentPage(-1);
-        QCOMPARE(screen.currentPage(), 0);
-        QVERIFY(screen.page(0)->isVisibleTo(&screen));
-        QVERIFY(!screen.page(2)->isVisibleTo(&screen));
         QVERIFY(!screen.page(3));
+        QVERIFY(!screen.page(-1));
+    }
+
+    // The system page from the block the device serves.
+    void systemPage_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty slots")
+            << R"({"base_software":"V2.01","status":1,"base_memory":1048576,"data_memory":65536})"
+            << "Base Software = V2.01\nSystem Status = 66, %1\nSlot CPU = ---\nSlot Base = ---\nSlot A = ---\n"
+               "Slot B = ---\nSlot C = ---\nBase Memory = 1048576\nData Memory = 65536";
+        QTest::newRow("modules")
+            << R"({"slots":[[6,3,77],[10,1,0],[0,5,5],[7,65535,0],[65535,2,0]]})"
+            << "Base Software = \nSystem Status = 65, %1\nSlot CPU = 6.3 (V1.9)\nSlot Base = 10.1 (V1.00)\n"
+               "Slot A = ---\nSlot B = 7.65535\nSlot C = 65535.2\nBase Memory = 0\nData Memory = 0";
+        QTest::newRow("signed numbers")
+            << R"({"status":-32768,"base_memory":-1,"data_memory":-2147483648})"
+            << "Base Software = \nSystem Status = -32703, %1\nSlot CPU = ---\nSlot Base = ---\nSlot A = ---\n"
+               "Slot B = ---\nSlot C = ---\nBase Memory = -1\nData Memory = -2147483648";
+        QTest::newRow("software text fills its field")
+            << R"({"base_software":"ABCDEFGHIJKLMNOP","status":32767})"
+            << "Base Software = ABCDEFGHIJKL\nSystem Status = 32832, %1\nSlot CPU = ---\nSlot Base = ---\n"
+               "Slot A = ---\nSlot B = ---\nSlot C = ---\nBase Memory = 0\nData Memory = 0";
+        QTest::newRow("software text ends at zero")
+            << R"({"base_software":"V1\u0000junk"})"
+            << "Base Software = V1\nSystem Status = 65, %1\nSlot CPU = ---\nSlot Base = ---\nSlot A = ---\n"
+               "Slot B = ---\nSlot C = ---\nBase Memory = 0\nData Memory = 0";
+    }
+    void systemPage()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, text);
+        LinkedClient linked;
+        QVERIFY(linked.open());
+        QVERIFY(linked.responder.setWords(300, registerWords(block(json))));
+        HmiInfoScreen screen(&m_top);
+        screen.showInfo();
+        screen.slotTimer();
+        QCOMPARE(viewText(&screen, 2), text.arg(screen.machineNumber()));
+    }
+
+    // 251 <- 0 at once; 6308 only before the first read of the screen; the
+    // information text shows the device's version and first interface.
+    void fromTheDevice()
+    {
+        LinkedClient linked;
+        QVERIFY(linked.open());
+        QVERIFY(linked.responder.setWords(
+            300, registerWords(block(R"({"version":[4,1,12,0],"interfaces":[{"name":"ETH0","mac":[0,48,222,1,2,3],"ip":[192,168,1,20]}]})"))));
+        QVERIFY(linked.responder.clear());
+        auto *screen = new HmiInfoScreen(&m_top);
+        screen->showInfo();
+        QTRY_COMPARE(viewText(screen, 0), QStringLiteral("Firmware 4.1.12\nETH0 (XC1) 00:30:de:01:02:03\n192.168.1.20"));
+        QCOMPARE(viewText(screen, 1), QStringLiteral("ETH0 (XC1) 00:30:de:01:02:03\n192.168.1.20\n"));
+        QCOMPARE(deviceVersionText(), QStringLiteral("4.1.12"));
+        screen->slotTimer();
+        screen->slotTimer();
+        const QList<QPair<int, QByteArray>> writes = linked.responder.writes();
+        QCOMPARE(writes.size(), 2);
+        QCOMPARE(writes.at(0).first, 251);
+        QCOMPARE(writes.at(0).second, QByteArray(2, '\0'));
+        QCOMPARE(writes.at(1).first, 401);
+        QCOMPARE(writes.at(1).second, hexBytes("18a4 0000"));
+        QVERIFY(linked.responder.errors().isEmpty());
+        delete screen;
+
+        // A new screen sends the refresh again, once.
+        QVERIFY(linked.responder.clear());
+        HmiInfoScreen second(&m_top);
+        second.slotTimer();
+        second.slotTimer();
+        QList<QPair<int, QByteArray>> refreshes;
+        for (const auto &write : linked.responder.writes())
+            if (write.first == 401)
+                refreshes << write;
+        QCOMPARE(refreshes.size(), 1);
+    }
+
+    // A read that fails leaves nothing of the former device: no interfaces,
+    // version 0.0.0.
+    void failedRead()
+    {
+        LinkedClient linked;
+        QVERIFY(linked.open());
+        QVERIFY(linked.responder.setWords(300, registerWords(block(R"({"version":[1,2,3,0],"interfaces":[{"name":"USB0"}],"status":5})"))));
+        HmiInfoScreen screen(&m_top);
+        screen.showInfo();
+        screen.slotTimer();
+        QCOMPARE(deviceVersionText(), QStringLiteral("1.2.3"));
+        QVERIFY(linked.responder.addException(hexBytes("01 03 012c"), 2));
+        screen.slotTimer();
+        QCOMPARE(deviceVersionText(), QStringLiteral("0.0.0"));
+        QCOMPARE(viewText(&screen, 1), QStringLiteral("Kein Netzwerk gefunden."));
+        QVERIFY(viewText(&screen, 2).startsWith(QStringLiteral("Base Software = \nSystem Status = 65, ")));
     }
 
     void machineNumber_data()

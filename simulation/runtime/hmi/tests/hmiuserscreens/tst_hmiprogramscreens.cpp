@@ -39,7 +39,7 @@ QByteArray bigEndian(const QList<int> &words)
 // The answer of [6406][3][0][program][0]: [6406][64] and the name.
 void setProgramName(int program, const QByteArray &name)
 {
-    const QByteArray match = QByteArray::fromHex("0117019100230191000506") + bigEndian({6406, 3, 0, program, 0});
+    const QByteArray match = QByteArray::fromHex("011701910023019100050a") + bigEndian({6406, 3, 0, program, 0});
     QByteArray text = name.left(63);
     text.resize(64);
     const QByteArray data = bigEndian({6406, 64}) + text + QByteArray(2, '\0');
@@ -82,8 +82,10 @@ private slots:
     {
         setUpDisplay();
         QVERIFY(loadProject(screenRecords(testScreens())));
-        for (int p = 1; p <= 20; ++p)
-            setProgramName(p, QStringLiteral("Programm %1").arg(p).toUtf8());
+        // Program 3 has no rule: the runtime's answer is all zeros.
+        setProgramName(1, "Mixing");
+        setProgramName(2, "Programm 2");
+        setProgramName(4, QByteArray(70, 'n'));
     }
     void init()
     {
@@ -105,6 +107,7 @@ private slots:
     void construction()
     {
         auto *widget = new HmiProgramSelectWidget(m_screen.get());
+        widget->show();
         QCOMPARE(widget->objectName(), QStringLiteral("hmiProgramSelectWidget"));
         QCOMPARE(widget->geometry(), QRect(0, 0, 320, 240));
         QVERIFY(!widget->infoWidget()->isHidden());
@@ -116,6 +119,7 @@ private slots:
     void listAndChoice()
     {
         auto *widget = new HmiProgramSelectWidget(m_screen.get());
+        widget->show();
         refresh(widget);
         QCOMPARE(rows(widget->listBox()), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
         QCOMPARE(widget->segmentCounts().mid(0, 4), (QList<int>{3, 0, 5, 0}));
@@ -133,31 +137,22 @@ private slots:
         }
     }
 
-    void names_data()
-    {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<QString>("entry");
-        QTest::newRow("the default title") << QByteArray("Programm 1") << QStringLiteral("Programm 1");
-        QTest::newRow("a name") << QByteArray("Mixing") << QStringLiteral("Programm 1\n\t'Mixing'");
-        QTest::newRow("empty") << QByteArray("") << QStringLiteral("Programm 1\n\t''");
-        QTest::newRow("63 bytes") << QByteArray(70, 'n') << QStringLiteral("Programm 1\n\t'%1'").arg(QString(63, 'n'));
-    }
     void names()
     {
-        QFETCH(QByteArray, name);
-        QFETCH(QString, entry);
-        setProgramName(1, name);
+        setCounts({1, 1, 1, 1});
         auto *widget = new HmiProgramSelectWidget(m_screen.get());
         refresh(widget);
-        QCOMPARE(widget->entryTexts().value(0), entry);
-        QCOMPARE(widget->entryTexts().value(1), QStringLiteral("Programm 3"));
-        setProgramName(1, "Programm 1");
+        QCOMPARE(widget->entryTexts(),
+                 (QStringList{QStringLiteral("Programm 1\n\t'Mixing'"), QStringLiteral("Programm 2"),
+                              QStringLiteral("Programm 3\n\t''"),
+                              QStringLiteral("Programm 4\n\t'%1'").arg(QString(63, QLatin1Char('n')))}));
     }
 
     void firstRefreshSelects()
     {
         setCounts({0, 2, 4, 1});
         auto *widget = new HmiProgramSelectWidget(m_screen.get());
+        widget->show();
         widget->setProgramIndex(3);
         refresh(widget);
         QCOMPARE(widget->listBox()->currentValue().toInt(), 3);
@@ -169,6 +164,7 @@ private slots:
     void counterChange()
     {
         auto *widget = new HmiProgramSelectWidget(m_screen.get());
+        widget->show();
         refresh(widget);
         // Without an editor a change shows nothing.
         QVERIFY(responder().setWords(40950, {2}));
@@ -189,9 +185,10 @@ private slots:
     void wrongLengthEmptiesTheList()
     {
         auto *widget = new HmiProgramSelectWidget(m_screen.get());
+        widget->show();
         refresh(widget);
         QCOMPARE(widget->listBox()->count(), 2);
-        QVERIFY(responder().addRule(QByteArray::fromHex("010398400028"), QByteArray::fromHex("010302000a")));
+        QVERIFY(responder().addRule(QByteArray::fromHex("01039c400028"), QByteArray::fromHex("010302000a")));
         refresh(widget);
         QCOMPARE(widget->listBox()->count(), 0);
         refresh(widget);
@@ -200,7 +197,6 @@ private slots:
 
     void channelListReadsItsCounts()
     {
-        setProgramName(3, "Mixing");
         HmiChannelSelectWidget list(m_screen.get());
         list.setProgram(3, -1, 0);
         QCOMPARE(list.firstSegment(), 3);
@@ -208,7 +204,6 @@ private slots:
         list.setProgram(3, 7, 2);
         QCOMPARE(list.firstSegment(), 7);
         QCOMPARE(list.segmentCount(), 2);
-        setProgramName(3, "Programm 3");
     }
 
     void passwordScreen_data()

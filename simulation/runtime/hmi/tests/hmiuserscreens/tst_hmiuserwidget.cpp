@@ -137,7 +137,8 @@ private slots:
         QCOMPARE(role(c, "paraImage", HmiControlClass::ImageRole).value<QPixmap>().size(), QSize(320, 240));
         QVERIFY(role(controls.at(1), "paraImage", HmiControlClass::ImageRole).value<QPixmap>().isNull());
         QCOMPARE(role(c, "paraLong", HmiControlClass::ValueRole).toInt(), 65538);
-        QCOMPARE(role(controls.at(1), "paraLong", HmiControlClass::ValueRole).toInt(), -65538);
+        // Words 0xFFFF, 0xFFFE: high word first.
+        QCOMPARE(role(controls.at(1), "paraLong", HmiControlClass::ValueRole).toInt(), -2);
         QCOMPARE(role(c, "paraFloat", HmiControlClass::ValueRole).toFloat(), 1.0f);
         QCOMPARE(role(controls.at(1), "paraFloat", HmiControlClass::ValueRole).toFloat(), -2.0f);
         QCOMPARE(role(c, "paraEnum", HmiControlClass::ValueRole).toInt(), 5);

@@ -2,8 +2,10 @@
 #include "hmiuserwidget.h"
 
 #include "hmibasewidget.h"
+#include "hmiclient.h"
 #include "hmiconfig.h"
 #include "hmicontrollibrary.h"
+#include "hmidataclient.h"
 #include "hmifile.h"
 #include "hmiinfoscreen.h"
 #include "hmikeystate.h"
@@ -11,6 +13,7 @@
 #include "hmilanguage.h"
 #include "hmilibraries.h"
 #include "hmipicturelist.h"
+#include "hmirequests.h"
 #include "hmirecords.h"
 #include "hmiusbconfirmwidget.h"
 #include "textlibrary2.h"
@@ -53,22 +56,6 @@ HmiMainWindow2::ScreenFactory &menuScreenFactory()
     return factory;
 }
 
-// ---- The display's link to the runtime and its key state. ----------------
-// Stand-ins until the display's Modbus client and data client are merged:
-// no connection, no answer (256).
-void connectClient(QObject *, const QString &) {}
-bool clientConnected() { return false; }
-int readStatus() { return 256; }
-int baseLevel() { return 0; }
-int currentLevel() { return 0; }
-void setCurrentLevel(int) {}
-void setUserScreenActive(bool) {}
-int deviceLanguage() { return 0; }
-void writeState(int) {}
-void writeLanguage(int) {}
-QByteArray readDeviceInfo() { return QByteArray(); }
-QList<QVariant> readCommEntries() { return {}; }
-// ---------------------------------------------------------------------------
 
 // A slot of the screen's own class, when it has one.
 bool hasMethod(QObject *object, const char *signature)
@@ -110,6 +97,8 @@ struct HmiMainWindow2::Private
     int usbPhase = 0;
     QPointer<QPushButton> pressedButton;
     QTimer *cycleTimer = nullptr;
+    HmiClient *client = nullptr;
+    HmiDataClient *dataClient = nullptr;
     std::unique_ptr<HmiPictureList> pictureList;
     QPointer<HmiLibraries> libraries;
     // Set while the project prompt's wait runs its own event loop.
@@ -131,7 +120,9 @@ HmiMainWindow2::HmiMainWindow2(QWidget *parent)
     labels->loadBuiltInTexts();
     auto *config = new HmiConfig(this);
     config->init();
-    new HmiLanguage(this);
+    d->client = new HmiClient(this);
+    d->dataClient = new HmiDataClient(this);
+    auto *language = new HmiLanguage(this);
     new HmiControlLibrary(this);
     d->testPicture = QPixmap(QStringLiteral(":/HmiLib2/images/res/TestScreen.png"));
     d->connectionPicture = QPixmap(QStringLiteral(":/HmiLib2/images/res/Connection 320.png"));
@@ -144,8 +135,8 @@ HmiMainWindow2::HmiMainWindow2(QWidget *parent)
     d->cycleTimer->setInterval(CycleMs);
     connect(d->cycleTimer, &QTimer::timeout, this, &HmiMainWindow2::cycle);
     d->cycleTimer->start();
-    connect(HmiLanguage::instance(), &HmiLanguage::updateLocale, this,
-            &HmiMainWindow2::slotUpdateLocale, Qt::QueuedConnection);
+    connect(d->client, &HmiClient::reloadProg3, this, &HmiMainWindow2::slotReloadProg3);
+    connect(language, &HmiLanguage::updateLocale, this, &HmiMainWindow2::slotUpdateLocale, Qt::QueuedConnection);
     d->idleTimer.start();
     QTimer::singleShot(CycleMs, this, &HmiMainWindow2::start);
 }
@@ -183,7 +174,7 @@ void HmiMainWindow2::init(int ident, qint64 processId)
         d->libraries->setConfFilePath(d->confFilePath);
         d->libraries->loadLibraries();
     }
-    connectClient(this, QStringLiteral("HmiServer%1").arg(processId));
+    d->client->connectToServer(QStringLiteral("HmiServer%1").arg(processId));
     cycle();
 }
 
@@ -238,7 +229,7 @@ void HmiMainWindow2::start()
         library->setConfFilePath(d->confFilePath);
         library->load();
     }
-    setUserScreenActive(true);
+    d->dataClient->setUserScreenActive(true);
 }
 
 void HmiMainWindow2::cycle()
@@ -251,28 +242,30 @@ void HmiMainWindow2::cycle()
     emit keyCycle();
     if (hmiKeyDown(255))
         d->idleTimer.restart();
-    // 3. Login time-out; 0 minutes drops the level at once.
+    // 3. Login time-out, in 64 bits; 0 minutes: as soon as no key is held.
     const qint64 timeoutMs = qint64(hmiLevelTimeout()) * 60000;
-    if (d->idleTimer.elapsed() > timeoutMs || timeoutMs == 0) {
-        const int base = baseLevel();
-        if (base < currentLevel())
-            setCurrentLevel(base);
+    if (d->idleTimer.elapsed() > timeoutMs) {
+        const int base = d->dataClient->baseLevel();
+        if (base < d->dataClient->currentLevel())
+            d->dataClient->setCurrentLevel(base);
     }
     // 4.
     QWidget *top = topScreen();
-    setUserScreenActive(top && top == d->userScreen.data());
+    d->dataClient->setUserScreenActive(top && top == d->userScreen.data());
     // 5. Keys 0 and 3 together open the info screen once.
     if (d->keyMask == InfoKeys && d->previousKeyMask != InfoKeys && !qobject_cast<HmiInfoScreen *>(top))
         openInfoScreen(top);
     // 6.-7.
     d->cycleCount = qMin(d->cycleCount + 1, MaxCycleCount);
-    d->deviceState = readStatus();
+    d->deviceState = d->dataClient->readStatus();
     // 8.-9.
     if (!usbStep())
         return;
-    // 10.-11.
-    d->deviceState = readStatus();
-    if (d->deviceState == 5 || d->deviceState == 134) {
+    // 10.-11. A restart (134) is answered with 6 by the first read, so the
+    // second sees 6 already: the restart counts for this cycle all the same.
+    const bool restarted = d->deviceState == 134;
+    d->deviceState = d->dataClient->readStatus();
+    if (d->deviceState == 5 || d->deviceState == 134 || restarted) {
         closeScreens();
         d->cycleCount = 0;
         if (HmiPictureList *pictures = HmiPictureList::instance())
@@ -281,18 +274,18 @@ void HmiMainWindow2::cycle()
     } else if (d->deviceState == 6) {
         // The area is read whatever screen shows: device screens opened
         // from the menu take their values in screenCycle as well.
-        const QList<QVariant> values = readCommEntries();
+        const QList<QVariant> values = d->dataClient->readCommEntries();
         if (d->userScreen && hasMethod(d->userScreen, "updateScreen(QList<QVariant>)"))
             QMetaObject::invokeMethod(d->userScreen, "updateScreen", Q_ARG(QList<QVariant>, values));
         emit screenCycle();
     }
     // 12. The device asks for a language (1-based row of the menu).
-    const int request = deviceLanguage();
+    const int request = d->dataClient->deviceLanguage();
     if (request != d->languageRequest) {
         d->languageRequest = request;
         HmiLanguage *language = HmiLanguage::instance();
         if (language && !language->setLanguage(HmiLanguage::languageOfRow(request - 1)))
-            writeLanguage(HmiLanguage::rowOfLanguage(language->currentLanguage()) + 1);
+            hmiWriteLanguage(HmiLanguage::rowOfLanguage(language->currentLanguage()) + 1);
     }
     // 13.-14.
     d->previousKeyMask = d->keyMask;
@@ -331,15 +324,17 @@ bool HmiMainWindow2::usbStep()
         prompt->setGeometry(rect());
         prompt->setKind(d->deviceState == 7 ? 1 : 0);
         prompt->show();
-        connect(prompt, SIGNAL(done(bool)), this, SLOT(slotUsbConfirm(bool)));
+        connect(prompt, &HmiUsbConfirmWidget::done, this, &HmiMainWindow2::slotUsbConfirm);
         d->usbConfirm = prompt;
         d->usbPhase = d->deviceState == 7 ? 1 : 2;
         repaint();
         return false;
     }
-    if (clientConnected()) {
+    if (d->client->isConnected()) {
         if (!d->menuScreen && !d->userScreen && !d->loadedWithoutScreen && loadFile()) {
-            HmiInfoScreen::updateDeviceInfo(readDeviceInfo());
+            QByteArray info;
+            hmiReadDeviceInfo(info, true);
+            HmiInfoScreen::updateDeviceInfo(info);
             openBaseScreen();
             d->loadedWithoutScreen = !d->menuScreen && !d->userScreen;
         }
@@ -459,12 +454,12 @@ void HmiMainWindow2::slotUpdateLocale()
     if (d->userScreen && d->userScreen == topScreen() && hasMethod(d->userScreen, "refreshTexts()"))
         QMetaObject::invokeMethod(d->userScreen, "refreshTexts");
     if (HmiLanguage *language = HmiLanguage::instance())
-        writeLanguage(HmiLanguage::rowOfLanguage(language->currentLanguage()) + 1);
+        hmiWriteLanguage(HmiLanguage::rowOfLanguage(language->currentLanguage()) + 1);
 }
 
 void HmiMainWindow2::slotUsbConfirm(bool yes)
 {
-    writeState(yes ? 9 : 10);
+    hmiWriteState(yes ? 9 : 10);
     d->usbConfirm = nullptr;
 }
 
@@ -501,7 +496,7 @@ void HmiMainWindow2::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (d->usbPhase != 0)
         painter.fillRect(rect(), QColor(64, 64, 64));
-    else if (d->cycleCount > SettleCycles && !clientConnected())
+    else if (d->cycleCount > SettleCycles && !d->client->isConnected())
         painter.drawPixmap(rect(), d->connectionPicture);
     else
         painter.drawPixmap(rect(), d->testPicture);

@@ -68,8 +68,9 @@ private slots:
             if (name.startsWith(QLatin1String("HmiLib2::")))
                 singletons << name;
         }
-        QCOMPARE(singletons.mid(0, 4), (QStringList{"HmiLib2::HmiLabelText", "HmiLib2::HmiConfig",
-                                                    "HmiLib2::HmiLanguage", "HmiLib2::HmiControlLibrary"}));
+        QCOMPARE(singletons.mid(0, 6),
+                 (QStringList{"HmiLib2::HmiLabelText", "HmiLib2::HmiConfig", "HmiLib2::HmiClient",
+                              "HmiLib2::HmiDataClient", "HmiLib2::HmiLanguage", "HmiLib2::HmiControlLibrary"}));
         QVERIFY(window->findChild<HmiLib2::HmiLabelText *>()->entryCount() > 0);
         QCOMPARE(window->testPicture().size(), QSize(320, 240));
         QCOMPARE(window->connectionPicture().size(), QSize(320, 240));
@@ -182,10 +183,14 @@ private slots:
         window->slotMouseSim(false, 36, 186);
         QCOMPARE(inner->events, (QStringList{"press 5,5 global 35,185 left sent",
                                              "release 6,6 global 36,186 left sent"}));
-        // Nothing there: the window takes it and does nothing.
-        window->slotMouseSim(true, 300, 230);
-        window->slotMouseSim(false, 300, 230);
+        // Nothing there, or a point off the display (the tool sends any
+        // 16-bit numbers): the window takes it and does nothing.
+        for (const QPoint &p : {QPoint(300, 230), QPoint(-5, 100000), QPoint(-32768, -32768), QPoint(32767, 0)}) {
+            window->slotMouseSim(true, p.x(), p.y());
+            window->slotMouseSim(false, p.x(), p.y());
+        }
         QCOMPARE(inner->events.size(), 2);
+        QVERIFY(!button->isDown());
         delete window;
     }
 

@@ -4,6 +4,7 @@
 
 #include "devicedatahandler.h"
 #include "filestorage.h"
+#include "hmiclient.h"
 #include "modbuscrypt.h"
 #include "hmicontroller.h"
 #include "hmimainwindow2.h"
@@ -172,6 +173,9 @@ private slots:
         const int toolPort = 503 + offset;
         const int devicePort = 502 + offset;
 
+        // The display reaches the runtime's display server by the process id.
+        QTRY_VERIFY(window->findChild<HmiLib2::HmiClient *>()->isConnected());
+        QTRY_COMPARE(window->deviceState(), 6);
         // The display cycle runs and hands its pictures on.
         QSignalSpy pictures(window.data(), &HmiMainWindow2::cycleDone);
         QTRY_VERIFY(pictures.size() >= 2);

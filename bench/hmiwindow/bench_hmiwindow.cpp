@@ -1,0 +1,126 @@
+// The display's cycle() against the real HmiServer (a runtime serving an
+// array, state 6) with 120 one-register area entries: N and 10 N cycles,
+// mean and p99, beside the floor of the same cycle: its two status reads,
+// the area read and the grab of the window, without the window's logic.
+// The cycle runs every 100 ms; the aim is a p99 of at most 10 ms.
+#include "blockabi.h"
+#include "hmidataclient.h"
+#include "hmiclient.h"
+#include "hmimainwindow2.h"
+#include "hmiserver.h"
+#include "hmiserverruntime.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class ArrayRuntime : public HmiServerRuntime
+{
+public:
+    ArrayRuntime() { std::memset(&area, 0, sizeof area); }
+    int state() override { return 6; }
+    void setState(int) override {}
+    void setBoardInputsActive(int) override {}
+    int read(int address, int count, QByteArray &answer) override
+    {
+        for (int i = 0; i < count; ++i)
+            answer.append(char((address + i) >> 8)).append(char(address + i));
+        return 0;
+    }
+    int write(int, const QByteArray &) override { return 0; }
+    int readWrite(int, int, QByteArray &, int, const QByteArray &) override { return 1; }
+    int readProgramRegisters(int, int, QByteArray &) override { return 2; }
+    int writeProgramRegisters(int, const QByteArray &) override { return 2; }
+    int systemWord(int byteOffset) override
+    {
+        quint16 word;
+        std::memcpy(&word, reinterpret_cast<const char *>(&area) + byteOffset, 2);
+        return word;
+    }
+    void setSystemWord(int byteOffset, int value) override
+    {
+        const quint16 word = quint16(value);
+        std::memcpy(reinterpret_cast<char *>(&area) + byteOffset, &word, 2);
+    }
+    BlockSystemArea area;
+};
+
+struct Figures
+{
+    double mean;
+    double p99;
+};
+
+template <typename Run>
+Figures measure(int count, Run run)
+{
+    std::vector<double> times;
+    times.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    std::sort(times.begin(), times.end());
+    return {sum / double(times.size()), times[std::min(times.size() - 1, size_t(0.99 * double(times.size())))]};
+}
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100;
+    // A process id of our own: the server's name is "HmiServer" and it.
+    const qint64 id = QCoreApplication::applicationPid() + 7000000;
+
+    HmiServer server;
+    server.setRuntime(std::make_unique<ArrayRuntime>());
+    if (!server.listen(QStringLiteral("HmiServer%1").arg(id), 0)) {
+        std::fprintf(stderr, "HmiServer does not listen\n");
+        return 1;
+    }
+    qInstallMessageHandler(quiet);
+    HmiLib2::HmiMainWindow2 window;
+    window.findChild<QTimer *>(QStringLiteral("HmiCycleTimer"))->stop();
+    window.init(1, id);
+    auto *client = window.findChild<HmiLib2::HmiClient *>();
+    auto *data = window.findChild<HmiLib2::HmiDataClient *>();
+    if (!client->isConnected()) {
+        std::fprintf(stderr, "the display is not connected\n");
+        return 1;
+    }
+    for (int i = 0; i < 120; ++i)
+        data->addCommEntry(i + 1, 1, 1, 0);
+    // Past the test picture's 15 cycles; no HMI file, so no screen is built.
+    for (int i = 0; i < 20; ++i)
+        window.cycle();
+
+    std::printf("%-28s %8s %10s %10s\n", "work", "cycles", "mean ms", "p99 ms");
+    for (const int count : {n, 10 * n}) {
+        const Figures cycle = measure(count, [&] { window.cycle(); });
+        const Figures floor = measure(count, [&] {
+            data->readStatus();
+            data->readCommEntries();
+            data->readStatus();
+            window.grab();
+        });
+        std::printf("%-28s %8d %10.3f %10.3f\n", "HmiMainWindow2::cycle", count, cycle.mean, cycle.p99);
+        std::printf("%-28s %8d %10.3f %10.3f\n", "floor: exchanges + grab", count, floor.mean, floor.p99);
+    }
+    std::printf("area entries %d, state %d\n", data->count(), window.deviceState());
+    return 0;
+}

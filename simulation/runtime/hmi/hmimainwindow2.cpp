@@ -15,6 +15,7 @@
 #include "hmipicturelist.h"
 #include "hmirequests.h"
 #include "hmirecords.h"
+#include "hmitreewidget.h"
 #include "hmiusbconfirmwidget.h"
 #include "textlibrary2.h"
 
@@ -52,7 +53,8 @@ HmiMainWindow2::ScreenFactory &userScreenFactory()
 
 HmiMainWindow2::ScreenFactory &menuScreenFactory()
 {
-    static HmiMainWindow2::ScreenFactory factory;
+    // Without user screens the device menu tree is the base screen.
+    static HmiMainWindow2::ScreenFactory factory = HmiTreeWidget::createBaseScreen;
     return factory;
 }
 

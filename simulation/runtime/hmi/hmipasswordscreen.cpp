@@ -30,17 +30,14 @@ public:
 };
 
 HmiPasswordScreen::HmiPasswordScreen(QWidget *parent)
-    : HmiBaseWidget(parent), d(new Private)
+    : HmiAutoScreen(parent), d(new Private)
 {
     setObjectName(QStringLiteral("hmiPasswordScreen"));
-    // One page: the header's page buttons stay hidden.
-    setBackButtonVisible(true);
-    setPrevButtonVisible(false);
-    setNextButtonVisible(false);
-    setInfoVisible(false);
-    setListBoxVisible(false);
     if (parent)
         setGeometry(parent->rect());
+    // One page: the header's page buttons stay hidden. The parts lie over
+    // it, in screen coordinates.
+    createPages(1);
 
     const HmiConfig *config = HmiConfig::instance();
     const QColor text = config ? config->StandardText : QColor(0x09, 0x63, 0x99);
@@ -97,7 +94,7 @@ HmiNumPad *HmiPasswordScreen::pad() const { return d->pad; }
 
 void HmiPasswordScreen::show()
 {
-    HmiBaseWidget::show();
+    HmiAutoScreen::show();
     slotUpdate();
 }
 

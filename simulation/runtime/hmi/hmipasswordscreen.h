@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hmibasewidget.h"
+#include "hmiautoscreen.h"
 
 #include <QVariant>
 
@@ -13,7 +13,7 @@ class HmiPictureButton;
 
 // The login screen of the device's access levels: the current level, login
 // with the code of a level and logout to the base level.
-class HmiPasswordScreen : public HmiBaseWidget
+class HmiPasswordScreen : public HmiAutoScreen
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "hmiuserwidget.h"
 
+#include "hmiautoscreen.h"
+#include "hmiautoscreencreator.h"
 #include "hmidataclient.h"
 #include "hmicontrollibrary.h"
 #include "hmielementreader.h"
@@ -17,6 +19,7 @@
 #include "hmiprogramselectwidget.h"
 #include "hmirecords.h"
 #include "hmirequests.h"
+#include "hmitreewidget.h"
 #include "hmivalueformat.h"
 
 #include <QDebug>
@@ -88,6 +91,8 @@ public:
     bool firstCycle = false;
     QPointer<HmiControlClass> currentControl;
     QPointer<HmiLevelBox> levelBox;
+    // Made without parent; block screens it makes are children of this one.
+    HmiAutoScreenCreator creator;
 
     // Reads the element's values into rows 2.. of the control. Without
     // `bind` only texts are stored and nothing is registered.
@@ -229,6 +234,9 @@ HmiUserWidget::HmiUserWidget(QWidget *parent)
 
 HmiUserWidget::~HmiUserWidget()
 {
+    // Screens opened over this one go with it: their end must not rebuild it.
+    for (QObject *child : children())
+        disconnect(child, &QObject::destroyed, this, nullptr);
     delete d;
 }
 
@@ -536,12 +544,23 @@ void HmiUserWidget::slotPasswordDone(QVariant item, QVariant)
 void HmiUserWidget::openMenu(int target)
 {
     static const int roots[] = {0, 2, 3, 4, 1};
-    qDebug() << "### HmiUserWidget: no menu tree for root" << roots[target - 1];
+    auto *tree = new HmiTreeWidget(this);
+    tree->show();
+    tree->setBackAllowed(true);
+    if (HmiMainWindow2 *window = mainWindow())
+        connect(tree, &HmiTreeWidget::callUserScreen, window, &HmiMainWindow2::slotCallUserScreen);
+    connect(tree, &QObject::destroyed, this, &HmiUserWidget::childDestroyed);
+    tree->showRoot(roots[target - 1]);
 }
 
 void HmiUserWidget::openBlockScreen(int kind, int instance)
 {
-    qDebug() << "### HmiUserWidget: no block screen for" << kind << instance;
+    HmiAutoScreen *screen = d->creator.create(this, kind, instance);
+    if (!screen)
+        return;
+    screen->setBackButtonVisible(true);
+    screen->show();
+    connect(screen, &QObject::destroyed, this, &HmiUserWidget::childDestroyed);
 }
 
 void HmiUserWidget::slotLevelPasswordDone(int)

@@ -2,7 +2,10 @@
 // bindings and the values of every cycle, and what a press or release of a
 // control does, against the python3 responder playing the runtime.
 
+#include "hmiautoscreen.h"
 #include "hmiclient.h"
+#include "hmitreewidget.h"
+#include "qoxfile_p.h"
 #include "hmidataclient.h"
 #include "hmienumpad.h"
 #include "hmilanguage.h"
@@ -19,7 +22,10 @@
 #include "usertestsupport.h"
 #include "zebtest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <memory>
@@ -464,7 +470,46 @@ private slots:
         QCOMPARE(m_user->currentScreen(), 2);
         QCOMPARE(commandWrites(6106).size(), 1);
         QVERIFY(m_user->controls() != before);
-        QCOMPARE(m_user->controls().size(), 8);
+        QCOMPARE(m_user->controls().size(), 10);
+    }
+
+    void blockAndMenuScreens()
+    {
+        // The fixture screen library of the menu tests plays a block screen.
+        QTemporaryDir program;
+        QVERIFY(QDir(program.path()).mkpath(QStringLiteral("plugins")));
+        QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libHmiFixtureScreens.so"),
+                            program.filePath(QStringLiteral("plugins/libHmiFixtureScreens.so"))));
+        QFile conf(program.filePath(QStringLiteral("HMI.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[AutoScreenLibraries]\n100=HmiFixtureScreens\n");
+        conf.close();
+        QoxFilePrivate::setProgramDirectoryForTests(program.path());
+        QCOMPARE(m_user->showScreen(2), 1);
+        click(m_user->controls().at(8));
+        QPointer<HmiAutoScreen> block = m_user->findChild<HmiAutoScreen *>();
+        QoxFilePrivate::setProgramDirectoryForTests(QString());
+        QVERIFY(block);
+        QCOMPARE(block->instance(), 9);
+        QVERIFY(block->isVisible());
+        QVERIFY(m_responder().clear());
+        const QList<HmiControlClass *> before = m_user->controls();
+        block->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!block);
+        // Closing it built the user screen again, bindings included.
+        QCOMPARE(commandWrites(6106).size(), 1);
+        QVERIFY(m_user->controls() != before);
+        QCOMPARE(m_user->currentScreen(), 2);
+        // Kind 0, target 3: the menu tree at root 3.
+        click(m_user->controls().at(9));
+        QPointer<HmiTreeWidget> tree = m_user->findChild<HmiTreeWidget *>();
+        QVERIFY(tree);
+        QVERIFY(m_responder().clear());
+        tree->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!tree);
+        QCOMPARE(commandWrites(6106).size(), 1);
     }
 
     void damagedScreens_data()

@@ -164,7 +164,10 @@ QList<Screen> testScreens()
                 Element{710, {0, 50, 60, 40, 2, 5, 6, 5, 0x400A}},
                 Element{714, {70, 50, 60, 40}},
                 Element{705, {140, 50, 60, 40, 0, 2, -1, 0, 5, 0x400B, 0, 7}},
-                Element{705, {200, 50, 60, 40, 0, 0, -1, 0, -1, 0, 0, 6}}}},
+                Element{705, {200, 50, 60, 40, 0, 0, -1, 0, -1, 0, 0, 6}},
+                // A block screen (type 100, instance 9) and the menu at root 2.
+                Element{705, {0, 100, 60, 40, 0, 0, -1, 0, -1, 0, 100, 9}},
+                Element{705, {70, 100, 60, 40, 0, 0, -1, 0, -1, 0, 0, 3}}}},
         // 3: the system element stops the build after the first control.
         Screen{{0xFF00, 0x00FF, 0},
                {Element{703, {0, 0, 50, 20}},
@@ -175,7 +178,7 @@ QList<Screen> testScreens()
 
 int systemElementIndex()
 {
-    return 16;
+    return 18;
 }
 
 bool setLevels(int base, int current, bool flag)

@@ -414,6 +414,9 @@ void HmiUserWidget::slotControlReleased(HmiControlClass *control)
                 return;
             }
             slotPasswordDone(row, 0);
+            // A new screen has new bindings: the old control's rows are done.
+            if (!d->owns(control))
+                return;
         } else if (open && type == HmiControlClass::AOutput) {
             d->currentControl = control;
             const QVariant value = control->propertyData(row, HmiControlClass::SetRole);

@@ -6,6 +6,7 @@
 #include "hmiclient.h"
 #include "hmidataclient.h"
 #include "hmiinfowidget.h"
+#include "hmilanguage.h"
 #include "hmilistbox.h"
 #include "hminumpad.h"
 #include "hmipasswordscreen.h"
@@ -258,6 +259,20 @@ private slots:
         QCOMPARE(shortWrites(249), (QList<int>{2, 0}));
         QCOMPARE(screen->levelLabel()->text(), QStringLiteral("Aktuelle Ebene = 0"));
         QVERIFY(!screen->logoutButton()->isVisible());
+    }
+
+    void englishTexts()
+    {
+        QVERIFY(HmiLanguage::instance()->setLanguage(1));
+        auto *screen = new HmiPasswordScreen(m_screen.get());
+        screen->show();
+        QCOMPARE(screen->loginButton()->text(), QStringLiteral("Login"));
+        QCOMPARE(screen->logoutButton()->text(), QStringLiteral("Logout"));
+        QCOMPARE(screen->levelLabel()->text(), QStringLiteral("Current level = 0"));
+        auto *programs = new HmiProgramSelectWidget(m_screen.get());
+        refresh(programs);
+        QCOMPARE(programs->entryTexts().value(0), QStringLiteral("Program 1\n\t'Mixing'"));
+        QVERIFY(HmiLanguage::instance()->setLanguage(0));
     }
 
     void loginLevels_data()

@@ -106,7 +106,9 @@ private slots:
         const QString mbpollPort = QString::number(port);
         int exitCode = -1;
         QString out = mbpoll({"-m", "tcp", "-p", mbpollPort, "-0", "-r", "246", "-c", "1", "-1", "127.0.0.1"}, &exitCode);
-        QVERIFY2(exitCode == 0 && out.contains("[246]: \t134"), qPrintable(out));
+        // Restarted (134), unless the device's display has acknowledged the
+        // restart already by writing 6.
+        QVERIFY2(exitCode == 0 && (out.contains("[246]: \t134") || out.contains("[246]: \t6")), qPrintable(out));
         out = mbpoll({"-m", "tcp", "-p", mbpollPort, "-0", "-t", "4:float", "-B", "-r", "1024", "-c", "1", "-1",
                       "127.0.0.1"},
                      &exitCode);

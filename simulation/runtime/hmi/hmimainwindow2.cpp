@@ -245,8 +245,10 @@ void HmiMainWindow2::cycle()
     if (hmiKeyDown(255))
         d->idleTimer.restart();
     // 3. Login time-out, in 64 bits; 0 minutes: as soon as no key is held.
+    // A held key has just restarted the idle timer: it never times out, even
+    // when a millisecond passed since.
     const qint64 timeoutMs = qint64(hmiLevelTimeout()) * 60000;
-    if (d->idleTimer.elapsed() > timeoutMs) {
+    if (!hmiKeyDown(255) && d->idleTimer.elapsed() > timeoutMs) {
         const int base = d->dataClient->baseLevel();
         if (base < d->dataClient->currentLevel())
             d->dataClient->setCurrentLevel(base);

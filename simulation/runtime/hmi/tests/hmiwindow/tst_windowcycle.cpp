@@ -85,10 +85,6 @@ private slots:
         window->slotKeySim(Qt::Key_Up, true);
         window->cycle();
         window->slotKeySim(Qt::Key_Up, false);
-        if (!HmiLib2::HmiInfoScreen::staticMetaObject.inherits(&HmiLib2::HmiBaseWidget::staticMetaObject)) {
-            delete window;
-            QSKIP("the info screen is no page of the display yet");
-        }
         window->cycle();
         QCOMPARE(window->topScreen()->metaObject()->className(), "HmiLib2::HmiInfoScreen");
         QCOMPARE(infoScreens(), 1);

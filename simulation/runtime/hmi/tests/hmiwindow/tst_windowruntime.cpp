@@ -6,6 +6,7 @@
 #include "hmibasewidget.h"
 #include "hmiclient.h"
 #include "hmidataclient.h"
+#include "hmilanguage.h"
 #include "hmimainwindow2.h"
 #include "hmiresponder.h"
 #include "hmitestfiles.h"
@@ -278,7 +279,10 @@ private slots:
         QCOMPARE(prompt->kind(), state == 7 ? 1 : 0);
         QCOMPARE(prompt->geometry(), QRect(0, 0, 320, 240));
         QCOMPARE(rig.window->usbPhase(), state == 7 ? 1 : 2);
-        QCOMPARE(background(rig.window.get()).pixelColor(160, 120), QColor(64, 64, 64));
+        QString grey;
+        QVERIFY2(ZebTest::matchesGolden(background(rig.window.get()), QStringLiteral(HMIWINDOW_GOLDENS "/usb-background.png"),
+                                        WindowTest::outputDir(), &grey),
+                 qPrintable(grey));
 
         QSignalSpy keys(rig.window.get(), &HmiMainWindow2::keyCycle);
         QSignalSpy pictures(rig.window.get(), &HmiMainWindow2::cycleDone);
@@ -334,6 +338,22 @@ private slots:
         QVERIFY2(ZebTest::matchesGolden(background(rig.window.get()), QStringLiteral(HMI_PICTURES "/Connection 320.png"),
                                         WindowTest::outputDir(), &message),
                  qPrintable(message));
+    }
+
+    // start switches the board inputs on (247 <- 1); the language's locale
+    // change reaches the window queued and reports the row in force + 1
+    // (no language menu: row -1, so 0).
+    void startAndLocale()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        QVERIFY(rig.responder.clear());
+        rig.window->start();
+        QCOMPARE(rig.writesTo(247), QList<QByteArray>{word(1)});
+        auto *language = rig.window->findChild<HmiLib2::HmiLanguage *>();
+        emit language->updateLocale();
+        QCOMPARE(rig.writesTo(252).size(), 0);
+        QTRY_COMPARE(rig.writesTo(252), QList<QByteArray>{word(0)});
     }
 
     // The device asks for a language row the display cannot take: the

@@ -135,6 +135,11 @@ QString hmiFormatText(const QString &text, float value)
     return result;
 }
 
+QString controlTextFormat(const QString &text, float value)
+{
+    return hmiFormatText(text, value);
+}
+
 QString hmiText(int language, int index, int fallbackLanguage)
 {
     const char *text = hmiTextLookup(language, index, fallbackLanguage);

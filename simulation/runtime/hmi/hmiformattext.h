@@ -9,6 +9,11 @@ namespace HmiLib2 {
 // text callback.
 QString hmiFormatText(const QString &text, float value);
 
+// The text callback the user screens give their controls
+// (HmiControlClass::textCallback): hmiFormatText under the name the
+// controls' host uses.
+QString controlTextFormat(const QString &text, float value);
+
 // A text of the HMI file's text table, in the language, else the fallback
 // language, else language 0; "<NULL>" outside the table.
 QString hmiText(int language, int index, int fallbackLanguage);

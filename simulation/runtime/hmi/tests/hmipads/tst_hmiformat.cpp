@@ -2,6 +2,7 @@
 // printf-style conversions (against python's printf and decimal), times,
 // dates, addresses and bits, packed dates and the element reader.
 
+#include "hmicontrolclass.h"
 #include "hmidevicetexts.h"
 #include "hmielementreader.h"
 #include "hmiformattext.h"
@@ -333,6 +334,16 @@ private slots:
         setDeviceVersionText(QStringLiteral("1.2.3.4"));
         setDeviceInterfaceTexts({QStringLiteral("eth0 10.0.0.1"), QStringLiteral("eth1 192.168.1.2")});
         QCOMPARE(hmiFormatText(text, value), result);
+    }
+
+    // A control prints its texts through the callback the screen gives it.
+    void controlCallback()
+    {
+        HmiControlClass control;
+        QCOMPARE(control.formatText(QStringLiteral("T. %.1f"), 21.25f), QStringLiteral("T. %.1f"));
+        control.textCallback = controlTextFormat;
+        QCOMPARE(control.formatText(QStringLiteral("T. %.1f"), 21.25f), QStringLiteral("T. 21,3"));
+        QCOMPARE(controlTextFormat(QStringLiteral("%{SECONDS} %d%%"), 61.5f), QStringLiteral("00:01:01 62%"));
     }
 
     void deviceTexts()

@@ -5,6 +5,7 @@
 #include "hmicheckbox.h"
 #include "hmiconfig.h"
 #include "hmienumpad.h"
+#include "hmiformattext.h"
 #include "hmiheaderwidget.h"
 #include "hmilabel.h"
 #include "hmilabeltext.h"
@@ -423,6 +424,8 @@ private slots:
         QCOMPARE(titleOf(pad), HmiLabelText::instance()->getText(QStringLiteral("txtDeviceLanguage"), 2));
         QCOMPARE(pad->count(), 4);
         QCOMPARE(pad->listBox()->currentRow(), 2);
+        // The texts' language macro names the same language.
+        QCOMPARE(hmiFormatText(QStringLiteral("[%{LANGUAGE}]"), 0), QStringLiteral("[Français]"));
         QCOMPARE(pad->listBox()->currentValue(), QVariant(2));
         QSignalSpy accepted(pad.data(), &HmiLanguagePad::accepted);
         pad->slotItemClicked(pad->listBox()->currentValue());

@@ -175,8 +175,9 @@ void HmiInfoScreen::updateDeviceTexts(const DeviceInfo_t &info)
 
 int HmiInfoScreen::machineNumberFromFile(const QString &path)
 {
+    // Only a plain file: a pipe or a device in its place would never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray id = file.read(machineIdLimit + 1).trimmed();
     if (id.size() < 2 || id.size() > machineIdLimit)

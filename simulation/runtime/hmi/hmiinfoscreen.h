@@ -12,8 +12,8 @@ namespace HmiLib2 {
 // The device's system information over the screen on top: the configured
 // information text, the network interfaces and the base software, status,
 // slot modules and memory, three read-only pages stepped with the header's
-// previous and next buttons. It also keeps the shared version and interface
-// texts that the text formatter shows, which outlive any one screen.
+// previous and next buttons. It also rebuilds the shared version and
+// interface texts that the text formatter shows, which outlive any screen.
 class HmiInfoScreen : public HmiBaseWidget
 {
     Q_OBJECT

@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QTranslator>
 
+#include <sys/stat.h>
+
 using namespace HmiLib2;
 
 namespace {
@@ -33,6 +35,12 @@ QString peer(const QStringList &arguments)
 QByteArray block(const QString &json)
 {
     return QByteArray::fromHex(peer({QStringLiteral("block"), json}).toLatin1());
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 QVector<int> registerWords(const QByteArray &data)
@@ -395,6 +403,16 @@ private slots:
         const QString link = m_dir.filePath(QStringLiteral("dangling"));
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("nowhere")), link));
         QCOMPARE(HmiInfoScreen::machineNumberFromFile(link), 0);
+        const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QCOMPARE(HmiInfoScreen::machineNumberFromFile(fifo), 0);
+        QCOMPARE(HmiInfoScreen::machineNumberFromFile(QStringLiteral("/dev/zero")), 0);
+        // A link to a good file is read through.
+        const QString good = m_dir.filePath(QStringLiteral("good-id"));
+        QVERIFY(writeFile(good, "0123456789abcdef0123456789abcd7e\n"));
+        const QString goodLink = m_dir.filePath(QStringLiteral("good-link"));
+        QVERIFY(QFile::link(good, goodLink));
+        QCOMPARE(HmiInfoScreen::machineNumberFromFile(goodLink), 0x7e);
     }
 
     // The screen shows the machine's own number, as python reads it.

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -179,6 +180,27 @@ private slots:
                 QCOMPARE(word(entries.at(i), 4 + k), expected[i][k]);
         }
         QCOMPARE(shortWrites(251), QList<int>{1});
+    }
+
+    void paint_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QColor>("color");
+        // Screen 1 draws picture 1 (#336699, 320 x 240) over its colour.
+        QTest::newRow("picture") << 1 << QColor(0x33, 0x66, 0x99);
+        QTest::newRow("colour") << 2 << QColor(Qt::white);
+        QTest::newRow("before a screen") << 0 << QColor(128, 128, 128);
+    }
+    void paint()
+    {
+        QFETCH(int, screen);
+        QFETCH(QColor, color);
+        if (screen > 0)
+            QCOMPARE(m_user->showScreen(screen), 1);
+        const QImage image = m_user->grab().toImage();
+        QCOMPARE(image.size(), QSize(320, 240));
+        // A corner no control covers.
+        QCOMPARE(image.pixelColor(310, 230), color);
     }
 
     void systemElementStopsTheBuild()

@@ -34,7 +34,7 @@ void HmiChannelSelectWidget::setProgram(int program, int firstSegment, int segme
         firstSegment = 0;
         segmentCount = 0;
         for (int i = 0; i < counts.size() && i < program - 1; ++i)
-            firstSegment += counts.at(i);
+            firstSegment += qMax(0, counts.at(i));
         if (program >= 1 && program <= counts.size())
             segmentCount = counts.at(program - 1);
     }

@@ -119,8 +119,10 @@ void HmiProgramSelectWidget::programSelected(QVariant value)
     if (!value.isValid() || !ok || program < 1 || program > d->segmentCounts.size())
         return;
     int first = 0;
+    // A negative count is no segments: it must not move the first segment
+    // before 0.
     for (int i = 0; i < program - 1; ++i)
-        first += d->segmentCounts.at(i);
+        first += qMax(0, d->segmentCounts.at(i));
     auto *editor = new HmiChannelSelectWidget(this);
     d->editor = editor;
     editor->setProgram(program, first, d->segmentCounts.at(program - 1));

@@ -138,6 +138,25 @@ private slots:
         }
     }
 
+    void damagedCounts()
+    {
+        // A negative count lists nothing and moves no first segment.
+        setCounts({-5, 3, 32767, 2});
+        auto *widget = new HmiProgramSelectWidget(m_screen.get());
+        widget->show();
+        refresh(widget);
+        QCOMPARE(rows(widget->listBox()), (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+        QMetaObject::invokeMethod(widget, "programSelected", Q_ARG(QVariant, 2));
+        QCOMPARE(widget->editor()->firstSegment(), 0);
+        QCOMPARE(widget->editor()->segmentCount(), 3);
+        QMetaObject::invokeMethod(widget, "programSelected", Q_ARG(QVariant, 4));
+        QCOMPARE(widget->editor()->firstSegment(), 32770);
+        HmiChannelSelectWidget list(m_screen.get());
+        list.setProgram(2, -1, 0);
+        QCOMPARE(list.firstSegment(), 0);
+        QCOMPARE(list.segmentCount(), 3);
+    }
+
     void names()
     {
         setCounts({1, 1, 1, 1});

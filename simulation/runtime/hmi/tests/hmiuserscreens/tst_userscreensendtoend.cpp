@@ -139,9 +139,9 @@ private slots:
         QVERIFY(window);
         // The display reads its HMI file from the engineering once it has
         // waited 1.5 s; the runtime's own program stays the empty one.
+        // Written over in place: the runtime keeps the file's name.
         const QString target = FileStorage::instance()->engineeringFile();
-        QFile::remove(target);
-        QVERIFY(QFile::copy(engineering, target));
+        QVERIFY(writeTestFile(target, readTestFile(engineering)));
 
         const auto shown = [&window]() -> HmiUserWidget * {
             return window ? qobject_cast<HmiUserWidget *>(window->userScreen()) : nullptr;

@@ -143,8 +143,6 @@ bool loadProject(const QJsonArray &records)
 // Bindings: code = kind << 12 | number, instance 5.
 QList<Screen> testScreens()
 {
-    const int geometry[] = {10, 10, 100, 30};
-    Q_UNUSED(geometry)
     return {
         // 1: every row type, an element no library makes, a second text
         // control and a momentary button leading to screen 2.

@@ -43,8 +43,7 @@ int systemElementIndex();
 bool setLevels(int base, int current, bool flag = false);
 // The values written to register `address` since the last clear.
 QList<int> shortWrites(int address);
-// The HMI-area address of comm entry n (entries of the test screens are
-// one register each except the analog ones).
+// The data of the writes to register 401 whose first word is `opcode`.
 QList<QByteArray> commandWrites(int opcode);
 
 } // namespace UserTest

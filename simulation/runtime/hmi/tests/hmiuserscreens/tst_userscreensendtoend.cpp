@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -126,23 +127,23 @@ private slots:
         QVERIFY(offset > -502);
         QVERIFY(writeTestFile(folders.root() + "/bin/ZEB.conf",
                               "[Info]\n[Simulation]\nListenAddress=" + address.toLatin1() + "\nPortOffset="
-                                  + QByteArray::number(offset) + "\n[HmiLibraries]\n1=HmiUserFixtureControls\n"));
+                                  + QByteArray::number(offset) + "\n[HmiLibraries]\n1=HmiUserFixtureControls\n"
+                                  + "[DebugFeatures]\nKeepSimulationEngineering=true\n"));
         QVERIFY(QDir().mkpath(folders.root() + "/bin/plugins"));
         QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libHmiUserFixtureControls.so"),
                             folders.root() + "/bin/plugins/libHmiUserFixtureControls.so"));
-        const QString engineering = folders.root() + "/user.qdf";
+        // The device's engineering holds the screens before the runtime
+        // starts (and keeps it); its program is the empty one.
+        FileStorage::instance()->init(1);
+        const QString engineering = FileStorage::instance()->engineeringFile();
+        QVERIFY(!engineering.isEmpty());
+        QVERIFY(QDir().mkpath(QFileInfo(engineering).absolutePath()));
         QVERIFY(writeEngineering(engineering));
 
         ISimRuntime *runtime = createSimRuntimeObject();
         QCOMPARE(runtime->init(1, nullptr, true), 1);
         QPointer<HmiMainWindow2> window = runtime->hmiWindow();
         QVERIFY(window);
-        // The display reads its HMI file from the engineering once it has
-        // waited 1.5 s; the runtime's own program stays the empty one.
-        // Written over in place: the runtime keeps the file's name.
-        const QString target = FileStorage::instance()->engineeringFile();
-        QVERIFY(writeTestFile(target, readTestFile(engineering)));
-
         const auto shown = [&window]() -> HmiUserWidget * {
             return window ? qobject_cast<HmiUserWidget *>(window->userScreen()) : nullptr;
         };

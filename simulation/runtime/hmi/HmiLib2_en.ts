@@ -110,4 +110,70 @@ Soll das Projekt geladen werden?</source>
 Shall the project be loaded?</translation>
     </message>
 </context>
+<context>
+    <name>HmiLib2::HmiUserWidget</name>
+    <message>
+        <source>Passwort</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Element
+ist gesperrt.</source>
+        <translation>Element
+is locked.</translation>
+    </message>
+    <message>
+        <source>Passwort-Ebene</source>
+        <translation>Password level</translation>
+    </message>
+</context>
+<context>
+    <name>HmiLib2::HmiProgramSelectWidget</name>
+    <message>
+        <source>Programm-Editor</source>
+        <translation>Programm-Editor</translation>
+    </message>
+    <message>
+        <source>Programmauswahl</source>
+        <translation>Program select</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+</context>
+<context>
+    <name>HmiLib2::HmiChannelSelectWidget</name>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Auswahl &apos;%1&apos;</source>
+        <translation>Selection &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>HmiLib2::HmiPasswordScreen</name>
+    <message>
+        <source>Aktuelle Ebene</source>
+        <translation>Current level</translation>
+    </message>
+    <message>
+        <source>Anmelden</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Abmelden</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
+        <source>Passwort</source>
+        <translation>Password</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,5 @@
 #include "hmimainwindow2.h"
+#include "hmiuserwidget.h"
 
 #include "hmibasewidget.h"
 #include "hmiclient.h"
@@ -45,7 +46,8 @@ constexpr int InfoKeys = 9;
 
 HmiMainWindow2::ScreenFactory &userScreenFactory()
 {
-    static HmiMainWindow2::ScreenFactory factory;
+    // The user screens of the HMI file, when it has some.
+    static HmiMainWindow2::ScreenFactory factory = &HmiUserWidget::createOnWindow;
     return factory;
 }
 

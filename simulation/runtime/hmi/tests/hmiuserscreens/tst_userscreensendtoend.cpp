@@ -1,0 +1,170 @@
+// The whole device as the host loads it, with user screens in its
+// engineering: the display shows the start screen and reports it to the
+// runtime (register 251, read back through the tool's TCP server), and a
+// touch sent to the tool server's display register switches the screen.
+
+#include "filestorage.h"
+#include "hmimainwindow2.h"
+#include "hmirecords.h"
+#include "hmitestfiles.h"
+#include "hmiuserwidget.h"
+#include "isimruntime.h"
+#include "runtimetestfolders.h"
+#include "usertestsupport.h"
+#include "zebtest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+using namespace HmiLib2;
+using namespace UserTest;
+
+extern "C" ISimRuntime *createSimRuntimeObject();
+
+namespace {
+
+QString privateAddress()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    return QStringLiteral("127.%1.%2.%3").arg((pid >> 14) & 0xff).arg((pid >> 7) & 0x7f).arg((pid & 0x7f) + 1);
+}
+
+int freeOffset(const QString &address)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int base = freePortBase(address);
+        if (base < 0)
+            return -1;
+        QTcpServer probe;
+        if (probe.listen(QHostAddress(address), quint16(base + 1)))
+            return base - 502;
+    }
+    return -1;
+}
+
+// The empty engineering with the test's screens as its "0.hmi".
+bool writeEngineering(const QString &out)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.qdf"));
+    if (!QFile::copy(FileStorage::emptyEngineeringResource(), empty))
+        return false;
+    const QJsonObject request{{QStringLiteral("in"), empty},
+                           {QStringLiteral("out"), out},
+                           {QStringLiteral("key"), HmiTest::builtInKeyText()},
+                           {QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR)},
+                           {QStringLiteral("hmiDir"), QStringLiteral(ZEB_TEST_DIR "/../hmifile")},
+                           {QStringLiteral("records"), screenRecords(testScreens())}};
+    const QString requestPath = dir.filePath(QStringLiteral("request.json"));
+    QFile file(requestPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(request).toJson());
+    file.close();
+    QProcess peer;
+    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/userengineering_peer.py"), requestPath});
+    if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
+        qWarning() << peer.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+// Words 246..251 through the tool's TCP server, by mbpoll.
+QList<int> statusWords(const QString &address, int port)
+{
+    int code = -1;
+    const QString out = runPeer(QStringLiteral("mbpoll"),
+                                {"-m", "tcp", "-p", QString::number(port), "-0", "-r", "246", "-c", "6", "-1",
+                                 "-t", "4", address},
+                                &code);
+    QList<int> words;
+    const QRegularExpression row(QStringLiteral("^\\[(\\d+)\\]:\\s*(-?\\d+)"));
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = row.match(line.trimmed());
+        if (match.hasMatch())
+            words.append(match.captured(2).toInt());
+    }
+    return code == 0 ? words : QList<int>();
+}
+
+bool touch(const QString &address, int port, int x, int y, bool down)
+{
+    int code = -1;
+    runPeer(QStringLiteral("mbpoll"),
+            QStringList{"-m", "tcp", "-p", QString::number(port), "-0", "-r", "403", "-1", address, "6402", "3",
+                        QString::number(x), QString::number(y), down ? "1" : "0"},
+            &code);
+    return code == 0;
+}
+
+} // namespace
+
+class TestUserScreensEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        ZebTest::requireProgram(QStringLiteral("mbpoll"));
+    }
+
+    void startScreenAndTouch()
+    {
+        RuntimeTestFolders folders;
+        const QString address = privateAddress();
+        const int offset = freeOffset(address);
+        QVERIFY(offset > -502);
+        QVERIFY(writeTestFile(folders.root() + "/bin/ZEB.conf",
+                              "[Info]\n[Simulation]\nListenAddress=" + address.toLatin1() + "\nPortOffset="
+                                  + QByteArray::number(offset) + "\n[HmiLibraries]\n1=HmiUserFixtureControls\n"
+                                  + "[DebugFeatures]\nKeepSimulationEngineering=true\n"));
+        QVERIFY(QDir().mkpath(folders.root() + "/bin/plugins"));
+        QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libHmiUserFixtureControls.so"),
+                            folders.root() + "/bin/plugins/libHmiUserFixtureControls.so"));
+        // The device's engineering holds the screens before the runtime
+        // starts (and keeps it); its program is the empty one.
+        FileStorage::instance()->init(1);
+        const QString engineering = FileStorage::instance()->engineeringFile();
+        QVERIFY(!engineering.isEmpty());
+        QVERIFY(QDir().mkpath(QFileInfo(engineering).absolutePath()));
+        QVERIFY(writeEngineering(engineering));
+
+        ISimRuntime *runtime = createSimRuntimeObject();
+        QCOMPARE(runtime->init(1, nullptr, true), 1);
+        QPointer<HmiMainWindow2> window = runtime->hmiWindow();
+        QVERIFY(window);
+        const auto shown = [&window]() -> HmiUserWidget * {
+            return window ? qobject_cast<HmiUserWidget *>(window->userScreen()) : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+        QCOMPARE(shown()->currentScreen(), hmiStartScreen() + 1);
+        QCOMPARE(shown()->controls().size(), 3);
+        const int toolPort = 502 + offset;
+        QTRY_COMPARE_WITH_TIMEOUT(statusWords(address, toolPort).value(4), 1, 5000);
+
+        // Screen 1's button at (10, 90), 60 x 40, leads to screen 2.
+        const int displayPort = 503 + offset;
+        QVERIFY(touch(address, displayPort, 30, 100, true));
+        QVERIFY(touch(address, displayPort, 30, 100, false));
+        QTRY_COMPARE_WITH_TIMEOUT(shown() ? shown()->currentScreen() : 0, 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(statusWords(address, toolPort).value(4), 2, 5000);
+
+        runtime->shutdown();
+        QTRY_VERIFY(!window);
+    }
+};
+
+ZEB_TEST_CLASS(TestUserScreensEndToEnd)
+
+#include "tst_userscreensendtoend.moc"

@@ -3,6 +3,7 @@
 #include "fieldbuscontainer.h"
 #include "simulationparameter.h"
 #include "simulationwidget.h"
+#include "zebcommonlib.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -33,6 +34,10 @@ void ScreenSimulation::create(QMainWindow *mainWindow, QMenu *viewMenu)
     view = new SimulationWidget(this);
     view->setObjectName(QStringLiteral("simulationView"));
     setMainView(view);
+
+    // The Pnx edition's main window has no simulation docks.
+    if (ZebCommonLib::isPnx())
+        return;
 
     fieldbus = new FieldbusContainer;
     fieldbus->setIoType(false);

@@ -56,6 +56,7 @@ private slots:
     void simulationScreen_data();
     void simulationScreen();
     void graphicsScreenSimulation();
+    void simulationScreenPnx();
 
 private:
     QTemporaryDir settingsFolder;
@@ -354,6 +355,24 @@ void TestScreenAdapter::simulationScreen()
     QVERIFY(!dock->isHidden());
     screen.hide();
     QVERIFY(dock->isHidden());
+}
+
+void TestScreenAdapter::simulationScreenPnx()
+{
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    ScreenSimulation screen;
+    screen.create(window, nullptr);
+    qApp->setProperty("oemToolIdent", QVariant());
+    QVERIFY(screen.simulationView());
+    QCOMPARE(screen.mainView(), screen.simulationView());
+    for (const char *name : {"fieldbusTable", "ioTable", "simulationParameter"})
+        QVERIFY2(!window->findChild<QDockWidget *>(QLatin1String(name)), name);
+    QVERIFY(!screen.fieldbusContainer());
+    QVERIFY(!screen.ioContainer());
+    QVERIFY(!screen.parameterView());
+    window->show();
+    screen.show();
+    QVERIFY(screen.isActive());
 }
 
 void TestScreenAdapter::graphicsScreenSimulation()

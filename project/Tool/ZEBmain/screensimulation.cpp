@@ -20,6 +20,12 @@ QDockWidget *ScreenSimulation::addDock(const QString &title, const QString &name
     dock->setObjectName(name);
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
     dock->setWidget(content);
+    // The Pnx edition's main window has no simulation docks: made, but
+    // neither placed nor shown with the screen.
+    if (ZebCommonLib::isPnx()) {
+        dock->hide();
+        return dock;
+    }
     if (mainWindow)
         mainWindow->addDockWidget(area, dock);
     dock->hide();
@@ -34,10 +40,6 @@ void ScreenSimulation::create(QMainWindow *mainWindow, QMenu *viewMenu)
     view = new SimulationWidget(this);
     view->setObjectName(QStringLiteral("simulationView"));
     setMainView(view);
-
-    // The Pnx edition's main window has no simulation docks.
-    if (ZebCommonLib::isPnx())
-        return;
 
     fieldbus = new FieldbusContainer;
     fieldbus->setIoType(false);

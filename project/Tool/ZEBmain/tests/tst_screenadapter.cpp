@@ -365,14 +365,17 @@ void TestScreenAdapter::simulationScreenPnx()
     qApp->setProperty("oemToolIdent", QVariant());
     QVERIFY(screen.simulationView());
     QCOMPARE(screen.mainView(), screen.simulationView());
-    for (const char *name : {"fieldbusTable", "ioTable", "simulationParameter"})
-        QVERIFY2(!window->findChild<QDockWidget *>(QLatin1String(name)), name);
-    QVERIFY(!screen.fieldbusContainer());
-    QVERIFY(!screen.ioContainer());
-    QVERIFY(!screen.parameterView());
+    QVERIFY(screen.fieldbusContainer() && screen.ioContainer() && screen.parameterView());
     window->show();
     screen.show();
     QVERIFY(screen.isActive());
+    // Made and hidden, but not part of the main window.
+    for (const char *name : {"fieldbusTable", "ioTable", "simulationParameter"}) {
+        auto *dock = window->findChild<QDockWidget *>(QLatin1String(name));
+        QVERIFY2(dock, name);
+        QCOMPARE(window->dockWidgetArea(dock), Qt::NoDockWidgetArea);
+        QVERIFY2(dock->isHidden(), name);
+    }
 }
 
 void TestScreenAdapter::graphicsScreenSimulation()

@@ -342,12 +342,19 @@ QWidget *Simulation::createSimulationView(QWidget *parent)
         // The application's data folder (where it builds the edition's panel).
         const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                             + QStringLiteral("/SimFrontend.smf");
-        if (!QFileInfo(own).isFile() || !front->load(own))
+        const QFileInfo info(own);
+        if (!info.isFile() || !front->load(own)) {
+            // A per-user panel that is there but cannot serve is said so;
+            // none at all is the normal case before the first build.
+            if (info.exists() || info.isSymLink())
+                log(QStringLiteral("### Simulation: front panel %1 unusable, the built-in panel is shown").arg(own));
             front->load(QStringLiteral(":/SimPanel/data/res/FrntQuelb-02.smf"));
+        }
     }
     SimFrontView *view = front->createView(parent);
-    front->attachDisplay(QStringLiteral("Display"), view, deviceObject(m_runtime->hmiWindow()),
-                         deviceObject(m_runtime->runtimeController()));
+    if (!front->attachDisplay(QStringLiteral("Display"), view, deviceObject(m_runtime->hmiWindow()),
+                              deviceObject(m_runtime->runtimeController())))
+        log(QStringLiteral("### Simulation: front panel without region Display: no device display, keys or LEDs"));
     return view;
 }
 

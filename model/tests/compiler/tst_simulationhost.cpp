@@ -9,6 +9,7 @@
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "hardwareclient.h"
+#include "hmimainwindow2.h"
 #include "iotableview.h"
 #include "isimpanel.h"
 #include "isimruntime.h"
@@ -21,6 +22,7 @@
 #include "runtimetestfolders.h"
 #include "runtimetypes.h"
 #include "simfrontdisplay.h"
+#include "simfrontmodel.h"
 #include "simfrontview.h"
 #include "simulation.h"
 #include "simulationwidget.h"
@@ -221,6 +223,50 @@ private slots:
         QCOMPARE(table->columnSpan(0, 0), 2);
 
         modelOwner.reset();
+        hostOwner.reset();
+    }
+
+    // The device's own display window on the panel: its pictures reach the
+    // panel's display, and a key of the panel reaches the window's key mask
+    // (by mouse and by keyboard).
+    void displayWindowIsWiredToThePanel()
+    {
+        auto hostOwner = std::make_unique<Simulation>();
+        Simulation &host = *hostOwner;
+        host.loadTextLibraries(kRuntimeLibraries, QStringLiteral(ZEB_PLUGIN_DIR));
+        host.setRuntimeLibrary(QStringLiteral(SIMRUNTIME_LIBRARY));
+        QVERIFY(host.start());
+        HmiLib2::HmiMainWindow2 *window = host.runtime()->hmiWindow();
+        QVERIFY(window);
+
+        QWidget parent;
+        auto *view = qobject_cast<SimFrontView *>(host.createSimulationView(&parent));
+        QVERIFY(view);
+        view->resize(view->model()->mainPixmap().size());
+        parent.show();
+
+        // The display slot was connected before this spy: when the spy sees
+        // a picture, the panel already shows it.
+        QSignalSpy pictures(window, SIGNAL(cycleDone(QPixmap)));
+        QVERIFY(pictures.wait(10000));
+        const QImage sent = pictures.last().first().value<QPixmap>().toImage();
+        QVERIFY(!sent.isNull());
+        QCOMPARE(host.displayPixmap().toImage(), sent);
+
+        const int windowMask = window->keyMask();
+        const QPoint up = view->model()->regionRect(view->model()->regionIndex(QStringLiteral("KeyUp"))).center();
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, up);
+        QCOMPARE(window->keyMask(), windowMask | 4);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, up);
+        QCOMPARE(window->keyMask(), windowMask & ~4);
+
+        QSignalSpy masks(window, SIGNAL(setKeyMask(int)));
+        QTest::keyPress(view, Qt::Key_Left);
+        QCOMPARE(window->keyMask(), windowMask | 8);
+        QTest::keyRelease(view, Qt::Key_Left);
+        QCOMPARE(window->keyMask(), windowMask & ~8);
+        QCOMPARE(masks.size(), 2);
+
         hostOwner.reset();
     }
 };

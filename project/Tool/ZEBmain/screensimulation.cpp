@@ -3,6 +3,7 @@
 #include "fieldbuscontainer.h"
 #include "simulationparameter.h"
 #include "simulationwidget.h"
+#include "zebcommonlib.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -19,6 +20,12 @@ QDockWidget *ScreenSimulation::addDock(const QString &title, const QString &name
     dock->setObjectName(name);
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
     dock->setWidget(content);
+    // The Pnx edition's main window has no simulation docks: made, but
+    // neither placed nor shown with the screen.
+    if (ZebCommonLib::isPnx()) {
+        dock->hide();
+        return dock;
+    }
     if (mainWindow)
         mainWindow->addDockWidget(area, dock);
     dock->hide();

@@ -100,22 +100,24 @@ private slots:
     {
         QTest::addColumn<QString>("userFile");
         QTest::addColumn<QRect>("front");
-        QTest::newRow("user panel") << QStringLiteral("panel") << QRect(0, 0, 60, 50);
-        QTest::newRow("none") << QString() << QRect(0, 0, 480, 480);
-        QTest::newRow("damaged") << QStringLiteral("damaged") << QRect(0, 0, 480, 480);
-        QTest::newRow("empty") << QStringLiteral("empty") << QRect(0, 0, 480, 480);
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("user panel") << QStringLiteral("panel") << QRect(0, 0, 60, 50) << false;
+        QTest::newRow("none") << QString() << QRect(0, 0, 480, 480) << false;
+        QTest::newRow("damaged") << QStringLiteral("damaged") << QRect(0, 0, 480, 480) << true;
+        QTest::newRow("empty") << QStringLiteral("empty") << QRect(0, 0, 480, 480) << true;
         // Not a file: never opened (a pipe would block the start, a device
         // never ends).
-        QTest::newRow("link to a device") << QStringLiteral("device") << QRect(0, 0, 480, 480);
-        QTest::newRow("pipe") << QStringLiteral("pipe") << QRect(0, 0, 480, 480);
-        QTest::newRow("folder") << QStringLiteral("folder") << QRect(0, 0, 480, 480);
-        QTest::newRow("dangling link") << QStringLiteral("dangling") << QRect(0, 0, 480, 480);
+        QTest::newRow("link to a device") << QStringLiteral("device") << QRect(0, 0, 480, 480) << true;
+        QTest::newRow("pipe") << QStringLiteral("pipe") << QRect(0, 0, 480, 480) << true;
+        QTest::newRow("folder") << QStringLiteral("folder") << QRect(0, 0, 480, 480) << true;
+        QTest::newRow("dangling link") << QStringLiteral("dangling") << QRect(0, 0, 480, 480) << true;
     }
 
     void panelFile()
     {
         QFETCH(QString, userFile);
         QFETCH(QRect, front);
+        QFETCH(bool, warned);
         UserPanel cleanup;
         const QString path = userPanelPath();
         if (userFile == QLatin1String("panel")) {
@@ -137,6 +139,7 @@ private slots:
         FakeSimRuntime runtime(nullptr, nullptr);
         Simulation host;
         host.useRuntime(&runtime);
+        QSignalSpy log(&host, &Simulation::appendLogFile);
         QWidget parent;
         QWidget *view = host.createSimulationView(&parent);
         QVERIFY(view);
@@ -144,6 +147,43 @@ private slots:
         QCOMPARE(host.panel()->frontRect(), front);
         // The display sits in the panel's "Display" region either way.
         QCOMPARE(view->findChildren<QWidget *>().size(), 1);
+        // An unusable per-user panel is named in the log, once.
+        QCOMPARE(log.count(), warned ? 1 : 0);
+        if (warned)
+            QVERIFY(log.at(0).at(0).toString().contains(path));
+        QVERIFY(host.createSimulationView(&parent));
+        QCOMPARE(log.count(), warned ? 1 : 0);
+    }
+
+    // A per-user panel without the display region still shows, and the log
+    // says why the device's display and keys are missing.
+    void panelWithoutDisplay()
+    {
+        UserPanel cleanup;
+        SimFrontModel model;
+        QImage picture(QSize(40, 30), QImage::Format_ARGB32);
+        picture.fill(Qt::gray);
+        QImage mask = picture;
+        mask.fill(Qt::white);
+        for (int y = 5; y < 15; ++y)
+            for (int x = 5; x < 25; ++x)
+                mask.setPixel(x, y, qRgb(64, 0, 0));
+        model.setMainImage(picture);
+        model.setMaskImage(mask);
+        model.setRegionName(model.createRegion(QColor(64, 0, 0)), QStringLiteral("Screen"));
+        QVERIFY(model.save(userPanelPath()));
+
+        FakeSimRuntime runtime(nullptr, nullptr);
+        Simulation host;
+        host.useRuntime(&runtime);
+        QSignalSpy log(&host, &Simulation::appendLogFile);
+        QWidget parent;
+        QWidget *view = host.createSimulationView(&parent);
+        QVERIFY(view);
+        QCOMPARE(host.panel()->frontRect(), QRect(0, 0, 40, 30));
+        QVERIFY(view->findChildren<QWidget *>().isEmpty());
+        QCOMPARE(log.count(), 1);
+        QVERIFY(log.at(0).at(0).toString().contains(QStringLiteral("Display")));
     }
 
     void wiredToTheDevice()

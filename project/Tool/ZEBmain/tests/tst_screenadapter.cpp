@@ -56,6 +56,7 @@ private slots:
     void simulationScreen_data();
     void simulationScreen();
     void graphicsScreenSimulation();
+    void simulationScreenPnx();
 
 private:
     QTemporaryDir settingsFolder;
@@ -354,6 +355,27 @@ void TestScreenAdapter::simulationScreen()
     QVERIFY(!dock->isHidden());
     screen.hide();
     QVERIFY(dock->isHidden());
+}
+
+void TestScreenAdapter::simulationScreenPnx()
+{
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    ScreenSimulation screen;
+    screen.create(window, nullptr);
+    qApp->setProperty("oemToolIdent", QVariant());
+    QVERIFY(screen.simulationView());
+    QCOMPARE(screen.mainView(), screen.simulationView());
+    QVERIFY(screen.fieldbusContainer() && screen.ioContainer() && screen.parameterView());
+    window->show();
+    screen.show();
+    QVERIFY(screen.isActive());
+    // Made and hidden, but not part of the main window.
+    for (const char *name : {"fieldbusTable", "ioTable", "simulationParameter"}) {
+        auto *dock = window->findChild<QDockWidget *>(QLatin1String(name));
+        QVERIFY2(dock, name);
+        QCOMPARE(window->dockWidgetArea(dock), Qt::NoDockWidgetArea);
+        QVERIFY2(dock->isHidden(), name);
+    }
 }
 
 void TestScreenAdapter::graphicsScreenSimulation()

@@ -55,9 +55,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(front->regionChecked(front->regionIndex(QStringLiteral("LedGreen"))), 20000);
         QVERIFY(!front->regionChecked(front->regionIndex(QStringLiteral("LedRed"))));
 
-        // The panel as the screen places it.
+        // The device's display window draws into the panel's display.
+        auto *display = view->findChild<SimFrontDisplay *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!display->screen().isNull(), 20000);
+
+        // The panel as the screen places it. The display's picture follows
+        // the device's timing: the golden holds the panel and its LEDs, so
+        // the display is blanked right before the grab (no event comes
+        // between).
         screen->resize(400, 300);
         QCOMPARE(view->geometry(), QRect(QPoint(55, 5), QPoint(344, 294)));
+        display->slotUpdateSimulationScreen(QPixmap());
         QTemporaryDir out;
         out.setAutoRemove(false);
         QString message;

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QDockWidget>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,15 +68,7 @@ private slots:
         QTemporaryDir out;
         out.setAutoRemove(false);
         QString message;
-        // The display shows whatever the device's screen is at this moment
-        // (its own tests check the picture): blank it, the panel is compared.
-        QImage panel = view->grab().toImage();
-        {
-            QPainter painter(&panel);
-            for (SimFrontDisplay *display : view->findChildren<SimFrontDisplay *>())
-                painter.fillRect(display->geometry(), Qt::black);
-        }
-        QVERIFY2(ZebTest::matchesGolden(panel,
+        QVERIFY2(ZebTest::matchesGolden(view->grab().toImage(),
                                         QStringLiteral(ZEB_APPHOST_GOLDEN_DIR "/simulationscreen.png"),
                                         out.path(), &message),
                  qPrintable(message));

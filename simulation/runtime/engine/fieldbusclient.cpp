@@ -339,7 +339,9 @@ void FieldbusClient::sendParameters(const FieldbusClientModule *module)
     BlockRequest record;
     std::memset(&record, 0, sizeof record);
     record.kind = ParameterRequest;
-    callBlock(module->block, &record);
+    // Without the block's answer the slot word alone would reach the server.
+    if (callBlock(module->block, &record) == BlockCall::Skipped)
+        return;
     QByteArray data;
     appendWord(data, module->slot);
     data.append(record.data, clampedLength(record));
@@ -348,14 +350,18 @@ void FieldbusClient::sendParameters(const FieldbusClientModule *module)
 
 void FieldbusClient::exchange(FieldbusClientModule *node)
 {
+    // Node and children share one record, each block at the running length:
+    // a skipped call would shift every later module's part. Outputs: no
+    // exchange this tick (the inputs stay as they are); inputs: the later
+    // modules keep theirs.
     BlockRequest record;
     std::memset(&record, 0, sizeof record);
     record.kind = OutputRequest;
-    if (node->block)
-        callBlock(node->block, &record);
+    if (node->block && callBlock(node->block, &record) == BlockCall::Skipped)
+        return;
     for (const FieldbusClientModule *child : qAsConst(node->children)) {
-        if (child->block)
-            callBlock(child->block, &record);
+        if (child->block && callBlock(child->block, &record) == BlockCall::Skipped)
+            return;
     }
     const QByteArray output(record.data, clampedLength(record));
 
@@ -370,28 +376,28 @@ void FieldbusClient::exchange(FieldbusClientModule *node)
     std::memset(&record, 0, sizeof record);
     record.kind = InputRequest;
     std::memcpy(record.data, input.constData(), size_t(std::min<int>(int(input.size()), BlockMessageSize)));
-    if (node->block)
-        callBlock(node->block, &record);
+    if (node->block && callBlock(node->block, &record) == BlockCall::Skipped)
+        return;
     for (const FieldbusClientModule *child : qAsConst(node->children)) {
-        if (child->block)
-            callBlock(child->block, &record);
+        if (child->block && callBlock(child->block, &record) == BlockCall::Skipped)
+            return;
     }
 }
 
-bool FieldbusClient::callBlock(void *block, BlockRequest *record)
+FieldbusClient::BlockCall FieldbusClient::callBlock(void *block, BlockRequest *record)
 {
     // The blocks may be on their way out with a reload.
     if (d->clearPending)
-        return false;
+        return BlockCall::Skipped;
     const BlockRequestFunction request = block ? d->lookup(block) : nullptr;
     if (!request)
-        return false;
+        return BlockCall::NoRequest;
     if (d->runtimeData && !d->runtimeData->tryLockEngine())
-        return false;
+        return BlockCall::Skipped;
     request(block, record);
     if (d->runtimeData)
         d->runtimeData->unlockEngine();
-    return true;
+    return BlockCall::Made;
 }
 
 void FieldbusClient::collectDescriptors()
@@ -400,7 +406,7 @@ void FieldbusClient::collectDescriptors()
         BlockRequest record;
         std::memset(&record, 0, sizeof record);
         record.kind = DescriptorRequest;
-        if (!callBlock(module->block, &record))
+        if (callBlock(module->block, &record) != BlockCall::Made)
             continue;
         module->descriptor = QByteArray(record.data, clampedLength(record));
     }

@@ -78,9 +78,13 @@ private:
     void sendConfiguration();
     void sendParameters(const FieldbusClientModule *module);
     void exchange(FieldbusClientModule *node);
-    // The block's request function on the record, under the engine lock;
-    // false when the block has none or the lock was not had.
-    bool callBlock(void *block, BlockRequest *record);
+    // What became of a block call: made; nothing to call (no block or no
+    // request function: the record stays as it is); skipped because the
+    // engine lock was not had or a clear is pending (the block's part of a
+    // shared record is missing).
+    enum class BlockCall { Made, NoRequest, Skipped };
+    // The block's request function on the record, under the engine lock.
+    BlockCall callBlock(void *block, BlockRequest *record);
 
     struct Private;
     Private *d = nullptr;

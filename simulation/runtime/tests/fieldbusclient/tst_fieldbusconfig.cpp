@@ -2,6 +2,7 @@
 #include "fieldserverrecorder.h"
 #include "fieldbusclient.h"
 #include "fieldbusclientmodule.h"
+#include "lockthief.h"
 #include "modbusdata.h"
 #include "modbuslocalserver.h"
 #include "runtimedata.h"
@@ -134,6 +135,9 @@ private slots:
     void threaded();
     void clearWhileServerSilent();
     void engineLock();
+    void lockMissed_data();
+    void lockMissed();
+    void parametersLockMissed();
     void peerConfigurationOrder_data() { configurationOrder_data(); }
     void peerConfigurationOrder();
     void peerFallsSilent();
@@ -509,6 +513,98 @@ void TestFieldbusConfig::engineLock()
     QVERIFY(m_blocks.at(2)->calls >= 4); // descriptor, parameters, outputs, inputs
     for (auto &b : m_blocks)
         QCOMPARE(b->unlockedCalls, 0);
+    QVERIFY(!data.isEngineLocked());
+    RuntimeData::setWaitScale(100);
+}
+
+void TestFieldbusConfig::lockMissed_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("expected"); // the requests after the first exchange
+    QTest::addColumn<QByteArray>("inputs");    // of blocks 5, 7, 8 and 9 after the second
+    const QString out5 = "0005", out7 = "0007", out8 = "0008", out9 = "0009";
+    // Outputs: node 1 goes without this tick's exchange, its blocks keep
+    // their inputs; node 2 goes on.
+    QTest::newRow("outputs") << 5 << QStringList{"2:rc000 1:we800:" + out9}
+                             << words({0x1111, 0x2222, 0x3333, 0xaaaa});
+    // Inputs: block 7 missed its part, 8 keeps its own rather than 7's.
+    QTest::newRow("inputs") << 4
+                            << QStringList{"1:rc000 3:we800:" + out5 + out7 + out8, "2:rc000 1:we800:" + out9}
+                            << words({0xaaaa, 0x2222, 0x3333, 0xaaaa});
+}
+
+void TestFieldbusConfig::lockMissed()
+{
+    // Node 1: head 5, modules 7 and 8; node 2: head 9. Each one input and
+    // one output word. One exchange as it should be, then one in which the
+    // call of block 7 after block 5's finds the engine lock taken.
+    QFETCH(int, kind);
+    QFETCH(QStringList, expected);
+    QFETCH(QByteArray, inputs);
+    RuntimeData data;
+    RuntimeData::setWaitScale(1); // 50 ms
+    start("[FieldServer]\nParameter=no\n");
+    m_client->setRuntimeData(&data);
+    m_client->setRequestLookup(&LockThief::lookup);
+    const QByteArray items = words({0, 0x1111, 1, 2, 3, 6, 8});
+    for (int instance : {5, 7, 8, 9}) {
+        FakeBlock *b = block(instance, 100 + instance, items);
+        b->output = words({instance});
+        b->inputBytes = 2;
+        b->lockCheck = &data;
+        const bool head = instance == 5 || instance == 9;
+        m_client->slotFieldbusRegisterModule(b, head ? 1 : 2, head ? 0 : instance == 7 ? 5 : 7);
+    }
+    m_client->slotFieldbusConfig();
+    m_recorder->setInput(words({0x1111, 0x2222, 0x3333}));
+    m_client->slotTimeout();
+    QByteArray before;
+    for (auto &b : m_blocks)
+        before += b->input;
+    QCOMPARE(before, words({0x1111, 0x2222, 0x3333, 0x1111}));
+    const int first = int(m_recorder->requests().size());
+
+    m_recorder->setInput(words({0xaaaa, 0xbbbb, 0xcccc}));
+    {
+        LockThief thief(&data, m_blocks.at(0).get(), kind);
+        m_client->slotTimeout();
+        QVERIFY(thief.struck());
+    }
+    QCOMPARE(m_recorder->requests().mid(first), expected);
+    QByteArray after;
+    for (auto &b : m_blocks)
+        after += b->input;
+    QCOMPARE(after, inputs);
+    for (auto &b : m_blocks)
+        QCOMPARE(b->unlockedCalls, 0);
+    QVERIFY(!data.isEngineLocked());
+    RuntimeData::setWaitScale(100);
+}
+
+void TestFieldbusConfig::parametersLockMissed()
+{
+    // The parameters of block 7 at the configuration, its call finding the
+    // lock taken: no write for its slot, the others go out.
+    RuntimeData data;
+    RuntimeData::setWaitScale(1);
+    start("[FieldServer]\nExtern=yes\n");
+    m_client->setRuntimeData(&data);
+    m_client->setRequestLookup(&LockThief::lookup);
+    const QByteArray items = words({0, 0x1111, 1, 2, 3, 6, 8});
+    for (int instance : {5, 7, 8})
+        m_client->slotFieldbusRegisterModule(block(instance, 100 + instance, items), instance == 5 ? 1 : 2,
+                                             instance == 5 ? 0 : instance == 7 ? 5 : 7);
+    {
+        LockThief thief(&data, m_blocks.at(0).get(), 3);
+        m_client->slotFieldbusConfig();
+        QVERIFY(thief.struck());
+    }
+    QCOMPARE(m_recorder->requests().filter(QStringLiteral(":b100:")),
+             (QStringList{"1:b100:0000" + QString::fromLatin1(QByteArray("P5").toHex()),
+                          "1:b100:0002" + QString::fromLatin1(QByteArray("P8").toHex())}));
+    // Later updates send block 7's parameters as usual.
+    m_client->slotFieldbusUpdateParameter(7);
+    QCOMPARE(m_recorder->requests().last(), "1:b100:0001" + QString::fromLatin1(QByteArray("P7").toHex()));
     QVERIFY(!data.isEngineLocked());
     RuntimeData::setWaitScale(100);
 }

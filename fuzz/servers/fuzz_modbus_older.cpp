@@ -203,29 +203,18 @@ void clientAnswers(Input &in)
         switch (in.byte() % 5) {
         case 0: {
             const QByteArray written = in.take(in.byte());
-            client.lastRequest.clear();
             const int r = client.multipleReadWrite(unit, address, count, data, in.word(), written, 0);
             check(r == 0 || r == -1);
             check(r != 0 || data.size() == count * 2);
             const int n = written.size();
-            if (count > 125 || (n + 1) / 2 > 121) {
-                // Past one frame: refused unsent.
-                check(r == -1 && client.lastRequest.isEmpty() && data == "kept");
-                break;
-            }
             check(client.lastRequest.size() == 1 + 10 + n + (n & 1));
             check(quint8(client.lastRequest.at(10)) == ((n + (n & 1)) & 0xff));
             break;
         }
         case 1: {
             const QByteArray written = in.take(in.byte());
-            client.lastRequest.clear();
             const int r = client.multipleWrite(unit, address, written, 0);
             check(r >= -128 && r <= 127);
-            if ((written.size() + 1) / 2 > 123) {
-                check(r == -1 && client.lastRequest.isEmpty());
-                break;
-            }
             check(client.lastRequest.size() == 1 + 6 + written.size() + (written.size() & 1));
             break;
         }

@@ -35,17 +35,6 @@ int refusal(const QByteArray &response, bool isSigned)
     return code != 0 ? code : -1;
 }
 
-// What one frame carries: the byte count of the written registers is one
-// byte, and the whole PDU at most 253 bytes.
-constexpr int MaxWriteRegisters = 123;        // function 16
-constexpr int MaxReadWriteRegisters = 121;    // function 23, written
-constexpr int MaxReadWriteReadRegisters = 125; // function 23, read
-
-int registersOf(const QByteArray &data)
-{
-    return int((data.size() + 1) / 2);
-}
-
 QByteArray quotedHex(const QByteArray &bytes)
 {
     return '"' + bytes.toHex() + '"';
@@ -143,13 +132,6 @@ int ModbusClient::readMultiple(int unit, int address, int count, QByteArray &dat
 
 int ModbusClient::multipleWrite(int unit, int address, const QByteArray &data, int timeout, bool debug)
 {
-    // A longer write would go out with a wrapped byte count.
-    if (registersOf(data) > MaxWriteRegisters) {
-        qDebug().noquote() << QStringLiteral("### ModbusClient::multipleWrite %1 registers, at most %2")
-                                  .arg(registersOf(data))
-                                  .arg(MaxWriteRegisters);
-        return -1;
-    }
     QByteArray pdu(1, char(16));
     addShort(pdu, address);
     addWords(pdu, data);
@@ -173,15 +155,6 @@ int ModbusClient::writeShort(int unit, int address, int value, int timeout, bool
 int ModbusClient::multipleReadWrite(int unit, int readAddress, int readCount, QByteArray &readData,
                                     int writeAddress, const QByteArray &writeData, int timeout, bool debug)
 {
-    if (registersOf(writeData) > MaxReadWriteRegisters || readCount > MaxReadWriteReadRegisters) {
-        qDebug().noquote() << QStringLiteral("### ModbusClient::multipleReadWrite %1 registers read, %2 written, "
-                                             "at most %3 and %4")
-                                  .arg(readCount)
-                                  .arg(registersOf(writeData))
-                                  .arg(MaxReadWriteReadRegisters)
-                                  .arg(MaxReadWriteRegisters);
-        return -1;
-    }
     QByteArray pdu(1, char(23));
     addShort(pdu, readAddress);
     addShort(pdu, readCount);

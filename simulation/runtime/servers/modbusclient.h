@@ -31,13 +31,11 @@ public:
     // Function 3: 0 when count registers came (data = their bytes), the
     // exception code for an exception answer, -1 for any other length.
     int readMultiple(int unit, int address, int count, QByteArray &data, int timeout);
-    // Function 16: 0 on the 5-byte answer, else the exception code; -1
-    // unsent for more than 123 registers (more than one frame carries).
+    // Function 16: 0 on the 5-byte answer, else the exception code.
     int multipleWrite(int unit, int address, const QByteArray &data, int timeout, bool debug = false);
     int writeShort(int unit, int address, int value, int timeout, bool debug = false);
     // Function 23: 0 when readCount registers came (readData = their
-    // bytes), -1 otherwise, an exception answer included; -1 unsent for
-    // more than 121 registers written or 125 read.
+    // bytes), -1 otherwise, an exception answer included.
     int multipleReadWrite(int unit, int readAddress, int readCount, QByteArray &readData, int writeAddress,
                           const QByteArray &writeData, int timeout, bool debug = false);
 

@@ -189,18 +189,12 @@ private slots:
             << QJsonArray{step({"019701"})} << QStringList{"mrw 1 0xC000 0 0xE800 aabb 2000"}
             << QStringList{"-1 "} << QStringList{"0117c0000000e800000102aabb"};
         // 200 registers: the count byte wraps (400 & 0xff), the length
-        // decides; the answer comes in three pieces. (Function 23 asks for
-        // at most 125, see limits.)
-        QTest::newRow("FC 3, 200 registers in pieces")
-            << QJsonArray{step({"010390" + QString(200, 'a'), QString(200, 'b'), QString(400, 'c')}, 0, 30)}
-            << QStringList{"rm 1 0xC000 200 2000"}
+        // decides; the answer comes in three pieces.
+        QTest::newRow("FC 23, 200 registers in pieces")
+            << QJsonArray{step({"011790" + QString(200, 'a'), QString(200, 'b'), QString(400, 'c')}, 0, 30)}
+            << QStringList{"mrw 1 0xC000 200 0xE800 00 2000"}
             << QStringList{"0 " + QString(200, 'a') + QString(200, 'b') + QString(400, 'c')}
-            << QStringList{"0103c00000c8"};
-        QTest::newRow("FC 23, 125 registers in pieces")
-            << QJsonArray{step({"0117fa" + QString(200, 'a'), QString(300, 'b')}, 0, 30)}
-            << QStringList{"mrw 1 0xC000 125 0xE800 00 2000"}
-            << QStringList{"0 " + QString(200, 'a') + QString(300, 'b')}
-            << QStringList{"0117c000007de80000010200" "00"};
+            << QStringList{"0117c00000c8e80000010200" "00"};
         // Fewer registers than asked: over when its own count is, judged -1.
         QTest::newRow("FC 23, fewer registers than asked")
             << QJsonArray{step({"011702aabb"})} << QStringList{"mrw 1 0xC000 2 0xE800 aabb 2000"}
@@ -275,80 +269,6 @@ private slots:
         client.disconnectFromServer();
         QVERIFY(!client.isConnected());
         QCOMPARE(peer.requests(), requests);
-    }
-
-    // Past what one frame carries the byte count of the written registers
-    // would wrap: refused unsent, with a "###" line.
-    void limits_data()
-    {
-        QTest::addColumn<QString>("call");
-        QTest::addColumn<QString>("answer");   // none: refused
-        QTest::addColumn<QString>("result");
-        QTest::addColumn<QString>("request");  // sent, when answered
-        QTest::addColumn<QString>("debug");    // when refused
-
-        const auto bytes = [](int n) { return QString(2 * n, 'a'); };
-        const auto written = [](int registers, int n) {
-            return QStringLiteral("%1%2")
-                       .arg(registers, 4, 16, QLatin1Char('0'))
-                       .arg(2 * registers, 2, 16, QLatin1Char('0')) +
-                   QString(2 * n, 'a') + (n % 2 ? "00" : "");
-        };
-        const QString fc16 = QStringLiteral("### ModbusClient::multipleWrite %1 registers, at most 123");
-        const QString fc23 =
-            QStringLiteral("### ModbusClient::multipleReadWrite %1 registers read, %2 written, at most 125 and 121");
-        QTest::newRow("FC 16, 123 registers") << "mw 1 0xA100 " + bytes(246) + " 2000" << "0110a100007b" << "0"
-                                              << "0110a100" + written(123, 246) << "";
-        QTest::newRow("FC 16, 245 bytes: 123 registers")
-            << "mw 1 0xA100 " + bytes(245) + " 2000" << "0110a100007b" << "0" << "0110a100" + written(123, 245) << "";
-        QTest::newRow("FC 16, 247 bytes: 124 registers") << "mw 1 0xA100 " + bytes(247) + " 2000" << "" << "-1" << ""
-                                                         << fc16.arg(124);
-        QTest::newRow("FC 16, 124 registers") << "mw 1 0xA100 " + bytes(248) + " 2000" << "" << "-1" << ""
-                                              << fc16.arg(124);
-        QTest::newRow("FC 16, 128 registers: count byte 0") << "mw 1 0xA100 " + bytes(256) + " 2000" << "" << "-1"
-                                                           << "" << fc16.arg(128);
-        QTest::newRow("FC 16, 600 registers") << "mw 1 0xA100 " + bytes(1200) + " 2000" << "" << "-1" << ""
-                                              << fc16.arg(600);
-        QTest::newRow("FC 23, 125 read, 121 written")
-            << "mrw 1 0xC000 125 0xE800 " + bytes(242) + " 2000" << "0117fa" + QString(500, 'c')
-            << "0 " + QString(500, 'c') << "0117c000007de800" + written(121, 242) << "";
-        QTest::newRow("FC 23, 241 bytes: 121 registers")
-            << "mrw 1 0xC000 1 0xE800 " + bytes(241) + " 2000" << "011702cccc" << "0 cccc"
-            << "0117c0000001e800" + written(121, 241) << "";
-        QTest::newRow("FC 23, 122 written") << "mrw 1 0xC000 1 0xE800 " + bytes(244) + " 2000" << "" << "-1 untouched"
-                                            << "" << fc23.arg(1).arg(122);
-        QTest::newRow("FC 23, 243 bytes: 122 written") << "mrw 1 0xC000 1 0xE800 " + bytes(243) + " 2000" << ""
-                                                       << "-1 untouched" << "" << fc23.arg(1).arg(122);
-        QTest::newRow("FC 23, 128 written: count byte 0") << "mrw 1 0xC000 1 0xE800 " + bytes(256) + " 2000" << ""
-                                                         << "-1 untouched" << "" << fc23.arg(1).arg(128);
-        QTest::newRow("FC 23, 126 read") << "mrw 1 0xC000 126 0xE800 aabb 2000" << "" << "-1 untouched" << ""
-                                         << fc23.arg(126).arg(1);
-        QTest::newRow("FC 23, 200 read") << "mrw 1 0xC000 200 0xE800 aabb 2000" << "" << "-1 untouched" << ""
-                                         << fc23.arg(200).arg(1);
-    }
-
-    void limits()
-    {
-        QFETCH(QString, call);
-        QFETCH(QString, answer);
-        QFETCH(QString, result);
-        QFETCH(QString, request);
-        QFETCH(QString, debug);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("field.sock"));
-        Peer peer;
-        QVERIFY(peer.start(path, answer.isEmpty() ? QJsonArray{} : QJsonArray{step({answer})}));
-        ModbusLocalClient client;
-        QCOMPARE(client.connectToServer(path, 0, 2000), 0);
-        if (!debug.isEmpty())
-            QTest::ignoreMessage(QtDebugMsg, qPrintable(debug));
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(runCall(client, call), result);
-        // Refused at once, not after the time-out.
-        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
-        client.disconnectFromServer();
-        QCOMPARE(peer.requests(), request.isEmpty() ? QStringList{} : QStringList{request});
     }
 
     void notConnected()

@@ -94,7 +94,10 @@ HmiAutoScreen *HmiAutoScreenCreator::create(QWidget *parent, int blockType, int 
 {
     QString entry;
     const QFileInfo conf(HmiConfig::configFilePath());
-    if (conf.isFile() && conf.size() > MaximumConfSize) {
+    if (conf.exists() && !conf.isFile()) {
+        // A pipe or a device would block the display or never end.
+        qDebug().noquote() << "### HmiAutoScreenCreator::create" << conf.filePath() << "is no file, read no libraries";
+    } else if (conf.isFile() && conf.size() > MaximumConfSize) {
         qDebug().noquote() << "### HmiAutoScreenCreator::create" << conf.filePath() << "too large, read no libraries";
     } else {
         QSettings settings(conf.filePath(), QSettings::IniFormat);

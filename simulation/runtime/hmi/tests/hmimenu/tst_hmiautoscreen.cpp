@@ -20,6 +20,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace HmiLib2;
 
 namespace {
@@ -128,6 +134,37 @@ private slots:
             QCOMPARE(window.findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
             QCOMPARE(creator.lastScreen(), nullptr);
         }
+    }
+
+    // HMI.conf as a pipe (or a link to a device) is no configuration: the
+    // creator must neither block on it nor read what comes through it.
+    void confThatIsNoFile()
+    {
+        const QString conf = HmiConfig::configFilePath();
+        QFile::remove(conf);
+        QCOMPARE(::mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+        ::signal(SIGPIPE, SIG_IGN);
+        const QByteArray text = "[AutoScreenLibraries]\n100=" + PluginName.toUtf8() + "\n";
+        std::thread writer([&conf, text] {
+            const int fd = ::open(QFile::encodeName(conf).constData(), O_WRONLY);
+            if (fd >= 0) {
+                (void)!::write(fd, text.constData(), size_t(text.size()));
+                ::close(fd);
+            }
+        });
+        WindowStandIn window;
+        HmiAutoScreenCreator creator;
+        HmiAutoScreen *screen = create(creator, &window, 100, 5);
+        // Let the writer go whatever the creator did.
+        const int reader = ::open(QFile::encodeName(conf).constData(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        if (reader >= 0)
+            ::close(reader);
+        QCOMPARE(screen, nullptr);
+        QVERIFY2(g_lines.contains("### HmiAutoScreenCreator::create " + conf + " is no file, read no libraries"),
+                 qPrintable(g_lines.join('\n')));
+        QVERIFY(g_lines.contains("### unkown screen 100"));
+        QFile::remove(conf);
     }
 
     void libraryScreen()

@@ -91,6 +91,11 @@ QString HmiAutoScreen::enumText(int value, const QMap<int, QString> &texts)
     return it != texts.constEnd() ? it.value() : QString::number(value);
 }
 
+QString HmiAutoScreen::enumText(const QMap<int, QString> &texts, int value)
+{
+    return enumText(value, texts);
+}
+
 QString HmiAutoScreen::labelText(const QString &key)
 {
     const HmiLabelText *labels = HmiLabelText::instance();

@@ -355,6 +355,7 @@ private slots:
         QFETCH(QString, text);
         const QMap<int, QString> texts{{1, "one"}, {2, "two"}, {3, "three"}};
         QCOMPARE(HmiAutoScreen::enumText(value, texts), text);
+        QCOMPARE(HmiAutoScreen::enumText(texts, value), text);
     }
 
     void values()

@@ -29,6 +29,10 @@ HmiAutoScreen::HmiAutoScreen(QWidget *parent)
 
 HmiAutoScreen::~HmiAutoScreen()
 {
+    // Children go after this part of the screen: what they leave behind
+    // then is no longer this screen's concern.
+    for (QObject *child : children())
+        disconnect(child, &QObject::destroyed, this, nullptr);
     delete d;
 }
 

@@ -152,6 +152,9 @@ void HmiAutoScreenCreator::slotCallParameterPage()
         return;
     auto *tree = new HmiTreeWidget(m_lastScreen);
     tree->setGeometry(0, 0, m_lastScreen->width(), m_lastScreen->height());
+    // The page told the device the menu is on show; once it goes, the
+    // screen below is again.
+    connect(tree, &QObject::destroyed, m_lastScreen.data(), &HmiAutoScreen::childDestroyed);
     tree->openParameterPage(m_lastInstance);
 }
 

@@ -250,6 +250,7 @@ private slots:
         HmiAutoScreenCreator creator;
         HmiAutoScreen *screen = create(creator, &window, 100, instance);
         QVERIFY(screen);
+        m_fixture->responder().clear();
         g_lines.clear();
         QtMessageHandler previous = qInstallMessageHandler(collect);
         QMetaObject::invokeMethod(screen, "askParameterPage");
@@ -264,9 +265,21 @@ private slots:
             QCOMPARE(tree->geometry(), QRect(0, 0, screen->width(), screen->height()));
             QCOMPARE(tree->currentPageIndex(), 25);
             QVERIFY(tree->headerWidget()->backButton()->isVisibleTo(tree));
-        } else {
-            QTRY_VERIFY(tree.isNull());
+            tree->slotBackButtonClicked();
         }
+        QTRY_VERIFY(tree.isNull());
+        // The page says the menu is on show; once it is gone the screen is again.
+        QCOMPARE(m_fixture->activeScreenWrites(), (QList<int>{0, -instance}));
+
+        if (!opens)
+            return;
+        // A screen that goes with its page open is not reported on its way out.
+        QMetaObject::invokeMethod(screen, "askParameterPage");
+        QCoreApplication::processEvents();
+        QVERIFY(screen->findChild<HmiTreeWidget *>());
+        m_fixture->responder().clear();
+        delete screen;
+        QCOMPARE(m_fixture->activeScreenWrites(), QList<int>{});
     }
 
     void pages()

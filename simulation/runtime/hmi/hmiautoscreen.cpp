@@ -29,6 +29,10 @@ HmiAutoScreen::HmiAutoScreen(QWidget *parent)
 
 HmiAutoScreen::~HmiAutoScreen()
 {
+    // Children go after this part of the screen: what they leave behind
+    // then is no longer this screen's concern.
+    for (QObject *child : children())
+        disconnect(child, &QObject::destroyed, this, nullptr);
     delete d;
 }
 
@@ -89,6 +93,11 @@ QString HmiAutoScreen::enumText(int value, const QMap<int, QString> &texts)
 {
     const auto it = texts.constFind(value);
     return it != texts.constEnd() ? it.value() : QString::number(value);
+}
+
+QString HmiAutoScreen::enumText(const QMap<int, QString> &texts, int value)
+{
+    return enumText(value, texts);
 }
 
 QString HmiAutoScreen::labelText(const QString &key)

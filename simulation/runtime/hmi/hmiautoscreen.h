@@ -44,6 +44,8 @@ public:
     bool writeValue(const QString &key, const QVariant &value);
     bool readValue(const QString &key, QVariant &value);
     static QString enumText(int value, const QMap<int, QString> &texts);
+    // The same, the map first, as the device screens call it.
+    static QString enumText(const QMap<int, QString> &texts, int value);
     static QString labelText(const QString &key);
 
     void createPages(int count);

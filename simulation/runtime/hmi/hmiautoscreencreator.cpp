@@ -94,7 +94,10 @@ HmiAutoScreen *HmiAutoScreenCreator::create(QWidget *parent, int blockType, int 
 {
     QString entry;
     const QFileInfo conf(HmiConfig::configFilePath());
-    if (conf.isFile() && conf.size() > MaximumConfSize) {
+    if (conf.exists() && !conf.isFile()) {
+        // A pipe or a device would block the display or never end.
+        qDebug().noquote() << "### HmiAutoScreenCreator::create" << conf.filePath() << "is no file, read no libraries";
+    } else if (conf.isFile() && conf.size() > MaximumConfSize) {
         qDebug().noquote() << "### HmiAutoScreenCreator::create" << conf.filePath() << "too large, read no libraries";
     } else {
         QSettings settings(conf.filePath(), QSettings::IniFormat);
@@ -149,6 +152,9 @@ void HmiAutoScreenCreator::slotCallParameterPage()
         return;
     auto *tree = new HmiTreeWidget(m_lastScreen);
     tree->setGeometry(0, 0, m_lastScreen->width(), m_lastScreen->height());
+    // The page told the device the menu is on show; once it goes, the
+    // screen below is again.
+    connect(tree, &QObject::destroyed, m_lastScreen.data(), &HmiAutoScreen::childDestroyed);
     tree->openParameterPage(m_lastInstance);
 }
 

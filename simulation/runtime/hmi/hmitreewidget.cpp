@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <QVector>
 
+#include <cmath>
+#include <limits>
+
 namespace HmiLib2 {
 
 namespace {
@@ -59,12 +62,25 @@ bool isLanguageCommand(const MenuEntry *entry)
     return entry && entry->type == HmiTreeWidget::Command && entry->link == SelectLanguage;
 }
 
-QVariant limit(const HmiValueRange &range, const HmiValueRange::Limit &value, bool asFloat)
+// A float limit of a whole-number value, kept inside int: one beyond it
+// (or no number at all) bounds nothing on its side.
+int wholeLimit(float value, bool maximum)
+{
+    if (std::isnan(value))
+        return maximum ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (value < -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+QVariant limit(const HmiValueRange &range, const HmiValueRange::Limit &value, bool asFloat, bool maximum)
 {
     const bool floats = (range.type & 0xff) == 1;
     if (asFloat)
         return floats ? value.f : float(value.l);
-    return floats ? int(value.f) : value.l;
+    return floats ? wholeLimit(value.f, maximum) : value.l;
 }
 
 } // namespace
@@ -442,13 +458,13 @@ void HmiTreeWidget::editValue(const QVariant &item)
     pad->setTitle(name);
     switch (valueType(info)) {
     case FloatValue:
-        pad->setLimits(limit(d->limits, d->limits.minimum, true), limit(d->limits, d->limits.maximum, true),
+        pad->setLimits(limit(d->limits, d->limits.minimum, true, false), limit(d->limits, d->limits.maximum, true, true),
                        info.typeFlags & OffAllowedFlag);
         pad->setValue(item, info.value.f, HmiNumPad::Number);
         break;
     case ShortValue:
     case LongValue:
-        pad->setLimits(limit(d->limits, d->limits.minimum, false), limit(d->limits, d->limits.maximum, false),
+        pad->setLimits(limit(d->limits, d->limits.minimum, false, false), limit(d->limits, d->limits.maximum, false, true),
                        false);
         pad->setValue(item, valueType(info) == ShortValue ? int(info.value.w[0]) : int(info.value.l),
                       HmiNumPad::Number);

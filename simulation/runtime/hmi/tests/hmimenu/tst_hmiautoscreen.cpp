@@ -20,6 +20,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace HmiLib2;
 
 namespace {
@@ -130,6 +136,37 @@ private slots:
         }
     }
 
+    // HMI.conf as a pipe (or a link to a device) is no configuration: the
+    // creator must neither block on it nor read what comes through it.
+    void confThatIsNoFile()
+    {
+        const QString conf = HmiConfig::configFilePath();
+        QFile::remove(conf);
+        QCOMPARE(::mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+        ::signal(SIGPIPE, SIG_IGN);
+        const QByteArray text = "[AutoScreenLibraries]\n100=" + PluginName.toUtf8() + "\n";
+        std::thread writer([&conf, text] {
+            const int fd = ::open(QFile::encodeName(conf).constData(), O_WRONLY);
+            if (fd >= 0) {
+                (void)!::write(fd, text.constData(), size_t(text.size()));
+                ::close(fd);
+            }
+        });
+        WindowStandIn window;
+        HmiAutoScreenCreator creator;
+        HmiAutoScreen *screen = create(creator, &window, 100, 5);
+        // Let the writer go whatever the creator did.
+        const int reader = ::open(QFile::encodeName(conf).constData(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        if (reader >= 0)
+            ::close(reader);
+        QCOMPARE(screen, nullptr);
+        QVERIFY2(g_lines.contains("### HmiAutoScreenCreator::create " + conf + " is no file, read no libraries"),
+                 qPrintable(g_lines.join('\n')));
+        QVERIFY(g_lines.contains("### unkown screen 100"));
+        QFile::remove(conf);
+    }
+
     void libraryScreen()
     {
         m_fixture->writeConf("[AutoScreenLibraries]\n100=" + PluginName + "\n");
@@ -213,6 +250,7 @@ private slots:
         HmiAutoScreenCreator creator;
         HmiAutoScreen *screen = create(creator, &window, 100, instance);
         QVERIFY(screen);
+        m_fixture->responder().clear();
         g_lines.clear();
         QtMessageHandler previous = qInstallMessageHandler(collect);
         QMetaObject::invokeMethod(screen, "askParameterPage");
@@ -227,9 +265,21 @@ private slots:
             QCOMPARE(tree->geometry(), QRect(0, 0, screen->width(), screen->height()));
             QCOMPARE(tree->currentPageIndex(), 25);
             QVERIFY(tree->headerWidget()->backButton()->isVisibleTo(tree));
-        } else {
-            QTRY_VERIFY(tree.isNull());
+            tree->slotBackButtonClicked();
         }
+        QTRY_VERIFY(tree.isNull());
+        // The page says the menu is on show; once it is gone the screen is again.
+        QCOMPARE(m_fixture->activeScreenWrites(), (QList<int>{0, -instance}));
+
+        if (!opens)
+            return;
+        // A screen that goes with its page open is not reported on its way out.
+        QMetaObject::invokeMethod(screen, "askParameterPage");
+        QCoreApplication::processEvents();
+        QVERIFY(screen->findChild<HmiTreeWidget *>());
+        m_fixture->responder().clear();
+        delete screen;
+        QCOMPARE(m_fixture->activeScreenWrites(), QList<int>{});
     }
 
     void pages()
@@ -318,6 +368,7 @@ private slots:
         QFETCH(QString, text);
         const QMap<int, QString> texts{{1, "one"}, {2, "two"}, {3, "three"}};
         QCOMPARE(HmiAutoScreen::enumText(value, texts), text);
+        QCOMPARE(HmiAutoScreen::enumText(texts, value), text);
     }
 
     void values()

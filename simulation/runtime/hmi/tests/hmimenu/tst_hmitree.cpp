@@ -389,6 +389,47 @@ private slots:
         QVERIFY(m_fixture->requestCount(6401) > 0);
     }
 
+    // A whole-number parameter whose range comes as floats: limits beyond
+    // int, or no number at all, bound nothing on their side.
+    void wholeNumberLimitsFromFloats_data()
+    {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("maximum beyond int") << 0.0 << 1e10 << "5" << true;
+        QTest::newRow("minimum beyond int") << -1e10 << 10.0 << "5" << true;
+        QTest::newRow("both not a number") << qQNaN() << qQNaN() << "5" << true;
+        QTest::newRow("infinite") << -qInf() << qInf() << "5" << true;
+        QTest::newRow("in range still checked") << -1e10 << 10.0 << "50" << false;
+        QTest::newRow("plain float range") << 0.0 << 100.0 << "5" << true;
+    }
+    void wholeNumberLimitsFromFloats()
+    {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(QString, typed);
+        QFETCH(bool, written);
+        // The first rule that matches answers: this range before the usual one.
+        m_fixture->valueRange(5, 1, true, minimum, maximum, 1000);
+        standardRuntime();
+        HmiTreeWidget tree(nullptr);
+        tree.resize(320, 240);
+        tree.showRoot(1);
+        tree.listBox()->setCurrentRow(1);
+        tree.slotItemClicked(tree.listBox()->currentValue());
+        QPointer<HmiNumPad> pad = tree.findChild<HmiNumPad *>();
+        QVERIFY(pad);
+        m_fixture->responder().clear();
+        for (QChar digit : typed)
+            pad->slotButtonReleased(QString(digit));
+        pad->slotButtonReleased(QStringLiteral("OK"));
+        QCOMPARE(m_fixture->parameterWrites().size(), written ? 1 : 0);
+        if (written)
+            QVERIFY(m_fixture->parameterWrites().first().endsWith(QString::number(typed.toInt(), 16).rightJustified(4, '0')));
+        delete pad;
+    }
+
     // Damaged menu tables and device answers: the tree shows what it can,
     // never reads outside the table and never loops.
     void hostileInput_data()

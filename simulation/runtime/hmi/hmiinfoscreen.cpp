@@ -100,29 +100,17 @@ void setPageText(QTextEdit *view, const QString &text, bool rich)
 class HmiInfoScreen::Private
 {
 public:
-    QList<QWidget *> pages;
     QList<QTextEdit *> views;
-    int currentIndex = 0;
     DeviceInfo_t info {};
     bool refresh = true;
     int machineNumber = 0;
-    QString title;
     QTimer *timer = nullptr;
 };
 
 HmiInfoScreen::HmiInfoScreen(QWidget *parent)
-    : HmiBaseWidget(parent)
+    : HmiAutoScreen(parent)
     , d(new Private)
 {
-    // The frame of a device screen: back only, pages stepped by the header.
-    setBackButtonVisible(true);
-    setInfoVisible(false);
-    setListBoxVisible(false);
-    setPrevButtonVisible(false);
-    setNextButtonVisible(false);
-    connect(this, &HmiBaseWidget::prevButtonClicked, this, &HmiInfoScreen::slotPrevButtonClicked);
-    connect(this, &HmiBaseWidget::nextButtonClicked, this, &HmiInfoScreen::slotNextButtonClicked);
-
     setObjectName(QStringLiteral("HmiInfoScreen"));
     createPages(pageCountOfScreen);
     // Queued, so that the title follows the page the step has selected.
@@ -131,8 +119,8 @@ HmiInfoScreen::HmiInfoScreen(QWidget *parent)
     connect(headerWidget(), &HmiHeaderWidget::nextButtonClicked, this,
             &HmiInfoScreen::slotNavigationButtonClicked, Qt::QueuedConnection);
     setTitleText(QStringLiteral("%1 %2/%3").arg(tr("Info")).arg(1).arg(pageCountOfScreen));
-    for (QWidget *page : qAsConst(d->pages))
-        createTextPage(page);
+    for (int i = 0; i < pageCount(); ++i)
+        createTextPage(page(i));
     d->timer = new QTimer(this);
     d->timer->setInterval(1000);
     connect(d->timer, &QTimer::timeout, this, &HmiInfoScreen::slotTimer);
@@ -203,54 +191,14 @@ int HmiInfoScreen::machineNumber() const
     return d->machineNumber;
 }
 
-void HmiInfoScreen::setCurrentPage(int page)
-{
-    if (d->pages.isEmpty())
-        return;
-    if (page == -1)
-        page = (d->currentIndex + 1) % d->pages.size();
-    if (page < 0 || page >= d->pages.size() || page == d->currentIndex)
-        return;
-    d->currentIndex = page;
-    for (int i = 0; i < d->pages.size(); ++i)
-        d->pages.at(i)->setVisible(i == page);
-}
-
-int HmiInfoScreen::currentPage() const
-{
-    return d->currentIndex;
-}
-
-int HmiInfoScreen::pageCount() const
-{
-    return d->pages.size();
-}
-
-QWidget *HmiInfoScreen::page(int page) const
-{
-    return page >= 0 && page < d->pages.size() ? d->pages.at(page) : nullptr;
-}
-
 QString HmiInfoScreen::title() const
 {
-    return d->title;
+    return titleText();
 }
 
 void HmiInfoScreen::slotNavigationButtonClicked()
 {
     setTitleText(QStringLiteral("%1 %2/%3").arg(tr("Info")).arg(currentPage() + 1).arg(pageCount()));
-}
-
-void HmiInfoScreen::slotNextButtonClicked()
-{
-    setCurrentPage(d->currentIndex + 1 < d->pages.size() ? d->currentIndex + 1 : 0);
-    setFocus(Qt::OtherFocusReason);
-}
-
-void HmiInfoScreen::slotPrevButtonClicked()
-{
-    setCurrentPage(d->currentIndex > 0 ? d->currentIndex - 1 : d->pages.size() - 1);
-    setFocus(Qt::OtherFocusReason);
 }
 
 void HmiInfoScreen::slotTimer()
@@ -267,23 +215,6 @@ void HmiInfoScreen::slotTimer()
         showNetworkPage();
         showSystemPage();
     }
-}
-
-void HmiInfoScreen::createPages(int count)
-{
-    qDeleteAll(d->pages);
-    d->pages.clear();
-    const QRect client = clientRect();
-    for (int i = 0; i < count; ++i) {
-        auto *page = new QWidget(this);
-        page->setObjectName(QStringLiteral("HmiAutoScreen::ClientWidget"));
-        page->setGeometry(client);
-        page->setVisible(i == 0);
-        d->pages << page;
-    }
-    d->currentIndex = 0;
-    setPrevButtonVisible(count > 1);
-    setNextButtonVisible(count > 1);
 }
 
 void HmiInfoScreen::createTextPage(QWidget *page)
@@ -305,12 +236,6 @@ void HmiInfoScreen::createTextPage(QWidget *page)
     view->setCursorWidth(0);
     view->setFocusPolicy(Qt::NoFocus);
     d->views << view;
-}
-
-void HmiInfoScreen::setTitleText(const QString &text)
-{
-    d->title = text;
-    setTitle(text);
 }
 
 void HmiInfoScreen::showInfoText()

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "hmibasewidget.h"
+#include "hmiautoscreen.h"
 
 struct DeviceInfo_t;
 
@@ -12,9 +12,10 @@ namespace HmiLib2 {
 // The device's system information over the screen on top: the configured
 // information text, the network interfaces and the base software, status,
 // slot modules and memory, three read-only pages stepped with the header's
-// previous and next buttons. It also rebuilds the shared version and
-// interface texts that the text formatter shows, which outlive any screen.
-class HmiInfoScreen : public HmiBaseWidget
+// previous and next buttons as any auto screen steps its pages. It also
+// rebuilds the shared version and interface texts that the text formatter
+// shows, which outlive any screen.
+class HmiInfoScreen : public HmiAutoScreen
 {
     Q_OBJECT
 
@@ -36,26 +37,15 @@ public:
     static int machineNumberFromFile(const QString &path);
     int machineNumber() const;
 
-    // Page stepping as the device screens do it: -1 for the next page, with
-    // wrap; a number out of range or the current one changes nothing.
-    void setCurrentPage(int page);
-    int currentPage() const;
-    int pageCount() const;
-    QWidget *page(int page) const;
+    // The title on show ("Info 2/3"); the auto screen keeps it.
     QString title() const;
 
 public slots:
     void slotNavigationButtonClicked();
     void slotTimer();
 
-private slots:
-    void slotNextButtonClicked();
-    void slotPrevButtonClicked();
-
 private:
-    void createPages(int count);
     void createTextPage(QWidget *page);
-    void setTitleText(const QString &text);
     void showInfoText();
     void showNetworkPage();
     void showSystemPage();

@@ -67,3 +67,34 @@ int freePortBase(const QString &address)
 {
     return ZebTest::freePortBase(address);
 }
+
+QString privateAddress()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    return QStringLiteral("127.%1.%2.%3").arg((pid >> 14) & 0xff).arg((pid >> 7) & 0x7f).arg((pid & 0x7f) + 1);
+}
+
+int freeOffset(const QString &address)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int base = freePortBase(address);
+        if (base < 0)
+            return -1;
+        // freePortBase holds base, +10, +2000 and +2010 free; 503 is base + 1.
+        QTcpServer probe;
+        if (probe.listen(QHostAddress(address), quint16(base + 1)))
+            return base - 502;
+    }
+    return -1;
+}
+
+QString mbpollWrite(const QString &address, int port, const QStringList &values, bool *ok)
+{
+    int code = -1;
+    const QString out = runPeer(QStringLiteral("mbpoll"),
+                                QStringList{"-m", "tcp", "-p", QString::number(port), "-0", "-r", "403", "-1", address}
+                                    + values,
+                                &code);
+    *ok = code == 0;
+    return out;
+}

@@ -1,6 +1,7 @@
 // The info screen: the shared device texts from a device-information block,
 // its pages, titles and page stepping, and the machine number.
 
+#include "hmiautoscreen.h"
 #include "hmiconfig.h"
 #include "hmidevicetexts.h"
 #include "hmiheaderwidget.h"
@@ -283,6 +284,54 @@ private slots:
         QCOMPARE(screen.currentPage(), 1);
         QVERIFY(!screen.page(3));
         QVERIFY(!screen.page(-1));
+    }
+
+    // The info screen is an auto screen: driven through the base alone, its
+    // pages step and wrap exactly as a plain auto screen's three pages do,
+    // and the title it shows is the one the base keeps.
+    void isAnAutoScreen()
+    {
+        HmiInfoScreen info(&m_top);
+        info.showInfo();
+        HmiAutoScreen *screen = qobject_cast<HmiAutoScreen *>(&info);
+        QVERIFY(screen);
+        HmiAutoScreen plain(&m_top);
+        plain.createPages(3);
+
+        const auto pagesOnShow = [](HmiAutoScreen *s) {
+            QVector<int> shown;
+            for (int i = 0; i < s->pageCount(); ++i) {
+                if (s->page(i)->isVisibleTo(s))
+                    shown << i;
+            }
+            return shown;
+        };
+        QCOMPARE(screen->pageCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(screen->page(i)->objectName(), QStringLiteral("HmiAutoScreen::ClientWidget"));
+        // Previous from the first page wraps to the last, next from the
+        // last to the first.
+        const QVector<bool> steps {false, false, true, true, true, false};
+        const QVector<int> expected {2, 1, 2, 0, 1, 0};
+        for (int i = 0; i < steps.size(); ++i) {
+            for (HmiAutoScreen *s : {screen, &plain}) {
+                if (steps.at(i))
+                    s->slotNextButtonClicked();
+                else
+                    s->slotPrevButtonClicked();
+            }
+            QCOMPARE(screen->currentPage(), expected.at(i));
+            QCOMPARE(plain.currentPage(), expected.at(i));
+            QCOMPARE(pagesOnShow(screen), QVector<int> {expected.at(i)});
+        }
+        // The header's own buttons reach the base's stepping too.
+        info.headerWidget()->nextButton()->click();
+        QCOMPARE(screen->currentPage(), 1);
+        QTRY_COMPARE(screen->titleText(), QStringLiteral("Info 2/3"));
+        QCOMPARE(info.title(), screen->titleText());
+        screen->setTitleText(QStringLiteral("Other"));
+        QCOMPARE(info.title(), QStringLiteral("Other"));
+        QCOMPARE(info.headerWidget()->title(), QStringLiteral("Other"));
     }
 
     // The system page from the block the device serves.

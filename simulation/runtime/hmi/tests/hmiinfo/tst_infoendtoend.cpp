@@ -13,46 +13,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
-#include <QTcpServer>
 
 using namespace HmiLib2;
 
 extern "C" ISimRuntime *createSimRuntimeObject();
-
-namespace {
-
-// One loopback address per test program keeps parallel programs apart.
-QString privateAddress()
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("127.%1.%2.%3").arg((pid >> 14) & 0xff).arg((pid >> 7) & 0x7f).arg((pid & 0x7f) + 1);
-}
-
-// A port offset for which the device's servers of identity 1 (502, 503,
-// 512, 2502, 2512) are free on the address; -1 when none was found.
-int freeOffset(const QString &address)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int base = freePortBase(address);
-        if (base < 0)
-            return -1;
-        QTcpServer probe;
-        if (probe.listen(QHostAddress(address), quint16(base + 1)))
-            return base - 502;
-    }
-    return -1;
-}
-
-bool writeDisplaySimulation(const QString &address, int port, const QStringList &values, QString *out)
-{
-    int code = -1;
-    *out = runPeer(QStringLiteral("mbpoll"),
-                   QStringList{"-m", "tcp", "-p", QString::number(port), "-0", "-r", "403", "-1", address} + values,
-                   &code);
-    return code == 0;
-}
-
-} // namespace
 
 class TestInfoEndToEnd : public QObject
 {
@@ -85,11 +49,13 @@ private slots:
         const int toolPort = 503 + offset;
         const auto infoScreens = [&window] { return window->findChildren<HmiInfoScreen *>(); };
 
-        QString out;
-        QVERIFY2(writeDisplaySimulation(address, toolPort, {"6401", "1", "9"}, &out), qPrintable(out));
+        bool ok = false;
+        QString out = mbpollWrite(address, toolPort, {"6401", "1", "9"}, &ok);
+        QVERIFY2(ok, qPrintable(out));
         QTRY_COMPARE(infoScreens().size(), 1);
         QTest::qWait(200);
-        QVERIFY2(writeDisplaySimulation(address, toolPort, {"6401", "1", "0"}, &out), qPrintable(out));
+        out = mbpollWrite(address, toolPort, {"6401", "1", "0"}, &ok);
+        QVERIFY2(ok, qPrintable(out));
         QTRY_COMPARE(window->keyMask(), 0);
         const int cycles = window->cycleCount();
         QTRY_VERIFY(window->cycleCount() >= cycles + 3);
@@ -100,7 +66,8 @@ private slots:
         const QString shot = QFileInfo(FileStorage::instance()->engineeringFile()).absolutePath()
                              + QStringLiteral("/screenshot.png");
         QFile::remove(shot);
-        QVERIFY2(writeDisplaySimulation(address, toolPort, {"6400", "0"}, &out), qPrintable(out));
+        out = mbpollWrite(address, toolPort, {"6400", "0"}, &ok);
+        QVERIFY2(ok, qPrintable(out));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(shot) && QImage(shot).size() == QSize(320, 240), 5000);
         QString message;
         const QString pictures = QDir::current().absoluteFilePath(QStringLiteral("hmiinfo-pictures"));

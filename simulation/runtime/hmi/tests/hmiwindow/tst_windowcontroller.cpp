@@ -27,39 +27,6 @@ extern "C" ISimRuntime *createSimRuntimeObject();
 
 namespace {
 
-QString privateAddress()
-{
-    // One loopback address per test program keeps parallel programs apart.
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("127.%1.%2.%3").arg((pid >> 14) & 0xff).arg((pid >> 7) & 0x7f).arg((pid & 0x7f) + 1);
-}
-
-// A port offset for which the device's servers of identity 1 (502, 503,
-// 512, 2502, 2512) are free on the address; -1 when none was found.
-int freeOffset(const QString &address)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int base = freePortBase(address);
-        if (base < 0)
-            return -1;
-        QTcpServer probe;
-        if (probe.listen(QHostAddress(address), quint16(base + 1)))
-            return base - 502;
-    }
-    return -1;
-}
-
-QString mbpollWrite(const QString &address, int port, const QStringList &values, bool *ok)
-{
-    int code = -1;
-    const QString out = runPeer(QStringLiteral("mbpoll"),
-                                QStringList{"-m", "tcp", "-p", QString::number(port), "-0", "-r", "403", "-1", address}
-                                    + values,
-                                &code);
-    *ok = code == 0;
-    return out;
-}
-
 // The device map's key frame: [6401][5][mask][guard][CRC-32 of the ten bytes before].
 QStringList deviceKeyFrame(int mask)
 {

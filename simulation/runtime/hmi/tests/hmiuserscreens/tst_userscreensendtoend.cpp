@@ -21,7 +21,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace HmiLib2;
@@ -30,25 +29,6 @@ using namespace UserTest;
 extern "C" ISimRuntime *createSimRuntimeObject();
 
 namespace {
-
-QString privateAddress()
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("127.%1.%2.%3").arg((pid >> 14) & 0xff).arg((pid >> 7) & 0x7f).arg((pid & 0x7f) + 1);
-}
-
-int freeOffset(const QString &address)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int base = freePortBase(address);
-        if (base < 0)
-            return -1;
-        QTcpServer probe;
-        if (probe.listen(QHostAddress(address), quint16(base + 1)))
-            return base - 502;
-    }
-    return -1;
-}
 
 // The empty engineering with the test's screens as its "0.hmi".
 bool writeEngineering(const QString &out)

@@ -304,6 +304,14 @@ bool HmiMainWindow2::usbStep()
         const int state = d->deviceState;
         if (state >= 7 && state <= 10)
             return false;
+        // The runtime left the question unanswered: the prompt goes with it,
+        // so neither a late tap nor its count-down writes an answer into the
+        // device's state.
+        if (d->usbConfirm) {
+            disconnect(d->usbConfirm, nullptr, this, nullptr);
+            d->usbConfirm->close();
+            d->usbConfirm = nullptr;
+        }
         if (d->usbPhase == 2) {
             emit cycleDone(grab());
             // The last picture stays while the runtime takes the new project.
@@ -414,8 +422,12 @@ void HmiMainWindow2::slotMouseSim(bool down, int x, int y)
     QWidget *target = childAt(point);
     // A button pressed here is held down until the release, wherever that
     // comes: released over another button, it is let go all the same.
-    if (auto *button = qobject_cast<QPushButton *>(target); button && down)
+    if (auto *button = qobject_cast<QPushButton *>(target); button && down) {
+        // A second press without a release lets the first button go.
+        if (d->pressedButton && d->pressedButton != button)
+            d->pressedButton->setDown(false);
         d->pressedButton = button;
+    }
     QPoint position = point;
     if (target)
         position = target->mapFrom(this, point);
@@ -491,8 +503,19 @@ bool HmiMainWindow2::eventFilter(QObject *watched, QEvent *event)
 void HmiMainWindow2::mousePressEvent(QMouseEvent *event) { Q_UNUSED(event) }
 void HmiMainWindow2::mouseReleaseEvent(QMouseEvent *event) { Q_UNUSED(event) }
 
-void HmiMainWindow2::keyPressEvent(QKeyEvent *event) { slotKeySim(event->key(), true); }
-void HmiMainWindow2::keyReleaseEvent(QKeyEvent *event) { slotKeySim(event->key(), false); }
+// A key held on the keyboard repeats as release and press pairs; the
+// device sees the one hold.
+void HmiMainWindow2::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        slotKeySim(event->key(), true);
+}
+
+void HmiMainWindow2::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        slotKeySim(event->key(), false);
+}
 
 void HmiMainWindow2::paintEvent(QPaintEvent *event)
 {

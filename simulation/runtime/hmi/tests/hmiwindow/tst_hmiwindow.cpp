@@ -11,6 +11,7 @@
 #include "windowtestsupport.h"
 #include "zebtest.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -137,6 +138,19 @@ private slots:
         QCOMPARE(window->keyMask(), 2);
         QTest::keyRelease(window, Qt::Key_Down);
         QCOMPARE(window->keyMask(), 0);
+        // A key held on the keyboard repeats as release and press pairs: the
+        // device sees one hold, not a train of releases.
+        QTest::keyPress(window, Qt::Key_Up);
+        for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent repeat(type, Qt::Key_Up, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(window, &repeat);
+            QCOMPARE(window->keyMask(), 4);
+        }
+        QTest::keyRelease(window, Qt::Key_Up);
+        QCOMPARE(window->keyMask(), 0);
+        spy.clear();
+        QTest::keyPress(window, Qt::Key_Down);
+        QTest::keyRelease(window, Qt::Key_Down);
         window->slotKeySim(13);
         QCOMPARE(window->keyMask(), 13);
         QCOMPARE(spy.size(), 3);
@@ -173,6 +187,17 @@ private slots:
         QSignalSpy otherClicked(other, &QPushButton::clicked);
         window->slotMouseSim(true, 120, 110);
         window->slotMouseSim(false, 220, 110);
+        QVERIFY(!button->isDown());
+        QVERIFY(!other->isDown());
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(otherClicked.size(), 0);
+        // Two presses without a release (the tool sends what it likes): the
+        // first button is let go, only the second is held.
+        window->slotMouseSim(true, 120, 110);
+        window->slotMouseSim(true, 220, 110);
+        QVERIFY(!button->isDown());
+        QVERIFY(other->isDown());
+        window->slotMouseSim(false, 300, 10);
         QVERIFY(!button->isDown());
         QVERIFY(!other->isDown());
         QCOMPARE(clicked.size(), 1);

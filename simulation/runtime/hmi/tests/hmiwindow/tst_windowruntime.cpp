@@ -318,6 +318,41 @@ private slots:
         QVERIFY(background(rig.window.get()).pixelColor(160, 120) != QColor(64, 64, 64));
     }
 
+    // The runtime leaves 7 or 8 without an answer: the prompt goes with the
+    // phase, and neither a late tap nor its count-down writes 246 into the
+    // running device.
+    void usbLeftUnanswered_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("firmware") << 7;
+        QTest::newRow("project") << 8;
+    }
+
+    void usbLeftUnanswered()
+    {
+        QFETCH(int, state);
+        Rig rig;
+        QVERIFY(rig.open());
+        QVERIFY(rig.status(6));
+        rig.cycles(15);
+        QVERIFY(rig.status(state));
+        rig.window->cycle();
+        QPointer<HmiLib2::HmiUsbConfirmWidget> prompt = rig.window->findChild<HmiLib2::HmiUsbConfirmWidget *>();
+        QVERIFY(prompt);
+        QVERIFY(rig.status(6));
+        QVERIFY(rig.responder.clear());
+        rig.window->cycle();
+        QCOMPARE(rig.window->usbPhase(), 0);
+        QVERIFY(!rig.window->usbConfirm());
+        // Its last tick may still come before it is gone.
+        if (prompt) {
+            for (int tick = 0; tick < 31; ++tick)
+                QMetaObject::invokeMethod(prompt, "cycle");
+        }
+        QTRY_VERIFY(!prompt);
+        QCOMPARE(rig.writesTo(246), QList<QByteArray>());
+    }
+
     // Lost link: from the 15th cycle the connection picture and no screens.
     void connectionLost()
     {

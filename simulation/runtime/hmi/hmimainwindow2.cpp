@@ -206,11 +206,23 @@ QPixmap HmiMainWindow2::connectionPicture() const { return d->connectionPicture;
 QWidget *HmiMainWindow2::topScreen() const
 {
     // Screens, pads and boxes open as children of what they cover.
-    // Qt's recursive find looks at the direct children first.
+    // Qt's recursive find looks at the direct children first. Among shown
+    // direct children the last one is on top: a screen opened later (or
+    // raised) covers an older one, which must no longer count as the top.
     QWidget *top = const_cast<HmiMainWindow2 *>(this);
-    while (QWidget *next = top->findChild<HmiBaseWidget *>())
+    for (;;) {
+        const QList<HmiBaseWidget *> direct = top->findChildren<HmiBaseWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        QWidget *next = nullptr;
+        for (HmiBaseWidget *child : direct) {
+            if (!child->isHidden())
+                next = child;
+        }
+        if (!next)
+            next = direct.isEmpty() ? top->findChild<HmiBaseWidget *>() : direct.first();
+        if (!next)
+            return top;
         top = next;
-    return top;
+    }
 }
 
 void HmiMainWindow2::setUserScreenFactory(ScreenFactory factory)

@@ -91,6 +91,37 @@ private slots:
         delete window;
     }
 
+    // A screen shown later covers an older one: the newest shown screen is
+    // the top, so an info screen opened over the bare window does not stay
+    // the top once the base screen covers it.
+    void topScreenIsTheNewest()
+    {
+        auto *window = WindowTest::quietWindow();
+        window->show();
+        window->slotKeySim(Qt::Key_Right, true);
+        window->slotKeySim(Qt::Key_Left, true);
+        window->cycle();
+        auto *first = window->findChild<HmiLib2::HmiInfoScreen *>();
+        QVERIFY(first);
+        QCOMPARE(window->topScreen(), first);
+        auto *base = new HmiLib2::HmiBaseWidget(window);
+        base->show();
+        QCOMPARE(window->topScreen(), base);
+        // Right + Left again: a new info screen over the base screen.
+        window->slotKeySim(Qt::Key_Right, false);
+        window->slotKeySim(Qt::Key_Left, false);
+        window->cycle();
+        window->slotKeySim(Qt::Key_Right, true);
+        window->slotKeySim(Qt::Key_Left, true);
+        window->cycle();
+        QCOMPARE(base->findChildren<HmiLib2::HmiInfoScreen *>().size(), 1);
+        first->raise();
+        QCOMPARE(window->topScreen(), first);
+        first->hide();
+        QCOMPARE(window->topScreen()->parentWidget(), base);
+        delete window;
+    }
+
     // The header's keys through the window's cycle: a Left tap goes back, a
     // 2 s hold goes to the previous page once and not back.
     void headerKeys()

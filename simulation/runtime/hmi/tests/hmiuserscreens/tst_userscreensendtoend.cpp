@@ -10,6 +10,7 @@
 #include "hmiuserwidget.h"
 #include "isimruntime.h"
 #include "runtimetestfolders.h"
+#include "endtoendsupport.h"
 #include "usertestsupport.h"
 #include "zebtest.h"
 
@@ -31,79 +32,19 @@ extern "C" ISimRuntime *createSimRuntimeObject();
 
 namespace {
 
-QString privateAddress()
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    return QStringLiteral("127.%1.%2.%3").arg((pid >> 14) & 0xff).arg((pid >> 7) & 0x7f).arg((pid & 0x7f) + 1);
-}
-
-int freeOffset(const QString &address)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int base = freePortBase(address);
-        if (base < 0)
-            return -1;
-        QTcpServer probe;
-        if (probe.listen(QHostAddress(address), quint16(base + 1)))
-            return base - 502;
-    }
-    return -1;
-}
-
 // The empty engineering with the test's screens as its "0.hmi".
 bool writeEngineering(const QString &out)
 {
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("empty.qdf"));
-    if (!QFile::copy(FileStorage::emptyEngineeringResource(), empty))
-        return false;
-    const QJsonObject request{{QStringLiteral("in"), empty},
-                           {QStringLiteral("out"), out},
-                           {QStringLiteral("key"), HmiTest::builtInKeyText()},
-                           {QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR)},
-                           {QStringLiteral("hmiDir"), QStringLiteral(ZEB_TEST_DIR "/../hmifile")},
-                           {QStringLiteral("records"), screenRecords(testScreens())}};
-    const QString requestPath = dir.filePath(QStringLiteral("request.json"));
-    QFile file(requestPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(request).toJson());
-    file.close();
-    QProcess peer;
-    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/userengineering_peer.py"), requestPath});
-    if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
-        qWarning() << peer.readAllStandardError();
-        return false;
-    }
-    return true;
+    return QFile::copy(FileStorage::emptyEngineeringResource(), empty)
+        && putScreens(empty, out, screenRecords(testScreens()));
 }
 
-// Words 246..251 through the tool's TCP server, by mbpoll.
+// Words 246..251 through the tool's TCP server.
 QList<int> statusWords(const QString &address, int port)
 {
-    int code = -1;
-    const QString out = runPeer(QStringLiteral("mbpoll"),
-                                {"-m", "tcp", "-p", QString::number(port), "-0", "-r", "246", "-c", "6", "-1",
-                                 "-t", "4", address},
-                                &code);
-    QList<int> words;
-    const QRegularExpression row(QStringLiteral("^\\[(\\d+)\\]:\\s*(-?\\d+)"));
-    for (const QString &line : out.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch match = row.match(line.trimmed());
-        if (match.hasMatch())
-            words.append(match.captured(2).toInt());
-    }
-    return code == 0 ? words : QList<int>();
-}
-
-bool touch(const QString &address, int port, int x, int y, bool down)
-{
-    int code = -1;
-    runPeer(QStringLiteral("mbpoll"),
-            QStringList{"-m", "tcp", "-p", QString::number(port), "-0", "-r", "403", "-1", address, "6402", "3",
-                        QString::number(x), QString::number(y), down ? "1" : "0"},
-            &code);
-    return code == 0;
+    return readWords(address, port, 246, 6);
 }
 
 } // namespace

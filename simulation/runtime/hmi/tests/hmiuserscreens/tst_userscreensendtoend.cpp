@@ -3,6 +3,7 @@
 // runtime (register 251, read back through the tool's TCP server), and a
 // touch sent to the tool server's display register switches the screen.
 
+#include "endtoendsupport.h"
 #include "filestorage.h"
 #include "hmimainwindow2.h"
 #include "hmirecords.h"
@@ -10,19 +11,13 @@
 #include "hmiuserwidget.h"
 #include "isimruntime.h"
 #include "runtimetestfolders.h"
-#include "endtoendsupport.h"
 #include "usertestsupport.h"
 #include "zebtest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace HmiLib2;

@@ -79,13 +79,13 @@ int freeOffset(const QString &address)
     for (int attempt = 0; attempt < 20; ++attempt) {
         const int base = freePortBase(address);
         if (base < 0)
-            return -1;
+            return -1 - 502;
         // freePortBase holds base, +10, +2000 and +2010 free; 503 is base + 1.
         QTcpServer probe;
         if (probe.listen(QHostAddress(address), quint16(base + 1)))
             return base - 502;
     }
-    return -1;
+    return -1 - 502;
 }
 
 QString mbpollWrite(const QString &address, int port, const QStringList &values, bool *ok)

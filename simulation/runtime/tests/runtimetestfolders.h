@@ -31,7 +31,8 @@ int freePortBase(const QString &address);
 // id), so that test programs run in parallel never meet on a port.
 QString privateAddress();
 // A port offset for which the device's servers of identity 1 (502, 503, 512,
-// 2502, 2512) are free on the address; -1 when none was found.
+// 2502, 2512) are free on the address; -503 when none was found (an offset
+// of -1 is a real one: ports from 501).
 int freeOffset(const QString &address);
 // mbpoll writes the values to register 403 of the Modbus TCP server at
 // address:port; ok tells whether it succeeded, the result is mbpoll's output.

@@ -3,6 +3,7 @@
 // runtime (register 251, read back through the tool's TCP server), and a
 // touch sent to the tool server's display register switches the screen.
 
+#include "endtoendsupport.h"
 #include "filestorage.h"
 #include "hmimainwindow2.h"
 #include "hmirecords.h"
@@ -16,11 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace HmiLib2;
@@ -35,55 +32,14 @@ bool writeEngineering(const QString &out)
 {
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("empty.qdf"));
-    if (!QFile::copy(FileStorage::emptyEngineeringResource(), empty))
-        return false;
-    const QJsonObject request{{QStringLiteral("in"), empty},
-                           {QStringLiteral("out"), out},
-                           {QStringLiteral("key"), HmiTest::builtInKeyText()},
-                           {QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR)},
-                           {QStringLiteral("hmiDir"), QStringLiteral(ZEB_TEST_DIR "/../hmifile")},
-                           {QStringLiteral("records"), screenRecords(testScreens())}};
-    const QString requestPath = dir.filePath(QStringLiteral("request.json"));
-    QFile file(requestPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(request).toJson());
-    file.close();
-    QProcess peer;
-    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/userengineering_peer.py"), requestPath});
-    if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
-        qWarning() << peer.readAllStandardError();
-        return false;
-    }
-    return true;
+    return QFile::copy(FileStorage::emptyEngineeringResource(), empty)
+        && putScreens(empty, out, screenRecords(testScreens()));
 }
 
-// Words 246..251 through the tool's TCP server, by mbpoll.
+// Words 246..251 through the tool's TCP server.
 QList<int> statusWords(const QString &address, int port)
 {
-    int code = -1;
-    const QString out = runPeer(QStringLiteral("mbpoll"),
-                                {"-m", "tcp", "-p", QString::number(port), "-0", "-r", "246", "-c", "6", "-1",
-                                 "-t", "4", address},
-                                &code);
-    QList<int> words;
-    const QRegularExpression row(QStringLiteral("^\\[(\\d+)\\]:\\s*(-?\\d+)"));
-    for (const QString &line : out.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch match = row.match(line.trimmed());
-        if (match.hasMatch())
-            words.append(match.captured(2).toInt());
-    }
-    return code == 0 ? words : QList<int>();
-}
-
-bool touch(const QString &address, int port, int x, int y, bool down)
-{
-    int code = -1;
-    runPeer(QStringLiteral("mbpoll"),
-            QStringList{"-m", "tcp", "-p", QString::number(port), "-0", "-r", "403", "-1", address, "6402", "3",
-                        QString::number(x), QString::number(y), down ? "1" : "0"},
-            &code);
-    return code == 0;
+    return readWords(address, port, 246, 6);
 }
 
 } // namespace

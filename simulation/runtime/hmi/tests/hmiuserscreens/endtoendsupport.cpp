@@ -1,0 +1,91 @@
+#include "endtoendsupport.h"
+
+#include "hmitestfiles.h"
+#include "runtimetestfolders.h"
+#include "zebtest.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <limits>
+
+namespace UserTest {
+
+bool putScreens(const QString &in, const QString &out, const QJsonArray &records)
+{
+    QTemporaryDir dir;
+    const QJsonObject request{{QStringLiteral("in"), in},
+                              {QStringLiteral("out"), out},
+                              {QStringLiteral("key"), HmiTest::builtInKeyText()},
+                              {QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR)},
+                              {QStringLiteral("hmiDir"), QStringLiteral(ZEB_TEST_DIR "/../hmifile")},
+                              {QStringLiteral("records"), records}};
+    const QString requestPath = dir.filePath(QStringLiteral("request.json"));
+    QFile file(requestPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(request).toJson());
+    file.close();
+    QProcess peer;
+    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/userengineering_peer.py"), requestPath});
+    if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
+        qWarning() << peer.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+QStringList pollRows(const QString &address, int port, const QStringList &options)
+{
+    int code = -1;
+    const QString out = runPeer(QStringLiteral("mbpoll"),
+                                QStringList{"-m", "tcp", "-p", QString::number(port), "-0", "-1"} + options
+                                    + QStringList{address},
+                                &code);
+    QStringList values;
+    const QRegularExpression row(QStringLiteral("^\\[(\\d+)\\]:\\s*(\\S+)"));
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = row.match(line.trimmed());
+        if (match.hasMatch())
+            values.append(match.captured(2));
+    }
+    return code == 0 ? values : QStringList();
+}
+
+} // namespace
+
+QList<int> readWords(const QString &address, int port, int first, int count)
+{
+    QList<int> words;
+    for (const QString &value : pollRows(address, port,
+                                         {"-t", "4", "-r", QString::number(first), "-c", QString::number(count)}))
+        words.append(value.toInt());
+    return words;
+}
+
+double readFloat(const QString &address, int port, int first)
+{
+    const QStringList values = pollRows(address, port, {"-t", "4:float", "-B", "-r", QString::number(first)});
+    bool ok = false;
+    const double value = values.value(0).toDouble(&ok);
+    return values.size() == 1 && ok ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool touch(const QString &address, int port, int x, int y, bool down)
+{
+    int code = -1;
+    runPeer(QStringLiteral("mbpoll"),
+            QStringList{"-m", "tcp", "-p", QString::number(port), "-0", "-r", "403", "-1", address, "6402", "3",
+                        QString::number(x), QString::number(y), down ? "1" : "0"},
+            &code);
+    return code == 0;
+}
+
+} // namespace UserTest

@@ -25,6 +25,9 @@
 #include <QDebug>
 #include <QPainter>
 
+#include <cmath>
+#include <limits>
+
 namespace HmiLib2 {
 
 namespace {
@@ -69,6 +72,20 @@ QString lookup(int index)
     const HmiLanguage *language = HmiLanguage::instance();
     const int current = language ? language->currentLanguage() : 0;
     return QString::fromUtf8(hmiTextLookup(current, index, HmiLanguage::defaultLanguage()));
+}
+
+// The device's value of a time, its fraction cut off. Values no int holds
+// are held at its limits and a value that is no number is 0: converting
+// them as they stand is undefined.
+int wholeSeconds(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= float(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= float(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
 }
 
 bool isOutput(int type)
@@ -438,7 +455,7 @@ void HmiUserWidget::slotControlReleased(HmiControlClass *control)
                 control->range(&minimum, &maximum);
                 pad->setLimits(minimum, maximum, false);
                 if (control->property("isTime").toBool())
-                    pad->setValue(row, HmiValueFormat().secondsText(int(value.toFloat())), 3);
+                    pad->setValue(row, HmiValueFormat().secondsText(wholeSeconds(value.toFloat())), 3);
                 else
                     pad->setValue(row, value.toFloat(), 0);
                 connect(pad, &HmiNumPad::accepted, this, &HmiUserWidget::slotEditDone);

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace HmiLib2;
@@ -532,6 +533,30 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!tree);
         QCOMPARE(commandWrites(6106).size(), 1);
+    }
+
+    // The device's value of a time control is shown as a time: values no
+    // int holds (or no number at all) must not turn into any int the
+    // conversion happens to give.
+    void timeOfDamagedValues_data()
+    {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nan") << std::numeric_limits<float>::quiet_NaN() << QStringLiteral("00:00:00");
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << QStringLiteral("596523:14:07");
+        QTest::newRow("above int") << 1e10f << QStringLiteral("596523:14:07");
+        QTest::newRow("fraction cut") << 3725.9f << QStringLiteral("01:02:05");
+    }
+    void timeOfDamagedValues()
+    {
+        QFETCH(float, value);
+        QFETCH(QString, text);
+        QCOMPARE(m_user->showScreen(2), 1);
+        m_user->updateScreen({0, 0, 0, value, 0, 0});
+        click(m_user->controls().at(3));
+        auto *pad = m_user->findChild<HmiNumPad *>();
+        QVERIFY(pad);
+        QCOMPARE(pad->text(), text);
     }
 
     void damagedScreens_data()

@@ -116,6 +116,9 @@ public:
     static void readRows(HmiControlClass *control, int screen, int element, bool bind);
     bool owns(HmiControlClass *control) const;
     void writeOutput(int entry, const QVariant &value);
+    // Writes 0 to the digital outputs from row `first` on of a momentary
+    // control.
+    void endMomentaryOutputs(HmiControlClass *control, int first);
 };
 
 void HmiUserWidget::Private::readRows(HmiControlClass *control, int screen, int element, bool bind)
@@ -237,6 +240,21 @@ void HmiUserWidget::Private::writeOutput(int entry, const QVariant &value)
 {
     if (HmiDataClient *client = HmiDataClient::instance())
         client->writeEntryValue(entry, value);
+}
+
+void HmiUserWidget::Private::endMomentaryOutputs(HmiControlClass *control, int first)
+{
+    if (control->state() >= 0)
+        return;
+    const int rows = control->model.rowCount();
+    for (int row = first; row < rows; ++row) {
+        if (control->propertyData(row, HmiControlClass::TypeRole).toInt() != HmiControlClass::DOutput)
+            continue;
+        bool ok = false;
+        const int o = intRole(control, row, HmiControlClass::OutputRole, &ok);
+        if (ok && o >= 0)
+            writeOutput(o, 0);
+    }
 }
 
 HmiUserWidget::HmiUserWidget(QWidget *parent)
@@ -416,11 +434,19 @@ void HmiUserWidget::slotControlReleased(HmiControlClass *control)
         pad->show();
         return;
     }
+    bool momentaryEnded = false;
     for (int row = 0; guard && row < control->model.rowCount(); ++row) {
         const int type = control->propertyData(row, HmiControlClass::TypeRole).toInt();
         const bool open = userRelease && !control->isLocked();
         if (open && type == HmiControlClass::ScreenOutput) {
             d->currentControl = control;
+            // The walk ends here (a pad, or a new screen whose bindings are
+            // new): momentary outputs of later rows end first, or they would
+            // stay on.
+            if (!momentaryEnded) {
+                d->endMomentaryOutputs(control, row + 1);
+                momentaryEnded = true;
+            }
             if (withCode) {
                 auto *pad = new HmiNumPad(this);
                 pad->setTitle(tr("Passwort"));
@@ -461,7 +487,7 @@ void HmiUserWidget::slotControlReleased(HmiControlClass *control)
                 connect(pad, &HmiNumPad::accepted, this, &HmiUserWidget::slotEditDone);
                 pad->show();
             }
-        } else if (type == HmiControlClass::DOutput) {
+        } else if (type == HmiControlClass::DOutput && !momentaryEnded) {
             bool ok = false;
             const int o = intRole(control, row, HmiControlClass::OutputRole, &ok);
             if (ok && o >= 0 && control->state() < 0)

@@ -559,6 +559,36 @@ private slots:
         QCOMPARE(pad->text(), text);
     }
 
+    // A momentary button whose screen output row comes before its output:
+    // leaving the screen (or asking for the code) must still end the output.
+    void momentaryBeforeScreenChange_data()
+    {
+        QTest::addColumn<int>("codeLevel");
+        QTest::addColumn<int>("screenAfter");
+        QTest::newRow("without code") << 0 << 2;
+        QTest::newRow("code pad") << 2 << 1;
+    }
+    void momentaryBeforeScreenChange()
+    {
+        QFETCH(int, codeLevel);
+        QFETCH(int, screenAfter);
+        // x, y, width, height, code level, login level, no lock binding,
+        // screen output to user screen 2, output instance 0 number 5.
+        const QList<int> button{0, 0, 50, 50, codeLevel, 0, -1, -1, 700, 2, 0, 5};
+        QList<Screen> screens{Screen{{0xFF00, 0, 0}, {Element{716, button}}},
+                              Screen{{0xFF00, 0, 0}, {Element{716, {}}}}};
+        QVERIFY(loadProject(screenRecords(screens)));
+        HmiUserWidget user(m_screen.get());
+        user.show();
+        QCOMPARE(user.showScreen(1), 1);
+        QVERIFY(m_responder().clear());
+        click(user.controls().at(0));
+        QCOMPARE(shortWrites(2048), (QList<int>{1, 0}));
+        QCOMPARE(user.currentScreen(), screenAfter);
+        QCOMPARE(user.findChildren<HmiNumPad *>().size(), codeLevel > 0 ? 1 : 0);
+        QVERIFY(loadProject(screenRecords(testScreens())));
+    }
+
     void damagedScreens_data()
     {
         QTest::addColumn<QList<int>>("values");

@@ -246,8 +246,9 @@ void HmiUserWidget::Private::endMomentaryOutputs(HmiControlClass *control, int f
 {
     if (control->state() >= 0)
         return;
-    const int rows = control->model.rowCount();
-    for (int row = first; row < rows; ++row) {
+    // A write waits for its answer with events running: the control may go.
+    const QPointer<HmiControlClass> guard(control);
+    for (int row = first; guard && row < control->model.rowCount(); ++row) {
         if (control->propertyData(row, HmiControlClass::TypeRole).toInt() != HmiControlClass::DOutput)
             continue;
         bool ok = false;

@@ -28,6 +28,7 @@ public:
     QList<int> segmentCounts;
     QStringList entries;
     int changeCount = 0;
+    bool counterSeen = false;
     bool firstRefresh = true;
     int programIndex = 0;
 };
@@ -73,9 +74,14 @@ void HmiProgramSelectWidget::cycle()
         return;
     HmiModbusData counter = client->readRegisters(CounterRegister, 1);
     // No answer is no change: an open editor stays.
-    const int count = counter.size() == 2 ? counter.getShort() & 0xffff : d->changeCount;
-    if (d->firstRefresh)
+    const bool answered = counter.size() == 2;
+    const int count = answered ? counter.getShort() & 0xffff : d->changeCount;
+    // The first counter read is the one later changes are measured against,
+    // also when it comes after the first refresh.
+    if (!d->counterSeen && answered) {
         d->changeCount = count;
+        d->counterSeen = true;
+    }
     if (hasOpenChild() && count != d->changeCount) {
         // Program data changed under an open editor: the editor ends.
         const QList<HmiBaseWidget *> children = findChildren<HmiBaseWidget *>(QString(), Qt::FindDirectChildrenOnly);

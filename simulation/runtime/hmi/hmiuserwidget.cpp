@@ -25,6 +25,9 @@
 #include <QDebug>
 #include <QPainter>
 
+#include <cmath>
+#include <limits>
+
 namespace HmiLib2 {
 
 namespace {
@@ -71,6 +74,20 @@ QString lookup(int index)
     return QString::fromUtf8(hmiTextLookup(current, index, HmiLanguage::defaultLanguage()));
 }
 
+// The device's value of a time, its fraction cut off. Values no int holds
+// are held at its limits and a value that is no number is 0: converting
+// them as they stand is undefined.
+int wholeSeconds(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= float(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= float(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
 bool isOutput(int type)
 {
     return type == HmiControlClass::AOutput || type == HmiControlClass::DOutput;
@@ -99,6 +116,9 @@ public:
     static void readRows(HmiControlClass *control, int screen, int element, bool bind);
     bool owns(HmiControlClass *control) const;
     void writeOutput(int entry, const QVariant &value);
+    // Writes 0 to the digital outputs from row `first` on of a momentary
+    // control.
+    void endMomentaryOutputs(HmiControlClass *control, int first);
 };
 
 void HmiUserWidget::Private::readRows(HmiControlClass *control, int screen, int element, bool bind)
@@ -220,6 +240,22 @@ void HmiUserWidget::Private::writeOutput(int entry, const QVariant &value)
 {
     if (HmiDataClient *client = HmiDataClient::instance())
         client->writeEntryValue(entry, value);
+}
+
+void HmiUserWidget::Private::endMomentaryOutputs(HmiControlClass *control, int first)
+{
+    if (control->state() >= 0)
+        return;
+    // A write waits for its answer with events running: the control may go.
+    const QPointer<HmiControlClass> guard(control);
+    for (int row = first; guard && row < control->model.rowCount(); ++row) {
+        if (control->propertyData(row, HmiControlClass::TypeRole).toInt() != HmiControlClass::DOutput)
+            continue;
+        bool ok = false;
+        const int o = intRole(control, row, HmiControlClass::OutputRole, &ok);
+        if (ok && o >= 0)
+            writeOutput(o, 0);
+    }
 }
 
 HmiUserWidget::HmiUserWidget(QWidget *parent)
@@ -399,11 +435,19 @@ void HmiUserWidget::slotControlReleased(HmiControlClass *control)
         pad->show();
         return;
     }
+    bool momentaryEnded = false;
     for (int row = 0; guard && row < control->model.rowCount(); ++row) {
         const int type = control->propertyData(row, HmiControlClass::TypeRole).toInt();
         const bool open = userRelease && !control->isLocked();
         if (open && type == HmiControlClass::ScreenOutput) {
             d->currentControl = control;
+            // The walk ends here (a pad, or a new screen whose bindings are
+            // new): momentary outputs of later rows end first, or they would
+            // stay on.
+            if (!momentaryEnded) {
+                d->endMomentaryOutputs(control, row + 1);
+                momentaryEnded = true;
+            }
             if (withCode) {
                 auto *pad = new HmiNumPad(this);
                 pad->setTitle(tr("Passwort"));
@@ -438,13 +482,13 @@ void HmiUserWidget::slotControlReleased(HmiControlClass *control)
                 control->range(&minimum, &maximum);
                 pad->setLimits(minimum, maximum, false);
                 if (control->property("isTime").toBool())
-                    pad->setValue(row, HmiValueFormat().secondsText(int(value.toFloat())), 3);
+                    pad->setValue(row, HmiValueFormat().secondsText(wholeSeconds(value.toFloat())), 3);
                 else
                     pad->setValue(row, value.toFloat(), 0);
                 connect(pad, &HmiNumPad::accepted, this, &HmiUserWidget::slotEditDone);
                 pad->show();
             }
-        } else if (type == HmiControlClass::DOutput) {
+        } else if (type == HmiControlClass::DOutput && !momentaryEnded) {
             bool ok = false;
             const int o = intRole(control, row, HmiControlClass::OutputRole, &ok);
             if (ok && o >= 0 && control->state() < 0)

@@ -202,6 +202,26 @@ private slots:
         QVERIFY(!editor);
     }
 
+    // A first refresh whose counter read got no answer has seen no counter:
+    // the counter read next is the one later changes are measured against.
+    void counterUnreadAtFirstRefresh()
+    {
+        QVERIFY(responder().addException(QByteArray::fromHex("01039ff60001"), 4));
+        auto *widget = new HmiProgramSelectWidget(m_screen.get());
+        widget->show();
+        QTRY_COMPARE(widget->listBox()->count(), 2);
+        QMetaObject::invokeMethod(widget, "programSelected", Q_ARG(QVariant, 1));
+        QPointer<HmiChannelSelectWidget> editor = widget->editor();
+        QVERIFY(editor);
+        refresh(widget);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(responder().setWords(40950, {2}));
+        refresh(widget);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+    }
+
     void wrongLengthEmptiesTheList()
     {
         auto *widget = new HmiProgramSelectWidget(m_screen.get());

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace HmiLib2;
@@ -532,6 +533,60 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!tree);
         QCOMPARE(commandWrites(6106).size(), 1);
+    }
+
+    // The device's value of a time control is shown as a time: values no
+    // int holds (or no number at all) must not turn into any int the
+    // conversion happens to give.
+    void timeOfDamagedValues_data()
+    {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nan") << std::numeric_limits<float>::quiet_NaN() << QStringLiteral("00:00:00");
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << QStringLiteral("596523:14:07");
+        QTest::newRow("above int") << 1e10f << QStringLiteral("596523:14:07");
+        QTest::newRow("fraction cut") << 3725.9f << QStringLiteral("01:02:05");
+    }
+    void timeOfDamagedValues()
+    {
+        QFETCH(float, value);
+        QFETCH(QString, text);
+        QCOMPARE(m_user->showScreen(2), 1);
+        m_user->updateScreen({0, 0, 0, value, 0, 0});
+        click(m_user->controls().at(3));
+        auto *pad = m_user->findChild<HmiNumPad *>();
+        QVERIFY(pad);
+        QCOMPARE(pad->text(), text);
+    }
+
+    // A momentary button whose screen output row comes before its output:
+    // leaving the screen (or asking for the code) must still end the output.
+    void momentaryBeforeScreenChange_data()
+    {
+        QTest::addColumn<int>("codeLevel");
+        QTest::addColumn<int>("screenAfter");
+        QTest::newRow("without code") << 0 << 2;
+        QTest::newRow("code pad") << 2 << 1;
+    }
+    void momentaryBeforeScreenChange()
+    {
+        QFETCH(int, codeLevel);
+        QFETCH(int, screenAfter);
+        // x, y, width, height, code level, login level, no lock binding,
+        // screen output to user screen 2, output instance 0 number 5.
+        const QList<int> button{0, 0, 50, 50, codeLevel, 0, -1, -1, 700, 2, 0, 5};
+        QList<Screen> screens{Screen{{0xFF00, 0, 0}, {Element{716, button}}},
+                              Screen{{0xFF00, 0, 0}, {Element{716, {}}}}};
+        QVERIFY(loadProject(screenRecords(screens)));
+        HmiUserWidget user(m_screen.get());
+        user.show();
+        QCOMPARE(user.showScreen(1), 1);
+        QVERIFY(m_responder().clear());
+        click(user.controls().at(0));
+        QCOMPARE(shortWrites(2048), (QList<int>{1, 0}));
+        QCOMPARE(user.currentScreen(), screenAfter);
+        QCOMPARE(user.findChildren<HmiNumPad *>().size(), codeLevel > 0 ? 1 : 0);
+        QVERIFY(loadProject(screenRecords(testScreens())));
     }
 
     void damagedScreens_data()

@@ -518,7 +518,7 @@ private slots:
         m_link->setDebugSize(0);
         m_link->disconnectFromDevice(false);
         sampler.stop();
-        QCOMPARE(seen, 1); // the one control connection
+        QVERIFY2(seen == 1, qPrintable(QStringLiteral("control connections seen: %1\n%2").arg(seen).arg(slow.log()))); // the one control connection
         int polls = 0;
         for (const ModbusRegisterDevice::Request &request : m_registers.requests())
             polls += request.function == 3 && request.address == 1024;

@@ -11,6 +11,7 @@
 #include "hmiserver.h"
 #include "hmiserverruntime.h"
 #include "hmitreewidget.h"
+#include "runtimes.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -81,31 +82,6 @@ public:
     void setSystemWord(int, int) override {}
 };
 
-std::vector<double> times(int count, const std::function<bool()> &run)
-{
-    std::vector<double> result;
-    for (int i = 0; i < count; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!run())
-            break;
-        result.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return result;
-}
-
-double mean(const std::vector<double> &values)
-{
-    return values.empty() ? -1 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
-}
-
-double p99(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(0.99 * double(values.size())))];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,22 +124,22 @@ int main(int argc, char **argv)
             return 1;
         }
         runtime->requests = 0;
-        const auto ours = times(rebuilds, [&tree] {
+        const auto ours = runTimes<std::milli>(rebuilds, [&tree] {
             tree.cycle();
             return true;
         });
         const double ourRequests = double(runtime->requests) / double(ours.size());
         std::vector<HmiLib2::HmiValueInfo> infos(static_cast<size_t>(parameters));
         runtime->requests = 0;
-        const auto bare = times(rebuilds, [&infos, parameters] {
+        const auto bare = runTimes<std::milli>(rebuilds, [&infos, parameters] {
             short words[7] = {};
             return HmiLib2::hmiReadBlockInfo(1, words)
                    && HmiLib2::hmiReadValueInfos(1, 1, 0, parameters, infos.data());
         });
         const double bareRequests = double(runtime->requests) / double(bare.size());
-        std::printf("%-22s %10d %10.3f %10.3f %12.1f\n", "HmiTreeWidget", parameters, mean(ours), p99(ours),
+        std::printf("%-22s %10d %10.3f %10.3f %12.1f\n", "HmiTreeWidget", parameters, meanOf(ours), p99Of(ours),
                     ourRequests);
-        std::printf("%-22s %10d %10.3f %10.3f %12.1f\n", "bare requests", parameters, mean(bare), p99(bare),
+        std::printf("%-22s %10d %10.3f %10.3f %12.1f\n", "bare requests", parameters, meanOf(bare), p99Of(bare),
                     bareRequests);
     }
     std::printf("aim: 240 parameters under 100 ms per rebuild\n");

@@ -3,9 +3,9 @@
 // runtime serving an array) and through the device's Modbus2LocalServer with
 // the same registers, in one run; p50 and p99 of the round trip of each. The
 // display's cycle is 100 ms: a p99 under 2 ms leaves it 98.
-#include "blockabi.h"
+#include "hmiarrayruntime.h"
 #include "hmiserver.h"
-#include "hmiserverruntime.h"
+#include "localsocket.h"
 #include "modbus2data.h"
 #include "modbus2localserver.h"
 #include "modbus2serverhandler.h"
@@ -35,34 +35,15 @@ void fill(int address, int count, QByteArray &answer)
         answer.append(char(registers[address + i] >> 8)).append(char(registers[address + i]));
 }
 
-class ArrayRuntime : public HmiServerRuntime
+// The array's registers instead of their addresses.
+class ArrayRuntime : public HmiArrayRuntime
 {
 public:
-    ArrayRuntime() { std::memset(&area, 0, sizeof area); }
-    int state() override { return 6; }
-    void setState(int) override {}
-    void setBoardInputsActive(int) override {}
     int read(int address, int count, QByteArray &answer) override
     {
         fill(address, count, answer);
         return 0;
     }
-    int write(int, const QByteArray &) override { return 0; }
-    int readWrite(int, int, QByteArray &, int, const QByteArray &) override { return 1; }
-    int readProgramRegisters(int, int, QByteArray &) override { return 2; }
-    int writeProgramRegisters(int, const QByteArray &) override { return 2; }
-    int systemWord(int byteOffset) override
-    {
-        quint16 word;
-        std::memcpy(&word, reinterpret_cast<const char *>(&area) + byteOffset, 2);
-        return word;
-    }
-    void setSystemWord(int byteOffset, int value) override
-    {
-        const quint16 word = quint16(value);
-        std::memcpy(reinterpret_cast<char *>(&area) + byteOffset, &word, 2);
-    }
-    BlockSystemArea area;
 };
 
 class ArrayHandler : public Modbus2ServerHandler
@@ -81,19 +62,6 @@ public:
         return 0;
     }
 };
-
-int connectTo(const QString &path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Round trips in microseconds of `count` reads of `registerCount` at address.
 std::vector<double> run(int fd, int address, int registerCount, int count)
@@ -161,8 +129,8 @@ int main(int argc, char **argv)
         },
         Qt::BlockingQueuedConnection);
 
-    const int hmiFd = connectTo(hmi.fullServerName());
-    const int peerFd = connectTo(peerPath);
+    const int hmiFd = connectLocal(hmi.fullServerName());
+    const int peerFd = connectLocal(peerPath);
     if (hmiFd < 0 || peerFd < 0) {
         std::fprintf(stderr, "no connection\n");
         return 1;

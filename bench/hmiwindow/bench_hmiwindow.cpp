@@ -3,12 +3,11 @@
 // mean and p99, beside the floor of the same cycle: its two status reads,
 // the area read and the grab of the window, without the window's logic.
 // The cycle runs every 100 ms; the aim is a p99 of at most 10 ms.
-#include "blockabi.h"
+#include "hmiarrayruntime.h"
 #include "hmidataclient.h"
 #include "hmiclient.h"
 #include "hmimainwindow2.h"
 #include "hmiserver.h"
-#include "hmiserverruntime.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,37 +19,6 @@
 #include <vector>
 
 namespace {
-
-class ArrayRuntime : public HmiServerRuntime
-{
-public:
-    ArrayRuntime() { std::memset(&area, 0, sizeof area); }
-    int state() override { return 6; }
-    void setState(int) override {}
-    void setBoardInputsActive(int) override {}
-    int read(int address, int count, QByteArray &answer) override
-    {
-        for (int i = 0; i < count; ++i)
-            answer.append(char((address + i) >> 8)).append(char(address + i));
-        return 0;
-    }
-    int write(int, const QByteArray &) override { return 0; }
-    int readWrite(int, int, QByteArray &, int, const QByteArray &) override { return 1; }
-    int readProgramRegisters(int, int, QByteArray &) override { return 2; }
-    int writeProgramRegisters(int, const QByteArray &) override { return 2; }
-    int systemWord(int byteOffset) override
-    {
-        quint16 word;
-        std::memcpy(&word, reinterpret_cast<const char *>(&area) + byteOffset, 2);
-        return word;
-    }
-    void setSystemWord(int byteOffset, int value) override
-    {
-        const quint16 word = quint16(value);
-        std::memcpy(reinterpret_cast<char *>(&area) + byteOffset, &word, 2);
-    }
-    BlockSystemArea area;
-};
 
 struct Figures
 {
@@ -88,7 +56,7 @@ int main(int argc, char **argv)
     const qint64 id = QCoreApplication::applicationPid() + 7000000;
 
     HmiServer server;
-    server.setRuntime(std::make_unique<ArrayRuntime>());
+    server.setRuntime(std::make_unique<HmiArrayRuntime>());
     if (!server.listen(QStringLiteral("HmiServer%1").arg(id), 0)) {
         std::fprintf(stderr, "HmiServer does not listen\n");
         return 1;

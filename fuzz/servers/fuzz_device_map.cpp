@@ -7,6 +7,7 @@
 #include "blockengine.h"
 #include "devicedatahandler.h"
 #include "filestorage.h"
+#include "fuzzinput.h"
 #include "mempool.h"
 #include "modbus2data.h"
 #include "modbus2server.h"
@@ -26,31 +27,6 @@
 #include <cstdlib>
 
 namespace {
-
-class Input
-{
-public:
-    Input(const uint8_t *bytes, size_t size)
-        : m_bytes(bytes)
-        , m_size(size)
-    {
-    }
-    bool atEnd() const { return m_at >= m_size; }
-    int byte() { return m_at < m_size ? m_bytes[m_at++] : 0; }
-    int word() { return byte() << 8 | byte(); }
-    QByteArray bytes(int n)
-    {
-        const int count = int(qMin<size_t>(size_t(n), m_size - qMin(m_at, m_size)));
-        QByteArray out(reinterpret_cast<const char *>(m_bytes) + m_at, count);
-        m_at += size_t(count);
-        return out;
-    }
-
-private:
-    const uint8_t *m_bytes;
-    size_t m_size;
-    size_t m_at = 0;
-};
 
 struct Device {
     RuntimeData data;
@@ -73,7 +49,7 @@ Device *device = nullptr;
 const int Addresses[] = {0, 245, 246, 247, 248, 249, 250, 299, 300, 368, 369, 399, 400, 401, 402, 403, 404,
                          1023, 1024, 3999, 4000, 15999, 16000, 16998, 16999, 39999, 40000, 59999, 60000, 65535};
 
-int address(Input &in)
+int address(FuzzInput &in)
 {
     const int pick = in.byte();
     const int base = Addresses[size_t(pick) % (sizeof Addresses / sizeof *Addresses)];
@@ -151,7 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-    Input in(bytes, size);
+    FuzzInput in(bytes, size);
     const quint32 guard = ModbusCrypt::simulationGuard();
     for (int step = 0; step < 16 && !in.atEnd(); ++step) {
         switch (in.byte() % 6) {

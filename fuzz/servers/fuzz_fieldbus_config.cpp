@@ -7,6 +7,7 @@
 // SimRuntime (run scripts/build.sh first).
 #include "fakefieldbusblock.h"
 #include "fieldbusclient.h"
+#include "fuzzinput.h"
 #include "modbusclient.h"
 
 #include <QCoreApplication>
@@ -16,31 +17,6 @@
 #include <vector>
 
 namespace {
-
-class Input
-{
-public:
-    Input(const uint8_t *bytes, size_t size)
-        : m_bytes(bytes)
-        , m_size(size)
-    {
-    }
-    bool atEnd() const { return m_at >= m_size; }
-    int byte() { return m_at < m_size ? m_bytes[m_at++] : 0; }
-    int word() { return byte() << 8 | byte(); }
-    QByteArray bytes(int n)
-    {
-        const int count = int(qMin<size_t>(size_t(n), m_size - qMin(m_at, m_size)));
-        QByteArray out(reinterpret_cast<const char *>(m_bytes) + m_at, count);
-        m_at += size_t(count);
-        return out;
-    }
-
-private:
-    const uint8_t *m_bytes;
-    size_t m_size;
-    size_t m_at = 0;
-};
 
 // Records the requests; an exchange gets the input's answer bytes.
 class RecordingClient : public ModbusClient
@@ -73,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     static QCoreApplication *app = new QCoreApplication(argc, argv);
     Q_UNUSED(app);
 
-    Input in(bytes, size);
+    FuzzInput in(bytes, size);
     const int modes = in.byte();
     RecordingClient recorder;
     FieldbusClient client;

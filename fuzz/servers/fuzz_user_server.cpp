@@ -1,6 +1,7 @@
 // User-side registers over fixture blocks whose answers (records and length
 // words) the input chooses, then reads and writes at 4000..15999 through the
 // user server and through its handler behind the server core.
+#include "fuzzinput.h"
 #include "userblockfixture.h"
 
 #include "modbus2data.h"
@@ -13,37 +14,12 @@
 
 namespace {
 
-class Input
-{
-public:
-    Input(const uint8_t *bytes, size_t size)
-        : m_bytes(bytes)
-        , m_size(size)
-    {
-    }
-    bool atEnd() const { return m_at >= m_size; }
-    int byte() { return m_at < m_size ? m_bytes[m_at++] : 0; }
-    int word() { return byte() << 8 | byte(); }
-    QByteArray bytes(int n)
-    {
-        const int count = int(qMin<size_t>(size_t(n), m_size - qMin(m_at, m_size)));
-        QByteArray out(reinterpret_cast<const char *>(m_bytes) + m_at, count);
-        m_at += size_t(count);
-        return out;
-    }
-
-private:
-    const uint8_t *m_bytes;
-    size_t m_size;
-    size_t m_at = 0;
-};
-
 const int types[] = {181, 184, 185, 186, 191, 192, 193, 195, 196, 197, 500};
 const int codes[] = {5, 6, 7, 16, 17, 18, 1};
 const int dataTypes[] = {32128, 32129, 32130, 32132, 32133, 32134, 0, 32131};
 
 // An answer of up to 1040 bytes: more than a record holds.
-QByteArray answer(Input &in)
+QByteArray answer(FuzzInput &in)
 {
     const int n = in.byte();
     return n == 255 ? QByteArray(1040, char(in.byte())) : in.bytes(n);
@@ -53,7 +29,7 @@ QByteArray answer(Input &in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Input in(data, size);
+    FuzzInput in(data, size);
     FixtureProgram program;
     UserServer users;
     users.setRequestLookup(&fixtureLookup);

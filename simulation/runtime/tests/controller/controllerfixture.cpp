@@ -4,6 +4,7 @@
 #include "enginefixture.h"
 #include "filestorage.h"
 #include "mempool.h"
+#include "runtimecontroller.h"
 #include "runtimethread.h"
 #include "threadx.h"
 
@@ -41,6 +42,22 @@ bool layOutEngine(int count, int type)
         if (rntmAddInstance(type) != 0)
             return false;
     return rntmAllocateInstances() == 0;
+}
+
+std::unique_ptr<RuntimeController> startValuesController(EnginePlugins &plugins, int type)
+{
+    if (!configure(plugins, "[FbLibraries]\n01=EngineValues\n02=EngineTypes\n")) {
+        qWarning("startValuesController: the program folder is not configured");
+        return nullptr;
+    }
+    auto controller = std::make_unique<RuntimeController>();
+    controller->init(1);
+    if (!layOutEngine(1, type)) {
+        qWarning("startValuesController: the engine is not laid out");
+        return nullptr;
+    }
+    rntmSetLibraryAddresses();
+    return controller;
 }
 
 bool stopThread(RuntimeThread *runtime)

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class EnginePlugins;
+class RuntimeController;
 class RuntimeThread;
 
 // The loopback address this test program's device servers listen on.
@@ -16,5 +19,9 @@ QString privateListenAddress();
 bool configure(EnginePlugins &plugins, const QByteArray &sections);
 // The engine laid out with count instances of one type.
 bool layOutEngine(int count, int type = 0);
+// The controller of device 1 over the values and types fixture libraries,
+// the engine laid out with one instance of `type` and the libraries'
+// addresses set; null (with a warning naming the step) when a step fails.
+std::unique_ptr<RuntimeController> startValuesController(EnginePlugins &plugins, int type);
 // Ends the thread's event loop and waits until the thread has finished.
 bool stopThread(RuntimeThread *runtime);

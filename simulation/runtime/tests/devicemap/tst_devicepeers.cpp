@@ -48,11 +48,8 @@ private slots:
         m_plugins = std::make_unique<EnginePlugins>();
         QVERIFY(m_plugins->isValid());
         ErrorMessages::instance()->clear();
-        QVERIFY(configure(*m_plugins, "[FbLibraries]\n01=EngineValues\n02=EngineTypes\n"));
-        m_controller = std::make_unique<RuntimeController>();
-        m_controller->init(1);
-        QVERIFY(layOutEngine(1, ValuesType));
-        rntmSetLibraryAddresses();
+        m_controller = startValuesController(*m_plugins, ValuesType);
+        QVERIFY(m_controller);
         QCOMPARE(rntmSetFloat(1, 0, 2, 3.5f), 0);
         QFile::remove(FileStorage::instance()->dataDir() + QLatin1String("/FirmwareLoop.log"));
     }

@@ -3,21 +3,11 @@
 // table 1 of 120 entries. The expected bytes and values are those of the
 // command-stream peer's tables (commandstream_peer.py, struct only).
 
-#include "blockengine.h"
-#include "commandstream.h"
-#include "enginefixture.h"
-#include "hmiclient.h"
 #include "hmidataclient.h"
 #include "hmirequests.h"
-#include "hmiserver.h"
-#include "hmiserverlink.h"
-#include "prog3data.h"
+#include "hmiruntimerig.h"
 #include "runtimedata.h"
 #include "zebtest.h"
-
-#include <QTemporaryDir>
-
-#include <memory>
 
 using namespace HmiLib2;
 
@@ -26,20 +16,6 @@ namespace {
 // Parameter indexes of the fixture type.
 enum { Mode, ModeOff, Level, Wide, WideOff, Toggle, Small, Limited, Tiny, Big, Name, Second };
 
-QByteArray record(std::initializer_list<int> words)
-{
-    QByteArray bytes;
-    for (int word : words)
-        bytes.append(char(word >> 8)).append(char(word));
-    return bytes;
-}
-
-bool run(const QByteArray &stream)
-{
-    QByteArray copy = stream;
-    return rntmCommand(copy.data(), copy.size()) == 0;
-}
-
 } // namespace
 
 class TestHmiClientRuntime : public QObject
@@ -47,59 +23,33 @@ class TestHmiClientRuntime : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<EnginePlugins> m_plugins;
-    std::unique_ptr<RuntimeData> m_runtimeData;
-    std::unique_ptr<Prog3Data> m_programData;
-    std::unique_ptr<HmiServer> m_server;
-    std::unique_ptr<HmiClient> m_client;
-    std::unique_ptr<HmiDataClient> m_data;
-    QTemporaryDir m_dir;
+    HmiRuntimeRig m_rig;
 
 private slots:
     void init()
     {
-        m_plugins = std::make_unique<EnginePlugins>();
-        QVERIFY(m_plugins->isValid());
-        QVERIFY(m_plugins->startEngine({"EngineValues", "EngineTypes", "BlocksLinear"}));
-        // Two instances of type 920, then comm table 1 with room for the
-        // whole HMI area, as a device program sets them up.
-        QVERIFY(run(record({6101, 0}) + record({6102, 1, 2}) + record({6103, 2, 0, 920}) + record({6103, 2, 0, 920})
-                    + record({6104, 0}) + record({6107, 2, 1, 120})));
-        m_runtimeData = std::make_unique<RuntimeData>();
-        m_programData = std::make_unique<Prog3Data>();
-        m_server = std::make_unique<HmiServer>();
-        m_server->setRuntime(std::make_unique<HmiServerLink>(m_runtimeData.get(), m_programData.get()));
-        QVERIFY(m_server->listen(m_dir.filePath(QStringLiteral("HmiServer")), 0));
-        m_client = std::make_unique<HmiClient>();
-        m_data = std::make_unique<HmiDataClient>();
-        m_client->connectToServer(m_server->fullServerName());
-        QVERIFY(m_client->isConnected());
+        m_rig.start();
     }
 
     void cleanup()
     {
-        m_data.reset();
-        m_client.reset();
-        m_server.reset();
-        m_programData.reset();
-        m_runtimeData.reset();
-        m_plugins.reset();
+        m_rig.stop();
     }
 
     void commEntriesFollowTheBlock()
     {
-        m_runtimeData->setState(6);
-        QCOMPARE(m_data->readStatus(), 6);
-        QVERIFY(m_data->clearAllCommEntries());
-        QCOMPARE(m_data->addCommEntry(1, 1, 2, Level), 0);
-        QCOMPARE(m_data->addCommEntry(1, 1, 1, Small), 1);
-        QVERIFY(m_data->addKeyCommEntry(1, QStringLiteral("p9l")));
-        QCOMPARE(m_data->readCommEntries(), (QList<QVariant>{QVariant(50.0f), QVariant(3.0f), QVariant(9.0f)}));
-        QCOMPARE(m_data->keyValue(1, QStringLiteral("p9l")), QVariant(9));
+        m_rig.runtimeData()->setState(6);
+        QCOMPARE(m_rig.data()->readStatus(), 6);
+        QVERIFY(m_rig.data()->clearAllCommEntries());
+        QCOMPARE(m_rig.data()->addCommEntry(1, 1, 2, Level), 0);
+        QCOMPARE(m_rig.data()->addCommEntry(1, 1, 1, Small), 1);
+        QVERIFY(m_rig.data()->addKeyCommEntry(1, QStringLiteral("p9l")));
+        QCOMPARE(m_rig.data()->readCommEntries(), (QList<QVariant>{QVariant(50.0f), QVariant(3.0f), QVariant(9.0f)}));
+        QCOMPARE(m_rig.data()->keyValue(1, QStringLiteral("p9l")), QVariant(9));
 
         QVERIFY(hmiWriteValue(1, QStringLiteral("p2f"), 12.5));
         QVERIFY(hmiWriteValue(1, QStringLiteral("p6s"), -7));
-        QCOMPARE(m_data->readCommEntries(), (QList<QVariant>{QVariant(12.5f), QVariant(-7.0f), QVariant(9.0f)}));
+        QCOMPARE(m_rig.data()->readCommEntries(), (QList<QVariant>{QVariant(12.5f), QVariant(-7.0f), QVariant(9.0f)}));
         QVariant value;
         QVERIFY(hmiReadValue(1, QStringLiteral("p2f"), value));
         QCOMPARE(value, QVariant(12.5f));
@@ -107,8 +57,8 @@ private slots:
         QCOMPARE(value, QVariant(QStringLiteral("unit")));
         // Refused by the block: out of its range.
         QVERIFY(!hmiWriteValue(1, QStringLiteral("p2f"), 1000));
-        QVERIFY(m_data->writeEntryValue(0, 20.0));
-        QCOMPARE(m_data->readCommEntries().value(0), QVariant(20.0f));
+        QVERIFY(m_rig.data()->writeEntryValue(0, 20.0));
+        QCOMPARE(m_rig.data()->readCommEntries().value(0), QVariant(20.0f));
     }
 
     void blockDescriptions()

@@ -58,11 +58,8 @@ private slots:
     {
         m_plugins = std::make_unique<EnginePlugins>();
         QVERIFY(m_plugins->isValid());
-        QVERIFY(configure(*m_plugins, "[FbLibraries]\n01=EngineValues\n02=EngineTypes\n"));
-        m_controller = std::make_unique<RuntimeController>();
-        m_controller->init(1);
-        QVERIFY(layOutEngine(1, ValuesType));
-        rntmSetLibraryAddresses();
+        m_controller = startValuesController(*m_plugins, ValuesType);
+        QVERIFY(m_controller);
         QCOMPARE(rntmCreateMap(0, 2), 0);
         QCOMPARE(rntmSetMapEntry(0, 0, 1024, 1, LevelClass, 2, LevelIndex), 0);
         QCOMPARE(rntmSetFloat(1, LevelClass, LevelIndex, 50.0f), 0);

@@ -15,6 +15,7 @@
 #include "qoxtranslator.h"
 #include "qoxwidget.h"
 #include "simfrontmodel.h"
+#include "simfrontregions.h"
 #include "simulation.h"
 #include "standardpaths.h"
 #include "terminationnotifier.h"
@@ -60,26 +61,6 @@ QPixmap pixmapOrFallback(const QString &path, const QString &fallback)
         pixmap.load(fallback);
     return pixmap;
 }
-
-struct FrontRegion
-{
-    int red;
-    const char *name;
-    int type;
-    int key;
-    const char *modifier;
-};
-
-// The mask colours that the edition's front-panel mask uses for its areas.
-const FrontRegion frontRegions[] = {
-    {64, "Display", SimFrontModel::TypeDisplay, 0, nullptr},
-    {80, "KeyLeft", SimFrontModel::TypeButton, Qt::Key_Left, nullptr},
-    {96, "KeyUp", SimFrontModel::TypeButton, Qt::Key_Up, nullptr},
-    {112, "KeyDown", SimFrontModel::TypeButton, Qt::Key_Down, nullptr},
-    {128, "KeyRight", SimFrontModel::TypeButton, Qt::Key_Right, nullptr},
-    {144, "LedRed", SimFrontModel::TypeDisplay, 0, "1.5,0.0,0.0"},
-    {160, "LedGreen", SimFrontModel::TypeDisplay, 0, "0.0,1.5,0.0"},
-};
 
 // Splits the built-in version "a.b.c" into the four numbers of a file
 // version (the fourth is 0 when not given).
@@ -412,7 +393,7 @@ void MainApp::buildFrontend()
     SimFrontModel front;
     front.setMainImage(mainImage);
     front.setMaskImage(maskImage);
-    for (const FrontRegion &region : frontRegions) {
+    for (const SimFrontRegion &region : simFrontRegions) {
         const int row = front.createRegion(QColor(region.red, 0, 0, 255));
         front.setRegionName(row, QLatin1String(region.name));
         if (region.key)

@@ -4,6 +4,7 @@
 // Usage: SimPanelArtwork <folder>
 
 #include "simfrontmodel.h"
+#include "simfrontregions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,26 +14,6 @@
 #include <QTextStream>
 
 namespace {
-
-struct Region
-{
-    int red;
-    const char *name;
-    int type;
-    int key;
-    const char *modifier;
-};
-
-// Mask colours and names as the application's own front-panel build uses them.
-const Region regions[] = {
-    {64, "Display", SimFrontModel::TypeDisplay, 0, nullptr},
-    {80, "KeyLeft", SimFrontModel::TypeButton, Qt::Key_Left, nullptr},
-    {96, "KeyUp", SimFrontModel::TypeButton, Qt::Key_Up, nullptr},
-    {112, "KeyDown", SimFrontModel::TypeButton, Qt::Key_Down, nullptr},
-    {128, "KeyRight", SimFrontModel::TypeButton, Qt::Key_Right, nullptr},
-    {144, "LedRed", SimFrontModel::TypeDisplay, 0, "1.5,0.0,0.0"},
-    {160, "LedGreen", SimFrontModel::TypeDisplay, 0, "0.0,1.5,0.0"},
-};
 
 struct Panel
 {
@@ -120,7 +101,7 @@ QImage maskPicture(const Panel &panel)
     const QRect areas[] = {panel.display, panel.keys[0], panel.keys[1], panel.keys[2],
                            panel.keys[3], panel.ledRed, panel.ledGreen};
     for (int i = 0; i < 7; ++i)
-        p.fillRect(areas[i], QColor(regions[i].red, 0, 0));
+        p.fillRect(areas[i], QColor(simFrontRegions[i].red, 0, 0));
     return mask;
 }
 
@@ -129,7 +110,7 @@ bool save(const Panel &panel, const QString &folder)
     SimFrontModel front;
     front.setMainImage(mainPicture(panel));
     front.setMaskImage(maskPicture(panel));
-    for (const Region &region : regions) {
+    for (const SimFrontRegion &region : simFrontRegions) {
         const int row = front.createRegion(QColor(region.red, 0, 0, 255));
         front.setRegionName(row, QLatin1String(region.name));
         if (region.key)

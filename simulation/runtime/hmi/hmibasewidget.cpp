@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace HmiLib2 {
@@ -181,7 +182,9 @@ QString HmiBaseWidget::secondsToText(int seconds) const
 QString HmiBaseWidget::numberText(float value) const
 {
     QString text = d->locale.toString(double(value), 'g', 6);
-    if (!text.contains(d->locale.decimalPoint()))
+    // "1e+06,0" or "inf,0" would read as numbers they are not.
+    if (std::isfinite(value) && !text.contains(d->locale.decimalPoint())
+        && !text.contains(d->locale.exponential(), Qt::CaseInsensitive))
         text += d->locale.decimalPoint() + QStringLiteral("0");
     return text;
 }

@@ -243,6 +243,9 @@ private slots:
         QTest::newRow("1000 without group separator") << 1000.0f << 0 << "1000,0";
         QTest::newRow("-0.5") << -0.5f << 0 << "-0,5";
         QTest::newRow("0") << 0.0f << 1 << "0.0";
+        // No decimal point after an exponent or on a value that is no number.
+        QTest::newRow("1e6 German") << 1000000.0f << 0 << "1e+06";
+        QTest::newRow("inf English") << std::numeric_limits<float>::infinity() << 1 << "inf";
     }
     void numberText()
     {

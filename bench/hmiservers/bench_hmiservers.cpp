@@ -9,6 +9,7 @@
 #include "modbus2data.h"
 #include "modbus2localserver.h"
 #include "modbus2serverhandler.h"
+#include "runtimes.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -87,14 +88,6 @@ std::vector<double> run(int fd, int address, int registerCount, int count)
     return times;
 }
 
-double percentile(std::vector<double> times, double p)
-{
-    if (times.empty())
-        return -1;
-    std::sort(times.begin(), times.end());
-    return times[std::min(times.size() - 1, size_t(p * double(times.size())))];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -145,10 +138,10 @@ int main(int argc, char **argv)
             const auto ours = run(hmiFd, address, registerCount, count);
             const auto theirs = run(peerFd, address, registerCount, count);
             const char *label = registerCount == 6 ? "6 at 246" : "120 at 2048";
-            std::printf("%-10s %-22s %8zu %10.1f %10.1f\n", label, "HmiServer", ours.size(), percentile(ours, 0.5),
-                        percentile(ours, 0.99));
+            std::printf("%-10s %-22s %8zu %10.1f %10.1f\n", label, "HmiServer", ours.size(), percentileOf(ours, 0.5),
+                        percentileOf(ours, 0.99));
             std::printf("%-10s %-22s %8zu %10.1f %10.1f\n", label, "Modbus2LocalServer", theirs.size(),
-                        percentile(theirs, 0.5), percentile(theirs, 0.99));
+                        percentileOf(theirs, 0.5), percentileOf(theirs, 0.99));
         }
     }
     ::close(hmiFd);

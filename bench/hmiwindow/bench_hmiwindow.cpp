@@ -8,6 +8,7 @@
 #include "hmiclient.h"
 #include "hmimainwindow2.h"
 #include "hmiserver.h"
+#include "runtimes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,18 +30,11 @@ struct Figures
 template <typename Run>
 Figures measure(int count, Run run)
 {
-    std::vector<double> times;
-    times.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+    const std::vector<double> times = runTimes<std::milli>(count, [&] {
         run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    double sum = 0;
-    for (double t : times)
-        sum += t;
-    std::sort(times.begin(), times.end());
-    return {sum / double(times.size()), times[std::min(times.size() - 1, size_t(0.99 * double(times.size())))]};
+        return true;
+    });
+    return {meanOf(times), p99Of(times)};
 }
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}

@@ -8,6 +8,7 @@
 #include <functional>
 #include <numeric>
 #include <ratio>
+#include <utility>
 #include <vector>
 
 // The wall time in Unit (std::micro: us, std::milli: ms) of each of `count`
@@ -32,10 +33,16 @@ inline double meanOf(const std::vector<double> &values)
     return values.empty() ? -1 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
 }
 
-inline double p99Of(std::vector<double> values)
+// The value below which the fraction p (0..1) of the values lie; -1 for none.
+inline double percentileOf(std::vector<double> values, double p)
 {
     if (values.empty())
         return -1;
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(0.99 * double(values.size())))];
+    return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
+}
+
+inline double p99Of(std::vector<double> values)
+{
+    return percentileOf(std::move(values), 0.99);
 }

@@ -2,6 +2,7 @@
 // that answer with input-chosen bytes and statuses, ModbusData reads at any
 // index, the login-less file service in a temporary root, and the client's
 // answer checks over a transport that returns input-chosen answers.
+#include "fuzzinput.h"
 #include "modbusclient.h"
 #include "modbusdata.h"
 #include "modbusfileserver.h"
@@ -17,27 +18,6 @@
 
 namespace {
 
-class Input
-{
-public:
-    Input(const uint8_t *bytes, size_t size) : m_bytes(bytes), m_size(size) {}
-    bool more() const { return m_at < m_size; }
-    int byte() { return m_at < m_size ? m_bytes[m_at++] : 0; }
-    int word() { return (byte() << 8) | byte(); }
-    QByteArray take(int n)
-    {
-        n = int(qMin<size_t>(size_t(qMax(0, n)), m_size - m_at));
-        QByteArray out(reinterpret_cast<const char *>(m_bytes) + m_at, n);
-        m_at += size_t(n);
-        return out;
-    }
-
-private:
-    const uint8_t *m_bytes;
-    size_t m_size;
-    size_t m_at = 0;
-};
-
 // Names the failed check before stopping.
 void checkAt(bool ok, int line)
 {
@@ -51,7 +31,7 @@ void checkAt(bool ok, int line)
 class FuzzServer : public ModbusServer
 {
 public:
-    explicit FuzzServer(Input &in) : m_in(in) {}
+    explicit FuzzServer(FuzzInput &in) : m_in(in) {}
     int slotRequestRead(int, int, ModbusData &answer) override { return reply(answer); }
     int slotRequestWrite(int, ModbusData &data) override
     {
@@ -69,18 +49,18 @@ private:
     int status() { return m_in.byte() % 4 == 0 ? m_in.byte() : 0; }
     int reply(ModbusData &answer)
     {
-        answer.addData(m_in.take(m_in.byte() * 2));
+        answer.addData(m_in.bytes(m_in.byte() * 2));
         lastAnswer = answer.size();
         return status();
     }
-    Input &m_in;
+    FuzzInput &m_in;
 };
 
-void decode(Input &in)
+void decode(FuzzInput &in)
 {
     FuzzServer server(in);
-    while (in.more()) {
-        const QByteArray pdu = in.take(in.byte() % 40);
+    while (!in.atEnd()) {
+        const QByteArray pdu = in.bytes(in.byte() % 40);
         const QByteArray response = server.processRequest(in.byte() - 128, pdu);
         check(response.size() >= 2);
         const int fc = pdu.isEmpty() ? 0 : quint8(pdu.at(0));
@@ -95,10 +75,10 @@ void decode(Input &in)
     }
 }
 
-void dataReads(Input &in)
+void dataReads(FuzzInput &in)
 {
-    ModbusData data(in.take(in.byte()));
-    while (in.more()) {
+    ModbusData data(in.bytes(in.byte()));
+    while (!in.atEnd()) {
         const int op = in.byte();
         const int index = (op & 0x80) ? -1 : in.word() - 32768;
         const int before = data.pos();
@@ -115,8 +95,8 @@ void dataReads(Input &in)
         }
         case 5: data.seek(in.word() - 32768); break;
         case 6: data.resize(in.byte()); break;
-        case 7: data.addText(QString::fromUtf8(in.take(in.byte()))); break;
-        default: data.setData(in.take(in.byte() % 8), index); break;
+        case 7: data.addText(QString::fromUtf8(in.bytes(in.byte()))); break;
+        default: data.setData(in.bytes(in.byte() % 8), index); break;
         }
         if (index < 0 && width)
             check(data.pos() == before + width);
@@ -155,16 +135,16 @@ void checkUntouched()
 }
 
 // [write address 0x1F0 + 0..9][read count][length][argument bytes] ...
-void fileOperations(Input &in)
+void fileOperations(FuzzInput &in)
 {
     static int inputs = 0;
     if (++inputs % 200 == 0)
         resetRoot();
     ModbusFileServer files(g_top + QStringLiteral("/root"), nullptr);
-    while (in.more()) {
+    while (!in.atEnd()) {
         const int writeAddress = 0x1f0 + in.byte() % 10;
         const int readCount = in.byte() % 130;
-        ModbusData args(in.take(in.byte()));
+        ModbusData args(in.bytes(in.byte()));
         ModbusData answer(QByteArray("kept"));
         const int result = files.handleRequest(0x1f0, readCount, answer, writeAddress, args);
         if (ModbusFileServer::isFileRequest(0x1f0, writeAddress))
@@ -178,31 +158,31 @@ void fileOperations(Input &in)
 class FuzzClient : public ModbusClient
 {
 public:
-    explicit FuzzClient(Input &in) : m_in(in) {}
+    explicit FuzzClient(FuzzInput &in) : m_in(in) {}
     int transact(const QByteArray &request, QByteArray &response, int) override
     {
         lastRequest = request;
         if (m_in.byte() == 0)
             return -1;
-        response = m_in.take(m_in.byte() + 1);
+        response = m_in.bytes(m_in.byte() + 1);
         check(expectedLength(request, response) >= 0 && expectedLength(request, response) <= 2 + 2 * 65535);
         return 0;
     }
     QByteArray lastRequest;
 
 private:
-    Input &m_in;
+    FuzzInput &m_in;
 };
 
-void clientAnswers(Input &in)
+void clientAnswers(FuzzInput &in)
 {
     FuzzClient client(in);
-    while (in.more()) {
+    while (!in.atEnd()) {
         const int unit = in.byte(), address = in.word(), count = in.byte();
         QByteArray data("kept");
         switch (in.byte() % 5) {
         case 0: {
-            const QByteArray written = in.take(in.byte());
+            const QByteArray written = in.bytes(in.byte());
             const int r = client.multipleReadWrite(unit, address, count, data, in.word(), written, 0);
             check(r == 0 || r == -1);
             check(r != 0 || data.size() == count * 2);
@@ -212,7 +192,7 @@ void clientAnswers(Input &in)
             break;
         }
         case 1: {
-            const QByteArray written = in.take(in.byte());
+            const QByteArray written = in.bytes(in.byte());
             const int r = client.multipleWrite(unit, address, written, 0);
             check(r >= -128 && r <= 127);
             check(client.lastRequest.size() == 1 + 6 + written.size() + (written.size() & 1));
@@ -230,7 +210,7 @@ void clientAnswers(Input &in)
             break;
         }
         default:
-            client.request(unit, in.take(in.byte() % 8), data, 0);
+            client.request(unit, in.bytes(in.byte() % 8), data, 0);
             break;
         }
     }
@@ -252,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     if (size < 1)
         return 0;
-    Input in(bytes + 1, size - 1);
+    FuzzInput in(bytes + 1, size - 1);
     switch (bytes[0] % 4) {
     case 0: decode(in); break;
     case 1: dataReads(in); break;

@@ -21,7 +21,7 @@ public:
     int word() { return byte() << 8 | byte(); }
     QByteArray bytes(int n)
     {
-        const int count = int(qMin<size_t>(size_t(n), m_size - qMin(m_at, m_size)));
+        const int count = int(qMin<size_t>(size_t(qMax(0, n)), m_size - qMin(m_at, m_size)));
         QByteArray out(reinterpret_cast<const char *>(m_bytes) + m_at, count);
         m_at += size_t(count);
         return out;

@@ -203,14 +203,33 @@ public:
         return s;
     }
 
+    // Every variable read looks its block up: one index of the drawing,
+    // made on the first read in the order a search of the root and then the
+    // library finds them (the first block with an id wins).
     GraphModelBlock *findVariable(const QUuid &id) const
     {
         if (id.isNull())
             return nullptr;
-        if (GraphModelBlock *found = m_graph->rootBlock()->findChild(id))
-            return found;
-        return m_graph->libraryBlock() ? m_graph->libraryBlock()->findChild(id) : nullptr;
+        if (!m_indexed) {
+            m_indexed = true;
+            index(m_graph->rootBlock());
+            if (m_graph->libraryBlock())
+                index(m_graph->libraryBlock());
+        }
+        return m_byId.value(id);
     }
+
+    void index(const GraphModelBlock *parent) const
+    {
+        for (GraphModelBlock *child : parent->children) {
+            if (!m_byId.contains(child->uuid))
+                m_byId.insert(child->uuid, child);
+            index(child);
+        }
+    }
+
+    mutable QHash<QUuid, GraphModelBlock *> m_byId;
+    mutable bool m_indexed = false;
 
     // Whether the user-block instance routes its parameter `ident` down to
     // the block along the path from level `level`.

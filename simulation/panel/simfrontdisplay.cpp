@@ -30,7 +30,8 @@ void SimFrontDisplay::paintEvent(QPaintEvent *)
     // scaled once per picture and size, then only copied.
     if (m_scaled.size() != size() || m_scaledKey != m_screen.cacheKey()) {
         m_scaledKey = m_screen.cacheKey();
-        m_scaled = QPixmap(size());
+        if (m_scaled.size() != size())
+            m_scaled = QPixmap(size()); // a new picture reuses the buffer
         if (m_scaled.isNull())
             return;
         m_scaled.fill(Qt::transparent);

@@ -295,8 +295,8 @@ bool MainApp::init()
         for (const QString &error : simulation->errorMessages())
             logFile->append(error);
         logFile->append(QStringLiteral("%1 block catalogs loaded").arg(simulation->databaseCount()));
-        // The simulated device runs beside the editor from the start.
-        connect(simulation, &Simulation::appendLogFile, logFile, &LogFile::append);
+        // The simulated device runs beside the editor from the start; its
+        // lines reach the log file through the application's appendLogFile.
         simulation->setAutoStart(true);
         simulation->start();
     }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
@@ -416,11 +417,14 @@ void FieldbusClient::buildChains()
 {
     for (FieldbusClientModule *head : qAsConst(d->nodes)) {
         int key = head->instance();
+        QSet<const FieldbusClientModule *> members(head->children.cbegin(), head->children.cend());
+        members.insert(head);
         for (;;) {
             FieldbusClientModule *next = d->byLink.value(key);
             // A repeat (the head itself included) closes a loop of links.
-            if (!next || next == head || head->children.contains(next))
+            if (!next || members.contains(next))
                 break;
+            members.insert(next);
             head->children.append(next);
             key = next->instance();
         }

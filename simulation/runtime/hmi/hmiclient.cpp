@@ -72,14 +72,12 @@ void HmiClient::connectToHost(const QString &host)
 
 void HmiClient::restartReconnectTimer()
 {
-    if (d->reconnectTimer) {
-        d->reconnectTimer->stop();
-        d->reconnectTimer->deleteLater();
+    if (!d->reconnectTimer) {
+        d->reconnectTimer = new QTimer(this);
+        d->reconnectTimer->setInterval(ReconnectInterval);
+        connect(d->reconnectTimer, &QTimer::timeout, this, &HmiClient::slotReconnect);
     }
-    d->reconnectTimer = new QTimer(this);
-    d->reconnectTimer->setInterval(ReconnectInterval);
-    connect(d->reconnectTimer, &QTimer::timeout, this, &HmiClient::slotReconnect);
-    d->reconnectTimer->start();
+    d->reconnectTimer->start(); // a running timer starts its interval anew
 }
 
 bool HmiClient::isConnected() const

@@ -48,10 +48,12 @@ QString expandMacros(QString text, float value)
     }
     if (text.contains(QLatin1String("%{SECONDS}")))
         text.replace(QLatin1String("%{SECONDS}"), secondsMacroText(value));
-    const QStringList interfaces = deviceInterfaceTexts();
-    for (int n = 1; n <= 3; ++n)
-        text.replace(QStringLiteral("%{INTERFACE%1}").arg(n),
-                     n <= interfaces.size() ? interfaces[n - 1] : QString());
+    if (text.contains(QLatin1String("%{INTERFACE"))) {
+        const QStringList interfaces = deviceInterfaceTexts();
+        for (int n = 1; n <= 3; ++n)
+            text.replace(QStringLiteral("%{INTERFACE%1}").arg(n),
+                         n <= interfaces.size() ? interfaces[n - 1] : QString());
+    }
     if (text.contains(QLatin1String("%{LANGUAGE}"))) {
         const HmiLanguage *language = HmiLanguage::instance();
         text.replace(QLatin1String("%{LANGUAGE}"), language ? language->languageName() : QString());

@@ -42,7 +42,7 @@ public:
     HmiFont valueFont{QStringLiteral("DejaVu Sans"), 11, 50};
     int firstVisibleRow = 0;
     int visibleRows = 0;
-    QList<QVariant> rowImages;
+    QList<QPixmap> rowImages; // bordered once, painted every cycle
 
     bool validRow(int row) const { return row >= 0 && row < texts.size(); }
     bool selectable(int row) const { return validRow(row) && enabled.at(row) != 0; }
@@ -182,7 +182,11 @@ void HmiListBox::restoreCurrentRow(bool selectFirst)
 
 void HmiListBox::setPixmaps(const QList<QVariant> &pixmaps)
 {
-    d->rowImages = pixmaps;
+    d->rowImages.clear();
+    for (const QVariant &entry : pixmaps) {
+        const QPixmap source = entry.canConvert<QPixmap>() ? entry.value<QPixmap>() : QPixmap();
+        d->rowImages.append(ZebCommonLib::borderedPixmap(source, QSize(47, 32), QColor(0xc0, 0xc0, 0xc0)));
+    }
 }
 
 bool HmiListBox::needsScrolling() const
@@ -324,10 +328,7 @@ void HmiListBox::paintEvent(QPaintEvent *)
         }
 
         if (r < d->rowImages.size()) {
-            const QVariant &entry = d->rowImages.at(r);
-            const QPixmap source = entry.canConvert<QPixmap>() ? entry.value<QPixmap>() : QPixmap();
-            const QPixmap image =
-                ZebCommonLib::borderedPixmap(source, QSize(47, 32), QColor(0xc0, 0xc0, 0xc0));
+            const QPixmap &image = d->rowImages.at(r);
             painter.drawPixmap(textRect.right() - image.width(), top + (RowArea - image.height()) / 2, image);
         }
     }

@@ -276,12 +276,12 @@ void HmiNumPad::setValue(const QVariant &item, const QVariant &value, int mode)
     } else if (value.userType() == QMetaType::QDate) {
         d->separator = QStringLiteral(".");
         d->maxSeparators = 2;
-        d->text = value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        d->text = d->format.dateText(value.toDate());
         minusOff();
     } else if (value.userType() == QMetaType::QTime) {
         d->separator = QStringLiteral(":");
         d->maxSeparators = 2;
-        d->text = value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        d->text = d->format.timeText(value.toTime());
         minusOff();
     } else if (value.userType() == QMetaType::QString) {
         if (mode == Address) {

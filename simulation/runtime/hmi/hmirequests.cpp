@@ -65,13 +65,8 @@ bool hmiWriteValue(int instance, const QString &key, const QVariant &value)
     if (!linkedClient())
         return false;
     const HmiValueKey parsed = HmiValueKey::parse(key);
-    HmiModbusData record;
-    record.addShort(6112);
     const bool wide = parsed.type == QLatin1Char('f') || parsed.type == QLatin1Char('l');
-    record.addShort(wide ? 5 : 4);
-    record.addShort(instance);
-    record.addShort(parsed.kind);
-    record.addShort(parsed.number);
+    HmiModbusData record = words({6112, wide ? 5 : 4, instance, parsed.kind, parsed.number});
     if (parsed.type == QLatin1Char('f'))
         record.addFloat(value.toFloat(), FloatABCD);
     else if (parsed.type == QLatin1Char('l'))

@@ -516,9 +516,9 @@ void HmiTreeWidget::slotEditDone(QVariant item, QVariant value)
     case TextValue: {
         QString text = value.toString();
         if (value.type() == QVariant::Date)
-            text = value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+            text = d->format.dateText(value.toDate());
         else if (value.type() == QVariant::Time)
-            text = value.toTime().toString(QStringLiteral("hh:mm:ss")).left(5);
+            text = d->format.timeText(value.toTime()).left(5);
         hmiWriteParameterText(instance, number, text.toUtf8().constData());
         break;
     }

@@ -14,6 +14,12 @@
 
 #include <limits>
 
+// The folder of the user-screen tests, where the engineering peer lies; a
+// program of another folder that compiles this file names it.
+#ifndef USERSCREENS_TEST_DIR
+#define USERSCREENS_TEST_DIR ZEB_TEST_DIR
+#endif
+
 namespace UserTest {
 
 bool putScreens(const QString &in, const QString &out, const QJsonArray &records)
@@ -23,7 +29,7 @@ bool putScreens(const QString &in, const QString &out, const QJsonArray &records
                               {QStringLiteral("out"), out},
                               {QStringLiteral("key"), HmiTest::builtInKeyText()},
                               {QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR)},
-                              {QStringLiteral("hmiDir"), QStringLiteral(ZEB_TEST_DIR "/../hmifile")},
+                              {QStringLiteral("hmiDir"), QStringLiteral(USERSCREENS_TEST_DIR "/../hmifile")},
                               {QStringLiteral("records"), records}};
     const QString requestPath = dir.filePath(QStringLiteral("request.json"));
     QFile file(requestPath);
@@ -32,7 +38,7 @@ bool putScreens(const QString &in, const QString &out, const QJsonArray &records
     file.write(QJsonDocument(request).toJson());
     file.close();
     QProcess peer;
-    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/userengineering_peer.py"), requestPath});
+    peer.start(ZebTest::systemPython(), {QStringLiteral(USERSCREENS_TEST_DIR "/userengineering_peer.py"), requestPath});
     if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
         qWarning() << peer.readAllStandardError();
         return false;

@@ -5,25 +5,21 @@
 
 #include "endtoendsupport.h"
 #include "filestorage.h"
-#include "goldenpicture.h"
 #include "hmimainwindow2.h"
 #include "hmiuserwidget.h"
 #include "isimruntime.h"
+#include "looktestsupport.h"
 #include "runtimetestfolders.h"
 #include "usertestsupport.h"
 #include "zebtest.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
-#include <QTemporaryDir>
 
 using namespace HmiLib2;
 using namespace UserTest;
-
-extern "C" ISimRuntime *createSimRuntimeObject();
 
 namespace {
 
@@ -36,14 +32,6 @@ QList<Screen> twoTexts()
                    {Element{703, {10, 20, 140, 40, 3, 1, 0, 0xFF00, 0x0000, 0xFFFF, 0xFFFF, 0xFF00, 0x0080, -1, -1}},
                     Element{703, {40, 120, 240, 60, 4, 2, 6, 0xFF80, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, -1,
                                   -1}}}}};
-}
-
-bool writeEngineering(const QString &out)
-{
-    QTemporaryDir dir;
-    const QString empty = dir.filePath(QStringLiteral("empty.qdf"));
-    return QFile::copy(FileStorage::emptyEngineeringResource(), empty)
-        && putScreens(empty, out, screenRecords(twoTexts()));
 }
 
 } // namespace
@@ -66,26 +54,12 @@ private slots:
         const QString address = privateAddress();
         const int offset = freeOffset(address);
         QVERIFY(offset > -502);
-        QVERIFY(writeTestFile(folders.root() + "/bin/ZEB.conf",
-                              "[Info]\n[Simulation]\nListenAddress=" + address.toLatin1() + "\nPortOffset="
-                                  + QByteArray::number(offset) + "\n[HmiLibraries]\n01=ControlsBasic\n"
-                                  + "[DebugFeatures]\nKeepSimulationEngineering=true\n"));
-        QVERIFY(QDir().mkpath(folders.root() + "/bin/plugins"));
-        QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libControlsBasic.so"),
-                            folders.root() + "/bin/plugins/libControlsBasic.so"));
-        FileStorage::instance()->init(1);
-        const QString engineering = FileStorage::instance()->engineeringFile();
-        QVERIFY(!engineering.isEmpty());
-        QVERIFY(QDir().mkpath(QFileInfo(engineering).absolutePath()));
-        QVERIFY(writeEngineering(engineering));
-
-        ISimRuntime *runtime = createSimRuntimeObject();
-        QCOMPARE(runtime->init(1, nullptr, true), 1);
+        ISimRuntime *runtime =
+            startDevice(folders.root(), address, offset, QStringLiteral("ControlsBasic"), screenRecords(twoTexts()));
+        QVERIFY(runtime);
         QPointer<HmiMainWindow2> window = runtime->hmiWindow();
         QVERIFY(window);
-        const auto shown = [&window]() -> HmiUserWidget * {
-            return window ? qobject_cast<HmiUserWidget *>(window->userScreen()) : nullptr;
-        };
+        const auto shown = [&window] { return shownUserScreen(window); };
         QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
         QCOMPARE(shown()->controls().size(), 2);
         for (HmiControlClass *control : shown()->controls())
@@ -94,17 +68,16 @@ private slots:
         const int cycles = window->cycleCount();
         QTRY_VERIFY(window->cycleCount() >= cycles + 3);
 
-        const QString shot = QFileInfo(engineering).absolutePath() + QStringLiteral("/screenshot.png");
+        const QString shot = QFileInfo(FileStorage::instance()->engineeringFile()).absolutePath()
+                             + QStringLiteral("/screenshot.png");
         QFile::remove(shot);
         bool ok = false;
         const QString out = mbpollWrite(address, 503 + offset, {"6400", "0"}, &ok);
         QVERIFY2(ok, qPrintable(out));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(shot) && QImage(shot).size() == QSize(320, 240), 5000);
         QString message;
-        const QString pictures = QDir::current().absoluteFilePath(QStringLiteral("controls-pictures"));
-        QDir().mkpath(pictures);
-        QVERIFY2(ZebTest::matchesGolden(QImage(shot), QStringLiteral(ZEB_TEST_DIR "/goldens/endtoend-two-texts.png"),
-                                        pictures, &message),
+        QVERIFY2(HmiLookTest::matchesGoldenIn(QStringLiteral(ZEB_TEST_DIR "/goldens"), QImage(shot),
+                                              QStringLiteral("endtoend-two-texts"), &message),
                  qPrintable(message));
 
         runtime->shutdown();

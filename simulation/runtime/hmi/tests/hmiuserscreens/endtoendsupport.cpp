@@ -1,11 +1,17 @@
 #include "endtoendsupport.h"
 
+#include "filestorage.h"
+#include "hmimainwindow2.h"
 #include "hmitestfiles.h"
+#include "hmiuserwidget.h"
+#include "isimruntime.h"
 #include "runtimetestfolders.h"
 #include "zebtest.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -14,7 +20,51 @@
 
 #include <limits>
 
+// The folder of the user-screen tests, where the engineering peer lies; a
+// program of another folder that compiles this file names it.
+#ifndef USERSCREENS_TEST_DIR
+#define USERSCREENS_TEST_DIR ZEB_TEST_DIR
+#endif
+
+extern "C" ISimRuntime *createSimRuntimeObject();
+
 namespace UserTest {
+
+ISimRuntime *startDevice(const QString &root, const QString &address, int offset, const QString &library,
+                         const QJsonArray &records)
+{
+    const QString bin = root + QStringLiteral("/bin");
+    const QString plugin = QStringLiteral("/plugins/lib%1.so").arg(library);
+    if (!writeTestFile(bin + "/ZEB.conf",
+                       "[Info]\n[Simulation]\nListenAddress=" + address.toLatin1() + "\nPortOffset="
+                           + QByteArray::number(offset) + "\n[HmiLibraries]\n01=" + library.toLatin1()
+                           + "\n[DebugFeatures]\nKeepSimulationEngineering=true\n")
+        || !QDir().mkpath(bin + "/plugins") || !QFile::copy(QStringLiteral(ZEB_BIN_DIR) + plugin, bin + plugin)) {
+        qWarning() << "no program folder in" << root;
+        return nullptr;
+    }
+    // The engineering holds the screens before the runtime starts.
+    FileStorage::instance()->init(1);
+    const QString engineering = FileStorage::instance()->engineeringFile();
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.qdf"));
+    if (engineering.isEmpty() || !QDir().mkpath(QFileInfo(engineering).absolutePath())
+        || !QFile::copy(FileStorage::emptyEngineeringResource(), empty) || !putScreens(empty, engineering, records)) {
+        qWarning() << "no engineering" << engineering;
+        return nullptr;
+    }
+    ISimRuntime *runtime = createSimRuntimeObject();
+    if (runtime->init(1, nullptr, true) != 1) {
+        qWarning() << "the runtime did not start";
+        return nullptr;
+    }
+    return runtime;
+}
+
+HmiLib2::HmiUserWidget *shownUserScreen(HmiLib2::HmiMainWindow2 *window)
+{
+    return window ? qobject_cast<HmiLib2::HmiUserWidget *>(window->userScreen()) : nullptr;
+}
 
 bool putScreens(const QString &in, const QString &out, const QJsonArray &records)
 {
@@ -23,7 +73,7 @@ bool putScreens(const QString &in, const QString &out, const QJsonArray &records
                               {QStringLiteral("out"), out},
                               {QStringLiteral("key"), HmiTest::builtInKeyText()},
                               {QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR)},
-                              {QStringLiteral("hmiDir"), QStringLiteral(ZEB_TEST_DIR "/../hmifile")},
+                              {QStringLiteral("hmiDir"), QStringLiteral(USERSCREENS_TEST_DIR "/../hmifile")},
                               {QStringLiteral("records"), records}};
     const QString requestPath = dir.filePath(QStringLiteral("request.json"));
     QFile file(requestPath);
@@ -32,7 +82,7 @@ bool putScreens(const QString &in, const QString &out, const QJsonArray &records
     file.write(QJsonDocument(request).toJson());
     file.close();
     QProcess peer;
-    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/userengineering_peer.py"), requestPath});
+    peer.start(ZebTest::systemPython(), {QStringLiteral(USERSCREENS_TEST_DIR "/userengineering_peer.py"), requestPath});
     if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
         qWarning() << peer.readAllStandardError();
         return false;

@@ -8,7 +8,24 @@
 #include <QList>
 #include <QString>
 
+class ISimRuntime;
+
+namespace HmiLib2 {
+class HmiMainWindow2;
+class HmiUserWidget;
+} // namespace HmiLib2
+
 namespace UserTest {
+
+// The whole device as the simulation host starts it, from the program folder
+// <root>/bin: its ZEB.conf puts the servers on `address` with the port
+// offset and names `library` as the one entry of [HmiLibraries] (the plug-in
+// copied from the build into bin/plugins); its engineering, which it keeps,
+// is the empty one with these HMI records as "0.hmi". Null on a failure.
+ISimRuntime *startDevice(const QString &root, const QString &address, int offset, const QString &library,
+                         const QJsonArray &records);
+// The user screen a display window shows, or null.
+HmiLib2::HmiUserWidget *shownUserScreen(HmiLib2::HmiMainWindow2 *window);
 
 // The engineering container `in` with these HMI records as its "0.hmi",
 // written to `out` (its check sum made again).

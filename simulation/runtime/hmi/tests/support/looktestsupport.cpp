@@ -64,6 +64,15 @@ QList<QColor> probeRow(const QImage &image, int y)
     return colours(peer({QStringLiteral("row"), saved(image, dir), QString::number(y)}));
 }
 
+QRect inkBox(const QImage &image)
+{
+    QTemporaryDir dir;
+    const QStringList c = peer({QStringLiteral("ink"), saved(image, dir)}).trimmed().split(QLatin1Char(','));
+    if (c.size() != 4)
+        return QRect();
+    return QRect(QPoint(c[0].toInt(), c[1].toInt()), QPoint(c[2].toInt(), c[3].toInt()));
+}
+
 QImage picture(QWidget *widget)
 {
     // Without the window background, so what a widget leaves unpainted
@@ -81,11 +90,11 @@ QImage picture(QWidget *widget)
     return image;
 }
 
-bool matchesGolden(const QImage &image, const QString &name, QString *message)
+bool matchesGoldenIn(const QString &folder, const QImage &image, const QString &name, QString *message)
 {
     const QString outputDir = QDir::current().absoluteFilePath(QStringLiteral("hmilook-pictures"));
     QDir().mkpath(outputDir);
-    return ZebTest::matchesGolden(image, QStringLiteral(HMILOOK_GOLDENS "/%1.png").arg(name), outputDir, message);
+    return ZebTest::matchesGolden(image, QStringLiteral("%1/%2.png").arg(folder, name), outputDir, message);
 }
 
 } // namespace HmiLookTest

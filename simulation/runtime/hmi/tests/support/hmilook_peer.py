@@ -5,6 +5,8 @@ conf OUT JSON        writes an HMI.conf: {"group": {"key": "value"}} with
                      configparser (keys keep their case, as Qt's INI does)
 pixels IMAGE x,y ... prints "r,g,b,a" of each pixel, one a line (PIL)
 row IMAGE y          prints "r,g,b,a" of every pixel of row y
+ink IMAGE            prints "left,top,right,bottom" (inclusive) of the dark
+                     pixels (opaque, below half brightness), or "none"
 """
 import configparser
 import json
@@ -26,6 +28,19 @@ def rgba(image, x, y):
     return ",".join(str(c) for c in image.getpixel((x, y)))
 
 
+def ink(image):
+    xs, ys = [], []
+    for y in range(image.height):
+        for x in range(image.width):
+            r, g, b, a = image.getpixel((x, y))
+            if a >= 128 and r + g + b < 3 * 128:
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return "none"
+    return "%d,%d,%d,%d" % (min(xs), min(ys), max(xs), max(ys))
+
+
 def main():
     command = sys.argv[1]
     if command == "conf":
@@ -40,6 +55,8 @@ def main():
         y = int(sys.argv[3])
         for x in range(image.width):
             print(rgba(image, x, y))
+    elif command == "ink":
+        print(ink(Image.open(sys.argv[2]).convert("RGBA")))
     else:
         sys.exit("unknown command " + command)
 

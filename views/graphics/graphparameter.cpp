@@ -159,6 +159,7 @@ void GraphParameter::slotSetBlock(GraphModelBlock *block)
             window->setWindowTitle(window->windowTitle() + suffix);
         }
     }
+    m_edited = false;
     save();
     slotUpdateView(nullptr);
 }
@@ -332,7 +333,7 @@ void GraphParameter::onItemChanged(QStandardItem *item)
         m_block->getAllSimulationValues();
     }
     updateParameterValues();
-    m_changed = true;
+    markChanged();
     emit parameterChanged();
 }
 
@@ -379,7 +380,7 @@ void GraphParameter::chooseBlock(int row)
         paraId.value = first;
     }
     updateParameterValues();
-    m_changed = true;
+    markChanged();
 }
 
 void GraphParameter::chooseParameter(int row)
@@ -416,7 +417,13 @@ void GraphParameter::chooseParameter(int row)
         return;
     m_block->parameter.value(key).value = dialog->selection;
     updateParameterValues();
+    markChanged();
+}
+
+void GraphParameter::markChanged()
+{
     m_changed = true;
+    m_edited = true;
 }
 
 void GraphParameter::slotSetCursor()

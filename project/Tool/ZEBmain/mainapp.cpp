@@ -587,6 +587,19 @@ void MainApp::slotUpdateAllViews()
     emit updateView(this);
 }
 
+// The upload reads the device's project into the model in place, which
+// frees every block the views point into: they let go of the model first and
+// get it back afterwards, as at an open, and show the new project at once.
+void MainApp::slotUploadProject(int target, const QString &address, int port, int &result)
+{
+    emit clearScene();
+    processEvents();
+    emit setModel(nullptr);
+    result = model->uploadProject(target, address, port);
+    emit setModel(model);
+    emit updateView(this);
+}
+
 QString MainApp::newFileName(const QString &path)
 {
     return markedFileName(path, QStringLiteral(".new"));

@@ -8,6 +8,7 @@
 
 #include "controlhost.h"
 #include "elementhost.h"
+#include "elementsetups.h"
 #include "hmifont.h"
 #include "zebtest.h"
 
@@ -16,11 +17,10 @@
 #include <QPixmap>
 
 #include <cstring>
-#include <functional>
 
 namespace {
 
-using SetUp = std::function<void(ElementHost &)>;
+using SetUp = void (*)(ElementHost &);
 
 // A number as the C locale writes it, or as a German user did.
 double readNumber(const QString &text, bool *ok)
@@ -280,19 +280,7 @@ private slots:
         QTest::newRow("703 text") << 703
                                   << QStringList{"x", "y", "width", "height", "font", "alignment", "text1",
                                                  "textColor1", "backColor1", "frameColor1", "variable-dinp:hidden"}
-                                  << SetUp([](ElementHost &host) {
-                                         host.set("x", 12);
-                                         host.set("y", 30);
-                                         host.set("width", 100);
-                                         host.set("height", 40);
-                                         host.set("font", QFont(QStringLiteral("DejaVu Sans"), 14, QFont::Bold, true));
-                                         host.set("alignment", 3);
-                                         host.set("text1", QStringLiteral("Zeile 1\\nZeile 2"));
-                                         host.set("textColor1", QColor(0, 0, 160));
-                                         host.set("backColor1", QColor(255, 255, 224, 200));
-                                         host.set("frameColor1", QColor(200, 0, 0));
-                                         host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Var1;2"));
-                                     });
+                                  << &ElementSetUps::text;
     }
 
     void pairs()

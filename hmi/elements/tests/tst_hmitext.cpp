@@ -3,6 +3,7 @@
 // against goldens and PIL's reading, and hostile items.
 
 #include "elementhost.h"
+#include "elementsetups.h"
 #include "looktestsupport.h"
 #include "messagelog.h"
 #include "qoxtableviewitemdelegate.h"
@@ -36,22 +37,6 @@ QList<Item> items(bool english)
         {"headerInputs", english ? "Inputs" : "Eingänge", none},
         {"variable-dinp:hidden", english ? "Invisible" : "Unsichtbar", QStringLiteral("{-}")},
     };
-}
-
-// An element with every item away from its default.
-void setAll(ElementHost &host)
-{
-    host.set("x", 12);
-    host.set("y", 30);
-    host.set("width", 100);
-    host.set("height", 40);
-    host.set("font", QFont(QStringLiteral("DejaVu Sans"), 12, QFont::Bold, true));
-    host.set("alignment", 3);
-    host.set("text1", QStringLiteral("Zeile 1\\nZeile 2"));
-    host.set("textColor1", QColor(0, 0, 160));
-    host.set("backColor1", QColor(255, 255, 224));
-    host.set("frameColor1", QColor(200, 0, 0, 128));
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Var1;2"));
 }
 
 // A look of the preview: items to set and the golden it must match.
@@ -128,7 +113,7 @@ private slots:
         QTest::newRow("fresh") << false
                                << QStringList{"S:0", "S:0", "S:64", "S:32", "T:" + DefaultFont.toString(), "S:2",
                                               "T:Text\ttext1", "C:#ff000000", "C:#00000000", "C:#00000000", "V:"};
-        const QFont font(QStringLiteral("DejaVu Sans"), 12, QFont::Bold, true);
+        const QFont font(QStringLiteral("DejaVu Sans"), 14, QFont::Bold, true);
         QTest::newRow("fully set") << true
                                    << QStringList{"S:12", "S:30", "S:100", "S:40", "T:" + font.toString(), "S:3",
                                                   "T:Zeile 1\\nZeile 2\ttext1", "C:#ff0000a0", "C:#ffffffe0",
@@ -141,7 +126,7 @@ private slots:
         QFETCH(QStringList, lines);
         ElementHost host(703);
         if (set)
-            setAll(host);
+            ElementSetUps::text(host);
         QCOMPARE(host.compile(), lines);
         // compile appends and never clears.
         QStringList twice{QStringLiteral("screen")};

@@ -17,7 +17,10 @@ namespace {
 enum PeerMode {
     Correct, WrongTransaction, WrongLength, SplitReply, CloseMidFrame, Exception, Silent,
     // Peers that leave bytes behind for later exchanges.
-    AnswersTwice, FirstAnsweredTwice, StrayFrameAfterReply, OtherTransactionFirst, FloodThenReply
+    AnswersTwice, FirstAnsweredTwice, StrayFrameAfterReply, OtherTransactionFirst, FloodThenReply,
+    // Answers at once and sends the same reply again 50 ms later, before it
+    // reads the next request.
+    AnswersTwiceLate
 };
 std::atomic<int> peerMode{Correct};
 std::atomic<int> peerRequests{0};
@@ -79,6 +82,10 @@ void scriptedPeer(int socket, int, const char *bytes, int length)
             QThread::msleep(10);
         }
         break;
+    case AnswersTwiceLate:
+        tcpsSend(socket, reply.constData(), reply.size());
+        QThread::msleep(50);
+        break;
     case WrongTransaction: reply[1] = char(reply.at(1) + 1); break;
     case WrongLength: reply[5] = 9; break;
     case Exception: reply = reply.left(4) + QByteArray("\x00\x03", 2) + bytes[6] + "\x83\x02"; break;
@@ -120,6 +127,17 @@ class TestBusMasterTcp : public QObject
     Q_OBJECT
 
     int m_scriptedPort = 0;
+
+    // The peer has sent all it meant to for the given number of requests.
+    // Closing before then leaves its thread, and its entry of the shared
+    // client table, waiting on frames that cannot be delivered.
+    static bool peerFinished(int requests)
+    {
+        QDeadlineTimer deadline(5000);
+        while (peerAnswered.load() < requests && !deadline.hasExpired())
+            QThread::msleep(1);
+        return peerAnswered.load() == requests;
+    }
 
 private slots:
     void initTestCase()
@@ -278,6 +296,53 @@ private slots:
         QCOMPARE(log.requests.size(), results.size());
         for (int i = 0; i < log.requests.size(); ++i)
             QCOMPARE(log.requests.at(i).left(2).toHex(), QByteArray::number(i + 1, 16).rightJustified(4, '0'));
+    }
+
+    // A doubled reply that arrives while the master already waits for the
+    // next one is a reply to a transaction it has finished: it is passed
+    // over, and back-to-back exchanges keep succeeding.
+    void lateDoubledReplies()
+    {
+        peerMode = AnswersTwiceLate;
+        peerRequests = 0;
+        peerAnswered = 0;
+        FrameLog log;
+        JvnBusMasterExt master;
+        master.setMessageCallback(logFrames, &log);
+        QCOMPARE(master.open("127.0.0.1", m_scriptedPort), 0);
+        const std::unique_ptr<JvnBusMasterExt, int (*)(JvnBusMasterExt *)> closer(
+            &master, [](JvnBusMasterExt *m) { return m->close(); });
+        QList<int> got;
+        for (int i = 0; i < 6; ++i) {
+            short values[2] = {9, 9};
+            got << master.readMultiple(1, 0, values, 2);
+            QCOMPARE(values[1], short(got.last() == 0 ? 0x0304 : 9));
+        }
+        QCOMPARE(got, (QList<int>{0, 0, 0, 0, 0, 0}));
+        // Each request went out once; the callback saw the late copies too.
+        QCOMPARE(log.requests.size(), 6);
+        QVERIFY(log.responses.size() >= 6);
+        QVERIFY(peerFinished(6));
+    }
+
+    // A reply of a transaction this master never sent still fails the
+    // exchange, also when a late copy of a finished one came first.
+    void foreignAfterLateCopy()
+    {
+        peerMode = AnswersTwiceLate;
+        peerRequests = 0;
+        peerAnswered = 0;
+        JvnBusMasterExt master;
+        QCOMPARE(master.open("127.0.0.1", m_scriptedPort), 0);
+        const std::unique_ptr<JvnBusMasterExt, int (*)(JvnBusMasterExt *)> closer(
+            &master, [](JvnBusMasterExt *m) { return m->close(); });
+        QCOMPARE(master.readMultiple(1, 0, 2), 0);
+        // Read by the peer once its late copy has gone out.
+        peerMode = WrongTransaction;
+        QCOMPARE(master.readMultiple(1, 0, 2), -1);
+        peerMode = Correct;
+        QCOMPARE(master.readMultiple(1, 0, 2), 0);
+        QVERIFY(peerFinished(3));
     }
 
     void connectFailures()

@@ -58,6 +58,23 @@ class TestFileServicePeers : public QObject
     QString local(const QString &name) const { return m_dir.path() + QStringLiteral("/local/") + name; }
     QString remote(const QString &name) const { return m_root + QLatin1Char('/') + name; }
 
+    // Runs the body with a file client on a connection of its own, in a
+    // thread of its own while the server serves in this one.
+    template <typename F>
+    void withFileClient(F body)
+    {
+        const quint16 port = m_server.serverPort();
+        inThread([&] {
+            Modbus2TcpClient tcp;
+            if (!tcp.connectToHost(QStringLiteral("127.0.0.1"), port))
+                return;
+            Modbus2FileClient client;
+            client.setModbusClient(&tcp);
+            body(client);
+            tcp.disconnectFromHost();
+        });
+    }
+
     // Waits, serving, until the server has dropped every login state.
     bool sessionsGone()
     {
@@ -85,13 +102,7 @@ private slots:
         bool ok[12] = {};
         Modbus2FileEntry first, second, none;
         int size = 0;
-        const quint16 port = m_server.serverPort();
-        inThread([&] {
-            Modbus2TcpClient tcp;
-            if (!tcp.connectToHost(QStringLiteral("127.0.0.1"), port))
-                return;
-            Modbus2FileClient client;
-            client.setModbusClient(&tcp);
+        withFileClient([&](Modbus2FileClient &client) {
             ok[0] = !client.login(User, QStringLiteral("wrong"));
             ok[1] = client.login(User, Password);
             ok[2] = client.put(local("up.bin"), QStringLiteral("data.bin"));
@@ -103,7 +114,6 @@ private slots:
             ok[8] = client.remove(QStringLiteral("copy.bin"));
             ok[9] = client.logout();
             ok[10] = !client.get(QStringLiteral("data.bin"), local("again.bin"));
-            tcp.disconnectFromHost();
         });
         for (int i = 0; i <= 10; ++i)
             QVERIFY2(ok[i], qPrintable(QString::number(i)));
@@ -137,16 +147,9 @@ private slots:
         QVERIFY(writeFile(folder + QLatin1Char('/') + name, QByteArray("abc")));
         bool ok = false;
         Modbus2FileEntry entry, end;
-        const quint16 port = m_server.serverPort();
-        inThread([&] {
-            Modbus2TcpClient tcp;
-            if (!tcp.connectToHost(QStringLiteral("127.0.0.1"), port))
-                return;
-            Modbus2FileClient client;
-            client.setModbusClient(&tcp);
+        withFileClient([&](Modbus2FileClient &client) {
             ok = client.login(User, Password) && client.cd(QStringLiteral("wide"))
                  && client.listFirst(entry, {QStringLiteral("*")}) && client.listNext(end);
-            tcp.disconnectFromHost();
         });
         QVERIFY(ok);
         QCOMPARE(entry.name, name);
@@ -200,13 +203,7 @@ private slots:
         bool done = !result;
         int probeSize = 0;
         bool probed = false;
-        const quint16 port = m_server.serverPort();
-        inThread([&] {
-            Modbus2TcpClient tcp;
-            if (!tcp.connectToHost(QStringLiteral("127.0.0.1"), port))
-                return;
-            Modbus2FileClient client;
-            client.setModbusClient(&tcp);
+        withFileClient([&](Modbus2FileClient &client) {
             loggedIn = client.login(User, Password);
             Modbus2FileEntry entry;
             int size = 0;
@@ -225,7 +222,6 @@ private slots:
             else if (operation == QLatin1String("login"))
                 done = client.login(argument, Password) || !client.login(User, Password);
             probed = client.fileSize(QStringLiteral("probe.bin"), probeSize);
-            tcp.disconnectFromHost();
         });
         QVERIFY(loggedIn);
         QCOMPARE(done, result);

@@ -130,6 +130,18 @@
         <translation>The project file holds no program.</translation>
     </message>
     <message>
+        <source>Mehr als %1 Attribute in einem Element.</source>
+        <translation>More than %1 attributes on one element.</translation>
+    </message>
+    <message>
+        <source>Zeile %1: Eine Dokumenttypdeklaration (DOCTYPE) hat in einer Projektdatei keinen Platz.</source>
+        <translation>Line %1: a document type declaration (DOCTYPE) has no place in a project file.</translation>
+    </message>
+    <message>
+        <source>Zeile %1: Das Steuerzeichen %2 ist in XML nicht erlaubt.</source>
+        <translation>Line %1: the control character %2 is not allowed in XML.</translation>
+    </message>
+    <message>
         <source>Der Text enthält keine Blöcke.</source>
         <translation>The text holds no blocks.</translation>
     </message>

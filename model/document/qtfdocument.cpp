@@ -13,10 +13,14 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 const int kMaxDepth = 100;
+// The most attributes the writer puts on one element (<block>). The XML
+// reader's time grows with the square of the attributes of one element.
+const int kMaxAttributes = 9;
 // Far beyond the pins of any block; the views add pin offsets to it.
 const int kMaxPinIndex = 0xffff;
 
@@ -115,6 +119,136 @@ void startDocument(QXmlStreamWriter &xml)
     xml.writeAttribute(QStringLiteral("version"), QString::number(QtfDocument::FormatVersion));
 }
 
+
+// Where a document goes beyond what the writer makes, found before the XML
+// reader sees it: a start tag with too many attributes, a document type
+// declaration, whose attribute defaults would reach every element unseen,
+// or a control character XML does not allow (the reader's own message
+// leaves the character out).
+struct TagScan
+{
+    enum Problem { None, TooManyAttributes, DocumentType, ControlCharacter };
+    Problem problem = None;
+    qint64 line = 0;
+    QString element;
+    int character = 0;
+};
+
+// One pass over the bytes, each looked at once. Comments, CDATA sections and
+// processing instructions are passed over; quoted values may hold anything.
+// What is not well-formed is left to the XML reader.
+TagScan scanTags(const QByteArray &data, int maxAttributes)
+{
+    TagScan result;
+    const char *p = data.constData();
+    const int n = data.size();
+    int i = 0;
+    qint64 line = 1;
+    // Lines as the XML reader counts them: LF, CR LF and a lone CR.
+    auto step = [&] {
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
+            ++line;
+        ++i;
+    };
+    for (; i < n; step()) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') {
+            result.problem = TagScan::ControlCharacter;
+            result.line = line;
+            result.character = c;
+            return result;
+        }
+    }
+    i = 0;
+    line = 1;
+
+    auto startsWith = [&](const char *text, int length) {
+        return n - i >= length && std::memcmp(p + i, text, size_t(length)) == 0;
+    };
+    auto skipPast = [&](const char *end, int length) {
+        while (i < n && !startsWith(end, length))
+            step();
+        i = qMin(n, i + length);
+    };
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto skipSpace = [&] {
+        while (i < n && isSpace(p[i]))
+            step();
+    };
+    auto skipQuoted = [&] {
+        const char quote = p[i];
+        ++i;
+        while (i < n && p[i] != quote)
+            step();
+        if (i < n)
+            ++i;
+    };
+
+    while (i < n) {
+        if (p[i] != '<') {
+            step();
+            continue;
+        }
+        const qint64 tagLine = line;
+        if (startsWith("<!--", 4)) {
+            i += 4;
+            skipPast("-->", 3);
+        } else if (startsWith("<![CDATA[", 9)) {
+            i += 9;
+            skipPast("]]>", 3);
+        } else if (startsWith("<?", 2)) {
+            i += 2;
+            skipPast("?>", 2);
+        } else if (startsWith("<!DOCTYPE", 9)) {
+            result.problem = TagScan::DocumentType;
+            result.line = tagLine;
+            return result;
+        } else if (startsWith("</", 2)) {
+            i += 2;
+        } else {
+            ++i;
+            const int nameStart = i;
+            while (i < n && !isSpace(p[i]) && p[i] != '>' && p[i] != '/' && p[i] != '<')
+                ++i;
+            const int nameEnd = i;
+            int attributes = 0;
+            for (;;) {
+                skipSpace();
+                if (i >= n || p[i] == '<')
+                    break;
+                if (p[i] == '>') {
+                    ++i;
+                    break;
+                }
+                if (p[i] == '/') {
+                    ++i;
+                    continue;
+                }
+                if (p[i] == '"' || p[i] == '\'') {
+                    skipQuoted();
+                    continue;
+                }
+                if (++attributes > maxAttributes) {
+                    result.problem = TagScan::TooManyAttributes;
+                    result.line = tagLine;
+                    result.element = QString::fromUtf8(p + nameStart, qMin(nameEnd - nameStart, 40));
+                    return result;
+                }
+                while (i < n && !isSpace(p[i]) && p[i] != '=' && p[i] != '>' && p[i] != '/' && p[i] != '<')
+                    ++i;
+                skipSpace();
+                if (i < n && p[i] == '=') {
+                    ++i;
+                    skipSpace();
+                    if (i < n && (p[i] == '"' || p[i] == '\''))
+                        skipQuoted();
+                }
+            }
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 QtfDocument::QtfDocument(Description *description)
@@ -206,6 +340,31 @@ void QtfDocument::startReading()
     m_error.clear();
     m_blocksById.clear();
     m_pinCounts.clear();
+}
+
+bool QtfDocument::checkTags(const QByteArray &data)
+{
+    const TagScan scan = scanTags(data, kMaxAttributes);
+    switch (scan.problem) {
+    case TagScan::TooManyAttributes:
+        return failAt(scan.line, scan.element,
+                      tr("Mehr als %1 Attribute in einem Element.").arg(kMaxAttributes));
+    case TagScan::DocumentType:
+        return fail(tr("Zeile %1: Eine Dokumenttypdeklaration (DOCTYPE) hat in einer Projektdatei "
+                       "keinen Platz.")
+                        .arg(scan.line));
+    case TagScan::ControlCharacter:
+        return fail(tr("Zeile %1: Das Steuerzeichen %2 ist in XML nicht erlaubt.")
+                        .arg(scan.line)
+                        .arg(QStringLiteral("U+%1").arg(scan.character, 4, 16, QLatin1Char('0')).toUpper()));
+    default:
+        return true;
+    }
+}
+
+bool QtfDocument::failXml(const QXmlStreamReader &xml)
+{
+    return fail(tr("Die Projektdatei ist fehlerhaft (Zeile %1): %2").arg(xml.lineNumber()).arg(xml.errorString()));
 }
 
 void QtfDocument::markUnknownType(GraphModelBlock *block) const
@@ -535,11 +694,11 @@ bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
 
 GraphModelBlock *QtfDocument::readBlock(QXmlStreamReader &xml, GraphModelBlock *parent, int depth)
 {
+    const qint64 line = xml.lineNumber();
     if (depth > kMaxDepth) {
-        fail(tr("Die Blockstruktur ist zu tief verschachtelt."));
+        failAt(line, QStringLiteral("block"), tr("Die Blockstruktur ist zu tief verschachtelt."));
         return nullptr;
     }
-    const qint64 line = xml.lineNumber();
     const QXmlStreamAttributes a = xml.attributes();
     bool ok = false;
     const int type = a.value(QStringLiteral("type")).toInt(&ok);
@@ -667,6 +826,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     startReading();
     const ForgetAfterRead forget{m_blocksById};
     project = Project();
+    if (!checkTags(data))
+        return false;
     QXmlStreamReader xml(data);
     GraphModelBlock *root = nullptr;
     auto library = new GraphModelBlock;
@@ -733,10 +894,10 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
             xml.skipCurrentElement();
         }
     }
-    if (good && xml.hasError())
-        good = fail(tr("Die Projektdatei ist fehlerhaft (Zeile %1): %2")
-                        .arg(xml.lineNumber())
-                        .arg(xml.errorString()));
+    // A reader error inside a block ends the read there without a message
+    // of its own; the first message given stays.
+    if (xml.hasError())
+        good = failXml(xml);
     if (good && !root)
         good = fail(tr("Die Projektdatei enthält kein Programm."));
     if (good) {
@@ -744,9 +905,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         while (!xml.atEnd())
             xml.readNext();
         if (xml.hasError())
-            good = fail(tr("Die Projektdatei ist fehlerhaft (Zeile %1): %2")
-                            .arg(xml.lineNumber())
-                            .arg(xml.errorString()));
+            good = failXml(xml);
     }
     if (!good) {
         delete root;
@@ -775,6 +934,8 @@ bool QtfDocument::readFragment(const QByteArray &data, Fragment &fragment)
     startReading();
     const ForgetAfterRead forget{m_blocksById};
     fragment = Fragment();
+    if (!checkTags(data))
+        return false;
     QXmlStreamReader xml(data);
     // Blocks and lines of the clipboard are read into a scratch page, which
     // gives up its children on success.

@@ -75,6 +75,11 @@ private:
     bool readLanguages(QXmlStreamReader &xml, LanguageModel &languages);
     bool readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString>> &rows);
     bool fail(const QString &message);
+    // The reader's own error, with its line.
+    bool failXml(const QXmlStreamReader &xml);
+    // Refuses what the writer never makes before the XML reader sees it:
+    // an element with more attributes than any it writes, a document type.
+    bool checkTags(const QByteArray &data);
     // A refusal that names the element and the line it starts on.
     bool failAt(qint64 line, const QString &element, const QString &reason);
     // Number attributes: an absent one keeps the value given; a present one

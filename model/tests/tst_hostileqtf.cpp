@@ -223,6 +223,46 @@ void TestHostileProjectFiles::refused_data()
     for (int i = 0; i < 465; ++i)
         many.append(QStringLiteral("<value ident=\"v%1\"/>").arg(i));
     QTest::newRow("online values beyond the map") << online(many) << "Zeile 472, Element <value>" << "464";
+
+    // The XML itself breaks inside a block: the reason and its line.
+    QByteArray cut = project({block(kA, 135, QString::fromUtf8("text=\"Grün\""))});
+    cut.truncate(cut.indexOf("\xc3\xbc") + 1);
+    QTest::newRow("cut inside a UTF-8 character") << cut << "Zeile 4" << "fehlerhaft";
+    QByteArray nul = project({block(kA, 135, "text=\"a@b\"")});
+    nul.replace('@', '\0');
+    QTest::newRow("NUL byte in an attribute") << nul << "Zeile 4" << "U+0000";
+    QByteArray nulText = project({QStringLiteral("<block type=\"10000\">"),
+                                  QStringLiteral("<parameter ident=\"value\">1@5</parameter>"),
+                                  QStringLiteral("</block>")});
+    nulText.replace('@', '\0');
+    QTest::newRow("NUL byte in a nested parameter") << nulText << "Zeile 5" << "U+0000";
+    QTest::newRow("character reference &#1;")
+        << project({block(kA), QStringLiteral("<parameter ident=\"value\">1&#1;5</parameter>")})
+        << "Zeile 5" << "fehlerhaft";
+    QTest::newRow("unclosed block")
+        << project({QStringLiteral("<block type=\"10000\">"), block(kA)}).replace("</graph>", "")
+        << "Zeile 7" << "fehlerhaft";
+
+    // Start tags with more attributes than the writer ever puts on one:
+    // refused before the parser spends its time on them.
+    QString ten = QStringLiteral("<block type=\"135\"");
+    for (int i = 0; i < 9; ++i)
+        ten += QStringLiteral(" a%1=\"%1\"").arg(i);
+    QTest::newRow("ten attributes") << project({ten + "/>"}) << "Zeile 4, Element <block>" << "Attribute";
+    QString spread = QStringLiteral("<parameter");
+    for (int i = 0; i < 20; ++i)
+        spread += QStringLiteral("\n a%1='x>y'").arg(i);
+    QTest::newRow("twenty attributes over twenty lines")
+        << project({block(kA), spread + ">1</parameter>"}) << "Zeile 5, Element <parameter>" << "Attribute";
+    QString thousands = QStringLiteral("<block type=\"135\"");
+    for (int i = 0; i < 50000; ++i)
+        thousands += QStringLiteral(" a%1=\"\"").arg(i);
+    QTest::newRow("50000 attributes") << project({thousands + "/>"}) << "Zeile 4, Element <block>" << "Attribute";
+    // Default attributes of a document type would reach every element
+    // unseen: the writer writes none.
+    QByteArray doctype = project({block(kA)});
+    doctype.replace("<qtf ", "<!DOCTYPE qtf [<!ATTLIST block a CDATA \"1\">]>\n<qtf ");
+    QTest::newRow("document type declaration") << doctype << "Zeile 2" << "DOCTYPE";
 }
 
 void TestHostileProjectFiles::refused()
@@ -270,6 +310,20 @@ void TestHostileProjectFiles::accepted_data()
                     block("{44444444-4444-4444-4444-444444444444}", 4711), line(kA, 4, 0, kB, 3, 5),
                     line(kA, 4, 0, "{44444444-4444-4444-4444-444444444444}", 1, 9)})
         << 2;
+    // What only looks like attributes: quoted values, comments, CDATA and
+    // processing instructions.
+    const QString crowd = QStringLiteral("a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\" h=\"8\" i=\"9\" j=\"10\"");
+    QTest::newRow("every attribute the writer writes, values full of markup")
+        << project({block(kA, 135,
+                          QStringLiteral("text=\"%1 /&gt; &lt;b\" typeText='%1' sequence=\"1\" x=\"2\" y=\"3\" "
+                                         "hidden=\"0\" source=\"%2\"")
+                              .arg(QString(crowd).replace('"', "&quot;"), QLatin1String(kB)))})
+        << 0;
+    QTest::newRow("comment, CDATA and processing instruction")
+        << project({QStringLiteral("<!-- <block %1> -->").arg(crowd), block(kA),
+                    QStringLiteral("<?note %1?>").arg(crowd),
+                    QStringLiteral("<parameter ident=\"text\"><![CDATA[<x %1>]]></parameter>").arg(crowd)})
+        << 0;
 }
 
 void TestHostileProjectFiles::accepted()

@@ -5,6 +5,8 @@
 // the dialogs are answered as the user would.
 #include "zebtest.h"
 
+#include "../../device/link/tests/devicelinktesthelpers.h"
+
 #include "devicelink.h"
 #include "dialoganswerer.h"
 #include "download.h"
@@ -17,7 +19,6 @@
 #include "security.h"
 #include "simulation.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -51,14 +52,7 @@ class TestDevicePasswordTransfers : public QObject
     bool choose(const QString &address)
     {
         m_answerer->clear();
-        m_answerer->queueDialog([address](QDialog *dialog) {
-            QComboBox *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboDevice"));
-            for (int row = 0; row < combo->count(); ++row)
-                if (combo->itemData(row).toMap().value(QStringLiteral("index")).toInt() == 2)
-                    combo->setCurrentIndex(row);
-            dialog->findChild<QLineEdit *>(QStringLiteral("editAddress"))->setText(address);
-            return int(QDialog::Accepted);
-        });
+        m_answerer->queueDialog([address](QDialog *dialog) { return DeviceLinkTest::pickEntry(dialog, 2, address); });
         return m_link->communicationDialog(nullptr);
     }
 

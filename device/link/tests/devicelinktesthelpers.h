@@ -35,17 +35,24 @@ template <class T> void onModal(const std::function<void(T *)> &act)
     timer->start();
 }
 
-// Chooses an entry of the communication dialog; index 2 (the device) takes
-// the address typed in.
+// Picks an entry of the open communication dialog; index 2 (the device)
+// takes the address typed in. Gives the result to close the dialog with.
+inline int pickEntry(QDialog *dialog, int index, const QString &hardwareAddress)
+{
+    QComboBox *combo = dialog->findChild<QComboBox *>("comboDevice");
+    for (int row = 0; row < combo->count(); ++row)
+        if (combo->itemData(row).toMap().value("index").toInt() == index)
+            combo->setCurrentIndex(row);
+    if (index == 2)
+        dialog->findChild<QLineEdit *>("editAddress")->setText(hardwareAddress);
+    return QDialog::Accepted;
+}
+
+// Chooses an entry of the communication dialog as pickEntry does.
 inline bool choose(DeviceLink *link, int index, const QString &hardwareAddress)
 {
     onModal<QDialog>([index, hardwareAddress](QDialog *dialog) {
-        QComboBox *combo = dialog->findChild<QComboBox *>("comboDevice");
-        for (int row = 0; row < combo->count(); ++row)
-            if (combo->itemData(row).toMap().value("index").toInt() == index)
-                combo->setCurrentIndex(row);
-        if (index == 2)
-            dialog->findChild<QLineEdit *>("editAddress")->setText(hardwareAddress);
+        pickEntry(dialog, index, hardwareAddress);
         dialog->accept();
     });
     return link->communicationDialog(nullptr);

@@ -1,4 +1,7 @@
 #include "apptest.h"
+
+#include "../../../../../device/link/tests/devicelinktesthelpers.h"
+
 #include "background.h"
 #include "devicelayout.h"
 #include "devicelink.h"
@@ -24,7 +27,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -198,14 +200,7 @@ void TestDebugCommands::chooseDevice()
 
 void TestDebugCommands::chooseAddress(const QString &address)
 {
-    answerer->queueDialog([address](QDialog *dialog) {
-        QComboBox *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboDevice"));
-        for (int row = 0; row < combo->count(); ++row)
-            if (combo->itemData(row).toMap().value(QStringLiteral("index")).toInt() == 2)
-                combo->setCurrentIndex(row);
-        dialog->findChild<QLineEdit *>(QStringLiteral("editAddress"))->setText(address);
-        return int(QDialog::Accepted);
-    });
+    answerer->queueDialog([address](QDialog *dialog) { return DeviceLinkTest::pickEntry(dialog, 2, address); });
 }
 
 void TestDebugCommands::debugRunsUntilTheDeviceStalls()

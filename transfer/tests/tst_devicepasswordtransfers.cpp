@@ -20,11 +20,7 @@
 #include "simulation.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTextEdit>
 
 #include <memory>
 
@@ -56,31 +52,15 @@ class TestDevicePasswordTransfers : public QObject
         return m_link->communicationDialog(nullptr);
     }
 
-    // Runs a transfer: the progress dialog is closed once the worker is
-    // through, and a password dialog, if one comes, gets the answer given
-    // (a null text cancels it). The log is the progress dialog's.
+    // Runs a transfer with its dialogs answered: a password dialog, if one
+    // comes, gets the answer given (a null text cancels it). Gives the
+    // result, the progress dialog's log and how often the password was asked.
     bool transfer(const std::function<bool()> &run, const QString &answer, QStringList *log,
                   int *asked)
     {
         m_answerer->clear();
-        m_answerer->queueDialog([log](QDialog *dialog) {
-            QPushButton *ok = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
-                                  ->button(QDialogButtonBox::Ok);
-            QElapsedTimer waited;
-            waited.start();
-            while (!ok->isEnabled() && waited.elapsed() < 30000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            *log = dialog->findChild<QTextEdit *>(QStringLiteral("editMessages"))
-                       ->toPlainText()
-                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            return int(QDialog::Accepted);
-        });
-        m_answerer->queueDialog([answer](QDialog *dialog) {
-            if (answer.isNull())
-                return int(QDialog::Rejected);
-            dialog->findChild<QLineEdit *>(QStringLiteral("devicePassword"))->setText(answer);
-            return int(QDialog::Accepted);
-        });
+        for (int i = 0; i < 2; ++i)
+            m_answerer->queueDialog(DeviceLinkTest::transferAnswer(answer, log));
         const bool ok = run();
         *asked = m_answerer->dialogs().count(QLatin1String(kPasswordAsked));
         return ok;

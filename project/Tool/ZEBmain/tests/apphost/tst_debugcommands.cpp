@@ -20,7 +20,6 @@
 #include "infomodel.h"
 #include "languagemodel.h"
 #include "onlinemodel.h"
-#include "progressdialog.h"
 #include "plotconfig.h"
 #include "qoxsettings.h"
 #include "zebcommonlib.h"
@@ -39,7 +38,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QtTest>
 
 #include <atomic>
@@ -650,11 +648,9 @@ void TestDebugCommands::refusedLoginAsksForTheDevicePassword()
     files.failNextLogins = 1000;
     offerChallenge = true;
     chooseDevice();
-    queueProgressOk();
-    answerer->queueDialog([](QDialog *dialog) {
-        dialog->findChild<QLineEdit *>(QStringLiteral("devicePassword"))->setText(QStringLiteral("geheim"));
-        return int(QDialog::Accepted);
-    });
+    QStringList log;
+    for (int i = 0; i < 2; ++i)
+        answerer->queueDialog(DeviceLinkTest::transferAnswer(QStringLiteral("geheim"), &log));
     action("actionDataToDevice")->trigger();
     files.failNextLogins = 0;
     offerChallenge = false;
@@ -667,8 +663,7 @@ void TestDebugCommands::refusedLoginAsksForTheDevicePassword()
         QCOMPARE(login.left(2), QByteArray("\x18\x9f", 2));
         QVERIFY(!login.contains("geheim"));
     }
-    auto log = DeviceLink::globalInstance()->progressDialog()->findChild<QTextEdit *>(QStringLiteral("editMessages"));
-    QVERIFY(log->toPlainText().trimmed().endsWith(QStringLiteral("Anmeldefehler.")));
+    QCOMPARE(log.value(log.size() - 1), QStringLiteral("Anmeldefehler."));
 }
 
 // The edition with the upload offer: another project on the device, "Daten

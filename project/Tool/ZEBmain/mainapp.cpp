@@ -301,7 +301,9 @@ bool MainApp::init()
         simulation->start();
     }
 
-    DeviceLink::globalInstance();
+    // A device protected by a password of its own makes the transfers ask
+    // for it when it refuses their login.
+    DeviceLink::globalInstance()->setPasswordPrompt(&Download::askDevicePassword);
 
     connect(this, &QGuiApplication::lastWindowClosed, this, &MainApp::onLastWindowClosed);
     return true;

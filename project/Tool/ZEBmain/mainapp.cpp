@@ -297,6 +297,8 @@ bool MainApp::init()
         logFile->append(QStringLiteral("%1 block catalogs loaded").arg(simulation->databaseCount()));
         // The simulated device runs beside the editor from the start; its
         // lines reach the log file through the application's appendLogFile.
+        // It stores its texts in the tool's language from the start.
+        simulation->setLanguage(language);
         simulation->setAutoStart(true);
         simulation->start();
     }

@@ -6,6 +6,7 @@
 #include "hmicontrollibrary.h"
 #include "hmimodelblock.h"
 #include "hmipictureentry.h"
+#include "hmireadimage.h"
 #include "qoxpropertyitem.h"
 #include "qoxpropertyitemlist.h"
 #include "qtfdocument.h"
@@ -395,6 +396,14 @@ QString HmiModel::imageToText(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return QString::fromLatin1(png.toBase64());
+}
+
+QImage HmiModel::imageFromText(const QString &text)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return QImage();
+    return hmiReadImage(decoded.decoded);
 }
 
 int HmiModel::removeLostVariableConnections(GraphModel *graph)

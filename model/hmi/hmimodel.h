@@ -96,6 +96,10 @@ public:
     static QImage downscaleImage(const QImage &image);
     // The image as Base64 of a PNG file; empty for a null image.
     static QString imageToText(const QImage &image);
+    // The image of such a text, its format found in the data; null for a
+    // text that is not Base64, no picture, or a picture declaring a side
+    // above 4096 (refused before it is decoded).
+    static QImage imageFromText(const QString &text);
 
     // Unlinks every variable link whose variable block (909 to 914) is gone:
     // "{-}" without aux. Returns the number of links dropped.

@@ -518,6 +518,7 @@ private slots:
 
     void pictures()
     {
+        QTemporaryDir dir;
         ProjectModel model(static_cast<Simulation *>(nullptr));
         model.create();
         HmiModel *hmi = model.hmiModel();
@@ -530,6 +531,29 @@ private slots:
         QImageReader reader(&buffer);
         QCOMPARE(reader.format(), QByteArray("png"));
         QCOMPARE(reader.size(), QSize(30, 20));
+        const QImage back = HmiModel::imageFromText(HmiModel::imageToText(testImage(30, 20, Qt::red)));
+        QCOMPARE(back.size(), QSize(30, 20));
+        QCOMPARE(back.pixelColor(29, 19), QColor(Qt::red));
+        QCOMPARE(back.pixelColor(0, 0), QColor(Qt::white));
+        // Any format the data shows; nothing from what is no picture, and
+        // nothing from a header that claims a picture beyond 4096 pixels.
+        QByteArray bmp;
+        QBuffer bmpBuffer(&bmp);
+        bmpBuffer.open(QIODevice::WriteOnly);
+        testImage(6, 4, Qt::red).save(&bmpBuffer, "BMP");
+        QCOMPARE(HmiModel::imageFromText(QString::fromLatin1(bmp.toBase64())).size(), QSize(6, 4));
+        QVERIFY(HmiModel::imageFromText(QString()).isNull());
+        QVERIFY(HmiModel::imageFromText("iVBOR#").isNull());
+        QVERIFY(HmiModel::imageFromText(QString::fromLatin1(QByteArray("kein Bild").toBase64())).isNull());
+        int exitCode = -1;
+        ZebTest::peerOutput(
+            ZebTest::systemPython(),
+            {ZEB_SOURCE_DIR "/simulation/runtime/hmi/tests/support/bigpng_peer.py", "5000", "10", dir.filePath("big.png")},
+            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QFile bigFile(dir.filePath("big.png"));
+        QVERIFY(bigFile.open(QIODevice::ReadOnly));
+        QVERIFY(HmiModel::imageFromText(QString::fromLatin1(bigFile.readAll().toBase64())).isNull());
 
         const QString used = addTestPicture(model, testImage(8, 8, Qt::red), "Hintergrund; rot");
         const QString twice = addTestPicture(model, testImage(8, 8, Qt::blue), "Knopf");

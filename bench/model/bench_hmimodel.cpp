@@ -5,12 +5,11 @@
 // does; at 50 screens each stays well under a second.
 
 #include "hmibuilder.h"
+#include "projectfiletimes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,13 +20,9 @@ namespace {
 const int ElementsPerScreen = 40;
 const int Pictures = 20;
 
-struct Times
+struct Times : ProjectFileTimes
 {
-    qint64 bytes = 0;
-    qint64 writeMs = -1;
-    qint64 readMs = -1;
     qint64 undoMs = -1;
-    qint64 lintMs = -1;
 };
 
 // The types the element library makes, taken in turn; elements of a type
@@ -75,37 +70,20 @@ bool run(int screens, const QString &xmllint, Times &times)
     ProjectModel model(static_cast<Simulation *>(nullptr));
     build(model, screens);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.qtf"));
-    QElapsedTimer timer;
-    timer.start();
-    if (model.write(path) != 0)
-        return false;
-    times.writeMs = timer.elapsed();
-    times.bytes = QFileInfo(path).size();
-
     ProjectModel other(static_cast<Simulation *>(nullptr));
-    timer.restart();
-    if (other.read(path) != 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(other.errorString()));
+    if (!timeProjectFile(model, other, dir.filePath(QStringLiteral("bench.qtf")), xmllint, times))
         return false;
-    }
-    times.readMs = timer.elapsed();
     if (other.hmiModel()->screenList().size() != screens
         || other.hmiModel()->screenList().last()->children().size() != ElementsPerScreen
         || other.hmiModel()->pictureList().size() != Pictures)
         return false;
 
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     other.hmiModel()->saveTemp();
     if (!other.hmiModel()->loadTemp())
         return false;
     times.undoMs = timer.elapsed();
-
-    if (!xmllint.isEmpty()) {
-        timer.restart();
-        QProcess::execute(xmllint, {QStringLiteral("--noout"), path});
-        times.lintMs = timer.elapsed();
-    }
     return true;
 }
 

@@ -164,15 +164,6 @@ QString peerItems(const HmiModelBlock *block)
     return keys.join(',');
 }
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-    return path;
-}
-
 // The key of a target entry as the screen selection dialog takes it: the
 // text before the third colon, or all of it.
 QString targetKey(const QString &entry)
@@ -222,6 +213,14 @@ private:
         QVERIFY(!kept->control());
         addTestElement(model, second, TextType, "Wert")->setItemValue("x", 12);
         Q_UNUSED(hmi)
+    }
+
+    // The sample saved in `dir`: its path.
+    QString writeSample(ProjectModel &model, const QTemporaryDir &dir)
+    {
+        buildSample(model);
+        const QString path = dir.filePath("hmi.qtf");
+        return model.write(path) == 0 ? path : QString();
     }
 
 private slots:
@@ -354,9 +353,8 @@ private slots:
     {
         QTemporaryDir dir;
         ProjectModel model(static_cast<Simulation *>(nullptr));
-        buildSample(model);
-        const QString path = dir.filePath("hmi.qtf");
-        QCOMPARE(model.write(path), 0);
+        const QString path = writeSample(model, dir);
+        QVERIFY(!path.isEmpty());
         ProjectModel other(static_cast<Simulation *>(nullptr));
         TestCatalog::install(other);
         QVERIFY2(other.read(path) == 0, qPrintable(other.errorString()));
@@ -425,9 +423,8 @@ private slots:
     {
         QTemporaryDir dir;
         ProjectModel model(static_cast<Simulation *>(nullptr));
-        buildSample(model);
-        const QString path = dir.filePath("kept.qtf");
-        QCOMPARE(model.write(path), 0);
+        const QString path = writeSample(model, dir);
+        QVERIFY(!path.isEmpty());
         const QByteArray written = fileBytes(model);
 
         ProjectModel other(static_cast<Simulation *>(nullptr));

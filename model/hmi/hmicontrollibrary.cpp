@@ -43,12 +43,13 @@ bool HmiControlLibrary::load(const QString &folder, const QString &language)
 
     const QString path = QoxFile::pluginFilePath(folder, QLatin1String(LibraryName));
     auto library = new QLibrary(path);
-    const auto createElement = library->load()
-        ? reinterpret_cast<CreateElementFunction>(library->resolve("CreateElement"))
-        : nullptr;
-    const auto elementCount = reinterpret_cast<ElementCountFunction>(library->resolve("ElementCount"));
-    const auto elementInfo = reinterpret_cast<ElementInfoFunction>(library->resolve("ElementInfo"));
-    const auto setLanguage = reinterpret_cast<SetLanguageFunction>(library->resolve("SetLanguage"));
+    const bool loaded = library->load();
+    const auto createElement
+        = loaded ? reinterpret_cast<CreateElementFunction>(library->resolve("CreateElement")) : nullptr;
+    const auto elementCount
+        = loaded ? reinterpret_cast<ElementCountFunction>(library->resolve("ElementCount")) : nullptr;
+    const auto elementInfo = loaded ? reinterpret_cast<ElementInfoFunction>(library->resolve("ElementInfo")) : nullptr;
+    const auto setLanguage = loaded ? reinterpret_cast<SetLanguageFunction>(library->resolve("SetLanguage")) : nullptr;
     if (!createElement || !elementCount || !elementInfo || !setLanguage) {
         qWarning().noquote() << QStringLiteral("HMI element library %1 not loaded: %2")
                                     .arg(path, library->errorString());

@@ -153,11 +153,12 @@ void HmiModel::takeContent(HmiDocument::Content &content)
         QStringList codes;
         for (int type : qAsConst(sorted))
             codes.append(QString::number(type));
-        qWarning().noquote() << QStringLiteral("%1 HMI elements of type %2 kept without their element (%3 %4)")
+        qWarning().noquote() << QStringLiteral("HMI elements kept as read, without an element of %1 (%2): %3 of type %4")
+                                    .arg(m_library->libraryName(),
+                                         m_library->isLoaded() ? QStringLiteral("no such type")
+                                                               : QStringLiteral("library not loaded"))
                                     .arg(kept)
-                                    .arg(codes.join(QStringLiteral(", ")), m_library->libraryName(),
-                                         m_library->isLoaded() ? QStringLiteral("makes none of them")
-                                                               : QStringLiteral("not loaded"));
+                                    .arg(codes.join(QStringLiteral(", ")));
     }
 }
 

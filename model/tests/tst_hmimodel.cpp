@@ -435,7 +435,7 @@ private slots:
             QVERIFY(!other.hmiModel()->controlLibrary()->load(empty.path(), "de"));
             QVERIFY2(other.read(path) == 0, qPrintable(other.errorString()));
             QCOMPARE(log.messages().size(), 2);
-            QVERIFY(log.messages().last().contains("not loaded"));
+            QVERIFY2(log.messages().last().contains("library not loaded"), qPrintable(log.messages().last()));
         }
         for (const HmiModelBlock *screen : other.hmiModel()->screenList()) {
             for (const HmiModelBlock *element : screen->children())

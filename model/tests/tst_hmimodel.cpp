@@ -729,7 +729,7 @@ private slots:
         TestCatalog::install(model);
         model.create();
         GraphModelBlock *kept = addTestBlock(model, model.rootBlock(), 909, "Sollwert");
-        GraphModelBlock *lost = addTestBlock(model, model.rootBlock(), 910, "Alarm");
+        GraphModelBlock *lost = addTestBlock(model, model.rootBlock(), 909, "Alarm");
         GraphModelBlock *source = addTestBlock(model, model.rootBlock(), 905, "Quelle");
         model.graphModel()->updateVariables(nullptr);
         const QString keptEntry = kept->uuid.toString() + ";Sollwert";
@@ -757,8 +757,8 @@ private slots:
         QCOMPARE(model.hmiModel()->findBlock(screen, parts.at(2)), other);
         QVERIFY(model.hmiModel()->variableReferenceList(model.graphModel(), QString()).isEmpty());
 
-        // The 910 block goes: its link drops; the 905 block was never one
-        // an HMI link may name.
+        // The second 909 block goes: its link drops; the 905 block was never
+        // one an HMI link may name.
         model.rootBlock()->removeBlock(lost);
         QCOMPARE(model.hmiModel()->removeLostVariableConnections(model.graphModel()), 2);
         QCOMPARE(other->itemValue("variable-dinp:hidden").toString(), QStringLiteral("{-}"));

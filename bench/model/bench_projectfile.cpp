@@ -7,6 +7,7 @@
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
+#include "projectfiletimes.h"
 #include "projectmodel.h"
 
 #include <QCoreApplication>
@@ -40,13 +41,7 @@ GraphModelBlock *makeBlock(GraphModelBlock *page, int type, int n)
     return block;
 }
 
-struct Times
-{
-    qint64 bytes = 0;
-    qint64 writeMs = -1;
-    qint64 readMs = -1;
-    qint64 lintMs = -1;
-};
+using Times = ProjectFileTimes;
 
 bool run(int blocks, int lines, const QString &xmllint, Times &times)
 {
@@ -72,30 +67,9 @@ bool run(int blocks, int lines, const QString &xmllint, Times &times)
     }
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.qtf"));
-    QElapsedTimer timer;
-    timer.start();
-    if (model.write(path) != 0)
-        return false;
-    times.writeMs = timer.elapsed();
-    times.bytes = QFileInfo(path).size();
-
     ProjectModel other(static_cast<Simulation *>(nullptr));
-    timer.restart();
-    if (other.read(path) != 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(other.errorString()));
-        return false;
-    }
-    times.readMs = timer.elapsed();
-    if (other.rootBlock()->children.size() != blocks || other.rootBlock()->pageLines.size() != lines)
-        return false;
-
-    if (!xmllint.isEmpty()) {
-        timer.restart();
-        QProcess::execute(xmllint, {QStringLiteral("--noout"), path});
-        times.lintMs = timer.elapsed();
-    }
-    return true;
+    return timeProjectFile(model, other, dir.filePath(QStringLiteral("bench.qtf")), xmllint, times)
+        && other.rootBlock()->children.size() == blocks && other.rootBlock()->pageLines.size() == lines;
 }
 
 struct AttributeTimes

@@ -4,7 +4,10 @@
 #include "devicelayout.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
+#include "hmimodelblock.h"
+#include "hmipictureentry.h"
 #include "infomodel.h"
+#include "qtfxml.h"
 
 #include <QHash>
 #include <QLocale>
@@ -16,6 +19,9 @@
 #include <cstring>
 
 namespace {
+
+using QtfXml::writeText;
+using QtfXml::xmlSafe;
 
 const int kMaxDepth = 100;
 // The most attributes the writer puts on one element (<block>). The XML
@@ -60,31 +66,6 @@ bool isLibraryType(int type)
     return type > 0 && type < 10000;
 }
 
-// Text without the characters XML cannot carry (control characters, lone
-// surrogates, U+FFFE, U+FFFF): the writer would drop them silently or end
-// the document in the middle, and the file could not be read again.
-QString xmlSafe(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    const int size = text.size();
-    for (int i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate()) {
-            if (i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-                out.append(c);
-                out.append(text.at(++i));
-            }
-        } else if (c.isLowSurrogate()) {
-            continue;
-        } else if (c.unicode() >= 0x20 ? c.unicode() < 0xfffe
-                                       : c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            out.append(c);
-        }
-    }
-    return out.size() == text.size() ? text : out;
-}
-
 // The user library is a list of definitions, not a page: a line between two
 // of them means nothing and is dropped.
 void dropLibraryLines(GraphModelBlock *library)
@@ -94,19 +75,6 @@ void dropLibraryLines(GraphModelBlock *library)
         delete line;
     }
     library->pageLines.clear();
-}
-
-// Element text keeps its carriage returns: a reader turns a bare one into a
-// line feed, so each is written as a character reference.
-void writeText(QXmlStreamWriter &xml, const QString &text)
-{
-    const QStringList parts = xmlSafe(text).split(QLatin1Char('\r'));
-    for (int i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            xml.writeEntityReference(QStringLiteral("#13"));
-        if (!parts.at(i).isEmpty())
-            xml.writeCharacters(parts.at(i));
-    }
 }
 
 // The XML declaration and the opened document element with its version.
@@ -572,6 +540,10 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
             writeBlock(xml, definition);
     }
     xml.writeEndElement();
+    if (HmiDocument::hasHmi(project.hmi))
+        HmiDocument::writeHmi(xml, project.hmi);
+    if (!project.hmi.pictures.isEmpty())
+        HmiDocument::writePictures(xml, project.hmi.pictures);
     if (info && !info->languages.isEmpty())
         writeLanguages(xml, info->languages);
     if (!project.online.isEmpty()) {
@@ -838,6 +810,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     QDateTime created, modified;
     LanguageModel languages;
     QList<QPair<QString, QString>> online;
+    HmiDocument hmi(m_hmiLibrary, m_hmiPictures);
     bool good = true;
 
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("qtf")) {
@@ -890,6 +863,10 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
             good = readLanguages(xml, languages);
         } else if (element == QLatin1String("online")) {
             good = readOnline(xml, online);
+        } else if (m_readsHmi && element == QLatin1String("hmi")) {
+            good = hmi.readHmi(xml, project.hmi) || failHmi(hmi);
+        } else if (m_readsHmi && element == QLatin1String("pictures")) {
+            good = hmi.readPictures(xml, project.hmi) || failHmi(hmi);
         } else {
             xml.skipCurrentElement();
         }
@@ -910,6 +887,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     if (!good) {
         delete root;
         delete library;
+        project.hmi.deleteAll();
         return false;
     }
     dropLibraryLines(library);
@@ -1004,4 +982,84 @@ bool QtfDocument::readCatalogs(QXmlStreamReader &xml, QList<QByteArray> &catalog
         catalogs.append(decoded.decoded);
     }
     return true;
+}
+
+// The screen editor's texts -----------------------------------------------------
+
+void QtfDocument::setHmi(HmiControlLibrary *library, QMap<QString, QString *> *pictures)
+{
+    m_readsHmi = true;
+    m_hmiLibrary = library;
+    m_hmiPictures = pictures;
+}
+
+bool QtfDocument::failHmi(const HmiDocument &hmi)
+{
+    if (hmi.hasRefusal())
+        return failAt(hmi.errorLine(), hmi.errorElement(), hmi.errorReason());
+    return false;
+}
+
+QByteArray QtfDocument::writeHmiFragment(const QList<HmiModelBlock *> &elements,
+                                         const QList<HmiPictureEntry *> &pictures) const
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    startDocument(xml);
+    xml.writeStartElement(QStringLiteral("hmiClipboard"));
+    HmiDocument::writeElements(xml, elements);
+    if (!pictures.isEmpty())
+        HmiDocument::writePictures(xml, pictures);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return data;
+}
+
+bool QtfDocument::readHmiFragment(const QByteArray &data, HmiDocument::Content &content)
+{
+    return readHmiDocument(data, QStringLiteral("hmiClipboard"), content);
+}
+
+QByteArray QtfDocument::writeHmiSnapshot(const HmiDocument::Content &content) const
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    startDocument(xml);
+    HmiDocument::writeHmi(xml, content);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return data;
+}
+
+bool QtfDocument::readHmiSnapshot(const QByteArray &data, HmiDocument::Content &content)
+{
+    return readHmiDocument(data, QStringLiteral("hmi"), content);
+}
+
+bool QtfDocument::readHmiDocument(const QByteArray &data, const QString &part, HmiDocument::Content &content)
+{
+    startReading();
+    content = HmiDocument::Content();
+    if (!checkTags(data))
+        return false;
+    QXmlStreamReader xml(data);
+    HmiDocument hmi(m_hmiLibrary, m_hmiPictures);
+    bool good = true;
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("qtf")
+        || xml.attributes().value(QStringLiteral("version")) != QString::number(FormatVersion))
+        good = fail(tr("Der Text enthält keine HMI-Elemente."));
+    while (good && xml.readNextStartElement()) {
+        if (xml.name() != part) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        good = (part == QLatin1String("hmi") ? hmi.readHmi(xml, content) : hmi.readElements(xml, content))
+            || failHmi(hmi);
+    }
+    if (xml.hasError())
+        good = failXml(xml);
+    if (!good)
+        content.deleteAll();
+    return good;
 }

@@ -54,6 +54,13 @@ void HmiTextForm::color(const char *key)
     value("C:", key);
 }
 
+void HmiTextForm::colors(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    for (const char *kind : {"textColor", "backColor", "frameColor"})
+        color((kind + number).constData());
+}
+
 void HmiTextForm::decimal(const char *key)
 {
     value("F:", key);

@@ -24,6 +24,8 @@ public:
     void translatedText(const char *key);
     // "C:": a colour, "#aarrggbb".
     void color(const char *key);
+    // "C:" lines of "textColor<n>", "backColor<n>" and "frameColor<n>".
+    void colors(int n);
     // "F:": a floating-point number.
     void decimal(const char *key);
     // "P:": the chosen picture's key.

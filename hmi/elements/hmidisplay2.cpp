@@ -25,15 +25,12 @@ void HmiDisplay2::buildProperties()
         items.state(n);
         items.value(("text" + number).constData(), "Text", QStringLiteral("%.1f"));
         items.colors(n, QColor(Qt::black), QColor(Qt::white), QColor(Qt::black));
-        items.selection(("picture:" + number).constData(), "Bild");
+        items.picture(n);
     }
-    items.header("headerInputs", "Eingänge");
-    items.selection("variable-dinp:hidden", "Unsichtbar");
-    items.selection("variable-dinp:locked", "Blockiert");
+    items.hideAndLock();
     items.selection("variable-ainp:state", "Zustand");
     items.selection("variable-ainp:text1", "Textvariable");
-    items.header("headerOutput", "Ausgänge");
-    items.selection("variable-dout:outputState", "Zustand");
+    items.outputState();
     items.selection("screen:", "Bildschirm");
     items.level();
     items.level2();
@@ -62,8 +59,7 @@ void HmiDisplay2::compile(QStringList &lines)
     }
     form.number("level");
     form.number("level2");
-    form.link("variable-dinp:hidden");
-    form.link("variable-dinp:locked");
+    form.hideAndLock();
     form.link("variable-ainp:state");
     form.link("variable-ainp:text1");
     form.link("variable-dout:outputState");

@@ -62,6 +62,24 @@ void HmiItems::colors(int n, const QColor &text, const QColor &back, const QColo
     value(("frameColor" + number).constData(), "Rahmen", frame);
 }
 
+void HmiItems::picture(int n)
+{
+    selection(("picture:" + QByteArray::number(n)).constData(), "Bild");
+}
+
+void HmiItems::hideAndLock()
+{
+    header("headerInputs", "Eingänge");
+    selection("variable-dinp:hidden", "Unsichtbar");
+    selection("variable-dinp:locked", "Blockiert");
+}
+
+void HmiItems::outputState()
+{
+    header("headerOutput", "Ausgänge");
+    selection("variable-dout:outputState", "Zustand");
+}
+
 void HmiItems::level()
 {
     enumeration("level", "Zugangskontrolle", 0, Levels);

@@ -30,6 +30,14 @@ public:
     // "textColor<n>", "backColor<n>" and "frameColor<n>": the colours of
     // look n.
     void colors(int n, const QColor &text, const QColor &back, const QColor &frame);
+    // "picture:<n>", the picture of look n.
+    void picture(int n);
+    // "headerInputs" with "variable-dinp:hidden" and "variable-dinp:locked":
+    // the inputs that hide and lock the control.
+    void hideAndLock();
+    // "headerOutput" with "variable-dout:outputState", the output a press
+    // writes.
+    void outputState();
     // "level", the access level of the first access system, and "level2",
     // that of the second: 0 (none) to 3.
     void level();

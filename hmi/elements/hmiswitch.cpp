@@ -17,16 +17,13 @@ void HmiSwitch::buildProperties()
     items.state(1);
     items.value("text1", "Text", translateText("aus"));
     items.colors(1, QColor(Qt::black), QColor(Qt::white), QColor(Qt::black));
-    items.selection("picture:1", "Bild");
+    items.picture(1);
     items.state(2);
     items.value("text2", "Text", translateText("ein"));
     items.colors(2, QColor(Qt::black), QColor(Qt::gray), QColor(Qt::black));
-    items.selection("picture:2", "Bild");
-    items.header("headerInputs", "Eingänge");
-    items.selection("variable-dinp:hidden", "Unsichtbar");
-    items.selection("variable-dinp:locked", "Blockiert");
-    items.header("headerOutput", "Ausgänge");
-    items.selection("variable-dout:outputState", "Zustand");
+    items.picture(2);
+    items.hideAndLock();
+    items.outputState();
     items.level2();
 }
 
@@ -48,8 +45,7 @@ void HmiSwitch::compile(QStringList &lines)
     form.translatedText("text2");
     form.colors(2);
     form.picture("picture:2");
-    form.link("variable-dinp:hidden");
-    form.link("variable-dinp:locked");
+    form.hideAndLock();
     form.link("variable-dout:outputState");
     form.number("level2");
 }

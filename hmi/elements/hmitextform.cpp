@@ -76,6 +76,12 @@ void HmiTextForm::link(const char *key)
     choice("V:", key);
 }
 
+void HmiTextForm::hideAndLock()
+{
+    link("variable-dinp:hidden");
+    link("variable-dinp:locked");
+}
+
 void HmiTextForm::screen(const char *key)
 {
     choice("H:", key);

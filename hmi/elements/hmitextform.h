@@ -32,6 +32,8 @@ public:
     void picture(const char *key);
     // "V:": the chosen variable link.
     void link(const char *key);
+    // "V:" lines of "variable-dinp:hidden" and "variable-dinp:locked".
+    void hideAndLock();
     // "H:": the chosen screen.
     void screen(const char *key);
 

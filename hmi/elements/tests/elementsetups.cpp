@@ -26,6 +26,14 @@ void colors(ElementHost &host, int n)
     host.set("frameColor" + number, QColor(200, 10 * n, 0, 128));
 }
 
+// The hide and lock inputs and the output.
+void hideLockAndOutput(ElementHost &host)
+{
+    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
+    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
+    host.setAux("variable-dout:outputState", QStringLiteral("{5d0c};Out;4"));
+}
+
 } // namespace
 
 void text(ElementHost &host)
@@ -49,9 +57,7 @@ void button(ElementHost &host)
     colors(host, 2);
     host.setAux("picture:1", QStringLiteral("{pic-released}"));
     host.setAux("picture:2", QStringLiteral("{pic-pressed}"));
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
-    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
-    host.setAux("variable-dout:outputState", QStringLiteral("{5d0c};Out;4"));
+    hideLockAndOutput(host);
     host.setAux("screen:", QStringLiteral("{screen-7}"));
     host.set("level", 2);
     host.set("level2", 3);
@@ -67,9 +73,7 @@ void switchElement(ElementHost &host)
     colors(host, 2);
     host.setAux("picture:1", QStringLiteral("{pic-off}"));
     host.setAux("picture:2", QStringLiteral("{pic-on}"));
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
-    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
-    host.setAux("variable-dout:outputState", QStringLiteral("{5d0c};Out;4"));
+    hideLockAndOutput(host);
     host.set("level2", 1);
 }
 
@@ -98,11 +102,9 @@ void display2(ElementHost &host)
         colors(host, n);
         host.setAux("picture:" + number, QStringLiteral("{pic-%1}").arg(n));
     }
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
-    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
+    hideLockAndOutput(host);
     host.setAux("variable-ainp:state", QStringLiteral("{5d0c};Level;7"));
     host.setAux("variable-ainp:text1", QStringLiteral("{5d0c};Pressure;6"));
-    host.setAux("variable-dout:outputState", QStringLiteral("{5d0c};Out;4"));
     host.setAux("screen:", QStringLiteral("{screen-2}"));
     host.set("level", 1);
     host.set("level2", 2);

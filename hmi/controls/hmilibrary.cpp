@@ -1,5 +1,6 @@
 #include "hmilibrary.h"
 
+#include "hmcbutton.h"
 #include "hmctext.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ struct ControlType
 const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Text"), 703, &make<HmcText>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Auswahl"), 710, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Button"), 705, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Button"), 705, &make<HmcButton>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, nullptr},

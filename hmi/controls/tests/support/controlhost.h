@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -36,6 +37,11 @@ public:
     static void removeEnglish();
     // The colour of the host's screen around the control.
     static QColor background();
+    // A picture made by ImageMagick's convert from these arguments (all but
+    // the output); a null picture when convert fails.
+    static QPixmap convert(const QStringList &arguments);
+    // The two words of a colour among an element's values.
+    static QList<int> colorWords(const QColor &color);
 
     // Shows a screen whose one element is of `type` with these 16-bit
     // values; texts[i] is text i of the one language. The control, or null

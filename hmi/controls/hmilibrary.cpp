@@ -1,6 +1,7 @@
 #include "hmilibrary.h"
 
 #include "hmcbutton.h"
+#include "hmcswitch.h"
 #include "hmctext.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Text"), 703, &make<HmcText>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Auswahl"), 710, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Button"), 705, &make<HmcButton>},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, &make<HmcSwitch>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, nullptr},

@@ -179,6 +179,16 @@ private slots:
                << output("Zustand", "outState") << screen(-1) << level("Zugangskontrolle2", "paraLevel2");
         QTest::newRow("button") << 705 << "HmcButton" << button;
 
+        QList<Row> toggle = properties(QStringLiteral("Schalter"));
+        toggle << header("Zustand 1", "paraHeaderState1")
+               << value("Text", "paraText1", HmiControlClass::String, QStringLiteral("aus")) << colors("1", White)
+               << image("paraImage1") << header("Zustand 2", "paraHeaderState2")
+               << value("Text", "paraText2", HmiControlClass::String, QStringLiteral("ein")) << colors("2", Grey)
+               << image("paraImage2") << header("Eingänge", "inpHeaderInputs")
+               << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+               << input("Blockiert", "inpLock", HmiControlClass::DInput) << header("Ausgänge", "outHeaderOutputs")
+               << output("Zustand", "outState") << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("switch") << 706 << "HmcSwitch" << toggle;
     }
 
     void rowsAsCreated()
@@ -220,13 +230,14 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705}) {
+        for (int type : {703, 705, 706}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
             QCOMPARE(control->level2(), 0);
             QVERIFY(!control->isLocked());
-            QCOMPARE(control->state(), -1);
+            // Only the switch has a state of its own: 0 ("aus").
+            QCOMPARE(control->state(), type == 706 ? 0 : -1);
         }
     }
 
@@ -253,7 +264,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705})
+        for (int type : {703, 705, 706})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 

@@ -353,4 +353,103 @@
         <translation>Level 3</translation>
     </message>
 </context>
+<context>
+    <name>HmcDisplay</name>
+    <message>
+        <source>Eigenschaften</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Aussehen</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Ausrichtung</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>linksbündig</source>
+        <translation>left align</translation>
+    </message>
+    <message>
+        <source>zentriert</source>
+        <translation>centered</translation>
+    </message>
+    <message>
+        <source>rechtsbündig</source>
+        <translation>right align</translation>
+    </message>
+    <message>
+        <source>Anzeige</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>Zustand 1</source>
+        <translation>State 1</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>%.1f</source>
+        <translation>%.1f</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Rahmen</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Zustand 2</source>
+        <translation>State 2</translation>
+    </message>
+    <message>
+        <source>Eingänge</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>Unsichtbar</source>
+        <translation>Invisible</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Textvariable</source>
+        <translation>Text variable</translation>
+    </message>
+</context>
 </TS>

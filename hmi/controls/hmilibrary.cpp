@@ -1,6 +1,7 @@
 #include "hmilibrary.h"
 
 #include "hmcbutton.h"
+#include "hmcdisplay.h"
 #include "hmcswitch.h"
 #include "hmctext.h"
 
@@ -36,7 +37,7 @@ const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Button"), 705, &make<HmcButton>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, &make<HmcSwitch>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, &make<HmcDisplay>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Editor"), 709, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Form"), 711, nullptr},

@@ -189,6 +189,18 @@ private slots:
                << input("Blockiert", "inpLock", HmiControlClass::DInput) << header("Ausgänge", "outHeaderOutputs")
                << output("Zustand", "outState") << level("Zugangskontr. 2", "paraLevel2");
         QTest::newRow("switch") << 706 << "HmcSwitch" << toggle;
+
+        const QString format = QStringLiteral("%.1f");
+        QList<Row> display = properties(QStringLiteral("Anzeige"));
+        display << alignment() << header("Zustand 1", "paraHeaderState1")
+                << value("Text", "paraText1", HmiControlClass::String, format) << colors("1", White)
+                << header("Zustand 2", "paraHeaderState2")
+                << value("Text", "paraText2", HmiControlClass::String, format) << colors("2", Grey)
+                << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+                << input("Zustand", "inpState", HmiControlClass::DInput)
+                << input("Textvariable", "inpTextVar", HmiControlClass::AInput, 0.0f);
+        QTest::newRow("display") << 708 << "HmcDisplay" << display;
+
     }
 
     void rowsAsCreated()
@@ -230,7 +242,7 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705, 706}) {
+        for (int type : {703, 705, 706, 708}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
@@ -264,7 +276,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705, 706})
+        for (int type : {703, 705, 706, 708})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 

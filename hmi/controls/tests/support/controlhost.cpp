@@ -2,6 +2,7 @@
 
 #include "hmirecords.h"
 #include "hmiuserwidget.h"
+#include "looktestsupport.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -100,6 +101,18 @@ QPixmap ControlHost::convert(const QStringList &arguments)
         return QPixmap();
     }
     return QPixmap(path);
+}
+
+QImage ControlHost::pictureOfText(HmiControlClass *control, int textRow, const QString &text)
+{
+    const HmiControlClass::TextCallback callback = control->textCallback;
+    const QVariant format = control->propertyData(textRow, HmiControlClass::ValueRole);
+    control->textCallback = nullptr;
+    control->setPropertyData(textRow, text, HmiControlClass::ValueRole);
+    const QImage image = HmiLookTest::picture(control);
+    control->textCallback = callback;
+    control->setPropertyData(textRow, format, HmiControlClass::ValueRole);
+    return image;
 }
 
 QList<int> ControlHost::colorWords(const QColor &color)

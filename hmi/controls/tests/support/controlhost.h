@@ -10,6 +10,7 @@
 #include "hmicontrollibrary.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
@@ -40,6 +41,10 @@ public:
     // A picture made by ImageMagick's convert from these arguments (all but
     // the output); a null picture when convert fails.
     static QPixmap convert(const QStringList &arguments);
+    // The picture `control` draws when the template in `textRow` is `text`
+    // and no callback formats it: what a value display shows for `text`.
+    // The control is left as it was.
+    static QImage pictureOfText(HmiControlClass *control, int textRow, const QString &text);
     // The two words of a colour among an element's values.
     static QList<int> colorWords(const QColor &color);
 

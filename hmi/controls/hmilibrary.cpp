@@ -2,6 +2,7 @@
 
 #include "hmcbutton.h"
 #include "hmcdisplay.h"
+#include "hmcdisplay2.h"
 #include "hmcswitch.h"
 #include "hmctext.h"
 
@@ -38,7 +39,7 @@ const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, &make<HmcSwitch>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, &make<HmcDisplay>},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, &make<HmcDisplay2>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Editor"), 709, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Form"), 711, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Language"), 714, nullptr},

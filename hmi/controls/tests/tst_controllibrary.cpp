@@ -201,6 +201,24 @@ private slots:
                 << input("Textvariable", "inpTextVar", HmiControlClass::AInput, 0.0f);
         QTest::newRow("display") << 708 << "HmcDisplay" << display;
 
+        QList<Row> four = properties(QStringLiteral("Anzeige 2"), 42);
+        four << alignment();
+        const QStringList texts{format, format, QStringLiteral("ein"), QStringLiteral("ein")};
+        static const char *const headers[] = {"Zustand 1", "Zustand 2", "Zustand 3", "Zustand 4"};
+        static const char *const keys[][3] = {{"paraHeaderState1", "paraText1", "paraImage1"},
+                                              {"paraHeaderState2", "paraText2", "paraImage2"},
+                                              {"paraHeaderState3", "paraText3", "paraImage3"},
+                                              {"paraHeaderState4", "paraText4", "paraImage4"}};
+        for (int n = 0; n < 4; ++n)
+            four << header(headers[n], keys[n][0]) << value("Text", keys[n][1], HmiControlClass::String, texts.at(n))
+                 << colors(QByteArray::number(n + 1), n == 0 ? White : Grey) << image(keys[n][2]);
+        four << level("Zugangskontrolle", "paraLevel") << level("Zugangskontrolle2", "paraLevel2")
+             << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+             << input("Blockiert", "inpLock", HmiControlClass::DInput)
+             << input("Zustand", "inpState", HmiControlClass::AInput)
+             << input("Textvariable", "inpTextVar", HmiControlClass::AInput, 0.0f)
+             << header("Ausgänge", "outHeaderOutputs") << output("Zustand", "outState") << screen(0.0f);
+        QTest::newRow("four-state display") << 713 << "HmcDisplay2" << four;
     }
 
     void rowsAsCreated()
@@ -242,7 +260,7 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705, 706, 708}) {
+        for (int type : {703, 705, 706, 708, 713}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
@@ -276,7 +294,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705, 706, 708})
+        for (int type : {703, 705, 706, 708, 713})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 

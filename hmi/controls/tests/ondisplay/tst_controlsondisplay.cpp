@@ -1,7 +1,8 @@
-// ControlsBasic's controls on the display's user screens, the python3
-// responder playing the runtime: the writes of presses and releases, the
-// presses a lock, a hide input or a refused login level end or stop, and the
-// screen change of a release.
+// ControlsBasic's controls with outputs (button, switch, four-state
+// display) on the display's user screens, the python3 responder playing the
+// runtime: the writes of presses and releases, the presses a lock, a hide
+// input or a refused login level end or stop, and the screen change of a
+// release.
 
 #include "hmidataclient.h"
 #include "hmilanguage.h"
@@ -47,24 +48,35 @@ QList<int> toggle()
            + Black + QList<int>{0, -1, 0, 5, 0x2005, 5, 0x4006, 2};
 }
 
-enum Entry { ButtonHide, ButtonLock, ButtonOut, SwitchLock, SwitchOut, Entries };
+// The four-state display: lock (entry 5), output (entry 6), a screen output
+// that opens nothing.
+QList<int> display2()
+{
+    QList<int> words{150, 10, 64, 42, Font, 1};
+    for (int look = 0; look < 4; ++look)
+        words << Hallo << Black << White << Black << 0;
+    return words + QList<int>{0, 0, -1, 0, 5, 0x2007, -1, 0, -1, 0, 5, 0x4008, 0, 0};
+}
+
+enum Entry { ButtonHide, ButtonLock, ButtonOut, SwitchLock, SwitchOut, Display2Lock, Display2Out, Entries };
 
 int address(Entry entry)
 {
     return 2048 + entry; // all digital: one register each
 }
 
-// Screen 1: the button and the switch; 2: where the button leads; 3: the
-// system element that holds the password mode.
+// Screen 1: the button, the switch and the four-state display; 2: where the
+// button leads; 3: the system element that holds the password mode.
 QList<Screen> screens()
 {
-    return {Screen{White + QList<int>{0}, {Element{705, button()}, Element{706, toggle()}}},
+    return {Screen{White + QList<int>{0},
+                   {Element{705, button()}, Element{706, toggle()}, Element{713, display2()}}},
             Screen{White + QList<int>{0}, {Element{703, {0, 0, 50, 20}}}},
             Screen{White + QList<int>{0}, {Element{799, QVector<int>(10, 0).toList()}}}};
 }
 
 // Element-table index of screen 3's system element.
-constexpr int SystemElement = 6;
+constexpr int SystemElement = 7;
 
 QColor look(HmiControlClass *control)
 {
@@ -90,6 +102,7 @@ class TestControlsOnDisplay : public QObject
     HmiUserWidget *m_user = nullptr;
     HmiControlClass *m_button = nullptr;
     HmiControlClass *m_switch = nullptr;
+    HmiControlClass *m_display2 = nullptr;
 
     // Both controls' momentary and latching writes to their outputs.
     QList<int> writes(Entry entry) { return shortWrites(address(entry)); }
@@ -113,11 +126,13 @@ private slots:
         m_screen->show();
         QCOMPARE(m_user->showScreen(1), 1);
         const QList<HmiControlClass *> controls = m_user->controls();
-        QCOMPARE(controls.size(), 2);
+        QCOMPARE(controls.size(), 3);
         m_button = controls.at(0);
         m_switch = controls.at(1);
+        m_display2 = controls.at(2);
         QCOMPARE(m_button->objectName(), QStringLiteral("HmiControlClass::HmcButton"));
         QCOMPARE(m_switch->objectName(), QStringLiteral("HmiControlClass::HmcSwitch"));
+        QCOMPARE(m_display2->objectName(), QStringLiteral("HmiControlClass::HmcDisplay2"));
         m_user->updateScreen(cycle({}));
         QVERIFY(responder().clear());
     }
@@ -251,6 +266,32 @@ private slots:
         QCOMPARE(pressed.count(), presses);
         QVERIFY(responder().writes().isEmpty());
         QCOMPARE(m_user->levelBox() != nullptr, !locked);
+    }
+
+    // Its output is momentary like the button's: 1 on the press, 0 on the
+    // release or, when locked while held, in the next cycle.
+    void display2Output_data()
+    {
+        QTest::addColumn<bool>("lock");
+        QTest::newRow("released") << false;
+        QTest::newRow("locked while held") << true;
+    }
+
+    void display2Output()
+    {
+        QFETCH(bool, lock);
+        QSignalSpy released(m_display2, &HmiControlClass::controlReleased);
+        QTest::mousePress(m_display2, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(writes(Display2Out), QList<int>{1});
+        if (lock)
+            m_user->updateScreen(cycle({{Display2Lock, 1.0f}}));
+        else
+            QTest::mouseRelease(m_display2, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(released.count(), 1);
+        QCOMPARE(writes(Display2Out), (QList<int>{1, 0}));
+        QCOMPARE(m_user->currentScreen(), 1);
     }
 };
 

@@ -38,10 +38,8 @@ void HmiDisplay::compile(QStringList &lines)
     form.geometry();
     form.text("font");
     form.number("alignment");
-    form.translatedText("text1");
-    form.colors(1);
-    form.translatedText("text2");
-    form.colors(2);
+    form.textLook(1);
+    form.textLook(2);
     form.link("variable-dinp:hidden");
     form.link("variable-dinp:state");
     form.link("variable-ainp:text1");

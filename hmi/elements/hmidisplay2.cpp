@@ -52,10 +52,8 @@ void HmiDisplay2::compile(QStringList &lines)
     form.text("font");
     form.number("alignment");
     for (int n = 1; n <= States; ++n) {
-        const QByteArray number = QByteArray::number(n);
-        form.translatedText(("text" + number).constData());
-        form.colors(n);
-        form.picture(("picture:" + number).constData());
+        form.textLook(n);
+        form.picture(("picture:" + QByteArray::number(n)).constData());
     }
     form.number("level");
     form.number("level2");

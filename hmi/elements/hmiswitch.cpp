@@ -39,11 +39,9 @@ void HmiSwitch::compile(QStringList &lines)
     HmiTextForm form(m_properties, lines);
     form.geometry();
     form.text("font");
-    form.translatedText("text1");
-    form.colors(1);
+    form.textLook(1);
     form.picture("picture:1");
-    form.translatedText("text2");
-    form.colors(2);
+    form.textLook(2);
     form.picture("picture:2");
     form.hideAndLock();
     form.link("variable-dout:outputState");

@@ -27,8 +27,7 @@ void HmiText::compile(QStringList &lines)
     form.geometry();
     form.text("font");
     form.number("alignment");
-    form.translatedText("text1");
-    form.colors(1);
+    form.textLook(1);
     form.link("variable-dinp:hidden");
 }
 

@@ -61,6 +61,12 @@ void HmiTextForm::colors(int n)
         color((kind + number).constData());
 }
 
+void HmiTextForm::textLook(int n)
+{
+    translatedText(("text" + QByteArray::number(n)).constData());
+    colors(n);
+}
+
 void HmiTextForm::decimal(const char *key)
 {
     value("F:", key);

@@ -26,6 +26,9 @@ public:
     void color(const char *key);
     // "C:" lines of "textColor<n>", "backColor<n>" and "frameColor<n>".
     void colors(int n);
+    // Look n with its text: "text<n>" as a translated text, then its
+    // colours.
+    void textLook(int n);
     // "F:": a floating-point number.
     void decimal(const char *key);
     // "P:": the chosen picture's key.

@@ -1,8 +1,9 @@
-// The button, switch, display and four-state display as the project model
-// drives them (the element host): their items in both languages, their
-// lines fresh, fully set and with every item missing, and the font a
-// display's update sets. Their previews are tested together (element
-// previews), their pictures with the picture loader.
+// The text, button, switch, display and four-state display as the project
+// model drives them (the element host): their items in both languages,
+// their lines fresh, fully set and with every item missing, and the font a
+// display's update sets. The previews of the button, switch and displays
+// are tested together (element previews), their pictures with the picture
+// loader, the text's preview with the text element.
 
 #include "elementchecks.h"
 #include "elementhost.h"
@@ -59,6 +60,15 @@ QList<Item> items(int type, bool english)
     const Captions tr{english};
     QList<Item> items{{"headerAppearance", tr("Aussehen", "Appearance"), None}, {"font", "Font", DefaultFont}};
     switch (type) {
+    case 703:
+        items << Item{"alignment", tr("Ausrichtung", "Alignment"), 2, tr.alignments()}
+              << Item{"text1", "Text", QStringLiteral("Text")}
+              << Item{"textColor1", tr("Farbe", "Color"), QColor(0, 0, 0)}
+              << Item{"backColor1", tr("Hintergrund", "Background"), QColor(0, 0, 0, 0)}
+              << Item{"frameColor1", tr("Rahmen", "Frame"), QColor(0, 0, 0, 0)}
+              << Item{"headerInputs", tr("Eingänge", "Inputs"), None}
+              << Item{"variable-dinp:hidden", tr("Unsichtbar", "Invisible"), Selection};
+        break;
     case 705:
         items << Item{"text", "Text", QStringLiteral("Text")} << Item{"state1", tr("Zustand 1", "State 1"), None}
               << look(tr, 1, White, true) << Item{"state2", tr("Zustand 2", "State 2"), None}
@@ -139,6 +149,12 @@ QStringList freshLines(int type, bool english = false)
 {
     QStringList lines{"S:0", "S:0", "S:64", "S:32", "T:" + DefaultFont.toString()};
     switch (type) {
+    case 703:
+        lines << "S:2"
+              << "T:Text\ttext1" << Black << "C:#00000000"
+              << "C:#00000000"
+              << "V:";
+        break;
     case 705:
         lines << "T:Text\ttext" << Black << WhiteLine << Black << "P:" << Black << GreyLine << Black << "P:"
               << "S:0"
@@ -210,7 +226,7 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("english");
-        for (int type : {705, 706, 708, 713}) {
+        for (int type : {703, 705, 706, 708, 713}) {
             QTest::addRow("%d German", type) << type << false;
             QTest::addRow("%d English", type) << type << true;
         }
@@ -227,6 +243,9 @@ private slots:
         QCOMPARE(log.messages(), english ? untranslated(type) : QStringList());
         const QString differs = ElementChecks::itemsDiffer(host.properties(), items(type, english));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        // A second build appends nothing twice.
+        host.element()->buildProperties();
+        QCOMPARE(host.properties().count(), 5 + items(type, english).size());
         // Default texts are those of the language chosen when the element
         // was made.
         ElementHost::library().setLanguage(english ? L"de" : L"en");
@@ -241,7 +260,7 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         const int built = ElementHost::Built;
         const SetUp fresh = nullptr;
-        for (int type : {705, 706, 708, 713}) {
+        for (int type : {703, 705, 706, 708, 713}) {
             QTest::addRow("%d fresh", type) << type << built << fresh << freshLines(type);
             QTest::addRow("%d every item missing", type)
                 << type << int(ElementHost::AttachedOnly) << fresh << ElementChecks::allMissing(freshLines(type));
@@ -251,6 +270,10 @@ private slots:
         const QString boldItalic = "T:" + QFont(QStringLiteral("DejaVu Sans"), 14, QFont::Bold, true).toString();
         const QString italic = "T:" + QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Normal, true).toString();
         const QString mono = "T:" + QFont(QStringLiteral("DejaVu Sans Mono"), 11, QFont::Bold).toString();
+        QTest::newRow("703 fully set") << 703 << built << &ElementSetUps::text
+                                       << geometry + QStringList{boldItalic, "S:3", "T:Zeile 1\\nZeile 2\ttext1",
+                                                                 "C:#ff0000a0", "C:#ffffffe0", "C:#80c80000",
+                                                                 "V:{5d0c};Var1;2"};
         // The button's level behind the pressed look's picture, its screen
         // behind the output, the second level last.
         QTest::newRow("705 fully set") << 705 << built << &ElementSetUps::button

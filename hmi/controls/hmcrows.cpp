@@ -21,10 +21,10 @@ QString HmcRows::tr(const char *text) const
     return m_control->metaObject()->tr(text, nullptr);
 }
 
-QStandardItem *HmcRows::append(const char *key, const char *caption, HmiControlClass::RowType type)
+QStandardItem *HmcRows::append(const QString &key, const char *caption, HmiControlClass::RowType type)
 {
     auto *item = new QStandardItem(tr(caption));
-    item->setData(QString::fromLatin1(key), HmiControlClass::KeyRole);
+    item->setData(key, HmiControlClass::KeyRole);
     item->setData(int(type), HmiControlClass::TypeRole);
     m_control->model.appendRow(item);
     return item;
@@ -42,12 +42,12 @@ void HmcRows::properties(const QString &name, int width, int height)
 
 void HmcRows::header(const char *key, const char *caption)
 {
-    append(key, caption, HmiControlClass::Header);
+    append(QString::fromLatin1(key), caption, HmiControlClass::Header);
 }
 
 void HmcRows::value(const char *key, const char *caption, HmiControlClass::RowType type, const QVariant &value)
 {
-    append(key, caption, type)->setData(value, HmiControlClass::ValueRole);
+    append(QString::fromLatin1(key), caption, type)->setData(value, HmiControlClass::ValueRole);
 }
 
 void HmcRows::font()
@@ -58,7 +58,7 @@ void HmcRows::font()
 void HmcRows::enumeration(const char *key, const char *caption, int value,
                           std::initializer_list<const char *> entries, int first)
 {
-    QStandardItem *item = append(key, caption, HmiControlClass::Enum);
+    QStandardItem *item = append(QString::fromLatin1(key), caption, HmiControlClass::Enum);
     item->setData(value, HmiControlClass::ValueRole);
     QStringList list;
     int number = first;
@@ -77,16 +77,27 @@ void HmcRows::level(const char *key, const char *caption)
     enumeration(key, caption, 0, {"---", "Ebene 1", "Ebene 2", "Ebene 3"}, 0);
 }
 
-void HmcRows::image(const char *key, const char *caption)
+void HmcRows::colors(const char *suffix, const QColor &fore, const QColor &back, const QColor &frame)
 {
-    QStandardItem *item = append(key, caption, HmiControlClass::Image);
+    const QString number = QString::fromLatin1(suffix);
+    append(QStringLiteral("paraForeColor") + number, "Farbe", HmiControlClass::Color)
+        ->setData(fore, HmiControlClass::ValueRole);
+    append(QStringLiteral("paraBackColor") + number, "Hintergrund", HmiControlClass::Color)
+        ->setData(back, HmiControlClass::ValueRole);
+    append(QStringLiteral("paraFrameColor") + number, "Rahmen", HmiControlClass::Color)
+        ->setData(frame, HmiControlClass::ValueRole);
+}
+
+void HmcRows::image(const char *key)
+{
+    QStandardItem *item = append(QString::fromLatin1(key), "Bild", HmiControlClass::Image);
     item->setData(NoLink, HmiControlClass::ValueRole);
     item->setData(-1, HmiControlClass::EntriesRole);
 }
 
 void HmcRows::input(const char *key, const char *caption, HmiControlClass::RowType type, const QVariant &current)
 {
-    QStandardItem *item = append(key, caption, type);
+    QStandardItem *item = append(QString::fromLatin1(key), caption, type);
     item->setData(NoLink, HmiControlClass::ValueRole);
     item->setData(-1, HmiControlClass::InputRole);
     item->setData(current, HmiControlClass::CurrentRole);
@@ -94,7 +105,7 @@ void HmcRows::input(const char *key, const char *caption, HmiControlClass::RowTy
 
 void HmcRows::output(const char *key, const char *caption, HmiControlClass::RowType type, const QVariant &set)
 {
-    QStandardItem *item = append(key, caption, type);
+    QStandardItem *item = append(QString::fromLatin1(key), caption, type);
     item->setData(NoLink, HmiControlClass::ValueRole);
     item->setData(-1, HmiControlClass::InputRole);
     item->setData(set, HmiControlClass::SetRole);
@@ -102,7 +113,7 @@ void HmcRows::output(const char *key, const char *caption, HmiControlClass::RowT
 
 void HmcRows::screenOutput(const char *key, const char *caption, const QVariant &set)
 {
-    QStandardItem *item = append(key, caption, HmiControlClass::ScreenOutput);
+    QStandardItem *item = append(QString::fromLatin1(key), caption, HmiControlClass::ScreenOutput);
     item->setData(NoLink, HmiControlClass::ValueRole);
     item->setData(-1, HmiControlClass::EntriesRole);
     item->setData(set, HmiControlClass::SetRole);

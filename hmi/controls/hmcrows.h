@@ -5,6 +5,7 @@
 
 #include "hmicontrolclass.h"
 
+#include <QColor>
 #include <QString>
 #include <QVariant>
 
@@ -34,7 +35,12 @@ public:
     void alignment();
     // An access-level row: none 0 (the default), levels 1 to 3.
     void level(const char *key, const char *caption);
-    void image(const char *key, const char *caption);
+    // The three colour rows of a look: paraForeColor, paraBackColor and
+    // paraFrameColor, each followed by `suffix` ("1" for look 1, "" for a
+    // control of one look).
+    void colors(const char *suffix, const QColor &fore, const QColor &back, const QColor &frame);
+    // An Image row "Bild" without a picture.
+    void image(const char *key);
     // An input row without a link; `current` is what the control reads
     // before the first cycle.
     void input(const char *key, const char *caption, HmiControlClass::RowType type,
@@ -49,7 +55,7 @@ public:
     QString tr(const char *text) const;
 
 private:
-    QStandardItem *append(const char *key, const char *caption, HmiControlClass::RowType type);
+    QStandardItem *append(const QString &key, const char *caption, HmiControlClass::RowType type);
 
     HmiControlClass *m_control;
 };

@@ -12,9 +12,7 @@ enum Row {
     FontRow = 7,
     AlignmentRow = 8,
     TextRow = 9,
-    ForeColorRow = 10,
-    BackColorRow = 11,
-    FrameColorRow = 12,
+    ForeColorRow = 10, // then background and frame
     HideRow = 14
 };
 
@@ -34,9 +32,7 @@ void HmcText::buildProperties()
     rows.font();
     rows.alignment();
     rows.value("paraText", "Text", String, tr("Text"));
-    rows.value("paraForeColor", "Farbe", Color, QColor(0, 0, 0, 255));
-    rows.value("paraBackColor", "Hintergrund", Color, QColor(0, 0, 0, 0));
-    rows.value("paraFrameColor", "Rahmen", Color, QColor(0, 0, 0, 0));
+    rows.colors("", QColor(0, 0, 0, 255), QColor(0, 0, 0, 0), QColor(0, 0, 0, 0));
     rows.header("inpHeaderInputs", "Eingänge");
     rows.input("inpHide", "Unsichtbar", DInput);
 }
@@ -52,20 +48,12 @@ void HmcText::updateState()
 
 void HmcText::paintEvent(QPaintEvent *)
 {
-    const QString text = propertyData(TextRow, ValueRole).toString();
-    const QFont font = HmcLook::font(propertyData(FontRow, FontRole));
-    const QColor fore = HmcLook::color(propertyData(ForeColorRow, ValueRole));
-    const QColor back = HmcLook::color(propertyData(BackColorRow, ValueRole));
-    const QColor frame = HmcLook::color(propertyData(FrameColorRow, ValueRole));
-    const int alignment = HmcLook::alignment(propertyData(AlignmentRow, ValueRole).toInt());
-
-    QRect box = HmcLook::box(rect(), frame);
+    const HmcLook::Colors colors = HmcLook::colors(this, ForeColorRow);
+    QRect box = HmcLook::box(rect(), colors.frame);
     QPainter painter(this);
-    painter.setPen(frame);
-    painter.setBrush(QBrush(back, Qt::SolidPattern));
-    painter.drawRect(box);
-    painter.setFont(font);
-    painter.setPen(fore);
+    HmcLook::drawBox(painter, box, colors);
     box.adjust(2, 0, -2, 0);
-    painter.drawText(box, alignment, HmcLook::lineBreaks(text));
+    HmcLook::drawText(painter, box, HmcLook::alignment(propertyData(AlignmentRow, ValueRole).toInt()),
+                      HmcLook::font(propertyData(FontRow, FontRole)), colors,
+                      propertyData(TextRow, ValueRole).toString());
 }

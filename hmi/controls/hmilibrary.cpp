@@ -1,5 +1,9 @@
 #include "hmilibrary.h"
 
+#include "hmcbutton.h"
+#include "hmcdisplay.h"
+#include "hmcdisplay2.h"
+#include "hmcswitch.h"
 #include "hmctext.h"
 
 #include <memory>
@@ -31,11 +35,11 @@ struct ControlType
 const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Text"), 703, &make<HmcText>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Auswahl"), 710, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Button"), 705, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Button"), 705, &make<HmcButton>},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, &make<HmcSwitch>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, &make<HmcDisplay>},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, &make<HmcDisplay2>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Editor"), 709, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Form"), 711, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Language"), 714, nullptr},

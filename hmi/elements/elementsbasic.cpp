@@ -1,5 +1,9 @@
 #include "elementsbasic.h"
 
+#include "hmibutton.h"
+#include "hmidisplay.h"
+#include "hmidisplay2.h"
+#include "hmiswitch.h"
 #include "hmitext.h"
 #include "translatetext.h"
 
@@ -44,9 +48,20 @@ struct ElementClass
 
 // Every type code the library answers; a class not built yet has no factory.
 const ElementClass ElementClasses[] = {
-    {701, nullptr}, {702, nullptr}, {703, &make<HmiText>}, {704, nullptr}, {705, nullptr},
-    {706, nullptr}, {707, nullptr}, {708, nullptr},        {709, nullptr}, {710, nullptr},
-    {711, nullptr}, {712, nullptr}, {713, nullptr},        {714, nullptr},
+    {701, nullptr},
+    {702, nullptr},
+    {703, &make<HmiText>},
+    {704, nullptr},
+    {705, &make<HmiButton>},
+    {706, &make<HmiSwitch>},
+    {707, nullptr},
+    {708, &make<HmiDisplay>},
+    {709, nullptr},
+    {710, nullptr},
+    {711, nullptr},
+    {712, nullptr},
+    {713, &make<HmiDisplay2>},
+    {714, nullptr},
 };
 
 // Writes `text` as wide characters, at most `limit` of them; with

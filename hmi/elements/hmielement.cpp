@@ -1,8 +1,11 @@
 #include "hmielement.h"
 
+#include "hmireadimage.h"
 #include "qoxpropertyitemlist.h"
 
+#include <QDebug>
 #include <QFont>
+#include <QPainter>
 
 #include <algorithm>
 #include <iterator>
@@ -71,6 +74,11 @@ bool HmiElement::prepareCanvas()
     return !m_canvas.isNull();
 }
 
+QFont HmiElement::defaultFont()
+{
+    return QFont(QStringLiteral("DejaVu Sans"));
+}
+
 QVariant HmiElement::itemValue(const QString &key) const
 {
     return m_properties ? m_properties->itemValue(key) : QVariant();
@@ -116,4 +124,91 @@ int HmiElement::alignmentFlags(int alignment)
 QString HmiElement::lineBreaks(QString text)
 {
     return text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+}
+
+HmiElement::Look HmiElement::itemLook(int n) const
+{
+    const QString number = QString::number(n);
+    Look look;
+    look.text = itemColor(QLatin1String("textColor") + number);
+    look.back = itemColor(QLatin1String("backColor") + number);
+    look.frame = itemColor(QLatin1String("frameColor") + number);
+    if (look.frame.alpha() == 0)
+        look.frame = look.back;
+    return look;
+}
+
+void HmiElement::paintBox(const Look &look, const QPixmap &picture, const QFont &font, int flags,
+                          const QString &text, int margin)
+{
+    QRect box = m_canvas.rect().adjusted(0, 0, -1, -1);
+    QPainter painter(&m_canvas);
+    painter.setPen(look.frame);
+    painter.setBrush(QBrush(look.back, Qt::SolidPattern));
+    painter.drawRect(box);
+    if (!picture.isNull())
+        painter.drawPixmap(box, picture);
+    box.adjust(margin, 0, -margin, 0);
+    painter.setPen(look.text);
+    painter.setFont(font);
+    painter.drawText(box, flags, lineBreaks(text));
+}
+
+QImage *HmiElement::drawFirstLook(QFont &font, const QString &textKey)
+{
+    const bool painted = prepareCanvas();
+    if (!m_picture.isNull()) {
+        m_canvas = m_picture.toImage();
+        return &m_canvas;
+    }
+    if (painted) {
+        readFont(font, QStringLiteral("font"));
+        paintBox(itemLook(1), QPixmap(), font, Qt::AlignCenter, itemString(textKey));
+    }
+    return &m_canvas;
+}
+
+QImage *HmiElement::drawTextBox(QFont &font, const QPixmap &picture, int margin)
+{
+    if (!prepareCanvas())
+        return &m_canvas;
+    readFont(font, QStringLiteral("font"));
+    paintBox(itemLook(1), picture, font, alignmentFlags(itemValue(QStringLiteral("alignment")).toInt()),
+             itemString(QStringLiteral("text1")), margin);
+    return &m_canvas;
+}
+
+QFont HmiElement::displayFont() const
+{
+    QFont font(QStringLiteral("Courier New"));
+    const int size = itemValue(QStringLiteral("textSize")).toInt();
+    // QFont would only warn about the size and keep its default.
+    if (size > 0)
+        font.setPointSize(size);
+    return font;
+}
+
+HmiElement::PictureLoad HmiElement::loadPicture(const QString &key)
+{
+    if (!m_pictures)
+        return PictureLoad::Unchanged;
+    const QString pictureKey = m_properties ? m_properties->itemAuxValue(key).toString() : QString();
+    const auto entry = m_pictures->constFind(pictureKey);
+    if (entry == m_pictures->constEnd()) {
+        m_picture = QPixmap();
+        return PictureLoad::Emptied;
+    }
+    if (!entry.value())
+        return PictureLoad::Unchanged;
+    // Whatever the project or the clipboard carried: the size is checked
+    // before anything is decoded.
+    const QImage image = hmiReadImage(QByteArray::fromBase64(entry.value()->toLatin1()));
+    if (image.isNull()) {
+        qWarning().noquote() << QStringLiteral("Picture %1 of %2 is no readable image of at most %3 x %3 pixels")
+                                    .arg(pictureKey, key)
+                                    .arg(HmiImageMaximumSide);
+        return PictureLoad::Unreadable;
+    }
+    m_picture = QPixmap::fromImage(image);
+    return PictureLoad::Loaded;
 }

@@ -3,6 +3,7 @@
 // enumerations and default texts are German and pass through the library's
 // translation; without an attached list nothing is appended.
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QVariant>
@@ -24,6 +25,23 @@ public:
     void font(const QFont &font);
     // "alignment": left 1, centred 2, right 3.
     void alignment(int value);
+    // "state<n>", the header of a look or state.
+    void state(int n);
+    // "textColor<n>", "backColor<n>" and "frameColor<n>": the colours of
+    // look n.
+    void colors(int n, const QColor &text, const QColor &back, const QColor &frame);
+    // "picture:<n>", the picture of look n.
+    void picture(int n);
+    // "headerInputs" with "variable-dinp:hidden" and "variable-dinp:locked":
+    // the inputs that hide and lock the control.
+    void hideAndLock();
+    // "headerOutput" with "variable-dout:outputState", the output a press
+    // writes.
+    void outputState();
+    // "level", the access level of the first access system, and "level2",
+    // that of the second: 0 (none) to 3.
+    void level();
+    void level2();
     // A link the screen editor chooses in a dialog (variable, picture,
     // screen): it shows "{-}" until then and keeps the choice in its aux
     // value.

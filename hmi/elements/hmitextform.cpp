@@ -54,6 +54,19 @@ void HmiTextForm::color(const char *key)
     value("C:", key);
 }
 
+void HmiTextForm::colors(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    for (const char *kind : {"textColor", "backColor", "frameColor"})
+        color((kind + number).constData());
+}
+
+void HmiTextForm::textLook(int n)
+{
+    translatedText(("text" + QByteArray::number(n)).constData());
+    colors(n);
+}
+
 void HmiTextForm::decimal(const char *key)
 {
     value("F:", key);
@@ -67,6 +80,12 @@ void HmiTextForm::picture(const char *key)
 void HmiTextForm::link(const char *key)
 {
     choice("V:", key);
+}
+
+void HmiTextForm::hideAndLock()
+{
+    link("variable-dinp:hidden");
+    link("variable-dinp:locked");
 }
 
 void HmiTextForm::screen(const char *key)

@@ -24,12 +24,19 @@ public:
     void translatedText(const char *key);
     // "C:": a colour, "#aarrggbb".
     void color(const char *key);
+    // "C:" lines of "textColor<n>", "backColor<n>" and "frameColor<n>".
+    void colors(int n);
+    // Look n with its text: "text<n>" as a translated text, then its
+    // colours.
+    void textLook(int n);
     // "F:": a floating-point number.
     void decimal(const char *key);
     // "P:": the chosen picture's key.
     void picture(const char *key);
     // "V:": the chosen variable link.
     void link(const char *key);
+    // "V:" lines of "variable-dinp:hidden" and "variable-dinp:locked".
+    void hideAndLock();
     // "H:": the chosen screen.
     void screen(const char *key);
 

@@ -25,8 +25,9 @@ private slots:
         auto *parent = new QWidget;
         parent->resize(320, 240);
         QList<QPointer<HmiControlClass>> made;
+        const QList<int> types{703, 705, 706, 708, 713};
         for (int i = 0; i < 20; ++i) {
-            HmiControlClass *control = ControlHost::createControl()(703, parent);
+            HmiControlClass *control = ControlHost::createControl()(types.at(i % types.size()), parent);
             QVERIFY(control);
             control->move(i * 10, i * 8);
             made << control;

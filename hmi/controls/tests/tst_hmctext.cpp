@@ -5,6 +5,7 @@
 #include "controlhost.h"
 #include "hmiuserwidget.h"
 #include "looktestsupport.h"
+#include "paintcounter.h"
 #include "zebtest.h"
 
 #include <QPointer>
@@ -43,23 +44,10 @@ QList<int> values(const Look &look)
     QList<int> words{look.geometry.x(), look.geometry.y(), look.geometry.width(), look.geometry.height(),
                      look.font, look.alignment, look.text};
     for (const QColor &c : {look.fore, look.back, look.frame})
-        words << (c.alpha() << 8 | c.red()) << (c.green() << 8 | c.blue());
+        words << ControlHost::colorWords(c);
     // The hide input: no link without a runtime.
     return words << 1 << 0x1001;
 }
-
-// Counts the paint events of a widget.
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 QStringList g_messages;
 void collect(QtMsgType, const QMessageLogContext &, const QString &message)

@@ -8,5 +8,13 @@ namespace ElementSetUps {
 
 // The text element (703).
 void text(ElementHost &host);
+// The button (705).
+void button(ElementHost &host);
+// The switch (706).
+void switchElement(ElementHost &host);
+// The display (708).
+void display(ElementHost &host);
+// The four-state display (713).
+void display2(ElementHost &host);
 
 } // namespace ElementSetUps

@@ -277,10 +277,46 @@ private slots:
         QTest::addColumn<QStringList>("keys"); // the element's items, one per value row of the control
         QTest::addColumn<SetUp>("setUp");
 
+        const QStringList geometry{"x", "y", "width", "height"};
+        const auto look = [](int n) {
+            const QString number = QString::number(n);
+            return QStringList{"textColor" + number, "backColor" + number, "frameColor" + number};
+        };
         QTest::newRow("703 text") << 703
-                                  << QStringList{"x", "y", "width", "height", "font", "alignment", "text1",
-                                                 "textColor1", "backColor1", "frameColor1", "variable-dinp:hidden"}
+                                  << geometry + QStringList{"font", "alignment", "text1"} + look(1)
+                                         + QStringList{"variable-dinp:hidden"}
                                   << &ElementSetUps::text;
+        QTest::newRow("705 button") << 705
+                                    << geometry + QStringList{"font", "text"} + look(1) + QStringList{"picture:1"}
+                                           + look(2)
+                                           + QStringList{"picture:2", "level", "variable-dinp:hidden",
+                                                         "variable-dinp:locked", "variable-dout:outputState",
+                                                         "screen:", "level2"}
+                                    << &ElementSetUps::button;
+        QTest::newRow("706 switch") << 706
+                                    << geometry + QStringList{"font", "text1"} + look(1)
+                                           + QStringList{"picture:1", "text2"} + look(2)
+                                           + QStringList{"picture:2", "variable-dinp:hidden", "variable-dinp:locked",
+                                                         "variable-dout:outputState", "level2"}
+                                    << &ElementSetUps::switchElement;
+        QTest::newRow("708 display") << 708
+                                     << geometry + QStringList{"font", "alignment", "text1"} + look(1)
+                                            + QStringList{"text2"} + look(2)
+                                            + QStringList{"variable-dinp:hidden", "variable-dinp:state",
+                                                          "variable-ainp:text1"}
+                                     << &ElementSetUps::display;
+        QStringList display2 = geometry + QStringList{"font", "alignment"};
+        for (int n = 1; n <= 4; ++n)
+            display2 << "text" + QString::number(n) << look(n) << "picture:" + QString::number(n);
+        display2 << "level"
+                 << "level2"
+                 << "variable-dinp:hidden"
+                 << "variable-dinp:locked"
+                 << "variable-ainp:state"
+                 << "variable-ainp:text1"
+                 << "variable-dout:outputState"
+                 << "screen:";
+        QTest::newRow("713 four-state display") << 713 << display2 << &ElementSetUps::display2;
     }
 
     void pairs()

@@ -1,43 +1,17 @@
 // The text element as the project model drives it (the element host): its
-// items in both languages, its lines fresh and fully set, its preview
-// against goldens and PIL's reading, and hostile items.
+// preview against goldens and PIL's reading, and hostile items. Its items
+// and lines are tested with the other elements'.
 
 #include "elementhost.h"
-#include "elementsetups.h"
 #include "looktestsupport.h"
 #include "messagelog.h"
-#include "qoxtableviewitemdelegate.h"
 #include "zebtest.h"
 
 #include <QFont>
 
 namespace {
 
-struct Item
-{
-    const char *key;
-    const char *caption;
-    QVariant value;
-};
-
 const QFont DefaultFont(QStringLiteral("DejaVu Sans"));
-
-// The element's items behind the host's five.
-QList<Item> items(bool english)
-{
-    const QVariant none;
-    return {
-        {"headerAppearance", english ? "Appearance" : "Aussehen", none},
-        {"font", "Font", DefaultFont},
-        {"alignment", english ? "Alignment" : "Ausrichtung", 2},
-        {"text1", "Text", QStringLiteral("Text")},
-        {"textColor1", english ? "Color" : "Farbe", QColor(0, 0, 0)},
-        {"backColor1", english ? "Background" : "Hintergrund", QColor(0, 0, 0, 0)},
-        {"frameColor1", english ? "Frame" : "Rahmen", QColor(0, 0, 0, 0)},
-        {"headerInputs", english ? "Inputs" : "Eingänge", none},
-        {"variable-dinp:hidden", english ? "Invisible" : "Unsichtbar", QStringLiteral("{-}")},
-    };
-}
 
 // A look of the preview: items to set and the golden it must match.
 struct Look
@@ -58,83 +32,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(ElementHost::library().createElement);
-    }
-
-    void cleanup()
-    {
-        ElementHost::library().setLanguage(L"DE");
-    }
-
-    void itemsInBothLanguages_data()
-    {
-        QTest::addColumn<bool>("english");
-        QTest::newRow("German") << false;
-        QTest::newRow("English") << true;
-    }
-
-    void itemsInBothLanguages()
-    {
-        QFETCH(bool, english);
-        ElementHost::library().setLanguage(english ? L"en" : L"de");
-        ZebTest::MessageLog log;
-        ElementHost host(703);
-        QVERIFY(host.element());
-        // Every caption is in the table: nothing to report.
-        QCOMPARE(log.messages(), QStringList());
-
-        QoxPropertyItemList &list = host.properties();
-        const QList<Item> expected = items(english);
-        QCOMPARE(list.count(), 5 + expected.size());
-        for (int i = 0; i < expected.size(); ++i) {
-            const QoxPropertyItem *item = list.item(5 + i);
-            const QByteArray where = expected.at(i).key;
-            QVERIFY2(item->name == QLatin1String(expected.at(i).key), where);
-            QVERIFY2(item->text == QString::fromUtf8(expected.at(i).caption), where);
-            QVERIFY2(item->value == expected.at(i).value, where);
-            QVERIFY2(!item->auxValue.isValid(), where);
-            const bool button = list.data(list.index(5 + i, 1), QoxTableViewItemDelegate::ButtonCellRole).toBool();
-            QVERIFY2(button == (i == expected.size() - 1), where);
-        }
-        const QStringList entries = english ? QStringList{"left align", "centered", "right align"}
-                                            : QStringList{"linksbündig", "zentriert", "rechtsbündig"};
-        const QMap<QString, QVariant> &choices = list.item(QStringLiteral("alignment"))->comboItems;
-        QCOMPARE(choices.size(), 3);
-        for (int value = 1; value <= 3; ++value)
-            QCOMPARE(choices.value(entries.at(value - 1)), QVariant(value));
-        // A second build appends nothing twice.
-        host.element()->buildProperties();
-        QCOMPARE(list.count(), 5 + expected.size());
-    }
-
-    void lines_data()
-    {
-        QTest::addColumn<bool>("set");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("fresh") << false
-                               << QStringList{"S:0", "S:0", "S:64", "S:32", "T:" + DefaultFont.toString(), "S:2",
-                                              "T:Text\ttext1", "C:#ff000000", "C:#00000000", "C:#00000000", "V:"};
-        const QFont font(QStringLiteral("DejaVu Sans"), 14, QFont::Bold, true);
-        QTest::newRow("fully set") << true
-                                   << QStringList{"S:12", "S:30", "S:100", "S:40", "T:" + font.toString(), "S:3",
-                                                  "T:Zeile 1\\nZeile 2\ttext1", "C:#ff0000a0", "C:#ffffffe0",
-                                                  "C:#80c80000", "V:{5d0c};Var1;2"};
-    }
-
-    void lines()
-    {
-        QFETCH(bool, set);
-        QFETCH(QStringList, lines);
-        ElementHost host(703);
-        if (set)
-            ElementSetUps::text(host);
-        QCOMPARE(host.compile(), lines);
-        // compile appends and never clears.
-        QStringList twice{QStringLiteral("screen")};
-        host.element()->compile(twice);
-        host.element()->compile(twice);
-        QCOMPARE(twice.size(), 23);
-        QCOMPARE(twice.mid(1, 11), lines);
-        QCOMPARE(twice.mid(12), lines);
     }
 
     void canvas()

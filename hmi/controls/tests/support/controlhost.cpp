@@ -2,10 +2,13 @@
 
 #include "hmirecords.h"
 #include "hmiuserwidget.h"
+#include "looktestsupport.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLibrary>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 using namespace HmiLib2;
@@ -85,6 +88,36 @@ void ControlHost::removeEnglish()
 QColor ControlHost::background()
 {
     return QColor(ScreenColor[0] & 0xFF, ScreenColor[1] >> 8, ScreenColor[1] & 0xFF, ScreenColor[0] >> 8);
+}
+
+QPixmap ControlHost::convert(const QStringList &arguments)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), arguments + QStringList{QStringLiteral("PNG32:") + path});
+    if (!convert.waitForFinished(60000) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0) {
+        qWarning().noquote() << "convert:" << convert.readAllStandardError();
+        return QPixmap();
+    }
+    return QPixmap(path);
+}
+
+QImage ControlHost::pictureOfText(HmiControlClass *control, int textRow, const QString &text)
+{
+    const HmiControlClass::TextCallback callback = control->textCallback;
+    const QVariant format = control->propertyData(textRow, HmiControlClass::ValueRole);
+    control->textCallback = nullptr;
+    control->setPropertyData(textRow, text, HmiControlClass::ValueRole);
+    const QImage image = HmiLookTest::picture(control);
+    control->textCallback = callback;
+    control->setPropertyData(textRow, format, HmiControlClass::ValueRole);
+    return image;
+}
+
+QList<int> ControlHost::colorWords(const QColor &color)
+{
+    return {color.alpha() << 8 | color.red(), color.green() << 8 | color.blue()};
 }
 
 HmiControlClass *ControlHost::show(int type, const QList<int> &values, const QStringList &texts)

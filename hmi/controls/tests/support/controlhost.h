@@ -10,7 +10,9 @@
 #include "hmicontrollibrary.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -36,6 +38,15 @@ public:
     static void removeEnglish();
     // The colour of the host's screen around the control.
     static QColor background();
+    // A picture made by ImageMagick's convert from these arguments (all but
+    // the output); a null picture when convert fails.
+    static QPixmap convert(const QStringList &arguments);
+    // The picture `control` draws when the template in `textRow` is `text`
+    // and no callback formats it: what a value display shows for `text`.
+    // The control is left as it was.
+    static QImage pictureOfText(HmiControlClass *control, int textRow, const QString &text);
+    // The two words of a colour among an element's values.
+    static QList<int> colorWords(const QColor &color);
 
     // Shows a screen whose one element is of `type` with these 16-bit
     // values; texts[i] is text i of the one language. The control, or null

@@ -88,6 +88,16 @@ void ElementHost::addPicture(const QString &key, const QString &text)
     m_pictures.insert(key, m_pictureTexts.last().data());
 }
 
+void ElementHost::addEmptyEntry(const QString &key)
+{
+    m_pictures.insert(key, nullptr);
+}
+
+void ElementHost::removePicture(const QString &key)
+{
+    m_pictures.remove(key);
+}
+
 QImage ElementHost::draw()
 {
     if (!m_element)

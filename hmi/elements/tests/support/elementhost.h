@@ -58,8 +58,12 @@ public:
     // without such an item.
     bool set(const QString &key, const QVariant &value);
     bool setAux(const QString &key, const QVariant &value);
-    // A picture of the map: key to the Base64 text of an image file.
+    // A picture of the map: key to the Base64 text of an image file; an
+    // entry of the key before is replaced.
     void addPicture(const QString &key, const QString &text);
+    // An entry of the key that holds no text.
+    void addEmptyEntry(const QString &key);
+    void removePicture(const QString &key);
 
     // update() then draw(): a copy of the canvas (null when there is nothing
     // to show).

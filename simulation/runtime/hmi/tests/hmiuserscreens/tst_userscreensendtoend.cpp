@@ -9,7 +9,7 @@
 #include "hmiuserwidget.h"
 #include "isimruntime.h"
 #include "runtimetestfolders.h"
-#include "usertestsupport.h"
+#include "userscreensfixture.h"
 #include "zebtest.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
-// The display as the user-screen tests need it: the responder playing the
-// runtime, the client and data client linked to it, the texts and
-// languages, the fixture control library and the HMI file of three screens.
+// The display as the tests of user screens need it: the responder playing
+// the runtime, the client and data client linked to it, the texts and
+// languages, a control library and the HMI file of the test's screens.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -25,8 +25,10 @@ struct Screen
     QList<Element> elements;
 };
 
-// Once per program: settings folder, singletons, responder, control library.
-void setUpDisplay();
+// Once per program: settings folder, singletons, responder, and the control
+// library lib<library>.so of the build's plug-ins registered as the
+// display's window registers it.
+void setUpDisplay(const QString &library);
 HmiResponder &responder();
 
 // The records of an HMI file with these screens and the test's texts.
@@ -34,10 +36,6 @@ QJsonArray screenRecords(const QList<Screen> &screens, int startScreen = 0);
 // Writes and loads a project with these records and picture 1; false on a
 // failure of the writer or the loader.
 bool loadProject(const QJsonArray &records);
-// The three screens of the tests (see the .cpp for their elements).
-QList<Screen> testScreens();
-// Element-table index of screen 3's system element.
-int systemElementIndex();
 
 // The base level, flag and current level as the runtime reports them.
 bool setLevels(int base, int current, bool flag = false);

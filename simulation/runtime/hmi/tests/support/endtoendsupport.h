@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class ISimRuntime;
 
@@ -19,11 +20,14 @@ namespace UserTest {
 
 // The whole device as the simulation host starts it, from the program folder
 // <root>/bin: its ZEB.conf puts the servers on `address` with the port
-// offset and names `library` as the one entry of [HmiLibraries] (the plug-in
-// copied from the build into bin/plugins); its engineering, which it keeps,
-// is the empty one with these HMI records as "0.hmi". Null on a failure.
+// offset, names `library` as the one entry of [HmiLibraries] and the block
+// libraries in [FbLibraries] (the plug-ins copied from the build into
+// bin/plugins); its engineering, which it keeps, is `engineering` (a device
+// project container; the empty engineering when none is named) with these
+// HMI records as "0.hmi". Null on a failure.
 ISimRuntime *startDevice(const QString &root, const QString &address, int offset, const QString &library,
-                         const QJsonArray &records);
+                         const QJsonArray &records, const QString &engineering = QString(),
+                         const QStringList &blockLibraries = {});
 // The user screen a display window shows, or null.
 HmiLib2::HmiUserWidget *shownUserScreen(HmiLib2::HmiMainWindow2 *window);
 

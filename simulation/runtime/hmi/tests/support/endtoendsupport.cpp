@@ -20,37 +20,45 @@
 
 #include <limits>
 
-// The folder of the user-screen tests, where the engineering peer lies; a
-// program of another folder that compiles this file names it.
-#ifndef USERSCREENS_TEST_DIR
-#define USERSCREENS_TEST_DIR ZEB_TEST_DIR
-#endif
-
 extern "C" ISimRuntime *createSimRuntimeObject();
 
 namespace UserTest {
 
 ISimRuntime *startDevice(const QString &root, const QString &address, int offset, const QString &library,
-                         const QJsonArray &records)
+                         const QJsonArray &records, const QString &engineering, const QStringList &blockLibraries)
 {
     const QString bin = root + QStringLiteral("/bin");
-    const QString plugin = QStringLiteral("/plugins/lib%1.so").arg(library);
+    QByteArray blocks;
+    for (int i = 0; i < blockLibraries.size(); ++i)
+        blocks += QByteArray::number(i + 1) + '=' + blockLibraries.at(i).toLatin1() + '\n';
     if (!writeTestFile(bin + "/ZEB.conf",
-                       "[Info]\n[Simulation]\nListenAddress=" + address.toLatin1() + "\nPortOffset="
-                           + QByteArray::number(offset) + "\n[HmiLibraries]\n01=" + library.toLatin1()
-                           + "\n[DebugFeatures]\nKeepSimulationEngineering=true\n")
-        || !QDir().mkpath(bin + "/plugins") || !QFile::copy(QStringLiteral(ZEB_BIN_DIR) + plugin, bin + plugin)) {
+                       "[Info]\n[FbLibraries]\n" + blocks + "[Simulation]\nListenAddress=" + address.toLatin1()
+                           + "\nPortOffset=" + QByteArray::number(offset) + "\n[HmiLibraries]\n01="
+                           + library.toLatin1() + "\n[DebugFeatures]\nKeepSimulationEngineering=true\n")
+        || !QDir().mkpath(bin + "/plugins")) {
         qWarning() << "no program folder in" << root;
         return nullptr;
     }
+    for (const QString &name : blockLibraries + QStringList{library}) {
+        const QString plugin = QStringLiteral("/plugins/lib%1.so").arg(name);
+        if (!QFile::copy(QStringLiteral(ZEB_BIN_DIR) + plugin, bin + plugin)) {
+            qWarning() << "no plug-in" << plugin;
+            return nullptr;
+        }
+    }
     // The engineering holds the screens before the runtime starts.
     FileStorage::instance()->init(1);
-    const QString engineering = FileStorage::instance()->engineeringFile();
+    const QString device = FileStorage::instance()->engineeringFile();
     QTemporaryDir dir;
-    const QString empty = dir.filePath(QStringLiteral("empty.qdf"));
-    if (engineering.isEmpty() || !QDir().mkpath(QFileInfo(engineering).absolutePath())
-        || !QFile::copy(FileStorage::emptyEngineeringResource(), empty) || !putScreens(empty, engineering, records)) {
-        qWarning() << "no engineering" << engineering;
+    QString base = engineering;
+    if (base.isEmpty()) {
+        base = dir.filePath(QStringLiteral("empty.qdf"));
+        if (!QFile::copy(FileStorage::emptyEngineeringResource(), base))
+            base.clear();
+    }
+    if (device.isEmpty() || base.isEmpty() || !QDir().mkpath(QFileInfo(device).absolutePath())
+        || !putScreens(base, device, records)) {
+        qWarning() << "no engineering" << device;
         return nullptr;
     }
     ISimRuntime *runtime = createSimRuntimeObject();
@@ -73,7 +81,7 @@ bool putScreens(const QString &in, const QString &out, const QJsonArray &records
                               {QStringLiteral("out"), out},
                               {QStringLiteral("key"), HmiTest::builtInKeyText()},
                               {QStringLiteral("cryptDir"), QStringLiteral(CRYPT_PEER_DIR)},
-                              {QStringLiteral("hmiDir"), QStringLiteral(USERSCREENS_TEST_DIR "/../hmifile")},
+                              {QStringLiteral("hmiDir"), QStringLiteral(HMI_PEER_DIR)},
                               {QStringLiteral("records"), records}};
     const QString requestPath = dir.filePath(QStringLiteral("request.json"));
     QFile file(requestPath);
@@ -82,7 +90,7 @@ bool putScreens(const QString &in, const QString &out, const QJsonArray &records
     file.write(QJsonDocument(request).toJson());
     file.close();
     QProcess peer;
-    peer.start(ZebTest::systemPython(), {QStringLiteral(USERSCREENS_TEST_DIR "/userengineering_peer.py"), requestPath});
+    peer.start(ZebTest::systemPython(), {QStringLiteral(USERENGINEERING_PEER), requestPath});
     if (!peer.waitForFinished(60000) || peer.exitCode() != 0) {
         qWarning() << peer.readAllStandardError();
         return false;

@@ -3,10 +3,13 @@
 #include "ftptestserver.h"
 #include "qoxftp.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 
 // QoxFtp against a real FTP server (pyftpdlib on 127.0.0.1).
 class TestQoxFtp : public QObject
@@ -50,6 +53,27 @@ class TestQoxFtp : public QObject
             QObject::connect(&ftp, &QoxFtp::done, [this](bool error) { events << QStringLiteral("d:%1").arg(int(error)); });
         }
         int dones() const { return events.filter(QRegularExpression("^d:")).size(); }
+    };
+
+    // The scripted server: answers held back or given early.
+    struct SlowAnswerServer
+    {
+        QProcess process;
+        quint16 port = 0;
+        QByteArray output;
+        explicit SlowAnswerServer(const QStringList &arguments)
+        {
+            process.start(ZebTest::systemPython(), QStringList{QFINDTESTDATA("slowanswerftp.py")} + arguments);
+            if (process.waitForReadyRead(10000))
+                port = quint16(process.readLine().trimmed().toUInt());
+            QObject::connect(&process, &QProcess::readyReadStandardOutput,
+                             [this] { output += process.readAllStandardOutput(); });
+        }
+        ~SlowAnswerServer()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
     };
 
 private slots:
@@ -188,6 +212,83 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(server.openSessions(), 0, 30000);
         QTest::qWait(200);
         QCOMPARE(rec.dones(), 1);
+    }
+
+    // While libcurl waits for the server's answer to the end of an upload,
+    // the owner's events still run, and an abort there ends the command at
+    // once; without one the upload ends with the late answer.
+    void finalAnswerWait_data()
+    {
+        QTest::addColumn<bool>("abortInWait");
+        QTest::newRow("answer comes") << false;
+        QTest::newRow("abort while waiting") << true;
+    }
+
+    void finalAnswerWait()
+    {
+        QFETCH(bool, abortInWait);
+        SlowAnswerServer server({QStringLiteral("--delay"), QStringLiteral("3")});
+        QVERIFY(server.port != 0);
+        QoxFtp ftp;
+        Recorder rec(ftp);
+        ftp.connectToHost(QStringLiteral("127.0.0.1"), server.port);
+        ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
+        const int putId = ftp.put(randomBytes(256 * 1024), QStringLiteral("held.bin"));
+        ftp.close();
+        // The owner's timer, and what it saw while the answer was held.
+        int ticksInWait = 0;
+        QElapsedTimer sinceAbort;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!server.output.contains("STOR done") || rec.dones() > 0)
+                return;
+            ++ticksInWait;
+            if (abortInWait && ticksInWait == 1) {
+                sinceAbort.start();
+                ftp.abort();
+            }
+        });
+        timer.start(50);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
+        QVERIFY(ticksInWait > 0);
+        if (abortInWait) {
+            // The connection is dropped, with no goodbye to wait for.
+            QVERIFY(sinceAbort.elapsed() < 1000);
+            QCOMPARE(rec.events.mid(rec.events.size() - 2),
+                     QStringList({QStringLiteral("f%1:1").arg(putId), "d:1"}));
+            QCOMPARE(ftp.errorString(), QStringLiteral("Aborted"));
+            QVERIFY(!ftp.isConnected());
+            QTRY_VERIFY_WITH_TIMEOUT(server.output.contains("closed"), 10000);
+        } else {
+            QCOMPARE(rec.events, QStringList({"s1", "f1:0", "s2", "f2:0", "s3", "f3:0", "s4", "f4:0", "d:0"}));
+            QTRY_VERIFY_WITH_TIMEOUT(server.output.contains("QUIT"), 10000);
+        }
+        QTest::qWait(100);
+        QCOMPARE(rec.dones(), 1);
+    }
+
+    // The answer to EPSV already waits when the command goes out: libcurl
+    // reads it at once and plans the data connection without asking to
+    // watch anything, and the upload must go on at once, not after its 30 s
+    // connect time-out.
+    void passiveAnswerBeforeCommand()
+    {
+        SlowAnswerServer server({QStringLiteral("--early-epsv")});
+        QVERIFY(server.port != 0);
+        QoxFtp ftp;
+        Recorder rec(ftp);
+        ftp.connectToHost(QStringLiteral("127.0.0.1"), server.port);
+        ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.output.contains("EPSV answered"), 10000);
+        QElapsedTimer clock;
+        clock.start();
+        ftp.put(randomBytes(64 * 1024), QStringLiteral("early.bin"));
+        ftp.close();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 2, 60000);
+        QCOMPARE(rec.events, QStringList({"s1", "f1:0", "s2", "f2:0", "d:0", "s3", "f3:0", "s4", "f4:0", "d:0"}));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(server.output.contains("STOR done"));
     }
 };
 

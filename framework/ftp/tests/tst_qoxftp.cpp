@@ -214,6 +214,32 @@ private slots:
         QCOMPARE(rec.dones(), 1);
     }
 
+    // A slot of dataTransferProgress runs while libcurl is on the stack; an
+    // abort there stops the upload when libcurl has returned.
+    void abortFromProgress()
+    {
+        FtpTestServer server(options(512 * 1024));
+        QoxFtp ftp;
+        Recorder rec(ftp);
+        ftp.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
+        const int putId = ftp.put(randomBytes(4 * 1024 * 1024), QStringLiteral("progress.bin"));
+        ftp.close();
+        int progressCalls = 0;
+        QObject::connect(&ftp, &QoxFtp::dataTransferProgress, [&] {
+            if (++progressCalls == 1)
+                ftp.abort();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
+        QCOMPARE(rec.events.mid(rec.events.size() - 2), QStringList({QStringLiteral("f%1:1").arg(putId), "d:1"}));
+        QCOMPARE(ftp.errorString(), QStringLiteral("Aborted"));
+        QTRY_VERIFY(!ftp.isConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(server.openSessions(), 0, 30000);
+        QTest::qWait(200);
+        QCOMPARE(rec.dones(), 1);
+        QCOMPARE(progressCalls, 1);
+    }
+
     // While libcurl waits for the server's answer to the end of an upload,
     // the owner's events still run, and an abort there ends the command at
     // once; without one the upload ends with the late answer.

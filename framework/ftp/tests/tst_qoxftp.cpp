@@ -190,11 +190,20 @@ private slots:
         QVERIFY(!QFile::exists(server.filePath("never.bin")));
     }
 
-    // Aborting a running upload closes the connection and ends with one done(true).
-    // The upload is far larger than the socket buffers, so it is still
-    // sending when aborted.
+    // Aborting a running upload closes the connection and ends with one
+    // done(true): while it sends (far more than the socket buffers hold), or
+    // from a dataTransferProgress slot, which runs while libcurl is on the
+    // stack and so stops the upload once libcurl has returned.
+    void abortUpload_data()
+    {
+        QTest::addColumn<bool>("fromProgress");
+        QTest::newRow("while sending") << false;
+        QTest::newRow("from a progress slot") << true;
+    }
+
     void abortUpload()
     {
+        QFETCH(bool, fromProgress);
         FtpTestServer server(options(50 * 1024));
         QoxFtp ftp;
         Recorder rec(ftp);
@@ -202,42 +211,28 @@ private slots:
         ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
         const int putId = ftp.put(randomBytes(8 * 1024 * 1024), QStringLiteral("slow.bin"));
         ftp.close();
-        QTRY_VERIFY_WITH_TIMEOUT(server.log().contains("STOR"), 30000);
-        QTest::qWait(300);
-        QCOMPARE(ftp.currentId(), putId);
-        ftp.abort();
+        int progressCalls = 0;
+        if (fromProgress) {
+            QObject::connect(&ftp, &QoxFtp::dataTransferProgress, [&] {
+                if (++progressCalls == 1)
+                    ftp.abort();
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
+            QCOMPARE(progressCalls, 1);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(server.log().contains("STOR"), 30000);
+            QTest::qWait(300);
+            QCOMPARE(ftp.currentId(), putId);
+            ftp.abort();
+            QVERIFY(!ftp.isConnected());
+        }
         QCOMPARE(rec.events.mid(rec.events.size() - 2),
                  QStringList({QStringLiteral("f%1:1").arg(putId), "d:1"}));
-        QVERIFY(!ftp.isConnected());
-        QTRY_COMPARE_WITH_TIMEOUT(server.openSessions(), 0, 30000);
-        QTest::qWait(200);
-        QCOMPARE(rec.dones(), 1);
-    }
-
-    // A slot of dataTransferProgress runs while libcurl is on the stack; an
-    // abort there stops the upload when libcurl has returned.
-    void abortFromProgress()
-    {
-        FtpTestServer server(options(512 * 1024));
-        QoxFtp ftp;
-        Recorder rec(ftp);
-        ftp.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-        ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
-        const int putId = ftp.put(randomBytes(4 * 1024 * 1024), QStringLiteral("progress.bin"));
-        ftp.close();
-        int progressCalls = 0;
-        QObject::connect(&ftp, &QoxFtp::dataTransferProgress, [&] {
-            if (++progressCalls == 1)
-                ftp.abort();
-        });
-        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
-        QCOMPARE(rec.events.mid(rec.events.size() - 2), QStringList({QStringLiteral("f%1:1").arg(putId), "d:1"}));
         QCOMPARE(ftp.errorString(), QStringLiteral("Aborted"));
         QTRY_VERIFY(!ftp.isConnected());
         QTRY_COMPARE_WITH_TIMEOUT(server.openSessions(), 0, 30000);
         QTest::qWait(200);
         QCOMPARE(rec.dones(), 1);
-        QCOMPARE(progressCalls, 1);
     }
 
     // While libcurl waits for the server's answer to the end of an upload,

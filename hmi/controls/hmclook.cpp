@@ -81,8 +81,10 @@ void HmcLook::paintValue(HmiControlClass *control, int textRow, int imageRow, in
     const Colors look = colors(control, textRow + 1);
     const QPixmap image = imageRow >= 0 ? picture(control->propertyData(imageRow, HmiControlClass::ImageRole))
                                         : QPixmap();
-    control->setProperty("activeText", format);
-    control->setProperty("isTime", format.contains(QLatin1String("%{SECONDS}")));
+    if (control->property("activeText") != format) {
+        control->setProperty("activeText", format);
+        control->setProperty("isTime", format.contains(QLatin1String("%{SECONDS}")));
+    }
     const float value = control->propertyData(valueRow, HmiControlClass::CurrentRole).toFloat();
     const QString text = control->formatText(format, value);
 

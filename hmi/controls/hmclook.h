@@ -55,7 +55,8 @@ public:
     // box under the text; the float of `valueRow`'s input formatted into the
     // template by the host. Both displays keep font and alignment in rows 7
     // and 8. The template is published as the property `activeText`, and
-    // `isTime` tells the host that it shows a time ("%{SECONDS}").
+    // `isTime` tells the host that it shows a time ("%{SECONDS}"); both are
+    // set when the template changes, not in every paint.
     static void paintValue(HmiControlClass *control, int textRow, int imageRow, int valueRow);
 
     // Hides the control while the input of `hideRow` is set, else shows it

@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QTextOption>
 #include <QPen>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -136,9 +137,57 @@ void GraphScene::takeConnectLine()
         removeItem(&connectLine);
 }
 
+void GraphScene::polishPendingItems()
+{
+    // Qt polishes newly added items from the event loop and, until then,
+    // removing any of them searches the whole list of unpolished items: a
+    // rebuild or delete right after a build would be quadratic in the page.
+    // Polishing them now does what the event loop would do next.
+    QMetaObject::invokeMethod(this, "_q_polishItems", Qt::DirectConnection);
+}
+
+void GraphScene::takeItems(const QSet<QGraphicsItem *> &taken)
+{
+    if (taken.isEmpty())
+        return;
+    polishPendingItems();
+    // Qt finds an item in its list of top-level items by a search from the
+    // front: items taken in stacking order are found at once, but each one
+    // still searches past the items that stay in front of it. When that adds
+    // up to more than a pass over the page, every item goes and the ones
+    // that stay come back in their order.
+    const QList<QGraphicsItem *> all = items(Qt::AscendingOrder);
+    qint64 searched = 0;
+    qint64 staying = 0;
+    for (QGraphicsItem *item : all) {
+        if (item->parentItem())
+            continue;
+        if (taken.contains(item))
+            searched += staying;
+        else
+            ++staying;
+    }
+    const bool whole = searched > 2 * qint64(all.size());
+    QList<QGraphicsItem *> back;
+    for (QGraphicsItem *item : all) {
+        if (item->parentItem())
+            continue;
+        if (taken.contains(item)) {
+            removeItem(item);
+            takenItems.append(item);
+        } else if (whole) {
+            removeItem(item);
+            back.append(item);
+        }
+    }
+    for (QGraphicsItem *item : qAsConst(back))
+        QGraphicsScene::addItem(item);
+}
+
 void GraphScene::clear()
 {
     takeConnectLine();
+    polishPendingItems();
     // The items go; nothing may point at them any more.
     connecting = 0;
     highlightBlock = nullptr;
@@ -170,14 +219,19 @@ void GraphScene::itemsToScene(GraphModelBlock *newPage)
             addBlock(block);
     }
     const QList<GraphModelLine *> lines = newPage->pageLines;
+    QSet<GraphModelBlock *> onPage;
+    QSet<GraphModelLine *> stray;
     for (GraphModelLine *line : lines) {
         if (addConnection(line))
             continue;
         // A line whose ends are on the page stays, also when the page's
         // blocks are not shown; one with an end elsewhere goes for good.
-        if (!newPage->children.contains(line->blockOutput) || !newPage->children.contains(line->blockInput))
-            newPage->removeLine(line);
+        if (onPage.isEmpty())
+            onPage = QSet<GraphModelBlock *>(newPage->children.cbegin(), newPage->children.cend());
+        if (!onPage.contains(line->blockOutput) || !onPage.contains(line->blockInput))
+            stray.insert(line);
     }
+    newPage->removeLines(stray);
 }
 
 bool GraphScene::addBlock(GraphModelBlock *block)
@@ -654,9 +708,9 @@ void GraphScene::removeSelectedItems()
         emit blockChanged();
         return;
     }
-    const QList<QGraphicsItem *> selected = selectedItems();
     QList<GraphLine *> lines;
     QList<GraphBlock *> blocks;
+    const QList<QGraphicsItem *> selected = selectedItems();
     for (QGraphicsItem *item : selected) {
         if (auto line = dynamic_cast<GraphLine *>(item))
             lines.append(line);
@@ -674,35 +728,46 @@ void GraphScene::removeSelectedItems()
     sourceBlock = nullptr;
     menuItem = nullptr;
 
+    // Connections first, then blocks; the page's lists are walked once for
+    // all of each.
+    QSet<GraphModelLine *> goneLines;
     for (GraphLine *item : qAsConst(lines)) {
-        if (GraphModelLine *line = item->modelLine) {
-            page->removeLine(line);
-            line->disconnect();
-        }
-        removeItem(item);
-        takenItems.append(item);
+        if (GraphModelLine *line = item->modelLine)
+            goneLines.insert(line);
     }
+    page->removeLines(goneLines);
+    for (GraphModelLine *line : qAsConst(goneLines))
+        line->disconnect();
 
     bool structural = false;
     GraphModelVariable *variables = model->variableModel();
+    QSet<GraphModelBlock *> goneBlocks;
+    QSet<GraphModelLine *> attached;
     for (GraphBlock *item : qAsConst(blocks)) {
         if (GraphModelBlock *block = item->block) {
             if (block->type >= 10000)
                 structural = true;
             // Its connections go with it, so that no surviving block keeps
             // them and the inputs they fed take new ones.
-            const QList<GraphModelLine *> attached = block->lines;
-            for (GraphModelLine *line : attached) {
-                page->removeLine(line);
-                line->disconnect();
-            }
+            for (GraphModelLine *line : qAsConst(block->lines))
+                attached.insert(line);
             if (variables)
                 variables->removeBlock(block);
-            page->removeBlock(block);
+            goneBlocks.insert(block);
         }
-        removeItem(item);
-        takenItems.append(item);
     }
+    page->removeLines(attached);
+    for (GraphModelLine *line : qAsConst(attached))
+        line->disconnect();
+    page->removeBlocks(goneBlocks);
+
+    QSet<QGraphicsItem *> taken;
+    taken.reserve(lines.size() + blocks.size());
+    for (GraphLine *item : qAsConst(lines))
+        taken.insert(item);
+    for (GraphBlock *item : qAsConst(blocks))
+        taken.insert(item);
+    takeItems(taken);
 
     if (!lines.isEmpty() || !blocks.isEmpty()) {
         emit dataChanged(this);

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -123,6 +124,9 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
+    void polishPendingItems();
+    // Takes the items off the scene into takenItems.
+    void takeItems(const QSet<QGraphicsItem *> &taken);
     bool inputTaken(GraphBlock *block, int kind, int index) const;
     void resetHighlight();
     void takeConnectLine();

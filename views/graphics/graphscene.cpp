@@ -107,6 +107,8 @@ GraphScene::~GraphScene()
 {
     // The rubber line is a member: the base class must not delete it.
     takeConnectLine();
+    // The base class deletes the items one by one.
+    polishPendingItems();
     qDeleteAll(takenItems);
 }
 

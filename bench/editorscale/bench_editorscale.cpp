@@ -2,21 +2,21 @@
 // tool under Xvfb, as a new user meets them: a generated project of N blocks
 // on the root page (a chain of dead-band blocks, each one's float output
 // feeding the next one's float input) and a small structure page beside them
-// is opened through the
-// file menu, the page tree switches to the small page and back into the large
-// one, a rubber band selects everything and Delete removes it, "Löschen
-// rückgängig machen" brings it back, and "Daten zum Gerät" sends the saved
-// project to "Simulation". Each step is timed until the window is drawn again
-// and the event loop is free.
+// is opened through the file menu, the page tree switches to the small page
+// and back into the large one, a rubber band selects everything and Delete
+// removes it, "Löschen rückgängig machen" brings it back, and "Daten zum
+// Gerät" sends the saved project to "Simulation". Each step is timed until
+// the window is drawn again and the event loop is free.
 //
-// The parent runs one child per size (1,000, 10,000 and 50,000 blocks, or the
-// sizes given as arguments), each with a home folder of its own and the
-// simulated device on free ports, and prints the table beside the aims:
-// 10,000 blocks open and switch in under 1 s, 50,000 in under 5 s; delete all
-// of 50,000 in under 1 s; 10,000 blocks download in under 3 s; from 10,000 to
-// 50,000 blocks each step grows at most 6 times (the download's
-// size-dependent part at most 5.5 times). The download's size-dependent part
-// is its time less that of an empty project, sent first in the same child.
+// The parent runs a child per size and run (1,000, 10,000 and 50,000 blocks,
+// or the sizes given as arguments; three runs, or --runs N), each with a home
+// folder of its own and the simulated device on free ports, and prints each
+// step's median beside the aims: 10,000 blocks open and switch in under 1 s,
+// 50,000 in under 5 s; delete all of 50,000 in under 1 s; 10,000 blocks
+// download in under 3 s; from 10,000 to 50,000 blocks each step grows at most
+// 6 times (the download's size-dependent part at most 5.5 times). The
+// download's size-dependent part is its time less that of an empty project,
+// sent first in the same child.
 
 #include "dialoganswerer.h"
 #include "graphblock.h"
@@ -51,6 +51,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -430,18 +431,37 @@ QMap<QString, double> runChild(int blocks)
     return results;
 }
 
-int parentMain(const QList<int> &sizes)
+// Each step's median over the runs.
+QMap<QString, double> medians(const QList<QMap<QString, double>> &runs)
+{
+    QMap<QString, double> result;
+    for (const Step &step : kSteps) {
+        QVector<double> values;
+        for (const auto &run : runs)
+            values.append(run.value(QLatin1String(step.key)));
+        std::sort(values.begin(), values.end());
+        result.insert(QLatin1String(step.key), values.isEmpty() ? 0 : values.at(values.size() / 2));
+    }
+    return result;
+}
+
+int parentMain(const QList<int> &sizes, int runs)
 {
     QList<QMap<QString, double>> columns;
     for (int size : sizes) {
-        std::printf("running %d blocks ...\n", size);
-        std::fflush(stdout);
-        columns.append(runChild(size));
-        if (columns.last().isEmpty()) {
-            std::fprintf(stderr, "the run of %d blocks failed\n", size);
-            return 1;
+        QList<QMap<QString, double>> results;
+        for (int run = 0; run < runs; ++run) {
+            std::printf("running %d blocks (%d of %d) ...\n", size, run + 1, runs);
+            std::fflush(stdout);
+            results.append(runChild(size));
+            if (results.last().isEmpty()) {
+                std::fprintf(stderr, "the run of %d blocks failed\n", size);
+                return 1;
+            }
         }
+        columns.append(medians(results));
     }
+    std::printf("\nmedian of %d run%s:", runs, runs == 1 ? "" : "s");
     const int at10k = sizes.indexOf(10000);
     const int at50k = sizes.indexOf(50000);
     std::printf("\n%-40s", "Operation (s)");
@@ -477,9 +497,14 @@ int main(int argc, char **argv)
         return childMain(argc, argv, std::atoi(argv[2]));
     QCoreApplication app(argc, argv);
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(std::atoi(argv[i]));
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            sizes.append(std::atoi(argv[i]));
+    }
     if (sizes.isEmpty())
         sizes = {1000, 10000, 50000};
-    return parentMain(sizes);
+    return parentMain(sizes, runs);
 }

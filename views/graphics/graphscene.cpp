@@ -33,6 +33,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTextOption>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QPen>
 #include <QSet>
 #include <QUuid>
@@ -110,6 +112,7 @@ GraphScene::~GraphScene()
     // The base class deletes the items one by one.
     polishPendingItems();
     qDeleteAll(takenItems);
+    qDeleteAll(retiredItems);
 }
 
 void GraphScene::slotSetModel(ProjectModel *newModel)
@@ -145,7 +148,9 @@ void GraphScene::polishPendingItems()
     // removing any of them searches the whole list of unpolished items: a
     // rebuild or delete right after a build would be quadratic in the page.
     // Polishing them now does what the event loop would do next.
-    QMetaObject::invokeMethod(this, "_q_polishItems", Qt::DirectConnection);
+    static const bool polishable = QGraphicsScene::staticMetaObject.indexOfMethod("_q_polishItems()") >= 0;
+    if (polishable)
+        QMetaObject::invokeMethod(this, "_q_polishItems", Qt::DirectConnection);
 }
 
 void GraphScene::takeItems(const QSet<QGraphicsItem *> &taken)
@@ -197,8 +202,31 @@ void GraphScene::clear()
     menuItem = nullptr;
     QGraphicsScene::clear();
     blockItems.clear();
-    qDeleteAll(takenItems);
+    retireTakenItems();
+}
+
+void GraphScene::retireTakenItems()
+{
+    // Nothing points at the items a delete took off any more. Deleting
+    // tens of thousands of them takes a good part of a second, so it runs
+    // in slices between the events that follow.
+    if (takenItems.isEmpty())
+        return;
+    const bool running = !retiredItems.isEmpty();
+    retiredItems.append(takenItems);
     takenItems.clear();
+    if (!running)
+        QTimer::singleShot(0, this, &GraphScene::deleteRetiredItems);
+}
+
+void GraphScene::deleteRetiredItems()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!retiredItems.isEmpty() && !slice.hasExpired(5))
+        delete retiredItems.takeLast();
+    if (!retiredItems.isEmpty())
+        QTimer::singleShot(0, this, &GraphScene::deleteRetiredItems);
 }
 
 void GraphScene::setPage(GraphModelBlock *newPage)
@@ -710,9 +738,9 @@ void GraphScene::removeSelectedItems()
         emit blockChanged();
         return;
     }
+    const QList<QGraphicsItem *> selected = selectedItems();
     QList<GraphLine *> lines;
     QList<GraphBlock *> blocks;
-    const QList<QGraphicsItem *> selected = selectedItems();
     for (QGraphicsItem *item : selected) {
         if (auto line = dynamic_cast<GraphLine *>(item))
             lines.append(line);

@@ -127,6 +127,10 @@ private:
     void polishPendingItems();
     // Takes the items off the scene into takenItems.
     void takeItems(const QSet<QGraphicsItem *> &taken);
+    // Hands takenItems over to retiredItems, which are deleted a slice at a
+    // time from the event loop.
+    void retireTakenItems();
+    void deleteRetiredItems();
     bool inputTaken(GraphBlock *block, int kind, int index) const;
     void resetHighlight();
     void takeConnectLine();
@@ -151,6 +155,7 @@ private:
     bool debugActive = false;
     QGraphicsItem *menuItem = nullptr;
     GraphModelBlock *menuBlock = nullptr;
-    // Items a delete took off the scene; deleted at the next rebuild.
+    // Items a delete took off the scene; retired at the next rebuild.
     QList<QGraphicsItem *> takenItems;
+    QList<QGraphicsItem *> retiredItems;
 };

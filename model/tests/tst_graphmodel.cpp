@@ -646,6 +646,38 @@ private slots:
         p.graph()->updateVariables(nullptr);
         vars->removeBlock(d);
         QCOMPARE(sink->source, nullptr);
+        // A block of another kind is in no list and no sink's source.
+        vars->removeBlock(p.add);
+        vars->removeBlock(nullptr);
+        QCOMPARE(vars->sourceList, QList<GraphModelBlock *>{v1});
+    }
+
+    void sinksFindTheFirstSourceOfTheirKind()
+    {
+        // Sources sharing a uuid (a copy of a copy): each sink takes the
+        // first one of its own kind in the registry's order.
+        Project p;
+        GraphModelBlock *root = p.model.rootBlock();
+        GraphModelVariable *vars = p.model.variableModel();
+        GraphModelBlock *analog = addTestBlock(p.model, root, 905, "erster");
+        GraphModelBlock *digital = addTestBlock(p.model, root, 906, "digital");
+        GraphModelBlock *second = addTestBlock(p.model, root, 905, "zweiter");
+        digital->uuid = analog->uuid;
+        second->uuid = analog->uuid;
+        GraphModelBlock *analogSink = addTestBlock(p.model, root, 907, "?");
+        GraphModelBlock *digitalSink = addTestBlock(p.model, root, 908, "?");
+        GraphModelBlock *lost = addTestBlock(p.model, root, 907, "alt");
+        analogSink->uuidSource = analog->uuid;
+        digitalSink->uuidSource = analog->uuid;
+        lost->uuidSource = QUuid::createUuid();
+        p.graph()->updateVariables(nullptr);
+        QCOMPARE(vars->sinkList.size(), 3);
+        QCOMPARE(analogSink->source, analog);
+        QCOMPARE(analogSink->text, QString("erster"));
+        QCOMPARE(digitalSink->source, digital);
+        QCOMPARE(digitalSink->text, QString("digital"));
+        QCOMPARE(lost->source, nullptr);
+        QCOMPARE(lost->text, QString("alt"));
     }
 };
 

@@ -16,9 +16,12 @@ GraphModelBlock::~GraphModelBlock()
         if (line->page() == this)
             delete line;
     }
-    for (GraphModelLine *line : qAsConst(removedLines)) {
-        if (!pageLines.contains(line))
-            delete line;
+    if (!removedLines.isEmpty()) {
+        const QSet<GraphModelLine *> kept(pageLines.cbegin(), pageLines.cend());
+        for (GraphModelLine *line : qAsConst(removedLines)) {
+            if (!kept.contains(line))
+                delete line;
+        }
     }
     for (GraphModelBlock *child : qAsConst(children)) {
         if (child->parent == this)
@@ -35,7 +38,7 @@ void GraphModelBlock::addBlock(GraphModelBlock *block)
 {
     if (block && !children.contains(block)) {
         children.append(block);
-        removedChildren.removeOne(block);
+        removedChildren.remove(block);
     }
 }
 
@@ -43,8 +46,7 @@ void GraphModelBlock::removeBlock(GraphModelBlock *block)
 {
     if (!block || !children.removeOne(block))
         return;
-    if (!removedChildren.contains(block))
-        removedChildren.append(block);
+    removedChildren.insert(block);
 }
 
 void GraphModelBlock::removeLine(GraphModelLine *line)
@@ -52,8 +54,39 @@ void GraphModelBlock::removeLine(GraphModelLine *line)
     if (!line || !pageLines.removeOne(line))
         return;
     line->disconnect();
-    if (!removedLines.contains(line))
-        removedLines.append(line);
+    removedLines.insert(line);
+}
+
+void GraphModelBlock::removeBlocks(const QSet<GraphModelBlock *> &blocks)
+{
+    if (blocks.isEmpty())
+        return;
+    QList<GraphModelBlock *> kept;
+    kept.reserve(children.size());
+    for (GraphModelBlock *child : qAsConst(children)) {
+        if (blocks.contains(child))
+            removedChildren.insert(child);
+        else
+            kept.append(child);
+    }
+    children = kept;
+}
+
+void GraphModelBlock::removeLines(const QSet<GraphModelLine *> &lines)
+{
+    if (lines.isEmpty())
+        return;
+    QList<GraphModelLine *> kept;
+    kept.reserve(pageLines.size());
+    for (GraphModelLine *line : qAsConst(pageLines)) {
+        if (lines.contains(line)) {
+            line->disconnect();
+            removedLines.insert(line);
+        } else {
+            kept.append(line);
+        }
+    }
+    pageLines = kept;
 }
 
 QStringList GraphModelBlock::blockNames(const QString &direction, const QString &dataType) const

@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -71,6 +72,10 @@ public:
     void removeBlock(GraphModelBlock *block);
     // Takes a line out of pageLines and detaches it from its blocks.
     void removeLine(GraphModelLine *line);
+    // removeBlock and removeLine for many at once, in one pass over the
+    // page's lists: a delete of a large selection stays linear.
+    void removeBlocks(const QSet<GraphModelBlock *> &blocks);
+    void removeLines(const QSet<GraphModelLine *> &lines);
 
     // Pin names in pin order: for a page its 901..904 blocks inside, for a
     // user-block definition its own. direction "input"/"output", dataType
@@ -95,8 +100,8 @@ public:
     void updateUserBlockConnections();
 
 private:
-    QList<GraphModelBlock *> removedChildren;
-    QList<GraphModelLine *> removedLines;
+    QSet<GraphModelBlock *> removedChildren;
+    QSet<GraphModelLine *> removedLines;
 };
 
 Q_DECLARE_METATYPE(GraphModelBlock *)

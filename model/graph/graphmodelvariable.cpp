@@ -2,6 +2,8 @@
 
 #include "graphmodelblock.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSet>
 
 bool GraphModelVariable::isVariableType(int type)
@@ -43,6 +45,10 @@ void GraphModelVariable::addBlock(GraphModelBlock *block)
 
 void GraphModelVariable::removeBlock(GraphModelBlock *block)
 {
+    // Only variable blocks are registered, and only they are a sink's
+    // source: a delete of many other blocks passes over the lists not once.
+    if (!block || !isVariableType(block->type))
+        return;
     sourceList.removeAll(block);
     sinkList.removeAll(block);
     hmiList.removeAll(block);
@@ -61,15 +67,20 @@ void GraphModelVariable::clear()
 
 void GraphModelVariable::updateSinkVariables()
 {
+    // The first source of each uuid and type, as a search of the list finds
+    // it: one pass, where a search per sink grows with sinks times sources.
+    QHash<QPair<QUuid, int>, GraphModelBlock *> sources;
+    sources.reserve(sourceList.size());
+    for (GraphModelBlock *source : qAsConst(sourceList)) {
+        const QPair<QUuid, int> key(source->uuid, source->type);
+        if (!sources.contains(key))
+            sources.insert(key, source);
+    }
     for (GraphModelBlock *sink : qAsConst(sinkList)) {
         sink->source = nullptr;
-        const int sourceType = sink->type - 2;
-        for (GraphModelBlock *source : qAsConst(sourceList)) {
-            if (source->uuid == sink->uuidSource && source->type == sourceType) {
-                sink->source = source;
-                sink->text = source->text;
-                break;
-            }
+        if (GraphModelBlock *source = sources.value(QPair<QUuid, int>(sink->uuidSource, sink->type - 2))) {
+            sink->source = source;
+            sink->text = source->text;
         }
     }
 }

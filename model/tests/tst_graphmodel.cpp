@@ -89,6 +89,36 @@ private slots:
         QVERIFY(p.model.rootBlock()->children.isEmpty());
     }
 
+    void manyTakenOutAtOnce()
+    {
+        // A delete takes many blocks and lines off a page in one pass: the
+        // rest keep their order, the lines leave their blocks, and what is
+        // put back afterwards is still freed once.
+        Project p;
+        GraphModelBlock *root = p.model.rootBlock();
+        GraphModelBlock *mid = addTestBlock(p.model, root, 200, "mid", 200, 20);
+        GraphModelLine *second = addTestLine(p.add, 4, 0, mid, 3, 0);
+        GraphModelBlock *last = addTestBlock(p.model, root, 135, "last", 300, 20);
+        root->removeLines({p.line, second});
+        root->removeBlocks({p.c1, mid});
+        QCOMPARE(root->children, (QList<GraphModelBlock *>{p.add, p.page, last}));
+        QVERIFY(root->pageLines.isEmpty());
+        QVERIFY(p.c1->lines.isEmpty());
+        QVERIFY(p.add->lines.isEmpty());
+        QVERIFY(mid->lines.isEmpty());
+        // Nothing to take, or nothing of this page: no change.
+        root->removeLines({});
+        root->removeBlocks({nullptr, p.page->children.first()});
+        QCOMPARE(root->children.size(), 3);
+        QCOMPARE(p.page->children.size(), 2);
+        root->addBlock(mid);
+        second->connect();
+        QCOMPARE(root->children.last(), mid);
+        QCOMPARE(root->pageLines, QList<GraphModelLine *>{second});
+        p.model.clear(); // frees the old diagram
+        QVERIFY(p.model.rootBlock()->children.isEmpty());
+    }
+
     void pasteIntoAnotherPage()
     {
         Project p;
@@ -616,6 +646,38 @@ private slots:
         p.graph()->updateVariables(nullptr);
         vars->removeBlock(d);
         QCOMPARE(sink->source, nullptr);
+        // A block of another kind is in no list and no sink's source.
+        vars->removeBlock(p.add);
+        vars->removeBlock(nullptr);
+        QCOMPARE(vars->sourceList, QList<GraphModelBlock *>{v1});
+    }
+
+    void sinksFindTheFirstSourceOfTheirKind()
+    {
+        // Sources sharing a uuid (a copy of a copy): each sink takes the
+        // first one of its own kind in the registry's order.
+        Project p;
+        GraphModelBlock *root = p.model.rootBlock();
+        GraphModelVariable *vars = p.model.variableModel();
+        GraphModelBlock *analog = addTestBlock(p.model, root, 905, "erster");
+        GraphModelBlock *digital = addTestBlock(p.model, root, 906, "digital");
+        GraphModelBlock *second = addTestBlock(p.model, root, 905, "zweiter");
+        digital->uuid = analog->uuid;
+        second->uuid = analog->uuid;
+        GraphModelBlock *analogSink = addTestBlock(p.model, root, 907, "?");
+        GraphModelBlock *digitalSink = addTestBlock(p.model, root, 908, "?");
+        GraphModelBlock *lost = addTestBlock(p.model, root, 907, "alt");
+        analogSink->uuidSource = analog->uuid;
+        digitalSink->uuidSource = analog->uuid;
+        lost->uuidSource = QUuid::createUuid();
+        p.graph()->updateVariables(nullptr);
+        QCOMPARE(vars->sinkList.size(), 3);
+        QCOMPARE(analogSink->source, analog);
+        QCOMPARE(analogSink->text, QString("erster"));
+        QCOMPARE(digitalSink->source, digital);
+        QCOMPARE(digitalSink->text, QString("digital"));
+        QCOMPARE(lost->source, nullptr);
+        QCOMPARE(lost->text, QString("alt"));
     }
 };
 

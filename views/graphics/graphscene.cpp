@@ -33,7 +33,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTextOption>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QPen>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -106,7 +109,10 @@ GraphScene::~GraphScene()
 {
     // The rubber line is a member: the base class must not delete it.
     takeConnectLine();
+    // The base class deletes the items one by one.
+    polishPendingItems();
     qDeleteAll(takenItems);
+    qDeleteAll(retiredItems);
 }
 
 void GraphScene::slotSetModel(ProjectModel *newModel)
@@ -136,9 +142,59 @@ void GraphScene::takeConnectLine()
         removeItem(&connectLine);
 }
 
+void GraphScene::polishPendingItems()
+{
+    // Qt polishes newly added items from the event loop and, until then,
+    // removing any of them searches the whole list of unpolished items: a
+    // rebuild or delete right after a build would be quadratic in the page.
+    // Polishing them now does what the event loop would do next.
+    static const bool polishable = QGraphicsScene::staticMetaObject.indexOfMethod("_q_polishItems()") >= 0;
+    if (polishable)
+        QMetaObject::invokeMethod(this, "_q_polishItems", Qt::DirectConnection);
+}
+
+void GraphScene::takeItems(const QSet<QGraphicsItem *> &taken)
+{
+    if (taken.isEmpty())
+        return;
+    polishPendingItems();
+    // Qt finds an item in its list of top-level items by a search from the
+    // front: items taken in stacking order are found at once, but each one
+    // still searches past the items that stay in front of it. When that adds
+    // up to more than a pass over the page, every item goes and the ones
+    // that stay come back in their order.
+    const QList<QGraphicsItem *> all = items(Qt::AscendingOrder);
+    qint64 searched = 0;
+    qint64 staying = 0;
+    for (QGraphicsItem *item : all) {
+        if (item->parentItem())
+            continue;
+        if (taken.contains(item))
+            searched += staying;
+        else
+            ++staying;
+    }
+    const bool whole = searched > 2 * qint64(all.size());
+    QList<QGraphicsItem *> back;
+    for (QGraphicsItem *item : all) {
+        if (item->parentItem())
+            continue;
+        if (taken.contains(item)) {
+            removeItem(item);
+            takenItems.append(item);
+        } else if (whole) {
+            removeItem(item);
+            back.append(item);
+        }
+    }
+    for (QGraphicsItem *item : qAsConst(back))
+        QGraphicsScene::addItem(item);
+}
+
 void GraphScene::clear()
 {
     takeConnectLine();
+    polishPendingItems();
     // The items go; nothing may point at them any more.
     connecting = 0;
     highlightBlock = nullptr;
@@ -146,8 +202,31 @@ void GraphScene::clear()
     menuItem = nullptr;
     QGraphicsScene::clear();
     blockItems.clear();
-    qDeleteAll(takenItems);
+    retireTakenItems();
+}
+
+void GraphScene::retireTakenItems()
+{
+    // Nothing points at the items a delete took off any more. Deleting
+    // tens of thousands of them takes a good part of a second, so it runs
+    // in slices between the events that follow.
+    if (takenItems.isEmpty())
+        return;
+    const bool running = !retiredItems.isEmpty();
+    retiredItems.append(takenItems);
     takenItems.clear();
+    if (!running)
+        QTimer::singleShot(0, this, &GraphScene::deleteRetiredItems);
+}
+
+void GraphScene::deleteRetiredItems()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!retiredItems.isEmpty() && !slice.hasExpired(5))
+        delete retiredItems.takeLast();
+    if (!retiredItems.isEmpty())
+        QTimer::singleShot(0, this, &GraphScene::deleteRetiredItems);
 }
 
 void GraphScene::setPage(GraphModelBlock *newPage)
@@ -170,14 +249,19 @@ void GraphScene::itemsToScene(GraphModelBlock *newPage)
             addBlock(block);
     }
     const QList<GraphModelLine *> lines = newPage->pageLines;
+    QSet<GraphModelBlock *> onPage;
+    QSet<GraphModelLine *> stray;
     for (GraphModelLine *line : lines) {
         if (addConnection(line))
             continue;
         // A line whose ends are on the page stays, also when the page's
         // blocks are not shown; one with an end elsewhere goes for good.
-        if (!newPage->children.contains(line->blockOutput) || !newPage->children.contains(line->blockInput))
-            newPage->removeLine(line);
+        if (onPage.isEmpty())
+            onPage = QSet<GraphModelBlock *>(newPage->children.cbegin(), newPage->children.cend());
+        if (!onPage.contains(line->blockOutput) || !onPage.contains(line->blockInput))
+            stray.insert(line);
     }
+    newPage->removeLines(stray);
 }
 
 bool GraphScene::addBlock(GraphModelBlock *block)
@@ -674,35 +758,46 @@ void GraphScene::removeSelectedItems()
     sourceBlock = nullptr;
     menuItem = nullptr;
 
+    // Connections first, then blocks; the page's lists are walked once for
+    // all of each.
+    QSet<GraphModelLine *> goneLines;
     for (GraphLine *item : qAsConst(lines)) {
-        if (GraphModelLine *line = item->modelLine) {
-            page->removeLine(line);
-            line->disconnect();
-        }
-        removeItem(item);
-        takenItems.append(item);
+        if (GraphModelLine *line = item->modelLine)
+            goneLines.insert(line);
     }
+    page->removeLines(goneLines);
+    for (GraphModelLine *line : qAsConst(goneLines))
+        line->disconnect();
 
     bool structural = false;
     GraphModelVariable *variables = model->variableModel();
+    QSet<GraphModelBlock *> goneBlocks;
+    QSet<GraphModelLine *> attached;
     for (GraphBlock *item : qAsConst(blocks)) {
         if (GraphModelBlock *block = item->block) {
             if (block->type >= 10000)
                 structural = true;
             // Its connections go with it, so that no surviving block keeps
             // them and the inputs they fed take new ones.
-            const QList<GraphModelLine *> attached = block->lines;
-            for (GraphModelLine *line : attached) {
-                page->removeLine(line);
-                line->disconnect();
-            }
+            for (GraphModelLine *line : qAsConst(block->lines))
+                attached.insert(line);
             if (variables)
                 variables->removeBlock(block);
-            page->removeBlock(block);
+            goneBlocks.insert(block);
         }
-        removeItem(item);
-        takenItems.append(item);
     }
+    page->removeLines(attached);
+    for (GraphModelLine *line : qAsConst(attached))
+        line->disconnect();
+    page->removeBlocks(goneBlocks);
+
+    QSet<QGraphicsItem *> taken;
+    taken.reserve(lines.size() + blocks.size());
+    for (GraphLine *item : qAsConst(lines))
+        taken.insert(item);
+    for (GraphBlock *item : qAsConst(blocks))
+        taken.insert(item);
+    takeItems(taken);
 
     if (!lines.isEmpty() || !blocks.isEmpty()) {
         emit dataChanged(this);

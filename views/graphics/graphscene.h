@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -123,6 +124,13 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
+    void polishPendingItems();
+    // Takes the items off the scene into takenItems.
+    void takeItems(const QSet<QGraphicsItem *> &taken);
+    // Hands takenItems over to retiredItems, which are deleted a slice at a
+    // time from the event loop.
+    void retireTakenItems();
+    void deleteRetiredItems();
     bool inputTaken(GraphBlock *block, int kind, int index) const;
     void resetHighlight();
     void takeConnectLine();
@@ -147,6 +155,7 @@ private:
     bool debugActive = false;
     QGraphicsItem *menuItem = nullptr;
     GraphModelBlock *menuBlock = nullptr;
-    // Items a delete took off the scene; deleted at the next rebuild.
+    // Items a delete took off the scene; retired at the next rebuild.
     QList<QGraphicsItem *> takenItems;
+    QList<QGraphicsItem *> retiredItems;
 };

@@ -147,8 +147,15 @@ void GraphView::slotSetPage(GraphModelBlock *p)
 
     graphScene->setPage(p);
     page = p;
-    slotUpdateView(nullptr);
-    itemsToScene();
+    if (model) {
+        slotUpdateView(nullptr);
+        // slotUpdateView has just built this page and nothing ran since: a
+        // second build would make the very same items. Only its selection
+        // pass is left to do.
+        selectFromModel();
+    } else {
+        itemsToScene();
+    }
 
     if (hasArea(workArea)) {
         setSceneRect(workArea);
@@ -202,6 +209,11 @@ void GraphView::slotUpdateDimensions()
 void GraphView::itemsToScene()
 {
     graphScene->itemsToScene(page);
+    selectFromModel();
+}
+
+void GraphView::selectFromModel()
+{
     const QList<QGraphicsItem *> all = graphScene->items();
     for (QGraphicsItem *item : all) {
         if (auto block = dynamic_cast<GraphBlock *>(item)) {

@@ -88,6 +88,9 @@ private slots:
 
 private:
     void startPan(const QPoint &position);
+    // Selects every item exactly when its model flag initSelect is set, and
+    // clears the flags.
+    void selectFromModel();
     // Creates the dropped library or user block; false after a refusal.
     bool dropBlock(int type, const QPointF &position);
     void showDropError(const QString &text);

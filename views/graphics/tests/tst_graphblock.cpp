@@ -2,10 +2,12 @@
 
 #include "graphblock.h"
 #include "graphblockforcing.h"
+#include "graphtextmeasure.h"
 #include "graphtestproject.h"
 
 #include "graphmodelblock.h"
 
+#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -35,6 +37,26 @@ class TestGraphBlock : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(GraphTestProject::loadDejaVuSans()); }
+
+    void screenMeasureRemembersWidthsPerFont()
+    {
+        // The screen's measure keeps the widths it shaped: asked again, and
+        // for the same text in another font, it answers what the font says.
+        QFont plain(QStringLiteral("DejaVu Sans"), 9);
+        QFont bold = plain;
+        bold.setBold(true);
+        QFont large(QStringLiteral("DejaVu Sans"), 16);
+        const GraphTextMeasure *measure = GraphTextMeasure::screen();
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QFont &font : {plain, bold, large}) {
+                for (const QString &text : {QString(), QStringLiteral("X1"), QStringLiteral("Eingangswert 1"),
+                                            QStringLiteral("Übergröße")})
+                    QCOMPARE(measure->width(font, text), QFontMetrics(font).horizontalAdvance(text));
+            }
+        }
+        QVERIFY(measure->width(large, QStringLiteral("Eingangswert 1"))
+                > measure->width(plain, QStringLiteral("Eingangswert 1")));
+    }
 
     void moveSnapsToTheGrid_data()
     {

@@ -356,6 +356,21 @@ private slots:
         QCOMPARE(f.scale(), 1.0);
     }
 
+    void pageSwitchSelectsAsItsSecondBuildDid()
+    {
+        // The switch builds the page once: the selection is still that of
+        // a second build, nothing selected and every flag used up.
+        ViewFixture f;
+        GraphModelBlock *a = f.add(0, 0);
+        GraphModelBlock *b = f.add(200, 0);
+        a->initSelect = true;
+        f.view.slotSetPage(f.project.root);
+        QVERIFY(!f.view.scene()->findBlock(a)->isSelected());
+        QVERIFY(!f.view.scene()->findBlock(b)->isSelected());
+        QVERIFY(!a->initSelect);
+        QCOMPARE(f.view.scene()->itemCount(), 2);
+    }
+
     void selectionFromTheModel()
     {
         ViewFixture f;

@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -283,6 +284,71 @@ private slots:
         f.scene.itemsToScene(f.project.root);
         QCOMPARE(f.lineItems(), 0);
         QVERIFY(!f.scene.findBlock(f.a));
+    }
+
+    void deleteLeavesTheRest_data()
+    {
+        // Blocks selected at the front of the page, or at its back behind
+        // many that stay (the scene then takes every item off and puts the
+        // staying ones back); each right after the page was built.
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("withLine");
+        QTest::newRow("front") << 0 << 3 << false;
+        QTest::newRow("back half") << 20 << 20 << false;
+        QTest::newRow("back half and a line") << 20 << 20 << true;
+        QTest::newRow("everything") << 0 << 40 << true;
+    }
+    void deleteLeavesTheRest()
+    {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        QFETCH(bool, withLine);
+        SceneFixture f;
+        QList<GraphModelBlock *> blocks;
+        for (int i = 0; i < 40; ++i)
+            blocks.append(f.add(200, QStringLiteral("b%1").arg(i), (i % 8) * 150, (i / 8) * 120));
+        for (int i = 0; i + 1 < 40; ++i)
+            f.line(blocks.at(i), 4, 0, blocks.at(i + 1), 3, 0);
+        f.show();
+        const QList<QGraphicsItem *> before = f.scene.items(Qt::AscendingOrder);
+        QSet<QGraphicsItem *> taken;
+        for (int i = first; i < first + count; ++i)
+            taken.insert(f.item(blocks.at(i)));
+        if (withLine) {
+            // The line between the first two blocks, which stay unless all go.
+            for (QGraphicsItem *item : before) {
+                auto line = dynamic_cast<GraphLine *>(item);
+                if (line && line->modelLine->blockOutput == blocks.at(0))
+                    taken.insert(line);
+            }
+        }
+        for (QGraphicsItem *item : qAsConst(taken))
+            item->setSelected(true);
+        f.scene.removeSelectedItems();
+
+        QSet<QGraphicsItem *> staying;
+        for (QGraphicsItem *item : before) {
+            if (!taken.contains(item))
+                staying.insert(item);
+        }
+        const QList<QGraphicsItem *> after = f.scene.items();
+        QCOMPARE(after.size(), staying.size());
+        QCOMPARE(QSet<QGraphicsItem *>(after.cbegin(), after.cend()), staying);
+        QVERIFY(f.scene.selectedItems().isEmpty());
+        QList<GraphModelBlock *> kept = blocks.mid(0, first) + blocks.mid(first + count);
+        QCOMPARE(f.project.root->children, kept);
+        // Every line at a deleted block is gone from the page, and the
+        // selected one as well; the others stay.
+        int lines = 0;
+        for (int i = 0; i + 1 < 40; ++i) {
+            const bool gone = (i >= first - 1 && i < first + count) || (withLine && i == 0);
+            lines += gone ? 0 : 1;
+        }
+        QCOMPARE(f.project.root->pageLines.size(), lines);
+        f.scene.itemsToScene(f.project.root);
+        QCOMPARE(f.lineItems(), lines);
+        QCOMPARE(f.scene.itemCount(), kept.size());
     }
 
     void deleteUpdateView_data()

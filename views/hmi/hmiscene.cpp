@@ -28,6 +28,9 @@ const QString SelectionChanged = QStringLiteral("hmiSelectionChanged");
 HmiScene::HmiScene(QObject *parent)
     : QGraphicsScene(parent)
 {
+    // A screen holds tens of elements, and every mouse release moves and
+    // redraws all of them: an index would be rebuilt for nothing.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
     clear();
     QObject *app = QCoreApplication::instance();
     GraphSignalBus::connect(app, SIGNAL(setModel(ProjectModel*)), this, SLOT(slotSetModel(ProjectModel*)));
@@ -147,9 +150,12 @@ void HmiScene::slotUpdateView(QObject *sender)
         const int h = element->itemValue(QStringLiteral("height")).toInt();
         // The rect first, so that the picture is drawn at the element's
         // size and not stretched from the item's old one.
-        block->setRect(0, 0, w, h);
+        const QRectF r(0, 0, w, h);
+        if (block->rect() != r)
+            block->setRect(r);
         block->create();
-        block->setRect(0, 0, w, h);
+        if (block->rect() != r)
+            block->setRect(r);
         block->setPos(x, y);
         block->update();
     }
@@ -161,9 +167,14 @@ void HmiScene::storePositions()
     for (HmiBlock *block : blocks()) {
         HmiModelBlock *element = block->element();
         QoxPropertyItemList *properties = element->properties();
+        const int x = int(block->pos().x());
+        const int y = int(block->pos().y());
+        // An unmoved element keeps its values: nothing to take up.
+        if (element->itemValue(QStringLiteral("x")) == x && element->itemValue(QStringLiteral("y")) == y)
+            continue;
         const bool blocked = properties->blockSignals(true);
-        element->setItemValue(QStringLiteral("x"), int(block->pos().x()));
-        element->setItemValue(QStringLiteral("y"), int(block->pos().y()));
+        element->setItemValue(QStringLiteral("x"), x);
+        element->setItemValue(QStringLiteral("y"), y);
         properties->blockSignals(blocked);
     }
     emit updateParameter(this);

@@ -4,7 +4,8 @@
 // - the release after a drag of 10 % of them, with the repaint of the view,
 //   beside a plain QGraphicsScene of as many pixmap items, 10 % of them moved
 //   and the view repainted (aim at 200: under 100 ms, at most 3 times the
-//   plain scene; linear in N).
+//   plain scene; linear in N). The element library's drawing of every
+//   element, which each rebuild asks for, is shown apart.
 
 #include "hmiblock.h"
 #include "hmiscene.h"
@@ -73,7 +74,13 @@ void sendMouse(QGraphicsView &view, QEvent::Type type, const QPointF &scenePoint
     QApplication::sendEvent(view.viewport(), &event);
 }
 
-double editorRelease(int n)
+struct Release
+{
+    double total = 0;
+    double draws = 0; // the element library's drawing of every element
+};
+
+Release editorRelease(int n)
 {
     ProjectModel model(static_cast<Simulation *>(nullptr));
     HmiModelBlock *screen = addTestScreen(model, QStringLiteral("Bench"));
@@ -103,10 +110,16 @@ double editorRelease(int n)
         at += QPointF(-6, -4);
         sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
     };
-    return medianMs(drag, [&]() {
+    Release result;
+    result.total = medianMs(drag, [&]() {
         sendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         view.viewport()->repaint();
     });
+    result.draws = medianMs([]() {}, [&]() {
+        for (HmiModelBlock *element : screen->children())
+            element->control()->draw();
+    });
+    return result;
 }
 
 double plainMoves(int n)
@@ -143,11 +156,13 @@ double plainMoves(int n)
 
 void release(int n)
 {
-    const double editor = editorRelease(n);
+    const Release editor = editorRelease(n);
     const double plain = plainMoves(n);
-    std::printf("release after a drag of %4d of %5d elements: %8.2f ms (%6.1f us/element)"
-                "   plain scene, %4d of %5d pixmaps moved: %7.2f ms   ratio %.1f\n",
-                n / 10, n, editor, editor * 1000 / n, n / 10, n, plain, editor / plain);
+    std::printf("release after a drag of %4d of %5d elements: %8.2f ms (%5.1f us/element, of which the"
+                " element library draws %6.2f ms)   plain scene, %4d of %5d pixmaps moved: %6.2f ms"
+                "   ratio %.1f (%.1f without the draws)\n",
+                n / 10, n, editor.total, editor.total * 1000 / n, editor.draws, n / 10, n, plain,
+                editor.total / plain, (editor.total - editor.draws) / plain);
 }
 
 } // namespace

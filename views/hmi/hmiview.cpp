@@ -43,6 +43,7 @@ HmiView::HmiView(QWidget *parent)
     GraphSignalBus::connect(app, SIGNAL(updateView(QObject*)), this, SLOT(slotUpdateView(QObject*)));
     GraphSignalBus::connect(this, SIGNAL(updateView(QObject*)), app, SLOT(slotUpdateView(QObject*)));
     GraphSignalBus::connect(app, SIGNAL(setModel(ProjectModel*)), this, SLOT(slotSetModel(ProjectModel*)));
+    GraphSignalBus::connect(app, SIGNAL(clearScene()), this, SLOT(slotClearScene()));
     GraphSignalBus::connect(this, SIGNAL(dataChanged(QObject*)), app, SLOT(slotDataChanged(QObject*)));
     GraphSignalBus::connect(window, SIGNAL(actionCut_triggered()), this, SLOT(on_actionCut_triggered()));
     GraphSignalBus::connect(window, SIGNAL(actionCopy_triggered()), this, SLOT(on_actionCopy_triggered()));
@@ -89,6 +90,14 @@ void HmiView::slotSetScreen(HmiModelBlock *screenBlock)
     if (m_model)
         viewport()->update();
     itemsToScene();
+}
+
+// The undo and a new or opened project free the screens before the views
+// get the model again, and the application lets events run in between: a
+// key or mouse release then must not write into an element that is gone.
+void HmiView::slotClearScene()
+{
+    slotSetScreen(nullptr);
 }
 
 void HmiView::itemsToScene()

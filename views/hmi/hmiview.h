@@ -35,6 +35,9 @@ public slots:
     void slotSetModel(ProjectModel *model);
     void slotUpdateView(QObject *sender);
     void slotSetScreen(HmiModelBlock *screenBlock);
+    // The model is about to replace its screens (the application's
+    // clearScene()): the view lets go of the current one and its items.
+    void slotClearScene();
     void on_actionCut_triggered();
     void on_actionCopy_triggered();
     void on_actionPaste_triggered();

@@ -128,6 +128,28 @@ private slots:
         QCOMPARE(scenes.size(), 1);
     }
 
+    // Before the model frees its screens (an undo, a new or opened
+    // project) the view lets go of them: a key release after it touches
+    // no element.
+    void clearSceneLetsGoOfTheScreen()
+    {
+        HmiFixture f;
+        HmiModelBlock *a = f.add(10, 10);
+        f.setModel();
+        QVERIFY(f.show());
+        f.select({a});
+        f.model.hmiModel()->saveTemp();
+        QVERIFY(f.model.hmiModel()->loadTemp());
+        emit HmiFixture::app()->clearScene();
+        QVERIFY(!f.view->currentScreen());
+        QVERIFY(!f.scene()->screen());
+        QVERIFY(f.scene()->items().isEmpty());
+        QTest::keyRelease(f.view, Qt::Key_Z, Qt::ControlModifier);
+        f.setModel();
+        QCOMPARE(f.view->currentScreen(), f.model.hmiModel()->screenList().first());
+        QCOMPARE(f.scene()->items().size(), 1);
+    }
+
     // A project without screens: drops, Paste and arrows change nothing.
     void projectWithoutScreens()
     {

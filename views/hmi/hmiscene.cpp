@@ -305,24 +305,25 @@ QString HmiScene::copyText(bool cut)
     return hmi->copy(&clip, m_screen, cut);
 }
 
-void HmiScene::copy()
+void HmiScene::toClipboard(bool cut)
 {
-    if (!m_screen)
-        return;
-    const QString text = copyText(false);
+    const QString text = copyText(cut);
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
+}
+
+void HmiScene::copy()
+{
+    if (m_screen)
+        toClipboard(false);
 }
 
 void HmiScene::cut()
 {
     if (!m_screen)
         return;
-    const QString text = copyText(true);
-    QClipboard *clipboard = QApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
+    toClipboard(true);
     deleteSelected();
 }
 

@@ -75,6 +75,7 @@ protected:
 
 private:
     void loadBackground();
+    void toClipboard(bool cut);
     QList<HmiBlock *> blocks() const;
     HmiBlock *blockAt(const QPointF &pos) const;
 

@@ -130,22 +130,20 @@ void HmiView::slotScreenChanged(int width, int height)
 
 // Centring and zoom ------------------------------------------------------
 
+// Within the area where no space beyond the screen shows; on an axis where
+// the whole screen is in sight (that area is empty), the screen's middle,
+// which is what the view shows there.
 void HmiView::setCenter(const QPointF &centerPoint)
 {
     const QRectF visible = mapToScene(rect()).boundingRect();
     const QRectF area = sceneRect();
-    const QRectF allowed(visible.width() / 2, visible.height() / 2, area.width() - visible.width(),
-                         area.height() - visible.height());
-    QPointF centre = centerPoint;
-    if (allowed.contains(centerPoint)) {
-        centre = centerPoint;
-    } else if (visible.contains(area)) {
-        centre = area.center();
-    } else {
-        centre.setX(qBound(allowed.left(), centre.x(), allowed.left() + allowed.width()));
-        centre.setY(qBound(allowed.top(), centre.y(), allowed.top() + allowed.height()));
-    }
-    m_center = centre;
+    const auto limited = [](double wanted, double shown, double start, double length) {
+        if (shown >= length)
+            return start + length / 2;
+        return qBound(start + shown / 2, wanted, start + length - shown / 2);
+    };
+    m_center = QPointF(limited(centerPoint.x(), visible.width(), area.x(), area.width()),
+                       limited(centerPoint.y(), visible.height(), area.y(), area.height()));
     centerOn(m_center);
 }
 

@@ -7,6 +7,10 @@
 
 namespace ViewPointer {
 
+// True inside a test started by ZebTest::runOnXvfb, on the xcb platform,
+// with xdotool there (its absence fails the current test).
+bool ready();
+
 // One xdotool command line, e.g. {"mousemove", "--sync", "10", "20"}; false
 // (with a warning) when xdotool is missing or fails.
 bool xdotool(const QStringList &arguments);

@@ -10,7 +10,6 @@
 #include "graphmodelblock.h"
 #include "projectmodel.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 
 namespace {
@@ -67,9 +66,7 @@ class TestTreeDrag : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(ZebTest::onXvfb());
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-        QVERIFY(!ZebTest::requireProgram("xdotool").isEmpty());
+        QVERIFY(ViewPointer::ready());
         QVERIFY(GraphTestProject::loadDejaVuSans());
         TreeProject::isolateSettings();
     }

@@ -10,7 +10,6 @@
 #include "graphmodelblock.h"
 #include "modelbuilder.h"
 
-#include <QGuiApplication>
 
 namespace {
 
@@ -58,9 +57,7 @@ class TestViewPointer : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(ZebTest::onXvfb());
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-        QVERIFY(!ZebTest::requireProgram("xdotool").isEmpty());
+        QVERIFY(ViewPointer::ready());
         QVERIFY(GraphTestProject::loadDejaVuSans());
     }
 

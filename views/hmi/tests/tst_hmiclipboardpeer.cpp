@@ -1,33 +1,18 @@
 // The editor's clipboard against xclip on a private X server.
 
 #include "hmifixture.h"
+#include "peerprocess.h"
 #include "zebtest.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QProcess>
 #include <QSignalSpy>
 
 namespace {
 
-// Runs xclip while the event loop turns: this process owns the clipboard
-// and must answer the peer's requests.
 int xclip(const QStringList &arguments, const QByteArray &input, QByteArray *output)
 {
-    QProcess process;
-    QSignalSpy finished(&process, SIGNAL(finished(int)));
-    process.start(ZebTest::requireProgram(QStringLiteral("xclip")), arguments);
-    if (!process.waitForStarted(5000))
-        return -1;
-    if (!input.isNull()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    if (!finished.wait(30000))
-        return -2;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitCode();
+    return PeerProcess::run(ZebTest::requireProgram(QStringLiteral("xclip")), arguments, input, output);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "viewpointer.h"
 #include "zebtest.h"
 
-#include <QGuiApplication>
 
 namespace {
 
@@ -25,9 +24,7 @@ class TestHmiPointer : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(ZebTest::onXvfb());
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-        QVERIFY(!ZebTest::requireProgram("xdotool").isEmpty());
+        QVERIFY(ViewPointer::ready());
     }
 
     void wheelStepsKeepThePoint()

@@ -343,6 +343,42 @@ private slots:
         QCOMPARE(b->itemValue("name").toString(), QStringLiteral("B"));
     }
 
+    // The centre keeps the screen filling the view where it can: limited to
+    // the area where no space beyond the screen shows; the screen's middle
+    // while the whole screen is in sight.
+    void setCenter_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("wanted");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("inside the allowed area") << 4.0 << QPointF(150, 100) << true;
+        QTest::newRow("top-left corner") << 4.0 << QPointF(0, 0) << false;
+        QTest::newRow("beyond the bottom-right") << 4.0 << QPointF(500, 400) << false;
+        QTest::newRow("whole screen in sight") << 1.0 << QPointF(30, 200) << false;
+    }
+
+    void setCenter()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QPointF, wanted);
+        QFETCH(bool, kept);
+        HmiFixture f;
+        f.setModel();
+        QVERIFY(f.show());
+        f.view->setTransform(QTransform::fromScale(zoom, zoom));
+        f.view->setCenter(wanted);
+        const QRectF visible = f.view->mapToScene(f.view->rect()).boundingRect();
+        const QPointF expected = kept ? wanted
+            : zoom == 1.0 ? QPointF(160, 120)
+                          : QPointF(qBound(visible.width() / 2, wanted.x(), 320 - visible.width() / 2),
+                                    qBound(visible.height() / 2, wanted.y(), 240 - visible.height() / 2));
+        QCOMPARE(f.view->center(), expected);
+        // What the view shows follows, within a device pixel.
+        const QPointF shown = f.view->mapToScene(f.view->viewport()->rect().center());
+        QVERIFY2(qAbs(shown.x() - expected.x()) <= 1 && qAbs(shown.y() - expected.y()) <= 1,
+                 qPrintable(QString("%1, %2").arg(shown.x()).arg(shown.y())));
+    }
+
     // + and - zoom about the view's centre by 1.15 and its inverse.
     void zoomKeys()
     {
@@ -366,16 +402,28 @@ private slots:
         // Near the centre, where the zoomed view can still be centred so.
         const QPointF point(170, 125);
         const QPoint at = f.at(point);
-        for (int delta : {120, -120}) {
-            QWheelEvent wheel(QPointF(at), QPointF(f.view->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+        const auto wheel = [&](int delta) {
+            QWheelEvent event(QPointF(at), QPointF(f.view->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(f.view->viewport(), &wheel);
+            QApplication::sendEvent(f.view->viewport(), &event);
+        };
+        const auto pointStays = [&]() {
             const QPoint now = f.view->mapFromScene(point);
-            QVERIFY2(qAbs(now.x() - at.x()) <= 1 && qAbs(now.y() - at.y()) <= 1,
-                     qPrintable(QString("%1: %2, %3").arg(delta).arg(now.x()).arg(now.y())));
-        }
+            return qAbs(now.x() - at.x()) <= 1 && qAbs(now.y() - at.y()) <= 1;
+        };
+        wheel(120);
+        QVERIFY(pointStays());
+        wheel(-120);
+        QVERIFY(pointStays());
         QVERIFY(qFuzzyCompare(f.view->transform().m11(), 2.0));
         QVERIFY(qFuzzyCompare(f.view->transform().m22(), 2.0));
+        // Below the screen's size the view shows it whole, centred; back
+        // above it, the point is under the pointer again.
+        wheel(-120);
+        QCOMPARE(f.view->center(), QPointF(160, 120));
+        wheel(120);
+        wheel(120);
+        QVERIFY(pointStays());
     }
 
     // The main window's actions reach every view: this one acts only while

@@ -12,4 +12,11 @@
         <translation>Name:</translation>
     </message>
 </context>
+<context>
+    <name>HmiScene</name>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include "devicelink.h"
 #include "download.h"
 #include "graphicspane.h"
+#include "hmipane.h"
 #include "simulationpane.h"
 #include "help.h"
 #include "jvnthread.h"
@@ -356,6 +357,7 @@ void MainApp::installTranslators(const QString &language)
     Download::installTranslator(language);
     Help::installTranslator(language);
     GraphicsPane::installTranslator(language);
+    HmiPane::installTranslator(language);
     SimulationPane::installTranslator(language);
 }
 

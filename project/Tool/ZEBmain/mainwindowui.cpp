@@ -16,6 +16,7 @@
 #include "standardpaths.h"
 #include "graphmodel.h"
 #include "graphview.h"
+#include "hmimodel.h"
 #include "mainapp.h"
 #include "projectmodel.h"
 #include "qoxsettings.h"
@@ -500,6 +501,8 @@ void MainWindowUI::on_actionUndoDelete_triggered()
 {
     if (model && undoDeleteSender && undoDeleteSender == model->graphModel())
         model->graphModel()->loadTemp();
+    else if (model && undoDeleteSender && undoDeleteSender == model->hmiModel())
+        model->hmiModel()->loadTemp();
     emit updateAllViews();
     ui->actionUndoDelete->setEnabled(false);
 }

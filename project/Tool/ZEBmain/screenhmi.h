@@ -2,8 +2,11 @@
 
 #include "screenadapter.h"
 
-// The HMI editor screen. Its views come with their view library; until then the
-// screen is an empty page without docks.
+class HmiScene;
+class HmiView;
+
+// The HMI editor screen: the screen view as main view; its panels follow
+// with the editor's docks.
 class ScreenHmi : public ScreenAdapter
 {
     Q_OBJECT
@@ -12,4 +15,10 @@ public:
     explicit ScreenHmi(QWidget *parent = nullptr);
 
     void create(QMainWindow *mainWindow, QMenu *viewMenu);
+
+    HmiView *hmiView() const { return view; }
+    HmiScene *hmiScene() const;
+
+private:
+    HmiView *view = nullptr;
 };

@@ -2,39 +2,14 @@
 
 #include "graphblock.h"
 #include "graphline.h"
+#include "peerprocess.h"
 #include "scenefixture.h"
 
 #include "graphmodelblock.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-
-namespace {
-
-// Runs a program while the event loop turns: the clipboard owner is this
-// process, which must answer the peer's requests.
-int runPeer(const QString &program, const QStringList &arguments, const QByteArray &input, QByteArray *output)
-{
-    QProcess process;
-    QSignalSpy finished(&process, SIGNAL(finished(int, QProcess::ExitStatus)));
-    process.start(program, arguments);
-    if (!process.waitForStarted(5000))
-        return -1;
-    if (!input.isNull()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    if (!finished.wait(10000))
-        return -2;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitCode();
-}
-
-} // namespace
 
 // The system clipboard against xclip on a private X server.
 class TestClipboardPeer : public QObject
@@ -58,7 +33,7 @@ private slots:
         QVERIFY(!text.isEmpty());
 
         QByteArray read;
-        QCOMPARE(runPeer(xclip, {"-o", "-selection", "clipboard"}, QByteArray(), &read), 0);
+        QCOMPARE(PeerProcess::run(xclip, {"-o", "-selection", "clipboard"}, QByteArray(), &read), 0);
         QCOMPARE(QString::fromUtf8(read), text);
 
         QTemporaryDir dir;
@@ -66,7 +41,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(read);
         file.close();
-        QCOMPARE(runPeer(xmllint, {"--noout", file.fileName()}, QByteArray(), nullptr), 0);
+        QCOMPARE(PeerProcess::run(xmllint, {"--noout", file.fileName()}, QByteArray(), nullptr), 0);
     }
 
     void foreignTextPastesNothing()
@@ -75,7 +50,7 @@ private slots:
         SceneFixture f;
         f.add(135, "a", 0, 0);
         f.show();
-        QCOMPARE(runPeer(xclip, {"-i", "-selection", "clipboard"}, "<Fremd>nicht von hier</Fremd>", nullptr), 0);
+        QCOMPARE(PeerProcess::run(xclip, {"-i", "-selection", "clipboard"}, "<Fremd>nicht von hier</Fremd>", nullptr), 0);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("<Fremd>nicht von hier</Fremd>"));
         f.scene.editPaste();
         QCOMPARE(f.project.root->children.size(), 1);

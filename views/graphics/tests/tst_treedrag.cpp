@@ -5,42 +5,14 @@
 #include "graphtree.h"
 #include "graphtreefixture.h"
 #include "graphview.h"
+#include "viewpointer.h"
 
 #include "graphmodelblock.h"
 #include "projectmodel.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QProcess>
 
 namespace {
-
-QString xdotool;
-
-bool pointer(const QStringList &arguments)
-{
-    const int code = QProcess::execute(xdotool, arguments);
-    if (code != 0)
-        qWarning("xdotool %s: exit %d", qPrintable(arguments.join(' ')), code);
-    return code == 0;
-}
-
-bool moveTo(const QPoint &p)
-{
-    return pointer({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-}
-
-// Press on the entry, move in steps onto the view, release: a hand's drag.
-bool drag(const QPoint &from, const QPoint &to)
-{
-    if (!moveTo(from) || !pointer({"mousedown", "1"}))
-        return false;
-    for (int step = 1; step <= 8; ++step) {
-        if (!moveTo(from + (to - from) * step / 8))
-            return false;
-    }
-    return pointer({"mouseup", "1"});
-}
 
 int snap(double v)
 {
@@ -94,10 +66,7 @@ class TestTreeDrag : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(ZebTest::onXvfb());
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-        xdotool = ZebTest::requireProgram("xdotool");
-        QVERIFY(!xdotool.isEmpty());
+        QVERIFY(ViewPointer::ready());
         QVERIFY(GraphTestProject::loadDejaVuSans());
         TreeProject::isolateSettings();
     }
@@ -111,7 +80,7 @@ private slots:
         const QPoint from = w.entry("TOOLA");
         const QPoint local(237, 163);
         const QPoint to = w.view->viewport()->mapToGlobal(local);
-        QVERIFY(drag(from, to));
+        QVERIFY(ViewPointer::drag(from, to));
         QTRY_COMPARE(root->children.size(), 1);
         GraphModelBlock *block = root->children.first();
         QCOMPARE(block->type, 5013);
@@ -126,7 +95,7 @@ private slots:
         QVERIFY(w.show());
         GraphModelBlock *root = w.project.model->rootBlock();
         const QPoint from = w.entry(w.project.model->libraryRootBlock()->text);
-        QVERIFY(drag(from, w.view->viewport()->mapToGlobal(QPoint(300, 300))));
+        QVERIFY(ViewPointer::drag(from, w.view->viewport()->mapToGlobal(QPoint(300, 300))));
         QTRY_COMPARE(root->children.size(), 1);
         QCOMPARE(root->children.first()->type, 10000);
     }

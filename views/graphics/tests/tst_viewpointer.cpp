@@ -5,12 +5,11 @@
 #include "graphtestproject.h"
 #include "graphview.h"
 #include "standinapp.h"
+#include "viewpointer.h"
 
 #include "graphmodelblock.h"
 #include "modelbuilder.h"
 
-#include <QGuiApplication>
-#include <QProcess>
 
 namespace {
 
@@ -43,35 +42,6 @@ struct PointerPage
     GraphView view;
 };
 
-QString xdotool;
-
-// One xdotool command line, e.g. {"mousemove", "--sync", "10", "20"}.
-bool pointer(const QStringList &arguments)
-{
-    const int code = QProcess::execute(xdotool, arguments);
-    if (code != 0)
-        qWarning("xdotool %s: exit %d", qPrintable(arguments.join(' ')), code);
-    return code == 0;
-}
-
-bool moveTo(const QPoint &p)
-{
-    return pointer({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-}
-
-// Press, move in steps, release: the way a hand drags.
-bool drag(const QPoint &from, const QPoint &to, int button)
-{
-    const QString b = QString::number(button);
-    if (!moveTo(from) || !pointer({"mousedown", b}))
-        return false;
-    for (int step = 1; step <= 4; ++step) {
-        if (!moveTo(from + (to - from) * step / 4))
-            return false;
-    }
-    return pointer({"mouseup", b});
-}
-
 bool near(const QPointF &a, const QPointF &b, double tolerance)
 {
     return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
@@ -87,10 +57,7 @@ class TestViewPointer : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(ZebTest::onXvfb());
-        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-        xdotool = ZebTest::requireProgram("xdotool");
-        QVERIFY(!xdotool.isEmpty());
+        QVERIFY(ViewPointer::ready());
         QVERIFY(GraphTestProject::loadDejaVuSans());
     }
 
@@ -101,7 +68,7 @@ private slots:
         QVERIFY(page.show());
         GraphBlock *item = page.view.scene()->findBlock(block);
         const QPoint from = page.screenAt(item->mapToScene(item->bodyRect.center()));
-        QVERIFY(drag(from, from + QPoint(63, 38), 1));
+        QVERIFY(ViewPointer::drag(from, from + QPoint(63, 38), 1, 4));
         QTRY_COMPARE(QPointF(block->posX, block->posY), QPointF(160, 130));
         QCOMPARE(page.view.scene()->findBlock(block)->pos(), QPointF(160, 130));
     }
@@ -115,7 +82,7 @@ private slots:
         GraphScene *scene = page.view.scene();
         const QPoint from = page.screenAt(scene->findBlock(source)->pinPoint(2, 0));
         const QPoint to = page.screenAt(scene->findBlock(target)->pinPoint(1, 0));
-        QVERIFY(drag(from, to, 1));
+        QVERIFY(ViewPointer::drag(from, to, 1, 4));
         QTRY_COMPARE(page.project.root->pageLines.size(), 1);
         QCOMPARE(target->lines.size(), 1);
         QCOMPARE(source->lines.size(), 1);
@@ -133,7 +100,7 @@ private slots:
         page.view.setCenter(QPointF(1500, 1500));
         const QPointF centre = page.view.center();
         const QPoint from = page.screenAtViewport(QPoint(400, 300));
-        QVERIFY(drag(from, from + QPoint(-120, -80), 2));
+        QVERIFY(ViewPointer::drag(from, from + QPoint(-120, -80), 2, 4));
         QTRY_VERIFY2(near(page.view.center(), centre + QPointF(120, 80), 2),
                      qPrintable(QString("%1, %2").arg(page.view.center().x()).arg(page.view.center().y())));
         QTRY_VERIFY(!page.view.isPanning());
@@ -148,8 +115,8 @@ private slots:
         page.view.setCenter(QPointF(1500, 1500));
         const QPoint at(250, 180);
         const QPointF before = page.view.mapToScene(at);
-        QVERIFY(moveTo(page.screenAtViewport(at)));
-        QVERIFY(pointer({"click", "4"}));
+        QVERIFY(ViewPointer::moveTo(page.screenAtViewport(at)));
+        QVERIFY(ViewPointer::wheel(true));
         QTRY_COMPARE(page.view.transform().m11(), 1.15);
         QVERIFY(near(page.view.mapToScene(at), before, 2));
     }

@@ -6,6 +6,7 @@
 #include "projectmodel.h"
 #include "graphview.h"
 #include "screengraphics.h"
+#include "hmiview.h"
 #include "screenhmi.h"
 #include "screeninfo.h"
 #include "screeninterface.h"
@@ -51,6 +52,7 @@ private slots:
     void windowStateKeys();
     void screensWithoutPage();
     void graphicsScreenHoldsTheView();
+    void hmiScreenHoldsTheView();
     void graphicsScreenPageTree();
     void graphicsScreenHelp();
     void simulationScreen_data();
@@ -201,6 +203,21 @@ void TestScreenAdapter::graphicsScreenHoldsTheView()
     screen.slotSelectBlock(&block);
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages.first().first().value<GraphModelBlock *>(), &page);
+}
+
+// The screen view itself is the main view, its scene reached through the
+// screen.
+void TestScreenAdapter::hmiScreenHoldsTheView()
+{
+    ScreenHmi screen;
+    QVERIFY(!screen.hmiView());
+    QVERIFY(!screen.hmiScene());
+    screen.create(window, nullptr);
+    HmiView *view = screen.hmiView();
+    QVERIFY(view);
+    QCOMPARE(view->objectName(), QStringLiteral("hmiView"));
+    QCOMPARE(screen.mainView(), view);
+    QCOMPARE(screen.hmiScene(), view->scene());
 }
 
 void TestScreenAdapter::graphicsScreenPageTree()

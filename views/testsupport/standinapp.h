@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QString>
+#include <QVariantList>
 
 class ProjectModel;
 
-// The tool's application object as the diagram editor sees it: the signal
-// bus it reaches by signature. Re-emits what views send, like the real one.
+// The tool's application object as the views see it: the signal bus they
+// reach by signature. Re-emits what views send, like the real one.
 class StandInApp : public QApplication
 {
     Q_OBJECT
@@ -17,19 +19,31 @@ public:
 public slots:
     void slotDataChanged(QObject *sender) { emit dataChanged(sender); }
     void slotUpdateView(QObject *sender) { emit updateView(sender); }
+    void slotNotify(QObject *sender, QString command, QVariantList parameter)
+    {
+        emit notify(sender, command, parameter);
+    }
 
 signals:
     void setModel(ProjectModel *model);
     void updateView(QObject *sender);
     void dataChanged(QObject *sender);
+    void notify(QObject *sender, QString command, QVariantList parameter);
     void debugCycle(bool on);
     void clearScene();
 };
 
-// The main window's signals that the view listens to.
+// The main window's signals and slots that the views reach.
 class StandInMainWindow : public QMainWindow
 {
     Q_OBJECT
+
+public:
+    // The sender of the last undoable delete offered.
+    QObject *undoDeleteSender = nullptr;
+
+public slots:
+    void slotEnableUndoDelete(QObject *sender) { undoDeleteSender = sender; }
 
 signals:
     void actionCut_triggered();

@@ -1,6 +1,6 @@
-// The previews of the button, switch, display and four-state display, all
-// of their first look: goldens of the defaults, PIL's reading of frame,
-// fill, text placement and line breaks, the later looks never shown.
+// The previews of the button, switch, display, four-state display and
+// editor, all of their first look: goldens of the defaults, PIL's reading of
+// frame, fill, text placement and line breaks, the later looks never shown.
 
 #include "elementhost.h"
 #include "looktestsupport.h"
@@ -16,7 +16,7 @@ QString textKey(int type)
 
 int looks(int type)
 {
-    return type == 713 ? 4 : 2;
+    return type == 713 ? 4 : type == 709 ? 1 : 2;
 }
 
 void addTypes()
@@ -26,6 +26,7 @@ void addTypes()
     QTest::newRow("706 switch") << 706;
     QTest::newRow("708 display") << 708;
     QTest::newRow("713 four-state display") << 713;
+    QTest::newRow("709 editor") << 709;
 }
 
 } // namespace
@@ -48,6 +49,8 @@ private slots:
         QTest::newRow("706 switch") << 706 << "switch-defaults";
         QTest::newRow("708 display") << 708 << "display-defaults";
         QTest::newRow("713 four-state display") << 713 << "display2-defaults";
+        // The format itself, no number put in.
+        QTest::newRow("709 editor") << 709 << "editor-defaults";
     }
 
     void defaults()
@@ -125,7 +128,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("alignment");
         QTest::addColumn<int>("side"); // -1 left, 0 centred, 1 right
-        for (int type : {708, 713}) {
+        for (int type : {708, 709, 713}) {
             const QByteArray name = QByteArray::number(type) + " alignment ";
             QTest::newRow(name + "0") << type << 0 << -1;
             QTest::newRow(name + "1") << type << 1 << -1;

@@ -350,6 +350,32 @@ private slots:
                                                 items.itemValue("width").toInt(), items.itemValue("height").toInt()));
         }
     }
+
+    void elementsWithoutControl_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("701 first legacy rectangle") << 701;
+        QTest::newRow("702 second legacy rectangle") << 702;
+        QTest::newRow("704 rectangle") << 704;
+    }
+
+    void elementsWithoutControl()
+    {
+        // The screen editor's own: the control library neither names nor
+        // makes them, and the display leaves such an element out.
+        QFETCH(int, type);
+        ElementHost element(type);
+        QVERIFY(element.element());
+        QVERIFY(!element.compile().isEmpty());
+        const QString suffix = QStringLiteral("~%1").arg(type);
+        for (const QString &entry : ControlHost::typeList()())
+            QVERIFY2(!entry.endsWith(suffix), qPrintable(entry));
+        QWidget parent;
+        QVERIFY(!ControlHost::createControl()(type, &parent));
+        QVERIFY(parent.children().isEmpty());
+        ControlHost display;
+        QVERIFY(!display.show(type, {}));
+    }
 };
 
 ZEB_TEST_CLASS(TestElementPairing)

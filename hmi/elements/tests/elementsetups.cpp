@@ -26,11 +26,17 @@ void colors(ElementHost &host, int n)
     host.set("frameColor" + number, QColor(200, 10 * n, 0, 128));
 }
 
-// The hide and lock inputs and the output.
-void hideLockAndOutput(ElementHost &host)
+// The hide and lock inputs.
+void hideAndLock(ElementHost &host)
 {
     host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
     host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
+}
+
+// The hide and lock inputs and the output.
+void hideLockAndOutput(ElementHost &host)
+{
+    hideAndLock(host);
     host.setAux("variable-dout:outputState", QStringLiteral("{5d0c};Out;4"));
 }
 
@@ -119,8 +125,7 @@ void editor(ElementHost &host)
     colors(host, 1);
     host.set("min", QStringLiteral("-12.5"));
     host.set("max", QStringLiteral("250"));
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
-    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
+    hideAndLock(host);
     host.setAux("variable-ainp:min", QStringLiteral("{5d0c};Low;8"));
     host.setAux("variable-ainp:max", QStringLiteral("{5d0c};High;9"));
     host.setAux("variable-aout:text1", QStringLiteral("{5d0c};Flow;10"));
@@ -136,8 +141,7 @@ void select(ElementHost &host)
     host.set("backColor", QColor(255, 255, 210));
     host.set("frameColor", QColor(200, 10, 0, 128));
     host.set("list", QStringLiteral("0=Aus;1=Ein;2=Automatik"));
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
-    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
+    hideAndLock(host);
     host.setAux("variable-aout:text1", QStringLiteral("{5d0c};Mode;11"));
     host.set("level2", 2);
 }
@@ -153,8 +157,7 @@ void bargraph(ElementHost &host)
     host.set("min", QStringLiteral("-10.5"));
     host.set("max", QStringLiteral("250"));
     host.set("zero", QStringLiteral("5"));
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
-    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
+    hideAndLock(host);
     host.setAux("variable-ainp:value", QStringLiteral("{5d0c};Level;7"));
     host.setAux("variable-ainp:min", QStringLiteral("{5d0c};Low;8"));
     host.setAux("variable-ainp:max", QStringLiteral("{5d0c};High;9"));
@@ -171,8 +174,7 @@ void shape(ElementHost &host)
     host.set("frameColor1", QColor(200, 10, 0, 128));
     host.set("foreColor2", QColor(0, 0, 80));
     host.set("frameColor2", QColor(200, 20, 0));
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
-    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
+    hideAndLock(host);
     host.setAux("variable-dinp:state", QStringLiteral("{5d0c};Alarm;5"));
     host.setAux("variable-dout:outputState", QStringLiteral("{5d0c};Out;4"));
     host.set("level2", 2);
@@ -183,8 +185,7 @@ void picture(ElementHost &host)
     geometry(host);
     host.setAux("picture:1", QStringLiteral("{pic-off}"));
     host.setAux("picture:2", QStringLiteral("{pic-on}"));
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
-    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
+    hideAndLock(host);
     host.setAux("variable-dinp:state", QStringLiteral("{5d0c};Alarm;5"));
     host.setAux("variable-dout:outputState", QStringLiteral("{5d0c};Out;4"));
     host.set("level2", 3);
@@ -197,8 +198,7 @@ void language(ElementHost &host)
     host.set("alignment", 1);
     host.set("text1", QStringLiteral("Sprache:\\n%{LANGUAGE}"));
     colors(host, 1);
-    host.setAux("variable-dinp:hidden", QStringLiteral("{5d0c};Hide;2"));
-    host.setAux("variable-dinp:locked", QStringLiteral("{5d0c};Lock;3"));
+    hideAndLock(host);
     host.set("level2", 1);
 }
 

@@ -128,7 +128,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("alignment");
         QTest::addColumn<int>("side"); // -1 left, 0 centred, 1 right
-        for (int type : {708, 709, 713}) {
+        for (int type : {708, 709, 710, 713}) {
             const QByteArray name = QByteArray::number(type) + " alignment ";
             QTest::newRow(name + "0") << type << 0 << -1;
             QTest::newRow(name + "1") << type << 1 << -1;
@@ -144,19 +144,25 @@ private slots:
         QFETCH(int, alignment);
         QFETCH(int, side);
         ElementHost host(type);
-        host.set("frameColor1", QColor(0, 0, 0, 0));
+        host.set("width", 120);
         host.set("alignment", alignment);
-        host.set("text1", QStringLiteral("IHI"));
+        // The select's colour keys carry no number; it shows its fixed word.
+        if (type == 710) {
+            host.set("frameColor", QColor(0, 0, 0, 0));
+        } else {
+            host.set("frameColor1", QColor(0, 0, 0, 0));
+            host.set("text1", QStringLiteral("IHI"));
+        }
         const QRect ink = HmiLookTest::inkBox(host.draw());
         QVERIFY2(!ink.isNull(), "no text");
         const QString where = QStringLiteral("%1 to %2").arg(ink.left()).arg(ink.right());
-        // The box is 0 to 62 wide and the text keeps no margin from it.
+        // The box is 0 to 118 wide and the text keeps no margin from it.
         if (side < 0)
             QVERIFY2(ink.left() <= 2, qPrintable(where));
         else if (side > 0)
-            QVERIFY2(ink.right() >= 60 && ink.right() <= 62, qPrintable(where));
+            QVERIFY2(ink.right() >= 116 && ink.right() <= 118, qPrintable(where));
         else
-            QVERIFY2(qAbs(ink.left() + ink.right() - 62) <= 2, qPrintable(where));
+            QVERIFY2(qAbs(ink.left() + ink.right() - 118) <= 2, qPrintable(where));
         // Vertically centred whatever the alignment.
         QVERIFY2(qAbs(ink.top() + ink.bottom() - 30) <= 3, qPrintable(QString::number(ink.top())));
     }

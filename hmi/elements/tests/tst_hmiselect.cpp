@@ -1,7 +1,7 @@
 // The select element as the project model drives it (the element host):
 // its value list as the lines the device reads, and its preview, which
-// shows the word for selection whatever the list holds. Its items and its
-// other lines are tested with the other elements'.
+// shows the word for selection whatever the list holds. Its items, its
+// other lines and its alignments are tested with the other elements'.
 
 #include "elementhost.h"
 #include "looktestsupport.h"
@@ -110,38 +110,6 @@ private slots:
         // The text in its colour: no dark ink in yellow.
         host.set("textColor", QColor(255, 255, 0));
         QVERIFY(HmiLookTest::inkBox(host.draw().copy(1, 1, 62, 30)).isNull());
-    }
-
-    void alignment_data()
-    {
-        QTest::addColumn<int>("alignment");
-        QTest::addColumn<int>("side"); // -1 left, 0 centred, 1 right
-        QTest::newRow("0") << 0 << -1;
-        QTest::newRow("1") << 1 << -1;
-        QTest::newRow("2") << 2 << 0;
-        QTest::newRow("3") << 3 << 1;
-        QTest::newRow("4") << 4 << -1;
-    }
-
-    void alignment()
-    {
-        QFETCH(int, alignment);
-        QFETCH(int, side);
-        ElementHost host(710);
-        host.set("width", 120);
-        host.set("frameColor", QColor(0, 0, 0, 0));
-        host.set("alignment", alignment);
-        const QRect ink = HmiLookTest::inkBox(host.draw());
-        QVERIFY2(!ink.isNull(), "no text");
-        const QString where = QStringLiteral("%1 to %2").arg(ink.left()).arg(ink.right());
-        // The box is 0 to 118 wide and the text keeps no margin from it.
-        if (side < 0)
-            QVERIFY2(ink.left() <= 2, qPrintable(where));
-        else if (side > 0)
-            QVERIFY2(ink.right() >= 116 && ink.right() <= 118, qPrintable(where));
-        else
-            QVERIFY2(qAbs(ink.left() + ink.right() - 118) <= 2, qPrintable(where));
-        QVERIFY2(qAbs(ink.top() + ink.bottom() - 30) <= 3, qPrintable(QString::number(ink.top())));
     }
 };
 

@@ -24,6 +24,15 @@ const QStringList Switched{"backgroundColor", "variable-ainp:color", "colorCount
                            "picture:1",       "picture:2",           "picture:3",   "picture:4",  "picture:5",
                            "picture:6",       "picture:7",           "picture:8"};
 
+// The first legacy rectangle's choices of colours and pictures.
+void setChoices(ElementHost &host, int colorSelect, int colorCount, int pictureSelect, int pictureCount)
+{
+    host.set("colorSelect", colorSelect);
+    host.set("colorCount", colorCount);
+    host.set("pictureSelect", pictureSelect);
+    host.set("pictureCount", pictureCount);
+}
+
 } // namespace
 
 class TestRectangleElements : public QObject
@@ -88,10 +97,7 @@ private slots:
         // The panel's table hides the rows of hidden items.
         QTableView table;
         host.properties().setView(&table);
-        host.set("colorSelect", colorSelect);
-        host.set("colorCount", colorCount);
-        host.set("pictureSelect", pictureSelect);
-        host.set("pictureCount", pictureCount);
+        setChoices(host, colorSelect, colorCount, pictureSelect, pictureCount);
         host.element()->update();
         QStringList visible;
         QStringList rows;
@@ -161,10 +167,7 @@ private slots:
         QFETCH(QStringList, colours);
         QFETCH(QStringList, pictures);
         ElementHost host(701);
-        host.set("colorSelect", colorSelect);
-        host.set("colorCount", colorCount);
-        host.set("pictureSelect", pictureSelect);
-        host.set("pictureCount", pictureCount);
+        setChoices(host, colorSelect, colorCount, pictureSelect, pictureCount);
         const QStringList lines = host.compile();
         QCOMPARE(lines.size(), 11 + colours.size() + pictures.size());
         QCOMPARE(lines.mid(8, colours.size()), colours);

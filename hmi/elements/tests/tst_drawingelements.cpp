@@ -1,5 +1,6 @@
-// The previews of the bar graph, shape and picture elements: goldens of the
-// defaults and PIL's reading of the bar, marker, figure and fill. The bar
+// The previews of the bar graph, shape and picture elements: PIL's reading
+// of the bar, marker, figure and fill (the goldens of their defaults stand
+// with the other elements'). The bar
 // graph's preview is the display's own bar-graph painting; its geometry is
 // tested there, here what the element hands it. The picture element's
 // loading is tested with the picture loader.
@@ -51,26 +52,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(ElementHost::library().createElement);
-    }
-
-    void defaults_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("golden");
-        QTest::newRow("707 bar graph") << 707 << "bargraph-defaults";
-        QTest::newRow("711 shape") << 711 << "shape-defaults";
-        QTest::newRow("712 picture") << 712 << "picture-defaults";
-    }
-
-    void defaults()
-    {
-        QFETCH(int, type);
-        QFETCH(QString, golden);
-        ElementHost host(type);
-        const QImage image = host.draw();
-        QCOMPARE(image.size(), QSize(64, 32));
-        QString message;
-        QVERIFY2(HmiLookTest::matchesGolden(image, golden, &message), qPrintable(message));
     }
 
     void bargraph_data()

@@ -1,6 +1,7 @@
-// The previews of the button, switch, display, four-state display and
-// editor, all of their first look: goldens of the defaults, PIL's reading of
-// frame, fill, text placement and line breaks, the later looks never shown.
+// The previews of the button, switch, display, four-state display, editor
+// and select, all of their first look: PIL's reading of frame, fill, text
+// placement and line breaks, the later looks never shown. The goldens of
+// every element's default preview.
 
 #include "elementhost.h"
 #include "looktestsupport.h"
@@ -45,23 +46,31 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("golden");
-        QTest::newRow("705 button") << 705 << "button-defaults";
-        QTest::newRow("706 switch") << 706 << "switch-defaults";
-        QTest::newRow("708 display") << 708 << "display-defaults";
-        QTest::newRow("713 four-state display") << 713 << "display2-defaults";
+        QTest::addColumn<bool>("box"); // a text in a framed box
+        QTest::newRow("705 button") << 705 << "button-defaults" << true;
+        QTest::newRow("706 switch") << 706 << "switch-defaults" << true;
+        QTest::newRow("708 display") << 708 << "display-defaults" << true;
+        QTest::newRow("713 four-state display") << 713 << "display2-defaults" << true;
         // The format itself, no number put in.
-        QTest::newRow("709 editor") << 709 << "editor-defaults";
+        QTest::newRow("709 editor") << 709 << "editor-defaults" << true;
+        QTest::newRow("710 select") << 710 << "select-defaults" << true;
+        QTest::newRow("707 bar graph") << 707 << "bargraph-defaults" << false;
+        QTest::newRow("711 shape") << 711 << "shape-defaults" << false;
+        QTest::newRow("712 picture") << 712 << "picture-defaults" << false;
     }
 
     void defaults()
     {
         QFETCH(int, type);
         QFETCH(QString, golden);
+        QFETCH(bool, box);
         ElementHost host(type);
         const QImage image = host.draw();
         QCOMPARE(image.size(), QSize(64, 32));
         QString message;
         QVERIFY2(HmiLookTest::matchesGolden(image, golden, &message), qPrintable(message));
+        if (!box)
+            return;
         // A white box in a black frame on every outer pixel, the text in
         // the middle of the box (0 to 62 by 0 to 30).
         const QColor black(0, 0, 0);

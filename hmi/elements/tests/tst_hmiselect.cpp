@@ -1,7 +1,8 @@
 // The select element as the project model drives it (the element host):
 // its value list as the lines the device reads, and its preview, which
 // shows the word for selection whatever the list holds. Its items, its
-// other lines and its alignments are tested with the other elements'.
+// other lines, its alignments and its default preview are tested with the
+// other elements'.
 
 #include "elementhost.h"
 #include "looktestsupport.h"
@@ -9,9 +10,6 @@
 #include "zebtest.h"
 
 namespace {
-
-const QColor Black(0, 0, 0);
-const QColor White(255, 255, 255);
 
 // The lines of the list: the count and the entries, lines 10 on.
 QStringList listPart(const QStringList &lines)
@@ -76,11 +74,7 @@ private slots:
     {
         ElementHost host(710);
         const QImage image = host.draw();
-        QCOMPARE(image.size(), QSize(64, 32));
-        QString message;
-        QVERIFY2(HmiLookTest::matchesGolden(image, QStringLiteral("select-defaults"), &message), qPrintable(message));
-        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {63, 31}, {63, 0}, {0, 31}, {2, 2}, {61, 29}}),
-                 (QList<QColor>{Black, Black, Black, Black, White, White}));
+        QVERIFY(!image.isNull());
         for (const QString &list : {QString(), QStringLiteral("9=Neun"), QStringLiteral("1=Auswahl;2=x")}) {
             host.set("list", list);
             QCOMPARE(host.draw(), image);

@@ -94,6 +94,9 @@ private slots:
         QTest::newRow("start 2.5") << QStringList{"zero=2.5"} << true
                                    << QStringList{run(frame, 0, 0), run(White, 1, 1), run(Red, 2, 2), run(Blue, 3, 23),
                                                   run(White, 24, 62), run(frame, 63, 63)};
+        QTest::newRow("min abc") << QStringList{"min=abc"} << true
+                                 << QStringList{run(frame, 0, 0), run(Blue, 1, 21), run(White, 22, 62),
+                                                run(frame, 63, 63)};
         QTest::newRow("start abc") << QStringList{"zero=abc"} << true
                                    << QStringList{run(frame, 0, 0), run(Blue, 1, 21), run(White, 22, 62),
                                                   run(frame, 63, 63)};

@@ -75,11 +75,11 @@ Row level(const char *caption, const char *key)
                                                         QStringLiteral("Ebene 2~2"), QStringLiteral("Ebene 3~3")}}}};
 }
 
-QList<Row> colors(const QByteArray &n, const QColor &back)
+QList<Row> colors(const QByteArray &n, const QColor &back, const QColor &frame = Black)
 {
     return {{"Farbe", "paraForeColor" + n, HmiControlClass::Color, Black, {}},
             {"Hintergrund", "paraBackColor" + n, HmiControlClass::Color, back, {}},
-            {"Rahmen", "paraFrameColor" + n, HmiControlClass::Color, n.isEmpty() ? back : Black, {}}};
+            {"Rahmen", "paraFrameColor" + n, HmiControlClass::Color, frame, {}}};
 }
 
 Row image(const char *key)
@@ -92,10 +92,10 @@ Row input(const char *caption, const char *key, HmiControlClass::RowType type, c
     return {caption, key, type, NoLink, {{HmiControlClass::InputRole, -1}, {HmiControlClass::CurrentRole, current}}};
 }
 
-Row output(const char *caption, const char *key)
+Row output(const char *caption, const char *key, HmiControlClass::RowType type = HmiControlClass::DOutput,
+           const QVariant &set = false)
 {
-    return {caption, key, HmiControlClass::DOutput, NoLink,
-            {{HmiControlClass::InputRole, -1}, {HmiControlClass::SetRole, false}}};
+    return {caption, key, type, NoLink, {{HmiControlClass::InputRole, -1}, {HmiControlClass::SetRole, set}}};
 }
 
 Row screen(const QVariant &set)
@@ -165,7 +165,7 @@ private slots:
 
         QList<Row> text = properties(QStringLiteral("Text"));
         text << alignment() << value("Text", "paraText", HmiControlClass::String, QStringLiteral("Text"))
-             << colors("", QColor(0, 0, 0, 0)) << header("Eingänge", "inpHeaderInputs")
+             << colors("", QColor(0, 0, 0, 0), QColor(0, 0, 0, 0)) << header("Eingänge", "inpHeaderInputs")
              << input("Unsichtbar", "inpHide", HmiControlClass::DInput);
         QTest::newRow("text") << 703 << "HmcText" << text;
 
@@ -219,6 +219,19 @@ private slots:
              << input("Textvariable", "inpTextVar", HmiControlClass::AInput, 0.0f)
              << header("Ausgänge", "outHeaderOutputs") << output("Zustand", "outState") << screen(0.0f);
         QTest::newRow("four-state display") << 713 << "HmcDisplay2" << four;
+
+        // The range inputs hold the parameters as initialize copied them.
+        QList<Row> editor = properties(QStringLiteral("Editor"));
+        editor << alignment() << value("Text", "paraText", HmiControlClass::String, format) << colors("", White)
+               << value("Minimum", "paraMinimum", HmiControlClass::Float, -9999.0f)
+               << value("Maximum", "paraMaximum", HmiControlClass::Float, 9999.0f)
+               << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+               << input("Blockiert", "inpLock", HmiControlClass::DInput)
+               << input("Minimum", "inpMinimum", HmiControlClass::AInput, -9999.0f)
+               << input("Maximum", "inpMaximum", HmiControlClass::AInput, 9999.0f)
+               << header("Ausgänge", "outHeaderOutputs")
+               << output("Variable", "outVar", HmiControlClass::AOutput, 0.0f) << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("editor") << 709 << "HmcEditor" << editor;
     }
 
     void rowsAsCreated()
@@ -260,7 +273,7 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705, 706, 708, 713}) {
+        for (int type : {703, 705, 706, 708, 709, 713}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
@@ -294,7 +307,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705, 706, 708, 713})
+        for (int type : {703, 705, 706, 708, 709, 713})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 
@@ -318,7 +331,8 @@ private slots:
         const QStringList english = texts();
         ControlHost::removeEnglish();
         QCOMPARE(english.size(), german.size());
-        const QStringList same{"Name", "x", "y", "Font", "Text", "---~0", "%.1f"};
+        const QStringList same{"Name", "x", "y", "Font", "Text", "---~0", "%.1f", "Editor", "Minimum", "Maximum",
+                               "Variable"};
         for (int i = 0; i < german.size(); ++i) {
             if (!same.contains(german.at(i)))
                 QVERIFY2(english.at(i) != german.at(i), qPrintable(german.at(i)));

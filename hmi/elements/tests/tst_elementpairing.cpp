@@ -317,6 +317,12 @@ private slots:
                  << "variable-dout:outputState"
                  << "screen:";
         QTest::newRow("713 four-state display") << 713 << display2 << &ElementSetUps::display2;
+        QTest::newRow("709 editor") << 709
+                                    << geometry + QStringList{"font", "alignment", "text1"} + look(1)
+                                           + QStringList{"min", "max", "variable-dinp:hidden", "variable-dinp:locked",
+                                                         "variable-ainp:min", "variable-ainp:max",
+                                                         "variable-aout:text1", "level2"}
+                                    << &ElementSetUps::editor;
     }
 
     void pairs()

@@ -4,6 +4,7 @@
 #include "hmcdisplay.h"
 #include "hmcdisplay2.h"
 #include "hmceditor.h"
+#include "hmcselect.h"
 #include "hmcswitch.h"
 #include "hmctext.h"
 
@@ -35,7 +36,7 @@ struct ControlType
 // not built yet has no factory, and the display leaves its elements out.
 const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Text"), 703, &make<HmcText>},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Auswahl"), 710, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Auswahl"), 710, &make<HmcSelect>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Button"), 705, &make<HmcButton>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, &make<HmcSwitch>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, nullptr},

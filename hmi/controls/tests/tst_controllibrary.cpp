@@ -232,6 +232,15 @@ private slots:
                << header("Ausgänge", "outHeaderOutputs")
                << output("Variable", "outVar", HmiControlClass::AOutput, 0.0f) << level("Zugangskontr. 2", "paraLevel2");
         QTest::newRow("editor") << 709 << "HmcEditor" << editor;
+
+        // No outputs header; the list one text until the display reads it.
+        QList<Row> select = properties(QStringLiteral("Text"));
+        select << alignment() << colors("", White) << header("Daten", "paraHeaderData")
+               << value("Liste", "paraList", HmiControlClass::StringList, QStringLiteral("1=Wert 1;2=Wert 2"))
+               << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+               << input("Blockiert", "inpLock", HmiControlClass::DInput)
+               << output("Variable", "outVar", HmiControlClass::AOutput, 0.0f) << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("select") << 710 << "HmcSelect" << select;
     }
 
     void rowsAsCreated()
@@ -273,7 +282,7 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705, 706, 708, 709, 713}) {
+        for (int type : {703, 705, 706, 708, 709, 710, 713}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
@@ -307,7 +316,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705, 706, 708, 709, 713})
+        for (int type : {703, 705, 706, 708, 709, 710, 713})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 

@@ -1,5 +1,6 @@
 #include "hmilibrary.h"
 
+#include "hmcbargraph.h"
 #include "hmcbutton.h"
 #include "hmcdisplay.h"
 #include "hmcdisplay2.h"
@@ -39,7 +40,7 @@ const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Auswahl"), 710, &make<HmcSelect>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Button"), 705, &make<HmcButton>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, &make<HmcSwitch>},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, &make<HmcBargraph>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, &make<HmcDisplay>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, &make<HmcDisplay2>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Editor"), 709, &make<HmcEditor>},

@@ -241,6 +241,27 @@ private slots:
                << input("Blockiert", "inpLock", HmiControlClass::DInput)
                << output("Variable", "outVar", HmiControlClass::AOutput, 0.0f) << level("Zugangskontr. 2", "paraLevel2");
         QTest::newRow("select") << 710 << "HmcSelect" << select;
+
+        // The inputs of range and start hold the parameters as initialize
+        // copied them.
+        QList<Row> bargraph = properties(QStringLiteral("Bargraph"));
+        bargraph.removeLast();
+        bargraph << Row{"Ausrichtung", "paraOrientation", HmiControlClass::Enum, 1,
+                        {{HmiControlClass::EntriesRole,
+                          QStringList{QStringLiteral("horizontal~1"), QStringLiteral("vertikal~2")}}}}
+                 << colors("", White) << value("Startmarkierung", "paraMarkerColor", HmiControlClass::Color, Black)
+                 << value("Minimum", "paraMinimum", HmiControlClass::Float, 0.0f)
+                 << value("Maximum", "paraMaximum", HmiControlClass::Float, 100.0f)
+                 << value("Startwert", "paraStartValue", HmiControlClass::Float, 0.0f)
+                 << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+                 << input("Blockiert", "inpLock", HmiControlClass::DInput)
+                 << input("Wert", "inpValue", HmiControlClass::AInput, 0.0f)
+                 << input("Minimum", "inpMinimum", HmiControlClass::AInput, 0.0f)
+                 << input("Maximum", "inpMaximum", HmiControlClass::AInput, 100.0f)
+                 << input("Startwert", "inpStartValue", HmiControlClass::AInput, 0.0f)
+                 << header("Ausgänge", "outHeaderOutputs") << output("Zustand", "outState")
+                 << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("bargraph") << 707 << "HmcBargraph" << bargraph;
     }
 
     void rowsAsCreated()
@@ -282,7 +303,7 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705, 706, 708, 709, 710, 713}) {
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 713}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
@@ -316,7 +337,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705, 706, 708, 709, 710, 713})
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 713})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 
@@ -341,7 +362,7 @@ private slots:
         ControlHost::removeEnglish();
         QCOMPARE(english.size(), german.size());
         const QStringList same{"Name", "x", "y", "Font", "Text", "---~0", "%.1f", "Editor", "Minimum", "Maximum",
-                               "Variable"};
+                               "Variable", "horizontal~1"};
         for (int i = 0; i < german.size(); ++i) {
             if (!same.contains(german.at(i)))
                 QVERIFY2(english.at(i) != german.at(i), qPrintable(german.at(i)));

@@ -6,6 +6,7 @@
 #include "hmcdisplay2.h"
 #include "hmceditor.h"
 #include "hmcselect.h"
+#include "hmcshape.h"
 #include "hmcswitch.h"
 #include "hmctext.h"
 
@@ -44,7 +45,7 @@ const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, &make<HmcDisplay>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, &make<HmcDisplay2>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Editor"), 709, &make<HmcEditor>},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Form"), 711, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Form"), 711, &make<HmcShape>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Language"), 714, nullptr},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Picture"), 712, nullptr},
 };

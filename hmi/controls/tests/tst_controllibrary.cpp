@@ -262,6 +262,23 @@ private slots:
                  << header("Ausgänge", "outHeaderOutputs") << output("Zustand", "outState")
                  << level("Zugangskontr. 2", "paraLevel2");
         QTest::newRow("bargraph") << 707 << "HmcBargraph" << bargraph;
+
+        QList<Row> shape = properties(QStringLiteral("Form"));
+        shape.removeLast();
+        shape << Row{"Form", "paraForm", HmiControlClass::Enum, 1,
+                     {{HmiControlClass::EntriesRole,
+                       QStringList{QStringLiteral("Rechteck~1"), QStringLiteral("Abgerundetes Rechteck~2"),
+                                   QStringLiteral("Ellipse~3")}}}};
+        for (const char *n : {"1", "2"}) {
+            shape << header(n[0] == '1' ? "Zustand 1" : "Zustand 2", QByteArray("paraHeaderState") + n)
+                  << Row{"Farbe", QByteArray("paraForeColor") + n, HmiControlClass::Color, White, {}}
+                  << Row{"Rahmen", QByteArray("paraFrameColor") + n, HmiControlClass::Color, Black, {}};
+        }
+        shape << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+              << input("Blockiert", "inpLock", HmiControlClass::DInput)
+              << input("Zustand", "inpState", HmiControlClass::DInput) << header("Ausgänge", "outHeaderOutputs")
+              << output("Zustand", "outState") << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("shape") << 711 << "HmcShape" << shape;
     }
 
     void rowsAsCreated()
@@ -303,7 +320,7 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705, 706, 707, 708, 709, 710, 713}) {
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 713}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
@@ -337,7 +354,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705, 706, 707, 708, 709, 710, 713})
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 713})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 
@@ -362,7 +379,7 @@ private slots:
         ControlHost::removeEnglish();
         QCOMPARE(english.size(), german.size());
         const QStringList same{"Name", "x", "y", "Font", "Text", "---~0", "%.1f", "Editor", "Minimum", "Maximum",
-                               "Variable", "horizontal~1"};
+                               "Variable", "horizontal~1", "Ellipse~3"};
         for (int i = 0; i < german.size(); ++i) {
             if (!same.contains(german.at(i)))
                 QVERIFY2(english.at(i) != german.at(i), qPrintable(german.at(i)));

@@ -1063,4 +1063,87 @@
         <translation>Level 3</translation>
     </message>
 </context>
+<context>
+    <name>HmcPicture</name>
+    <message>
+        <source>Eigenschaften</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Bild</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Aussehen</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Bild 1</source>
+        <translation>Picture 1</translation>
+    </message>
+    <message>
+        <source>Bild 2</source>
+        <translation>Picture 2</translation>
+    </message>
+    <message>
+        <source>Eingänge</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>Unsichtbar</source>
+        <translation>Invisible</translation>
+    </message>
+    <message>
+        <source>Blockiert</source>
+        <translation>Blocked</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Ausgänge</source>
+        <translation>Outputs</translation>
+    </message>
+    <message>
+        <source>Zugangskontr. 2</source>
+        <translation>Access control 2</translation>
+    </message>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+    <message>
+        <source>Ebene 1</source>
+        <translation>Level 1</translation>
+    </message>
+    <message>
+        <source>Ebene 2</source>
+        <translation>Level 2</translation>
+    </message>
+    <message>
+        <source>Ebene 3</source>
+        <translation>Level 3</translation>
+    </message>
+</context>
 </TS>

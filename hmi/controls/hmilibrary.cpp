@@ -5,6 +5,7 @@
 #include "hmcdisplay.h"
 #include "hmcdisplay2.h"
 #include "hmceditor.h"
+#include "hmcpicture.h"
 #include "hmcselect.h"
 #include "hmcshape.h"
 #include "hmcswitch.h"
@@ -47,7 +48,7 @@ const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Editor"), 709, &make<HmcEditor>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Form"), 711, &make<HmcShape>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Language"), 714, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Picture"), 712, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Picture"), 712, &make<HmcPicture>},
 };
 
 } // namespace

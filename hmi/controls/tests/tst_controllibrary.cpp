@@ -279,6 +279,16 @@ private slots:
               << input("Zustand", "inpState", HmiControlClass::DInput) << header("Ausgänge", "outHeaderOutputs")
               << output("Zustand", "outState") << level("Zugangskontr. 2", "paraLevel2");
         QTest::newRow("shape") << 711 << "HmcShape" << shape;
+
+        QList<Row> picture = properties(QStringLiteral("Bild"));
+        picture.removeLast();
+        picture << Row{"Bild 1", "paraImage1", HmiControlClass::Image, NoLink, {{HmiControlClass::EntriesRole, -1}}}
+                << Row{"Bild 2", "paraImage2", HmiControlClass::Image, NoLink, {{HmiControlClass::EntriesRole, -1}}}
+                << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+                << input("Blockiert", "inpLock", HmiControlClass::DInput)
+                << input("Zustand", "inpState", HmiControlClass::DInput) << header("Ausgänge", "outHeaderOutputs")
+                << output("Zustand", "outState") << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("picture") << 712 << "HmcPicture" << picture;
     }
 
     void rowsAsCreated()
@@ -320,7 +330,7 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 713}) {
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 712, 713}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
@@ -354,7 +364,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 713})
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 712, 713})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 

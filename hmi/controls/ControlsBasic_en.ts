@@ -1146,4 +1146,111 @@
         <translation>Level 3</translation>
     </message>
 </context>
+<context>
+    <name>HmcLanguage</name>
+    <message>
+        <source>Eigenschaften</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Aussehen</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Ausrichtung</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <source>linksbündig</source>
+        <translation>left align</translation>
+    </message>
+    <message>
+        <source>zentriert</source>
+        <translation>centered</translation>
+    </message>
+    <message>
+        <source>rechtsbündig</source>
+        <translation>right align</translation>
+    </message>
+    <message>
+        <source>%{LANGUAGE}</source>
+        <translation>%{LANGUAGE}</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Hintergrund</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Rahmen</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Eingänge</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>Unsichtbar</source>
+        <translation>Invisible</translation>
+    </message>
+    <message>
+        <source>Blockiert</source>
+        <translation>Blocked</translation>
+    </message>
+    <message>
+        <source>Ausgänge</source>
+        <translation>Outputs</translation>
+    </message>
+    <message>
+        <source>Zugangskontr. 2</source>
+        <translation>Access control 2</translation>
+    </message>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+    <message>
+        <source>Ebene 1</source>
+        <translation>Level 1</translation>
+    </message>
+    <message>
+        <source>Ebene 2</source>
+        <translation>Level 2</translation>
+    </message>
+    <message>
+        <source>Ebene 3</source>
+        <translation>Level 3</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,7 @@
 #include "hmcdisplay.h"
 #include "hmcdisplay2.h"
 #include "hmceditor.h"
+#include "hmclanguage.h"
 #include "hmcpicture.h"
 #include "hmcselect.h"
 #include "hmcshape.h"
@@ -35,8 +36,7 @@ struct ControlType
     Factory create;
 };
 
-// In the order of typeList. Every type is announced; one whose control is
-// not built yet has no factory, and the display leaves its elements out.
+// In the order of typeList.
 const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Text"), 703, &make<HmcText>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Auswahl"), 710, &make<HmcSelect>},
@@ -47,7 +47,7 @@ const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, &make<HmcDisplay2>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Editor"), 709, &make<HmcEditor>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Form"), 711, &make<HmcShape>},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Language"), 714, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Language"), 714, &make<HmcLanguage>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Picture"), 712, &make<HmcPicture>},
 };
 
@@ -66,8 +66,6 @@ HmiControlClass *HmiLibrary::createControl(int type, QWidget *parent)
     for (const ControlType &entry : Types) {
         if (entry.type != type)
             continue;
-        if (!entry.create)
-            return nullptr;
         // A control whose set-up throws is freed before the exception
         // reaches the caller.
         std::unique_ptr<HmiControlClass> control(entry.create(parent));

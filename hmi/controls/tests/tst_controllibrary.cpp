@@ -142,6 +142,23 @@ private slots:
         QCOMPARE(ControlHost::typeList()(), german);
     }
 
+    // Every type the list announces makes its control, of the class named
+    // in its object name.
+    void everyListedTypeMakesAControl()
+    {
+        QWidget parent;
+        QStringList classes;
+        for (const QString &entry : ControlHost::typeList()()) {
+            HmiControlClass *control = m_create(entry.section(QLatin1Char('~'), -1).toInt(), &parent);
+            QVERIFY2(control, qPrintable(entry));
+            QCOMPARE(control->objectName(),
+                     QStringLiteral("HmiControlClass::") + QString::fromLatin1(control->metaObject()->className()));
+            classes << QString::fromLatin1(control->metaObject()->className());
+        }
+        QCOMPARE(classes, (QStringList{"HmcText", "HmcSelect", "HmcButton", "HmcSwitch", "HmcBargraph", "HmcDisplay",
+                                       "HmcDisplay2", "HmcEditor", "HmcShape", "HmcLanguage", "HmcPicture"}));
+    }
+
     void typesWithoutControl_data()
     {
         QTest::addColumn<int>("type");
@@ -289,6 +306,16 @@ private slots:
                 << input("Zustand", "inpState", HmiControlClass::DInput) << header("Ausgänge", "outHeaderOutputs")
                 << output("Zustand", "outState") << level("Zugangskontr. 2", "paraLevel2");
         QTest::newRow("picture") << 712 << "HmcPicture" << picture;
+
+        // Its outputs header is keyed as an input's.
+        const QColor none(0, 0, 0, 0);
+        QList<Row> language = properties(QStringLiteral("Text"));
+        language << alignment() << value("Text", "paraText", HmiControlClass::String, QStringLiteral("%{LANGUAGE}"))
+                 << colors("", none, none) << header("Eingänge", "inpHeaderInputs")
+                 << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+                 << input("Blockiert", "inpLock", HmiControlClass::DInput) << header("Ausgänge", "inpHeaderOutputs")
+                 << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("language") << 714 << "HmcLanguage" << language;
     }
 
     void rowsAsCreated()
@@ -330,7 +357,7 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 712, 713}) {
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
@@ -364,7 +391,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 712, 713})
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 
@@ -389,7 +416,7 @@ private slots:
         ControlHost::removeEnglish();
         QCOMPARE(english.size(), german.size());
         const QStringList same{"Name", "x", "y", "Font", "Text", "---~0", "%.1f", "Editor", "Minimum", "Maximum",
-                               "Variable", "horizontal~1", "Ellipse~3"};
+                               "Variable", "horizontal~1", "Ellipse~3", "%{LANGUAGE}"};
         for (int i = 0; i < german.size(); ++i) {
             if (!same.contains(german.at(i)))
                 QVERIFY2(english.at(i) != german.at(i), qPrintable(german.at(i)));

@@ -1,13 +1,19 @@
 // ControlsBasic's controls that show pictures of the display, on its user
 // screens with the python3 responder playing the runtime: the picture
-// control with the device project's pictures, a number the project lacks.
+// control with the device project's pictures, a number the project lacks;
+// the language switch with the display language's flag and the display's
+// language choice, beside a rectangle element that makes no control.
 
+#include "hmilanguage.h"
+#include "hmilanguagepad.h"
 #include "hmirecords.h"
 #include "hmiresponder.h"
 #include "hmiuserwidget.h"
 #include "looktestsupport.h"
 #include "usertestsupport.h"
 #include "zebtest.h"
+
+#include <QPainter>
 
 #include <memory>
 
@@ -25,6 +31,14 @@ QList<int> picture()
     return {10, 10, 100, 50, 1, 9, -1, 0, -1, 0, 5, 0x2001, 5, 0x4002, 0};
 }
 
+// A rectangle (no control is made for it), then a language switch at
+// (10, 70) whose flag stands left of "Hallo" (text 0, font text 3).
+QList<Element> languageScreen()
+{
+    return {Element{704, {10, 10, 50, 20, 0xFF80, 0x8080}},
+            Element{714, {10, 70, 120, 40, 3, 1, 0, 0xFF00, 0, 0, 0, 0, 0, -1, 0, -1, 0, 0}}};
+}
+
 enum Entry { StateIn, PictureOut, Entries };
 
 int address(Entry entry)
@@ -34,7 +48,7 @@ int address(Entry entry)
 
 QList<Screen> screens()
 {
-    return {Screen{White + QList<int>{0}, {Element{712, picture()}}}};
+    return {Screen{White + QList<int>{0}, {Element{712, picture()}}}, Screen{White + QList<int>{0}, languageScreen()}};
 }
 
 QList<QVariant> cycle(const QMap<Entry, float> &set)
@@ -110,6 +124,32 @@ private slots:
         QTest::mouseRelease(m_picture, Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(shortWrites(address(PictureOut)), (QList<int>{1, 0}));
+    }
+
+    // The rectangle is left out; the language switch shows the flag the
+    // display gives its controls, as high as the switch at its left, and
+    // its release opens the display's language choice.
+    void languageSwitch()
+    {
+        QCOMPARE(m_user->showScreen(2), 1);
+        const QList<HmiControlClass *> controls = m_user->controls();
+        QCOMPARE(controls.size(), 1);
+        HmiControlClass *control = controls.at(0);
+        QCOMPARE(control->objectName(), QStringLiteral("HmiControlClass::HmcLanguage"));
+        QCOMPARE(control->geometry(), QRect(10, 70, 120, 40));
+
+        const QPixmap flag = hmiLanguageFlagValue(nullptr).value<QPixmap>().scaledToHeight(40, Qt::FastTransformation);
+        QVERIFY(!flag.isNull());
+        QImage expected(flag.size(), QImage::Format_ARGB32);
+        expected.fill(Qt::transparent);
+        QPainter(&expected).drawPixmap(0, 0, flag);
+        QCOMPARE(expected.pixelColor(flag.width() / 2, flag.height() / 2).alpha(), 255);
+        QCOMPARE(HmiLookTest::picture(control).copy(flag.rect()), expected);
+
+        QVERIFY(!m_user->findChild<HmiLanguagePad *>());
+        QTest::mouseClick(control, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(m_user->findChild<HmiLanguagePad *>());
     }
 };
 

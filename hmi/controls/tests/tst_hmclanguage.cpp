@@ -1,12 +1,13 @@
 // The language switch on the display's own user screen (the fixture host),
 // its value callback answering a fixed 30 x 20 flag: where flag and text go
 // for each alignment, against a python3 working of the placement and PIL's
-// finding of the flag (peers/language_peer.py); without a flag; lock and a
-// refused access level; goldens.
+// finding of the flag (peers/language_peer.py); without a flag; the text
+// through the host's formatter; lock and a refused access level; goldens.
 
 #include "controlhost.h"
 #include "looktestsupport.h"
 #include "paintcounter.h"
+#include "textrecorder.h"
 #include "zebtest.h"
 
 #include <QFontMetrics>
@@ -25,7 +26,7 @@ namespace {
 const QStringList Texts{QStringLiteral("DejaVu Sans,12,-1,5,50,0,0,0,0,0"), QStringLiteral("Deutsch"), QString()};
 enum TextIndex { FontIndex, Word, Empty };
 
-enum Row { FontRow = 7 };
+enum Row { FontRow = 7, TextRow = 9 };
 
 // The values of a cycle: hide, lock.
 enum Slot { HideSlot, LockSlot };
@@ -232,6 +233,23 @@ private slots:
         QVERIFY2(ink.left() >= 2 && ink.left() <= 4, qPrintable(QString::number(ink.left())));
         control->valueCallback = nullptr;
         QCOMPARE(HmiLookTest::picture(control), image);
+    }
+
+    // The text goes through the host's formatter with the value 0: the
+    // display puts the language's name for "%{LANGUAGE}".
+    void textThroughTheFormatter()
+    {
+        ControlHost host;
+        HmiControlClass *control = showLinked(host);
+        QVERIFY(control);
+        control->textCallback = &TextRecorder::record;
+        TextRecorder::calls.clear();
+        TextRecorder::answer = QStringLiteral("English");
+        const QImage image = HmiLookTest::picture(control);
+        QCOMPARE(TextRecorder::calls.size(), 1);
+        QCOMPARE(TextRecorder::calls.first().format, QStringLiteral("Deutsch"));
+        QCOMPARE(TextRecorder::calls.first().value, 0.0f);
+        QCOMPARE(image, ControlHost::pictureOfText(control, TextRow, QStringLiteral("English")));
     }
 
     void looks_data()

@@ -51,7 +51,14 @@ QList<int> timeEditor()
            + floatWords(86400.0f) + QList<int>{-1, 0, -1, 0, -1, 0, -1, 0, 5, 0x3004, 0};
 }
 
-enum Entry { MinimumIn, MaximumIn, EditorOut, TimeOut, Entries };
+// A select of three entries, its output entry 4.
+QList<int> select()
+{
+    return QList<int>{10, 60, 100, 40, Font, 1} + Black + White + Black
+           + QList<int>{3, Ein, Aus, Drei, -1, 0, -1, 0, 5, 0x3005, 0};
+}
+
+enum Entry { MinimumIn, MaximumIn, EditorOut, TimeOut, SelectOut, Entries };
 
 int address(Entry entry)
 {
@@ -60,7 +67,7 @@ int address(Entry entry)
 
 QList<Screen> screens()
 {
-    return {Screen{White + QList<int>{0}, {Element{709, editor()}, Element{709, timeEditor()}}}};
+    return {Screen{White + QList<int>{0}, {Element{709, editor()}, Element{709, timeEditor()}, Element{710, select()}}}};
 }
 
 QList<QVariant> cycle(const QMap<Entry, float> &set)
@@ -119,6 +126,7 @@ class TestEntryControlsOnDisplay : public QObject
     HmiUserWidget *m_user = nullptr;
     HmiControlClass *m_editor = nullptr;
     HmiControlClass *m_time = nullptr;
+    HmiControlClass *m_select = nullptr;
     QLocale m_locale;
 
 private slots:
@@ -140,10 +148,12 @@ private slots:
         m_screen->show();
         QCOMPARE(m_user->showScreen(1), 1);
         const QList<HmiControlClass *> controls = m_user->controls();
-        QCOMPARE(controls.size(), 2);
+        QCOMPARE(controls.size(), 3);
         m_editor = controls.at(0);
         m_time = controls.at(1);
-        m_user->updateScreen(cycle({{MinimumIn, 5.0f}, {MaximumIn, 80.0f}, {EditorOut, 20.0f}, {TimeOut, 3725.0f}}));
+        m_select = controls.at(2);
+        m_user->updateScreen(cycle({{MinimumIn, 5.0f}, {MaximumIn, 80.0f}, {EditorOut, 20.0f}, {TimeOut, 3725.0f},
+                                    {SelectOut, 2.0f}}));
         // What the user sees before touching it, as the device paints it.
         m_screen->grab();
         QVERIFY(responder().clear());
@@ -203,6 +213,44 @@ private slots:
         click(m_editor);
         QVERIFY(!m_user->findChild<HmiNumPad *>());
         QVERIFY(responder().writes().isEmpty());
+    }
+
+    // The choice pad lists the select's entries; the one chosen is written
+    // and becomes the value shown.
+    void selectPad()
+    {
+        click(m_select);
+        auto *pad = m_user->findChild<HmiEnumPad *>();
+        QVERIFY(pad);
+        QVERIFY(!m_user->findChild<HmiNumPad *>());
+        QList<QVariant> values;
+        QStringList texts;
+        m_select->list(values, texts);
+        QCOMPARE(pad->count(), values.size());
+        QCOMPARE(values, (QList<QVariant>{1, 2, 3}));
+        pad->slotItemClicked(3);
+        QCoreApplication::processEvents();
+        QCOMPARE(floatWrites(address(SelectOut)), QList<float>{3.0f});
+        QCOMPARE(m_select->propertyValue(QStringLiteral("outVar"), HmiControlClass::SetRole).toFloat(), 3.0f);
+    }
+
+    // A change of language reads the list again, and the select's map
+    // follows: the picture is the one of the English entry.
+    void selectAfterAChangeOfLanguage()
+    {
+        const QImage german = HmiLookTest::picture(m_select);
+        QVERIFY(HmiLanguage::instance()->setLanguage(1));
+        m_user->refreshTexts();
+        QList<QVariant> values;
+        QStringList texts;
+        m_select->list(values, texts);
+        QCOMPARE(texts, (QStringList{"On", "Off", "Three"}));
+        const QImage english = HmiLookTest::picture(m_select);
+        QVERIFY(english != german);
+        m_select->setPropertyValue(QStringLiteral("paraList"), QStringList{QStringLiteral("2=Off")},
+                                   HmiControlClass::ValueRole);
+        m_select->initialize();
+        QCOMPARE(HmiLookTest::picture(m_select), english);
     }
 };
 

@@ -55,5 +55,5 @@ void HmcDisplay::updateState()
 void HmcDisplay::paintEvent(QPaintEvent *)
 {
     const bool second = propertyData(StateRow, CurrentRole).toBool();
-    HmcLook::paintValue(this, second ? Text2Row : Text1Row, -1, ValueRow);
+    HmcLook::paintValue(this, second ? Text2Row : Text1Row, -1, ValueRow, CurrentRole);
 }

@@ -120,5 +120,5 @@ void HmcDisplay2::mousePressEvent(QMouseEvent *event)
 void HmcDisplay2::paintEvent(QPaintEvent *)
 {
     const int textRow = Text1Row + LookRows * (lookOf(propertyData(StateRow, CurrentRole).toFloat()) - 1);
-    HmcLook::paintValue(this, textRow, textRow + 4, ValueRow);
+    HmcLook::paintValue(this, textRow, textRow + 4, ValueRow, CurrentRole);
 }

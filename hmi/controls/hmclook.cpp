@@ -66,14 +66,14 @@ void HmcLook::drawBox(QPainter &painter, const QRect &box, const Colors &colors)
 }
 
 void HmcLook::drawText(QPainter &painter, const QRect &area, int flags, const QFont &font, const Colors &colors,
-                       const QString &text)
+                       const QString &text, bool breaks)
 {
     painter.setFont(font);
     painter.setPen(colors.fore);
-    painter.drawText(area, flags, lineBreaks(text));
+    painter.drawText(area, flags, breaks ? lineBreaks(text) : text);
 }
 
-void HmcLook::paintValue(HmiControlClass *control, int textRow, int imageRow, int valueRow)
+void HmcLook::paintValue(HmiControlClass *control, int textRow, int imageRow, int valueRow, int valueRole)
 {
     const QFont font = HmcLook::font(control->propertyData(FontRow, HmiControlClass::FontRole));
     const int flags = alignment(control->propertyData(AlignmentRow, HmiControlClass::ValueRole).toInt());
@@ -85,7 +85,7 @@ void HmcLook::paintValue(HmiControlClass *control, int textRow, int imageRow, in
         control->setProperty("activeText", format);
         control->setProperty("isTime", format.contains(QLatin1String("%{SECONDS}")));
     }
-    const float value = control->propertyData(valueRow, HmiControlClass::CurrentRole).toFloat();
+    const float value = control->propertyData(valueRow, valueRole).toFloat();
     const QString text = control->formatText(format, value);
 
     const QRect area = box(control->rect(), look.frame);

@@ -45,19 +45,20 @@ public:
 
     // Fills `box` with the background and outlines it in the frame colour.
     static void drawBox(QPainter &painter, const QRect &box, const Colors &colors);
-    // The text, backslash-n as line breaks, in the font and text colour.
+    // The text in the font and text colour; backslash-n as line breaks
+    // unless `breaks` is false.
     static void drawText(QPainter &painter, const QRect &area, int flags, const QFont &font, const Colors &colors,
-                         const QString &text);
+                         const QString &text, bool breaks = true);
 
-    // Paints a value display (the display and the four-state display): the
-    // look whose template stands in `textRow`, its colours in the three rows
+    // Paints a value shown through a template (the displays and the
+    // editor): the template in `textRow`, its colours in the three rows
     // after it; the picture of `imageRow` (none for -1) stretched over the
-    // box under the text; the float of `valueRow`'s input formatted into the
-    // template by the host. Both displays keep font and alignment in rows 7
-    // and 8. The template is published as the property `activeText`, and
-    // `isTime` tells the host that it shows a time ("%{SECONDS}"); both are
-    // set when the template changes, not in every paint.
-    static void paintValue(HmiControlClass *control, int textRow, int imageRow, int valueRow);
+    // box under the text; the float in `valueRole` of `valueRow` formatted
+    // into the template by the host. They all keep font and alignment in
+    // rows 7 and 8. The template is published as the property `activeText`,
+    // and `isTime` tells the host that it shows a time ("%{SECONDS}"); both
+    // are set when the template changes, not in every paint.
+    static void paintValue(HmiControlClass *control, int textRow, int imageRow, int valueRow, int valueRole);
 
     // Hides the control while the input of `hideRow` is set, else shows it
     // and repaints it.

@@ -88,9 +88,9 @@ void HmcRows::colors(const char *suffix, const QColor &fore, const QColor &back,
         ->setData(frame, HmiControlClass::ValueRole);
 }
 
-void HmcRows::image(const char *key)
+void HmcRows::image(const char *key, const char *caption)
 {
-    QStandardItem *item = append(QString::fromLatin1(key), "Bild", HmiControlClass::Image);
+    QStandardItem *item = append(QString::fromLatin1(key), caption, HmiControlClass::Image);
     item->setData(NoLink, HmiControlClass::ValueRole);
     item->setData(-1, HmiControlClass::EntriesRole);
 }

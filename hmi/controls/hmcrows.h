@@ -39,8 +39,8 @@ public:
     // paraFrameColor, each followed by `suffix` ("1" for look 1, "" for a
     // control of one look).
     void colors(const char *suffix, const QColor &fore, const QColor &back, const QColor &frame);
-    // An Image row "Bild" without a picture.
-    void image(const char *key);
+    // An Image row without a picture.
+    void image(const char *key, const char *caption = "Bild");
     // An input row without a link; `current` is what the control reads
     // before the first cycle.
     void input(const char *key, const char *caption, HmiControlClass::RowType type,

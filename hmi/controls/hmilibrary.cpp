@@ -1,8 +1,14 @@
 #include "hmilibrary.h"
 
+#include "hmcbargraph.h"
 #include "hmcbutton.h"
 #include "hmcdisplay.h"
 #include "hmcdisplay2.h"
+#include "hmceditor.h"
+#include "hmclanguage.h"
+#include "hmcpicture.h"
+#include "hmcselect.h"
+#include "hmcshape.h"
 #include "hmcswitch.h"
 #include "hmctext.h"
 
@@ -30,20 +36,19 @@ struct ControlType
     Factory create;
 };
 
-// In the order of typeList. Every type is announced; one whose control is
-// not built yet has no factory, and the display leaves its elements out.
+// In the order of typeList.
 const ControlType Types[] = {
     {QT_TRANSLATE_NOOP("HmiLibrary", "Text"), 703, &make<HmcText>},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Auswahl"), 710, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Auswahl"), 710, &make<HmcSelect>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Button"), 705, &make<HmcButton>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Switch"), 706, &make<HmcSwitch>},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Bargraph"), 707, &make<HmcBargraph>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display"), 708, &make<HmcDisplay>},
     {QT_TRANSLATE_NOOP("HmiLibrary", "Display2"), 713, &make<HmcDisplay2>},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Editor"), 709, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Form"), 711, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Language"), 714, nullptr},
-    {QT_TRANSLATE_NOOP("HmiLibrary", "Picture"), 712, nullptr},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Editor"), 709, &make<HmcEditor>},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Form"), 711, &make<HmcShape>},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Language"), 714, &make<HmcLanguage>},
+    {QT_TRANSLATE_NOOP("HmiLibrary", "Picture"), 712, &make<HmcPicture>},
 };
 
 } // namespace
@@ -61,8 +66,6 @@ HmiControlClass *HmiLibrary::createControl(int type, QWidget *parent)
     for (const ControlType &entry : Types) {
         if (entry.type != type)
             continue;
-        if (!entry.create)
-            return nullptr;
         // A control whose set-up throws is freed before the exception
         // reaches the caller.
         std::unique_ptr<HmiControlClass> control(entry.create(parent));

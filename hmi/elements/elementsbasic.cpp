@@ -1,8 +1,17 @@
 #include "elementsbasic.h"
 
+#include "hmibargraph.h"
 #include "hmibutton.h"
 #include "hmidisplay.h"
 #include "hmidisplay2.h"
+#include "hmieditor.h"
+#include "hmilanguage.h"
+#include "hmipicture.h"
+#include "hmirectangle.h"
+#include "hmirectanglev1.h"
+#include "hmirectanglev2.h"
+#include "hmiselect.h"
+#include "hmishape.h"
 #include "hmiswitch.h"
 #include "hmitext.h"
 #include "translatetext.h"
@@ -46,22 +55,14 @@ struct ElementClass
     Factory create;
 };
 
-// Every type code the library answers; a class not built yet has no factory.
+// Every type code the library answers, the offered ones and the three
+// rectangles it makes for older projects.
 const ElementClass ElementClasses[] = {
-    {701, nullptr},
-    {702, nullptr},
-    {703, &make<HmiText>},
-    {704, nullptr},
-    {705, &make<HmiButton>},
-    {706, &make<HmiSwitch>},
-    {707, nullptr},
-    {708, &make<HmiDisplay>},
-    {709, nullptr},
-    {710, nullptr},
-    {711, nullptr},
-    {712, nullptr},
-    {713, &make<HmiDisplay2>},
-    {714, nullptr},
+    {701, &make<HmiRectangleV1>}, {702, &make<HmiRectangleV2>}, {703, &make<HmiText>},
+    {704, &make<HmiRectangle>},   {705, &make<HmiButton>},      {706, &make<HmiSwitch>},
+    {707, &make<HmiBargraph>},    {708, &make<HmiDisplay>},     {709, &make<HmiEditor>},
+    {710, &make<HmiSelect>},      {711, &make<HmiShape>},       {712, &make<HmiPicture>},
+    {713, &make<HmiDisplay2>},    {714, &make<HmiLanguage>},
 };
 
 // Writes `text` as wide characters, at most `limit` of them; with
@@ -84,7 +85,7 @@ IHmiElement *CreateElement(int type)
 {
     for (const ElementClass &entry : ElementClasses) {
         if (entry.type == type)
-            return entry.create ? entry.create() : nullptr;
+            return entry.create();
     }
     return nullptr;
 }

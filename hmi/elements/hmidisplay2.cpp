@@ -40,8 +40,7 @@ void HmiDisplay2::update()
 {
     m_font = displayFont();
     // Only state 1 shows; an unreadable picture shows none.
-    if (loadPicture(QStringLiteral("picture:1")) == PictureLoad::Unreadable)
-        m_picture = QPixmap();
+    loadPictureOrNone(QStringLiteral("picture:1"));
 }
 
 void HmiDisplay2::compile(QStringList &lines)

@@ -15,6 +15,13 @@ namespace {
 const wchar_t InfoName[] = L"Rechteck";
 const int InfoType = 701;
 
+// 3600 dots per metre, Qt's 91 dpi: the resolution fonts are sized for.
+void setCanvasResolution(QImage &image)
+{
+    image.setDotsPerMeterX(3600);
+    image.setDotsPerMeterY(3600);
+}
+
 } // namespace
 
 HmiElement::HmiElement() = default;
@@ -68,8 +75,7 @@ bool HmiElement::prepareCanvas()
         return false;
     }
     m_canvas = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    m_canvas.setDotsPerMeterX(3600);
-    m_canvas.setDotsPerMeterY(3600);
+    setCanvasResolution(m_canvas);
     m_canvas.fill(Qt::transparent);
     return !m_canvas.isNull();
 }
@@ -128,11 +134,15 @@ QString HmiElement::lineBreaks(QString text)
 
 HmiElement::Look HmiElement::itemLook(int n) const
 {
-    const QString number = QString::number(n);
+    return itemLook(QString::number(n));
+}
+
+HmiElement::Look HmiElement::itemLook(const QString &suffix) const
+{
     Look look;
-    look.text = itemColor(QLatin1String("textColor") + number);
-    look.back = itemColor(QLatin1String("backColor") + number);
-    look.frame = itemColor(QLatin1String("frameColor") + number);
+    look.text = itemColor(QLatin1String("textColor") + suffix);
+    look.back = itemColor(QLatin1String("backColor") + suffix);
+    look.frame = itemColor(QLatin1String("frameColor") + suffix);
     if (look.frame.alpha() == 0)
         look.frame = look.back;
     return look;
@@ -170,11 +180,36 @@ QImage *HmiElement::drawFirstLook(QFont &font, const QString &textKey)
 
 QImage *HmiElement::drawTextBox(QFont &font, const QPixmap &picture, int margin)
 {
+    return drawAlignedBox(font, itemLook(1), itemString(QStringLiteral("text1")), picture, margin);
+}
+
+QImage *HmiElement::drawAlignedBox(QFont &font, const Look &look, const QString &text, const QPixmap &picture,
+                                   int margin)
+{
     if (!prepareCanvas())
         return &m_canvas;
     readFont(font, QStringLiteral("font"));
-    paintBox(itemLook(1), picture, font, alignmentFlags(itemValue(QStringLiteral("alignment")).toInt()),
-             itemString(QStringLiteral("text1")), margin);
+    paintBox(look, picture, font, alignmentFlags(itemValue(QStringLiteral("alignment")).toInt()), text, margin);
+    return &m_canvas;
+}
+
+QImage *HmiElement::drawLabelled(const QString &textColorKey, const QString &textKey, const QColor &background)
+{
+    const bool painted = prepareCanvas();
+    if (!m_picture.isNull()) {
+        // At the canvas's resolution, so the text has the same size on a
+        // picture as on the colour.
+        m_canvas = m_picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        setCanvasResolution(m_canvas);
+    } else if (painted) {
+        m_canvas.fill(background);
+    } else {
+        return &m_canvas;
+    }
+    QPainter painter(&m_canvas);
+    painter.setFont(displayFont());
+    painter.setPen(itemColor(textColorKey));
+    painter.drawText(m_canvas.rect(), Qt::AlignCenter, lineBreaks(itemString(textKey)));
     return &m_canvas;
 }
 
@@ -211,4 +246,10 @@ HmiElement::PictureLoad HmiElement::loadPicture(const QString &key)
     }
     m_picture = QPixmap::fromImage(image);
     return PictureLoad::Loaded;
+}
+
+void HmiElement::loadPictureOrNone(const QString &key)
+{
+    if (loadPicture(key) == PictureLoad::Unreadable)
+        m_picture = QPixmap();
 }

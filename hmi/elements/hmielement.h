@@ -61,6 +61,9 @@ protected:
         QColor frame;
     };
     Look itemLook(int n) const;
+    // The same with the keys' common suffix given: "" for an element whose
+    // colour keys carry no number.
+    Look itemLook(const QString &suffix) const;
 
     // Paints a preview's box into the prepared canvas: the canvas less one
     // pixel right and bottom (whatever the frame), outlined in the frame
@@ -80,6 +83,15 @@ protected:
     // element's alignment, `margin` pixels in from the box's sides. `font`
     // is rebuilt from the "font" item's description.
     QImage *drawTextBox(QFont &font, const QPixmap &picture, int margin = 0);
+    // The same box with the look and text given.
+    QImage *drawAlignedBox(QFont &font, const Look &look, const QString &text, const QPixmap &picture = QPixmap(),
+                           int margin = 0);
+
+    // The preview of a legacy rectangle: the loaded picture at its own size,
+    // else the canvas filled with `background`; on it the text of `textKey`
+    // centred in "Courier New" at the "textSize" item's points, in the
+    // colour of `textColorKey`.
+    QImage *drawLabelled(const QString &textColorKey, const QString &textKey, const QColor &background);
 
     // The font a display's update sets before the "font" item's description
     // goes over it: "Courier New" at the point size of the "textSize" item,
@@ -103,6 +115,9 @@ protected:
     // the key in the picture map): the entry's Base64 text is decoded and
     // read in the format found in the data.
     PictureLoad loadPicture(const QString &key);
+    // loadPicture for the elements that show no picture rather than a stale
+    // one: an entry that does not read empties the picture.
+    void loadPictureOrNone(const QString &key);
 
     // The text drawing shared with the controls: alignment 1 left, 2
     // centred, 3 right, each vertically centred, any other value vertically

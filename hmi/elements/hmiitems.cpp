@@ -22,6 +22,12 @@ void HmiItems::append(const char *key, const char *caption, const QVariant &valu
         m_list->append(QString::fromUtf8(key), translateText(caption), value, kind);
 }
 
+void HmiItems::asGiven(const char *key, const QString &caption, const QVariant &value, const QString &kind)
+{
+    if (m_list)
+        m_list->append(QString::fromUtf8(key), caption, value, kind);
+}
+
 void HmiItems::header(const char *key, const char *caption)
 {
     append(key, caption, QVariant(), QString());

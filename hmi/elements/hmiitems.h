@@ -46,6 +46,10 @@ public:
     // screen): it shows "{-}" until then and keeps the choice in its aux
     // value.
     void selection(const char *key, const char *caption);
+    // An item whose caption and kind stand as given: neither passes through
+    // the translation here (the legacy elements translate only one of them,
+    // or neither).
+    void asGiven(const char *key, const QString &caption, const QVariant &value, const QString &kind = QString());
 
 private:
     void append(const char *key, const char *caption, const QVariant &value, const QString &kind);

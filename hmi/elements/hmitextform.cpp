@@ -49,6 +49,16 @@ void HmiTextForm::translatedText(const char *key)
     m_lines.last() += QLatin1Char('\t') + QString::fromUtf8(key);
 }
 
+void HmiTextForm::textList(const char *key)
+{
+    const QString name = QString::fromUtf8(key);
+    const QStringList entries = (m_list ? m_list->itemText(name) : Missing).split(QLatin1Char(';'));
+    m_lines.append(QStringLiteral("S:") + QString::number(entries.size()));
+    for (int i = 0; i < entries.size(); ++i)
+        m_lines.append(QStringLiteral("T:") + entries.at(i) + QLatin1Char('\t') + name + QLatin1Char('\t')
+                       + QString::number(i));
+}
+
 void HmiTextForm::color(const char *key)
 {
     value("C:", key);

@@ -22,6 +22,10 @@ public:
     void text(const char *key);
     // "T:" a text translated per language, followed by a tab and its key.
     void translatedText(const char *key);
+    // A list of texts, the item's text split at every ";" (empty parts
+    // kept, nothing trimmed): "S:" and the number of entries, then per
+    // entry "T:", the entry, a tab, the key, a tab and its index.
+    void textList(const char *key);
     // "C:": a colour, "#aarrggbb".
     void color(const char *key);
     // "C:" lines of "textColor<n>", "backColor<n>" and "frameColor<n>".

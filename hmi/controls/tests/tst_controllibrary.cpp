@@ -75,11 +75,11 @@ Row level(const char *caption, const char *key)
                                                         QStringLiteral("Ebene 2~2"), QStringLiteral("Ebene 3~3")}}}};
 }
 
-QList<Row> colors(const QByteArray &n, const QColor &back)
+QList<Row> colors(const QByteArray &n, const QColor &back, const QColor &frame = Black)
 {
     return {{"Farbe", "paraForeColor" + n, HmiControlClass::Color, Black, {}},
             {"Hintergrund", "paraBackColor" + n, HmiControlClass::Color, back, {}},
-            {"Rahmen", "paraFrameColor" + n, HmiControlClass::Color, n.isEmpty() ? back : Black, {}}};
+            {"Rahmen", "paraFrameColor" + n, HmiControlClass::Color, frame, {}}};
 }
 
 Row image(const char *key)
@@ -92,10 +92,10 @@ Row input(const char *caption, const char *key, HmiControlClass::RowType type, c
     return {caption, key, type, NoLink, {{HmiControlClass::InputRole, -1}, {HmiControlClass::CurrentRole, current}}};
 }
 
-Row output(const char *caption, const char *key)
+Row output(const char *caption, const char *key, HmiControlClass::RowType type = HmiControlClass::DOutput,
+           const QVariant &set = false)
 {
-    return {caption, key, HmiControlClass::DOutput, NoLink,
-            {{HmiControlClass::InputRole, -1}, {HmiControlClass::SetRole, false}}};
+    return {caption, key, type, NoLink, {{HmiControlClass::InputRole, -1}, {HmiControlClass::SetRole, set}}};
 }
 
 Row screen(const QVariant &set)
@@ -142,6 +142,23 @@ private slots:
         QCOMPARE(ControlHost::typeList()(), german);
     }
 
+    // Every type the list announces makes its control, of the class named
+    // in its object name.
+    void everyListedTypeMakesAControl()
+    {
+        QWidget parent;
+        QStringList classes;
+        for (const QString &entry : ControlHost::typeList()()) {
+            HmiControlClass *control = m_create(entry.section(QLatin1Char('~'), -1).toInt(), &parent);
+            QVERIFY2(control, qPrintable(entry));
+            QCOMPARE(control->objectName(),
+                     QStringLiteral("HmiControlClass::") + QString::fromLatin1(control->metaObject()->className()));
+            classes << QString::fromLatin1(control->metaObject()->className());
+        }
+        QCOMPARE(classes, (QStringList{"HmcText", "HmcSelect", "HmcButton", "HmcSwitch", "HmcBargraph", "HmcDisplay",
+                                       "HmcDisplay2", "HmcEditor", "HmcShape", "HmcLanguage", "HmcPicture"}));
+    }
+
     void typesWithoutControl_data()
     {
         QTest::addColumn<int>("type");
@@ -165,7 +182,7 @@ private slots:
 
         QList<Row> text = properties(QStringLiteral("Text"));
         text << alignment() << value("Text", "paraText", HmiControlClass::String, QStringLiteral("Text"))
-             << colors("", QColor(0, 0, 0, 0)) << header("Eingänge", "inpHeaderInputs")
+             << colors("", QColor(0, 0, 0, 0), QColor(0, 0, 0, 0)) << header("Eingänge", "inpHeaderInputs")
              << input("Unsichtbar", "inpHide", HmiControlClass::DInput);
         QTest::newRow("text") << 703 << "HmcText" << text;
 
@@ -219,6 +236,86 @@ private slots:
              << input("Textvariable", "inpTextVar", HmiControlClass::AInput, 0.0f)
              << header("Ausgänge", "outHeaderOutputs") << output("Zustand", "outState") << screen(0.0f);
         QTest::newRow("four-state display") << 713 << "HmcDisplay2" << four;
+
+        // The range inputs hold the parameters as initialize copied them.
+        QList<Row> editor = properties(QStringLiteral("Editor"));
+        editor << alignment() << value("Text", "paraText", HmiControlClass::String, format) << colors("", White)
+               << value("Minimum", "paraMinimum", HmiControlClass::Float, -9999.0f)
+               << value("Maximum", "paraMaximum", HmiControlClass::Float, 9999.0f)
+               << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+               << input("Blockiert", "inpLock", HmiControlClass::DInput)
+               << input("Minimum", "inpMinimum", HmiControlClass::AInput, -9999.0f)
+               << input("Maximum", "inpMaximum", HmiControlClass::AInput, 9999.0f)
+               << header("Ausgänge", "outHeaderOutputs")
+               << output("Variable", "outVar", HmiControlClass::AOutput, 0.0f) << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("editor") << 709 << "HmcEditor" << editor;
+
+        // No outputs header; the list one text until the display reads it.
+        QList<Row> select = properties(QStringLiteral("Text"));
+        select << alignment() << colors("", White) << header("Daten", "paraHeaderData")
+               << value("Liste", "paraList", HmiControlClass::StringList, QStringLiteral("1=Wert 1;2=Wert 2"))
+               << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+               << input("Blockiert", "inpLock", HmiControlClass::DInput)
+               << output("Variable", "outVar", HmiControlClass::AOutput, 0.0f) << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("select") << 710 << "HmcSelect" << select;
+
+        // The inputs of range and start hold the parameters as initialize
+        // copied them.
+        QList<Row> bargraph = properties(QStringLiteral("Bargraph"));
+        bargraph.removeLast();
+        bargraph << Row{"Ausrichtung", "paraOrientation", HmiControlClass::Enum, 1,
+                        {{HmiControlClass::EntriesRole,
+                          QStringList{QStringLiteral("horizontal~1"), QStringLiteral("vertikal~2")}}}}
+                 << colors("", White) << value("Startmarkierung", "paraMarkerColor", HmiControlClass::Color, Black)
+                 << value("Minimum", "paraMinimum", HmiControlClass::Float, 0.0f)
+                 << value("Maximum", "paraMaximum", HmiControlClass::Float, 100.0f)
+                 << value("Startwert", "paraStartValue", HmiControlClass::Float, 0.0f)
+                 << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+                 << input("Blockiert", "inpLock", HmiControlClass::DInput)
+                 << input("Wert", "inpValue", HmiControlClass::AInput, 0.0f)
+                 << input("Minimum", "inpMinimum", HmiControlClass::AInput, 0.0f)
+                 << input("Maximum", "inpMaximum", HmiControlClass::AInput, 100.0f)
+                 << input("Startwert", "inpStartValue", HmiControlClass::AInput, 0.0f)
+                 << header("Ausgänge", "outHeaderOutputs") << output("Zustand", "outState")
+                 << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("bargraph") << 707 << "HmcBargraph" << bargraph;
+
+        QList<Row> shape = properties(QStringLiteral("Form"));
+        shape.removeLast();
+        shape << Row{"Form", "paraForm", HmiControlClass::Enum, 1,
+                     {{HmiControlClass::EntriesRole,
+                       QStringList{QStringLiteral("Rechteck~1"), QStringLiteral("Abgerundetes Rechteck~2"),
+                                   QStringLiteral("Ellipse~3")}}}};
+        for (const char *n : {"1", "2"}) {
+            shape << header(n[0] == '1' ? "Zustand 1" : "Zustand 2", QByteArray("paraHeaderState") + n)
+                  << Row{"Farbe", QByteArray("paraForeColor") + n, HmiControlClass::Color, White, {}}
+                  << Row{"Rahmen", QByteArray("paraFrameColor") + n, HmiControlClass::Color, Black, {}};
+        }
+        shape << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+              << input("Blockiert", "inpLock", HmiControlClass::DInput)
+              << input("Zustand", "inpState", HmiControlClass::DInput) << header("Ausgänge", "outHeaderOutputs")
+              << output("Zustand", "outState") << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("shape") << 711 << "HmcShape" << shape;
+
+        QList<Row> picture = properties(QStringLiteral("Bild"));
+        picture.removeLast();
+        picture << Row{"Bild 1", "paraImage1", HmiControlClass::Image, NoLink, {{HmiControlClass::EntriesRole, -1}}}
+                << Row{"Bild 2", "paraImage2", HmiControlClass::Image, NoLink, {{HmiControlClass::EntriesRole, -1}}}
+                << header("Eingänge", "inpHeaderInputs") << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+                << input("Blockiert", "inpLock", HmiControlClass::DInput)
+                << input("Zustand", "inpState", HmiControlClass::DInput) << header("Ausgänge", "outHeaderOutputs")
+                << output("Zustand", "outState") << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("picture") << 712 << "HmcPicture" << picture;
+
+        // Its outputs header is keyed as an input's.
+        const QColor none(0, 0, 0, 0);
+        QList<Row> language = properties(QStringLiteral("Text"));
+        language << alignment() << value("Text", "paraText", HmiControlClass::String, QStringLiteral("%{LANGUAGE}"))
+                 << colors("", none, none) << header("Eingänge", "inpHeaderInputs")
+                 << input("Unsichtbar", "inpHide", HmiControlClass::DInput)
+                 << input("Blockiert", "inpLock", HmiControlClass::DInput) << header("Ausgänge", "inpHeaderOutputs")
+                 << level("Zugangskontr. 2", "paraLevel2");
+        QTest::newRow("language") << 714 << "HmcLanguage" << language;
     }
 
     void rowsAsCreated()
@@ -260,7 +357,7 @@ private slots:
     void inheritedAnswersAsCreated()
     {
         QWidget parent;
-        for (int type : {703, 705, 706, 708, 713}) {
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714}) {
             HmiControlClass *control = m_create(type, &parent);
             QVERIFY(control);
             QCOMPARE(control->level(), 0);
@@ -294,7 +391,7 @@ private slots:
     void everyTextInEnglish_data()
     {
         QTest::addColumn<int>("type");
-        for (int type : {703, 705, 706, 708, 713})
+        for (int type : {703, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714})
             QTest::newRow(qPrintable(QString::number(type))) << type;
     }
 
@@ -318,7 +415,8 @@ private slots:
         const QStringList english = texts();
         ControlHost::removeEnglish();
         QCOMPARE(english.size(), german.size());
-        const QStringList same{"Name", "x", "y", "Font", "Text", "---~0", "%.1f"};
+        const QStringList same{"Name", "x", "y", "Font", "Text", "---~0", "%.1f", "Editor", "Minimum", "Maximum",
+                               "Variable", "horizontal~1", "Ellipse~3", "%{LANGUAGE}"};
         for (int i = 0; i < german.size(); ++i) {
             if (!same.contains(german.at(i)))
                 QVERIFY2(english.at(i) != german.at(i), qPrintable(german.at(i)));

@@ -25,7 +25,7 @@ private slots:
         auto *parent = new QWidget;
         parent->resize(320, 240);
         QList<QPointer<HmiControlClass>> made;
-        const QList<int> types{703, 705, 706, 708, 713};
+        const QList<int> types{703, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714};
         for (int i = 0; i < 20; ++i) {
             HmiControlClass *control = ControlHost::createControl()(types.at(i % types.size()), parent);
             QVERIFY(control);

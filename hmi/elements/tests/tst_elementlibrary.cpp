@@ -205,6 +205,12 @@ private slots:
         ElementHost::CreateElementFunction create = ElementHost::library().createElement;
         for (int type : {0, -1, 700, 715, 703 + 65536, INT_MIN})
             QVERIFY2(!create(type), qPrintable(QString::number(type)));
+        // Every type from 701 to 714, the three the list leaves out too.
+        for (int type = 701; type <= 714; ++type) {
+            IHmiElement *element = create(type);
+            QVERIFY2(element, qPrintable(QString::number(type)));
+            element->release();
+        }
         // Each call makes an element of its own, not yet attached.
         IHmiElement *first = create(703);
         IHmiElement *second = create(703);

@@ -47,6 +47,8 @@ private slots:
             host.addPicture(QStringLiteral("{good}"), pictureText());
             host.addPicture(QStringLiteral("{bad}"), pictureText().left(40));
             host.setAux("picture:1", QStringLiteral("{good}"));
+            // The first legacy rectangle's fixed picture.
+            host.setAux("picture:", QStringLiteral("{good}"));
             host.draw();
             host.setAux("picture:1", QStringLiteral("{bad}"));
             host.draw();
@@ -65,7 +67,7 @@ private slots:
             QCOMPARE(twice, QStringList{QStringLiteral("before")} + lines + lines);
             QCOMPARE(host.element()->status(), 1);
         }
-        QVERIFY(made > 0);
+        QCOMPARE(made, 14);
     }
 
     void releasedUnattached()

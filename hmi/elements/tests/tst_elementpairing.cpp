@@ -102,7 +102,8 @@ public:
             if (!add(type, line.mid(2)))
                 return fail(QStringLiteral("%1: \"%2\" does not read").arg(where, line));
             if (type == HmiControlClass::StringList) {
-                for (int i = 0; i < words.last(); ++i) {
+                const int count = words.last();
+                for (int i = 0; i < count; ++i) {
                     if (next >= lines.size() || !lines.at(next).startsWith(QLatin1String("T:")))
                         return fail(where + QStringLiteral(": entry %1 is no text line").arg(i));
                     words << textIndex(textOf(lines.at(next++).mid(2)));
@@ -317,6 +318,43 @@ private slots:
                  << "variable-dout:outputState"
                  << "screen:";
         QTest::newRow("713 four-state display") << 713 << display2 << &ElementSetUps::display2;
+        QTest::newRow("709 editor") << 709
+                                    << geometry + QStringList{"font", "alignment", "text1"} + look(1)
+                                           + QStringList{"min", "max", "variable-dinp:hidden", "variable-dinp:locked",
+                                                         "variable-ainp:min", "variable-ainp:max",
+                                                         "variable-aout:text1", "level2"}
+                                    << &ElementSetUps::editor;
+        // The list's count and one text line per entry fill one row.
+        QTest::newRow("710 select") << 710
+                                    << geometry
+                                           + QStringList{"font", "alignment", "textColor", "backColor", "frameColor",
+                                                         "list", "variable-dinp:hidden", "variable-dinp:locked",
+                                                         "variable-aout:text1", "level2"}
+                                    << &ElementSetUps::select;
+        QTest::newRow("707 bar graph")
+            << 707
+            << geometry
+                   + QStringList{"orientation",         "foreColor1",          "backColor1",         "frameColor1",
+                                 "zeroColor1",          "min",                 "max",                "zero",
+                                 "variable-dinp:hidden", "variable-dinp:locked", "variable-ainp:value", "variable-ainp:min",
+                                 "variable-ainp:max",   "variable-ainp:zero",  "variable-dout:outputState", "level2"}
+            << &ElementSetUps::bargraph;
+        QTest::newRow("711 shape") << 711
+                                   << geometry
+                                          + QStringList{"shape", "foreColor1", "frameColor1", "foreColor2",
+                                                        "frameColor2", "variable-dinp:hidden", "variable-dinp:locked",
+                                                        "variable-dinp:state", "variable-dout:outputState", "level2"}
+                                   << &ElementSetUps::shape;
+        QTest::newRow("712 picture") << 712
+                                     << geometry
+                                            + QStringList{"picture:1", "picture:2", "variable-dinp:hidden",
+                                                          "variable-dinp:locked", "variable-dinp:state",
+                                                          "variable-dout:outputState", "level2"}
+                                     << &ElementSetUps::picture;
+        QTest::newRow("714 language") << 714
+                                      << geometry + QStringList{"font", "alignment", "text1"} + look(1)
+                                             + QStringList{"variable-dinp:hidden", "variable-dinp:locked", "level2"}
+                                      << &ElementSetUps::language;
     }
 
     void pairs()
@@ -349,6 +387,32 @@ private slots:
             QCOMPARE(control->geometry(), QRect(items.itemValue("x").toInt(), items.itemValue("y").toInt(),
                                                 items.itemValue("width").toInt(), items.itemValue("height").toInt()));
         }
+    }
+
+    void elementsWithoutControl_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("701 first legacy rectangle") << 701;
+        QTest::newRow("702 second legacy rectangle") << 702;
+        QTest::newRow("704 rectangle") << 704;
+    }
+
+    void elementsWithoutControl()
+    {
+        // The screen editor's own: the control library neither names nor
+        // makes them, and the display leaves such an element out.
+        QFETCH(int, type);
+        ElementHost element(type);
+        QVERIFY(element.element());
+        QVERIFY(!element.compile().isEmpty());
+        const QString suffix = QStringLiteral("~%1").arg(type);
+        for (const QString &entry : ControlHost::typeList()())
+            QVERIFY2(!entry.endsWith(suffix), qPrintable(entry));
+        QWidget parent;
+        QVERIFY(!ControlHost::createControl()(type, &parent));
+        QVERIFY(parent.children().isEmpty());
+        ControlHost display;
+        QVERIFY(!display.show(type, {}));
     }
 };
 

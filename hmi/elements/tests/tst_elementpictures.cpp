@@ -3,7 +3,8 @@
 // made by ImageMagick's convert (and a PNG header declaring 60000 x 60000
 // by the python3 writer), their texts by coreutils' base64; PIL reads the
 // previews. The button and switch keep their picture when an entry does
-// not read, the four-state display shows none.
+// not read; the four-state display, the picture element and the legacy
+// rectangles show none.
 
 #include "elementhost.h"
 #include "looktestsupport.h"
@@ -43,6 +44,7 @@ const QColor Blue(0, 0, 255);
 const QColor White(255, 255, 255);
 const QColor Black(0, 0, 0);
 const QColor Yellow(255, 255, 0);
+const QColor LightGrey(192, 192, 192);
 
 } // namespace
 
@@ -60,6 +62,7 @@ private slots:
         QVERIFY(convert({"-size", "200x50", "xc:blue", "GIF:" + path("wide.gif")}));
         QVERIFY(convert({"-size", "20x10", "xc:none", "PNG32:" + path("clear.png")}));
         QVERIFY(convert({"-size", "200x100", "xc:yellow", "PNG24:" + path("yellow.png")}));
+        QVERIFY(convert({"-size", "40x40", "xc:yellow", "PNG24:" + path("square.png")}));
         QVERIFY(convert({"-size", "64x64", "gradient:red-blue", "PNG24:" + path("cut.png")}));
         QFile cut(path("cut.png"));
         QVERIFY(cut.resize(cut.size() / 2));
@@ -67,7 +70,7 @@ private slots:
         ZebTest::peerOutput(ZebTest::systemPython(), {QStringLiteral(BIGPNG_PEER), "60000", "60000", path("big.png")},
                             &exitCode);
         QCOMPARE(exitCode, 0);
-        for (const char *name : {"red.png", "wide.gif", "clear.png", "yellow.png", "cut.png", "big.png"}) {
+        for (const char *name : {"red.png", "wide.gif", "clear.png", "yellow.png", "square.png", "cut.png", "big.png"}) {
             const QString text = base64Of(path(name));
             QVERIFY2(!text.isEmpty(), name);
             pictureTexts().insert(QString::fromLatin1(name), text);
@@ -102,11 +105,11 @@ private slots:
             {"200 x 50 GIF", "wide.gif", "blue", "blue", false},
             {"transparent PNG", "clear.png", "clear", "clear", false},
         };
-        for (const int type : {705, 706, 713}) {
+        for (const int type : {705, 706, 713, 712}) {
             for (const Case &c : cases) {
                 QTest::addRow("%d %s", type, c.name)
                     << type << QString::fromLatin1(c.entry)
-                    << QString::fromLatin1(type == 713 ? c.emptying : c.keeping) << c.unreadable;
+                    << QString::fromLatin1(type == 705 || type == 706 ? c.keeping : c.emptying) << c.unreadable;
             }
         }
     }
@@ -145,6 +148,7 @@ private slots:
         QTest::newRow("705") << 705;
         QTest::newRow("706") << 706;
         QTest::newRow("713") << 713;
+        QTest::newRow("712") << 712;
     }
 
     void noPictureChosen()
@@ -159,7 +163,7 @@ private slots:
         host.setAux("picture:1", QVariant());
         QVERIFY(shown(type, host.draw(), QStringLiteral("none")));
         // The later looks' pictures never show.
-        for (const QString &later : {"picture:2", "picture:3", "picture:4"})
+        for (const char *later : {"picture:2", "picture:3", "picture:4"})
             host.setAux(later, PictureKey);
         QVERIFY(shown(type, host.draw(), QStringLiteral("none")));
     }
@@ -189,6 +193,75 @@ private slots:
                  (QList<QColor>{Yellow, QColor(0, 128, 0), QColor(0, 128, 0)}));
     }
 
+    void pictureElementAtItsOwnSize()
+    {
+        // A 200 x 100 picture on a 64 x 32 element: the canvas is the
+        // picture; the element's size does not scale it.
+        ElementHost host(712);
+        host.addPicture(PictureKey, pictureTexts().value("yellow.png"));
+        host.setAux("picture:1", PictureKey);
+        const QImage image = host.draw();
+        QCOMPARE(image.size(), QSize(200, 100));
+        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {199, 99}}), (QList<QColor>{Yellow, Yellow}));
+        // Only picture 2: light grey.
+        host.setAux("picture:1", QVariant());
+        host.setAux("picture:2", PictureKey);
+        QCOMPARE(host.draw().size(), QSize(64, 32));
+        QCOMPARE(HmiLookTest::probe(host.draw(), {{0, 0}}), QList<QColor>{LightGrey});
+    }
+
+    void legacyRectangles_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("701") << 701;
+        QTest::newRow("702") << 702;
+    }
+
+    void legacyRectangles()
+    {
+        // The picture at its own size under the centred text; without one,
+        // or with one that does not read, the background colour.
+        QFETCH(int, type);
+        const bool v1 = type == 701;
+        const QString fixedPicture = v1 ? QStringLiteral("picture:") : QStringLiteral("picture:1");
+        ElementHost host(type);
+        host.set("width", 100);
+        host.set("height", 50);
+        host.addPicture(PictureKey, pictureTexts().value("square.png"));
+        host.addPicture(QStringLiteral("{red}"), pictureTexts().value("red.png"));
+        host.addPicture(QStringLiteral("{broken}"), pictureTexts().value("cut.png"));
+        host.setAux(fixedPicture, PictureKey);
+        QImage image = host.draw();
+        QCOMPARE(image.size(), QSize(40, 40));
+        // At the canvas's resolution, so the text keeps its size.
+        QCOMPARE(image.dotsPerMeterX(), 3600);
+        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {39, 39}}), (QList<QColor>{Yellow, Yellow}));
+        const QRect ink = HmiLookTest::inkBox(image);
+        QVERIFY2(!ink.isNull(), "no text");
+        QVERIFY2(qAbs(ink.left() + ink.right() - 39) <= 2, qPrintable(QString::number(ink.left())));
+        QVERIFY2(qAbs(ink.top() + ink.bottom() - 39) <= 3, qPrintable(QString::number(ink.top())));
+
+        // Only the first set's picture, or the fixed one, shows.
+        host.setAux(fixedPicture, QVariant());
+        host.setAux("picture:2", QStringLiteral("{red}"));
+        image = host.draw();
+        QCOMPARE(image.size(), QSize(100, 50));
+        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {99, 49}}), (QList<QColor>{White, White}));
+        if (v1) {
+            // With a list of pictures, its first entry shows.
+            host.setAux("picture:1", QStringLiteral("{red}"));
+            QCOMPARE(host.draw().size(), QSize(100, 50));
+            host.set("pictureSelect", 2);
+            QCOMPARE(host.draw().size(), QSize(10, 10));
+            host.set("pictureSelect", 1);
+            QCOMPARE(host.draw().size(), QSize(100, 50));
+        }
+        ZebTest::MessageLog log;
+        host.setAux(fixedPicture, QStringLiteral("{broken}"));
+        QCOMPARE(host.draw().size(), QSize(100, 50));
+        QCOMPARE(log.messages().size(), 1);
+    }
+
 private:
     // Whether the preview shows `what`: the red or blue picture, the
     // transparent one or none (the default box).
@@ -205,7 +278,8 @@ private:
             want = {fill, fill, Black};
         } else if (what == QLatin1String("none")) {
             seen = HmiLookTest::probe(image, {{2, 2}, {63, 31}});
-            want = {White, Black};
+            // The picture element's canvas is light grey without one.
+            want = type == 712 ? QList<QColor>{LightGrey, LightGrey} : QList<QColor>{White, Black};
         } else {
             // The picture is the whole preview, at its own size.
             const bool clear = what == QLatin1String("clear");

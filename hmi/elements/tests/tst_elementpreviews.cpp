@@ -1,6 +1,7 @@
-// The previews of the button, switch, display and four-state display, all
-// of their first look: goldens of the defaults, PIL's reading of frame,
-// fill, text placement and line breaks, the later looks never shown.
+// The previews of the button, switch, display, four-state display, editor
+// and select, all of their first look: PIL's reading of frame, fill, text
+// placement and line breaks, the later looks never shown. The goldens of
+// every element's default preview.
 
 #include "elementhost.h"
 #include "looktestsupport.h"
@@ -16,7 +17,7 @@ QString textKey(int type)
 
 int looks(int type)
 {
-    return type == 713 ? 4 : 2;
+    return type == 713 ? 4 : type == 709 ? 1 : 2;
 }
 
 void addTypes()
@@ -26,6 +27,7 @@ void addTypes()
     QTest::newRow("706 switch") << 706;
     QTest::newRow("708 display") << 708;
     QTest::newRow("713 four-state display") << 713;
+    QTest::newRow("709 editor") << 709;
 }
 
 } // namespace
@@ -44,21 +46,31 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("golden");
-        QTest::newRow("705 button") << 705 << "button-defaults";
-        QTest::newRow("706 switch") << 706 << "switch-defaults";
-        QTest::newRow("708 display") << 708 << "display-defaults";
-        QTest::newRow("713 four-state display") << 713 << "display2-defaults";
+        QTest::addColumn<bool>("box"); // a text in a framed box
+        QTest::newRow("705 button") << 705 << "button-defaults" << true;
+        QTest::newRow("706 switch") << 706 << "switch-defaults" << true;
+        QTest::newRow("708 display") << 708 << "display-defaults" << true;
+        QTest::newRow("713 four-state display") << 713 << "display2-defaults" << true;
+        // The format itself, no number put in.
+        QTest::newRow("709 editor") << 709 << "editor-defaults" << true;
+        QTest::newRow("710 select") << 710 << "select-defaults" << true;
+        QTest::newRow("707 bar graph") << 707 << "bargraph-defaults" << false;
+        QTest::newRow("711 shape") << 711 << "shape-defaults" << false;
+        QTest::newRow("712 picture") << 712 << "picture-defaults" << false;
     }
 
     void defaults()
     {
         QFETCH(int, type);
         QFETCH(QString, golden);
+        QFETCH(bool, box);
         ElementHost host(type);
         const QImage image = host.draw();
         QCOMPARE(image.size(), QSize(64, 32));
         QString message;
         QVERIFY2(HmiLookTest::matchesGolden(image, golden, &message), qPrintable(message));
+        if (!box)
+            return;
         // A white box in a black frame on every outer pixel, the text in
         // the middle of the box (0 to 62 by 0 to 30).
         const QColor black(0, 0, 0);
@@ -125,7 +137,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("alignment");
         QTest::addColumn<int>("side"); // -1 left, 0 centred, 1 right
-        for (int type : {708, 713}) {
+        for (int type : {708, 709, 710, 713}) {
             const QByteArray name = QByteArray::number(type) + " alignment ";
             QTest::newRow(name + "0") << type << 0 << -1;
             QTest::newRow(name + "1") << type << 1 << -1;
@@ -141,19 +153,25 @@ private slots:
         QFETCH(int, alignment);
         QFETCH(int, side);
         ElementHost host(type);
-        host.set("frameColor1", QColor(0, 0, 0, 0));
+        host.set("width", 120);
         host.set("alignment", alignment);
-        host.set("text1", QStringLiteral("IHI"));
+        // The select's colour keys carry no number; it shows its fixed word.
+        if (type == 710) {
+            host.set("frameColor", QColor(0, 0, 0, 0));
+        } else {
+            host.set("frameColor1", QColor(0, 0, 0, 0));
+            host.set("text1", QStringLiteral("IHI"));
+        }
         const QRect ink = HmiLookTest::inkBox(host.draw());
         QVERIFY2(!ink.isNull(), "no text");
         const QString where = QStringLiteral("%1 to %2").arg(ink.left()).arg(ink.right());
-        // The box is 0 to 62 wide and the text keeps no margin from it.
+        // The box is 0 to 118 wide and the text keeps no margin from it.
         if (side < 0)
             QVERIFY2(ink.left() <= 2, qPrintable(where));
         else if (side > 0)
-            QVERIFY2(ink.right() >= 60 && ink.right() <= 62, qPrintable(where));
+            QVERIFY2(ink.right() >= 116 && ink.right() <= 118, qPrintable(where));
         else
-            QVERIFY2(qAbs(ink.left() + ink.right() - 62) <= 2, qPrintable(where));
+            QVERIFY2(qAbs(ink.left() + ink.right() - 118) <= 2, qPrintable(where));
         // Vertically centred whatever the alignment.
         QVERIFY2(qAbs(ink.top() + ink.bottom() - 30) <= 3, qPrintable(QString::number(ink.top())));
     }

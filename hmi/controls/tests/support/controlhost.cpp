@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <cstring>
+
 using namespace HmiLib2;
 
 namespace {
@@ -118,6 +120,13 @@ QImage ControlHost::pictureOfText(HmiControlClass *control, int textRow, const Q
 QList<int> ControlHost::colorWords(const QColor &color)
 {
     return {color.alpha() << 8 | color.red(), color.green() << 8 | color.blue()};
+}
+
+QList<int> ControlHost::floatWords(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return {int(bits & 0xFFFF), int(bits >> 16)};
 }
 
 HmiControlClass *ControlHost::show(int type, const QList<int> &values, const QStringList &texts)

@@ -47,6 +47,9 @@ public:
     static QImage pictureOfText(HmiControlClass *control, int textRow, const QString &text);
     // The two words of a colour among an element's values.
     static QList<int> colorWords(const QColor &color);
+    // The two words of a float among an element's values: its bits, the low
+    // word first.
+    static QList<int> floatWords(float value);
 
     // Shows a screen whose one element is of `type` with these 16-bit
     // values; texts[i] is text i of the one language. The control, or null

@@ -43,6 +43,12 @@ const QList<QPair<QString, QString>> &texts()
         {QStringLiteral("Rot"), QStringLiteral("Red")},
         {QStringLiteral("Grün"), QStringLiteral("Green")},
         {QStringLiteral("<no font>"), QString()},
+        // A select's list and an editor's format texts.
+        {QStringLiteral("1=Ein"), QStringLiteral("1=On")},
+        {QStringLiteral("2=Aus"), QStringLiteral("2=Off")},
+        {QStringLiteral("3=Drei"), QStringLiteral("3=Three")},
+        {QStringLiteral("%{SECONDS}"), QString()},
+        {QStringLiteral("%.1f"), QString()},
     };
     return list;
 }

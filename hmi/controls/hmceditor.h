@@ -1,0 +1,25 @@
+#pragma once
+// The number field: the value of an analog output shown through a format
+// text. A click makes the display open its number pad for the output,
+// bounded by the range: two parameters, or two analog inputs when linked.
+
+#include "hmicontrolclass.h"
+
+class HmcEditor : public HmiControlClass
+{
+    Q_OBJECT
+
+public:
+    explicit HmcEditor(QWidget *parent);
+
+    void buildProperties() override;
+    void initialize() override;
+    void updateState() override;
+    bool isLocked() override;
+    void range(float *minimum, float *maximum) override;
+    int level2() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};

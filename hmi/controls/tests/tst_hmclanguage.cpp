@@ -1,0 +1,335 @@
+// The language switch on the display's own user screen (the fixture host),
+// its value callback answering a fixed 30 x 20 flag: where flag and text go
+// for each alignment, against a python3 working of the placement and PIL's
+// finding of the flag (peers/language_peer.py); without a flag; the text
+// through the host's formatter; lock and a refused access level; goldens.
+
+#include "controlhost.h"
+#include "looktestsupport.h"
+#include "paintcounter.h"
+#include "textrecorder.h"
+#include "zebtest.h"
+
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace HmiLib2;
+
+namespace {
+
+const QStringList Texts{QStringLiteral("DejaVu Sans,12,-1,5,50,0,0,0,0,0"), QStringLiteral("Deutsch"), QString()};
+enum TextIndex { FontIndex, Word, Empty };
+
+enum Row { FontRow = 7, TextRow = 9 };
+
+// The values of a cycle: hide, lock.
+enum Slot { HideSlot, LockSlot };
+
+const QColor FlagRed(255, 0, 0);
+const QColor Back(220, 220, 220);
+
+QVariant fixedFlag(const char *)
+{
+    static const QPixmap flag = [] {
+        QPixmap p(30, 20);
+        p.fill(FlagRed);
+        return p;
+    }();
+    return flag;
+}
+
+QVariant noFlag(const char *)
+{
+    return QStringLiteral("no picture");
+}
+
+struct Switch
+{
+    QSize size{120, 40};
+    int alignment = 1;
+    int text = Word;
+    bool frame = false;
+    int level2 = 0;
+};
+
+// The element's thirteen values, as the HMI file holds them; no links.
+QList<int> values(const Switch &s)
+{
+    QList<int> words{0, 0, s.size.width(), s.size.height(), FontIndex, s.alignment, s.text};
+    for (const QColor &c : {QColor(0, 0, 0), Back, QColor(0, 0, 160, s.frame ? 255 : 0)})
+        words << ControlHost::colorWords(c);
+    return words << -1 << 0 << -1 << 0 << s.level2;
+}
+
+HmiControlClass *showLinked(ControlHost &host, const Switch &s = Switch())
+{
+    HmiControlClass *control = host.show(714, values(s), Texts);
+    if (!control || !host.link(QStringLiteral("inpHide"), HideSlot) || !host.link(QStringLiteral("inpLock"), LockSlot))
+        return nullptr;
+    control->valueCallback = &fixedFlag;
+    return control;
+}
+
+// The line height of the font the display gives the control.
+int lineHeight()
+{
+    ControlHost host;
+    HmiControlClass *control = host.show(714, values(Switch()), Texts);
+    return control ? QFontMetrics(control->propertyData(FontRow, HmiControlClass::FontRole).value<QFont>()).height()
+                   : 0;
+}
+
+struct Placement
+{
+    QRect flag;
+    QRect found;
+    QRect text;
+};
+
+// The peer's placements of the grabs, in order; empty when it failed.
+QList<Placement> placements(const QList<QPair<Switch, QImage>> &grabs, int line)
+{
+    QTemporaryDir dir;
+    QJsonArray cases;
+    for (int i = 0; i < grabs.size(); ++i) {
+        const QString png = dir.filePath(QStringLiteral("%1.png").arg(i));
+        if (!grabs.at(i).second.save(png))
+            return {};
+        const Switch &s = grabs.at(i).first;
+        cases.append(QJsonObject{{QStringLiteral("png"), png},
+                                 {QStringLiteral("width"), s.size.width()},
+                                 {QStringLiteral("height"), s.size.height()},
+                                 {QStringLiteral("frame"), s.frame},
+                                 {QStringLiteral("alignment"), s.alignment},
+                                 {QStringLiteral("text"), s.text != Empty},
+                                 {QStringLiteral("lineHeight"), line},
+                                 {QStringLiteral("flag"), QJsonArray{30, 20}},
+                                 {QStringLiteral("colour"), QJsonArray{255, 0, 0}}});
+    }
+    QFile file(dir.filePath(QStringLiteral("cases.json")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(cases).toJson()) < 0)
+        return {};
+    file.close();
+    QProcess peer;
+    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/peers/language_peer.py"), file.fileName()});
+    if (!peer.waitForFinished(120000) || peer.exitCode() != 0) {
+        qWarning().noquote() << peer.readAllStandardError();
+        return {};
+    }
+    QList<Placement> result;
+    for (const QString &line : QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        Placement p;
+        p.flag = QRect(f.at(1).toInt(), f.at(2).toInt(), f.at(3).toInt(), f.at(4).toInt());
+        if (f.at(6) != QLatin1String("none"))
+            p.found = QRect(f.at(6).toInt(), f.at(7).toInt(), f.at(8).toInt(), f.at(9).toInt());
+        const int t = f.indexOf(QStringLiteral("text"));
+        if (t > 0)
+            p.text = QRect(QPoint(f.at(t + 1).toInt(), f.at(t + 2).toInt()), QPoint(f.at(t + 3).toInt(), f.at(t + 4).toInt()));
+        result.append(p);
+    }
+    return result;
+}
+
+} // namespace
+
+class TestHmcLanguage : public QObject
+{
+    Q_OBJECT
+
+    int m_line = 0;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(ControlHost::createControl());
+        m_line = lineHeight();
+        QVERIFY(m_line > 10);
+    }
+
+    // Every alignment, framed or not, with and without text: the flag
+    // where the peer works it out, scaled with its aspect kept, and the
+    // text in what is left, at the side of its alignment.
+    void placement()
+    {
+        struct Case
+        {
+            const char *name;
+            Switch s;
+        };
+        const QList<Case> cases{
+            {"left", {{120, 40}, 1, Word, false, 0}},
+            {"left framed", {{122, 42}, 1, Word, true, 0}},
+            {"right", {{120, 40}, 3, Word, false, 0}},
+            {"alignment 0 as right", {{120, 40}, 0, Word, false, 0}},
+            {"centred, no text, wide", {{90, 40}, 2, Empty, false, 0}},
+            {"centred, no text, tall", {{60, 80}, 2, Empty, false, 0}},
+            {"centred, no text, framed", {{92, 42}, 2, Empty, true, 0}},
+            {"centred above the text", {{100, m_line + 40}, 2, Word, false, 0}},
+            {"centred above the text, narrow", {{30, m_line + 40}, 2, Word, false, 0}},
+            {"centred above the text, framed", {{102, m_line + 42}, 2, Word, true, 0}},
+        };
+        ControlHost host;
+        QList<QPair<Switch, QImage>> grabs;
+        for (const Case &c : cases) {
+            HmiControlClass *control = showLinked(host, c.s);
+            QVERIFY(control);
+            grabs.append({c.s, HmiLookTest::picture(control)});
+        }
+        const QList<Placement> result = placements(grabs, m_line);
+        QCOMPARE(result.size(), cases.size());
+        for (int i = 0; i < cases.size(); ++i) {
+            const QByteArray where = cases.at(i).name;
+            const Placement &p = result.at(i);
+            QVERIFY2(p.found == p.flag, where + ": " + QByteArray::number(p.found.x()) + ","
+                                            + QByteArray::number(p.found.y()) + " "
+                                            + QByteArray::number(p.found.width()) + "x"
+                                            + QByteArray::number(p.found.height()));
+            const Switch &s = cases.at(i).s;
+            if (s.text == Empty) {
+                // Nothing but the flag inside the frame.
+                QImage rest = grabs.at(i).second;
+                QPainter(&rest).fillRect(p.flag, Back);
+                const QRect inside = s.frame ? rest.rect().adjusted(1, 1, -1, -1) : rest.rect();
+                QVERIFY2(HmiLookTest::inkBox(rest.copy(inside)).isNull(), where);
+                continue;
+            }
+            const QRect ink = HmiLookTest::inkBox(grabs.at(i).second.copy(p.text)).translated(p.text.topLeft());
+            QVERIFY2(!ink.isNull(), where);
+            QVERIFY2(p.text.contains(ink), where);
+            if (s.alignment == 1)
+                QVERIFY2(ink.left() - p.text.left() <= 2, where + " " + QByteArray::number(ink.left()));
+            else if (s.alignment == 2)
+                QVERIFY2(qAbs(ink.left() + ink.right() - p.text.left() - p.text.right()) <= 2, where);
+            else
+                QVERIFY2(p.text.right() - ink.right() <= 3, where + " " + QByteArray::number(ink.right()));
+        }
+        // The cases in plain numbers: as high as the control at the
+        // left, the text from 2 pixels right of it; scaled to fit, centred.
+        QCOMPARE(result.at(0).flag, QRect(0, 0, 60, 40));
+        QCOMPARE(result.at(0).text.left(), 62);
+        QCOMPARE(result.at(4).flag, QRect(15, 0, 60, 40));
+        QCOMPARE(result.at(5).flag, QRect(0, 20, 60, 40));
+    }
+
+    // Without a picture from the host the text alone fills the rectangle,
+    // as beside an empty picture.
+    void withoutAFlag()
+    {
+        ControlHost host;
+        HmiControlClass *control = showLinked(host);
+        QVERIFY(control);
+        control->valueCallback = &noFlag;
+        const QImage image = HmiLookTest::picture(control);
+        QVERIFY(!HmiLookTest::probeRow(image, 20).contains(FlagRed));
+        const QRect ink = HmiLookTest::inkBox(image);
+        QVERIFY(!ink.isNull());
+        QVERIFY2(ink.left() >= 2 && ink.left() <= 4, qPrintable(QString::number(ink.left())));
+        control->valueCallback = nullptr;
+        QCOMPARE(HmiLookTest::picture(control), image);
+    }
+
+    // The text goes through the host's formatter with the value 0: the
+    // display puts the language's name for "%{LANGUAGE}".
+    void textThroughTheFormatter()
+    {
+        ControlHost host;
+        HmiControlClass *control = showLinked(host);
+        QVERIFY(control);
+        control->textCallback = &TextRecorder::record;
+        TextRecorder::calls.clear();
+        TextRecorder::answer = QStringLiteral("English");
+        const QImage image = HmiLookTest::picture(control);
+        QCOMPARE(TextRecorder::calls.size(), 1);
+        QCOMPARE(TextRecorder::calls.first().format, QStringLiteral("Deutsch"));
+        QCOMPARE(TextRecorder::calls.first().value, 0.0f);
+        QCOMPARE(image, ControlHost::pictureOfText(control, TextRow, QStringLiteral("English")));
+    }
+
+    void looks_data()
+    {
+        QTest::addColumn<int>("alignment");
+        for (int a = 1; a <= 3; ++a)
+            QTest::newRow(qPrintable(QStringLiteral("alignment %1").arg(a))) << a;
+    }
+
+    void looks()
+    {
+        QFETCH(int, alignment);
+        ControlHost host;
+        Switch s;
+        s.size = QSize(alignment == 2 ? 122 : 160, alignment == 2 ? m_line + 42 : 42);
+        s.alignment = alignment;
+        s.frame = true;
+        HmiControlClass *control = showLinked(host, s);
+        QVERIFY(control);
+        QString message;
+        QVERIFY2(HmiLookTest::matchesGolden(HmiLookTest::picture(control),
+                                            QStringLiteral("language-alignment%1").arg(alignment), &message),
+                 qPrintable(message));
+    }
+
+    void answersFromItsRows()
+    {
+        ControlHost host;
+        Switch s;
+        s.level2 = 2;
+        HmiControlClass *control = showLinked(host, s);
+        QVERIFY(control);
+        QCOMPARE(control->objectName(), QStringLiteral("HmiControlClass::HmcLanguage"));
+        QCOMPARE(control->level2(), 2);
+        QCOMPARE(control->level(), 0);
+        QCOMPARE(control->state(), -1);
+        QVERIFY(!control->isLocked());
+        host.cycle({0.0f, 1.0f});
+        QVERIFY(control->isLocked());
+    }
+
+    // A press while locked or refused by the access level sets nothing and
+    // reports nothing; hiding ends a held press.
+    void pressLockAndHide()
+    {
+        ControlHost host;
+        HmiControlClass *control = showLinked(host);
+        QVERIFY(control);
+        QSignalSpy presses(control, &HmiControlClass::controlPressed);
+        QSignalSpy releases(control, &HmiControlClass::controlReleased);
+        host.cycle({0.0f, 1.0f});
+        QTest::mouseClick(control, Qt::LeftButton);
+        QVERIFY(!control->pressed);
+        QCOMPARE(presses.count(), 0);
+        QCOMPARE(releases.count(), 0);
+
+        host.cycle({0.0f, 0.0f});
+        bool refuse = true;
+        QObject::connect(control, &HmiControlClass::controlCheckLevel2,
+                         [&refuse](HmiControlClass *, bool &refused) { refused = refuse; });
+        QTest::mouseClick(control, Qt::LeftButton);
+        QVERIFY(!control->pressed);
+        QCOMPARE(presses.count(), 0);
+        QCOMPARE(releases.count(), 0);
+
+        refuse = false;
+        QTest::mousePress(control, Qt::LeftButton);
+        QCOMPARE(presses.count(), 1);
+        PaintCounter paints;
+        control->installEventFilter(&paints);
+        host.cycle({1.0f, 0.0f});
+        QVERIFY(control->isHidden());
+        QCOMPARE(releases.count(), 1);
+        paints.count = 0;
+        host.cycle({0.0f, 0.0f});
+        QVERIFY(!control->isHidden());
+        QTRY_VERIFY(paints.count > 0);
+    }
+};
+
+ZEB_TEST_CLASS(TestHmcLanguage)
+
+#include "tst_hmclanguage.moc"

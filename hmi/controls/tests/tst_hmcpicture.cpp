@@ -1,0 +1,219 @@
+// The picture control on the display's own user screen (the fixture host),
+// with pictures made by ImageMagick: stretched over the control, the screen
+// through what is transparent, the state input's choice, the numbers that
+// take no picture, lock, hide and a refused access level; a golden and PIL's
+// reading.
+
+#include "controlhost.h"
+#include "hmiuserwidget.h"
+#include "looktestsupport.h"
+#include "paintcounter.h"
+#include "zebtest.h"
+
+#include <QSignalSpy>
+
+using namespace HmiLib2;
+
+namespace {
+
+enum Row { Image1Row = 7, Image2Row = 8 };
+
+// The values of a cycle: hide, lock, state.
+enum Slot { HideSlot, LockSlot, StateSlot };
+
+const QColor Red(255, 0, 0);
+
+// The element's eleven values, as the HMI file holds them: picture numbers
+// that the fixture host has no pictures for, no links.
+QList<int> values(const QRect &geometry, int level2 = 0)
+{
+    QList<int> words{geometry.x(), geometry.y(), geometry.width(), geometry.height(), 1, 2};
+    for (int link = 0; link < 4; ++link)
+        words << -1 << 0;
+    return words << level2;
+}
+
+HmiControlClass *showLinked(ControlHost &host, const QRect &geometry = QRect(0, 0, 100, 50), int level2 = 0)
+{
+    HmiControlClass *control = host.show(712, values(geometry, level2), {});
+    const char *const keys[] = {"inpHide", "inpLock", "inpState"};
+    for (int slot = HideSlot; control && slot <= StateSlot; ++slot) {
+        if (!host.link(QLatin1String(keys[slot]), slot))
+            return nullptr;
+    }
+    return control;
+}
+
+QImage onScreen(ControlHost &host, HmiControlClass *control)
+{
+    return HmiLookTest::picture(host.screen()).copy(control->geometry());
+}
+
+QImage filled(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+} // namespace
+
+class TestHmcPicture : public QObject
+{
+    Q_OBJECT
+
+    QPixmap m_red;
+    QPixmap m_halfClear;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(ControlHost::createControl());
+        ZebTest::requireProgram(QStringLiteral("convert"));
+        m_red = ControlHost::convert({QStringLiteral("-size"), QStringLiteral("10x10"), QStringLiteral("xc:red")});
+        QCOMPARE(m_red.size(), QSize(10, 10));
+        // Transparent on the left half, red on the right one.
+        m_halfClear = ControlHost::convert({QStringLiteral("-size"), QStringLiteral("10x10"), QStringLiteral("xc:none"),
+                                            QStringLiteral("-fill"), QStringLiteral("red"), QStringLiteral("-draw"),
+                                            QStringLiteral("rectangle 5,0 9,9")});
+        QCOMPARE(m_halfClear.size(), QSize(10, 10));
+    }
+
+    void defaultsDrawNothing()
+    {
+        QWidget parent;
+        HmiControlClass *created = ControlHost::createControl()(712, &parent);
+        QVERIFY(created);
+        QCOMPARE(created->geometry(), QRect(0, 0, 64, 32));
+        QVERIFY(!created->isLocked());
+        QCOMPARE(HmiLookTest::picture(created), filled(QSize(64, 32), Qt::transparent));
+    }
+
+    // A 10 x 10 picture fills all of 100 x 50, twice as much stretched one
+    // way as the other; a transparent half shows the screen.
+    void stretchedOverTheControl()
+    {
+        ControlHost host;
+        HmiControlClass *control = showLinked(host);
+        QVERIFY(control);
+        QCOMPARE(onScreen(host, control), filled(QSize(100, 50), ControlHost::background()));
+        control->setPropertyData(Image1Row, m_red, HmiControlClass::ImageRole);
+        QCOMPARE(onScreen(host, control), filled(QSize(100, 50), Red));
+
+        control->setPropertyData(Image1Row, m_halfClear, HmiControlClass::ImageRole);
+        const QImage image = onScreen(host, control);
+        QCOMPARE(image.copy(0, 0, 50, 50), filled(QSize(50, 50), ControlHost::background()));
+        QCOMPARE(image.copy(50, 0, 50, 50), filled(QSize(50, 50), Red));
+        const QColor screen = ControlHost::background();
+        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {49, 49}, {50, 0}, {99, 49}}),
+                 (QList<QColor>{screen, screen, Red, Red}));
+    }
+
+    // The state input chooses picture 2, and an empty one draws nothing
+    // even when picture 1 is set; a negative number takes no picture.
+    void whichPicture_data()
+    {
+        QTest::addColumn<float>("state");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<int>("number1");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("state false") << 0.0f << false << 0 << true;
+        QTest::newRow("state true, picture 2 empty") << 1.0f << false << 0 << false;
+        QTest::newRow("state true, picture 2 set") << 1.0f << true << 0 << true;
+        QTest::newRow("number -1") << 0.0f << false << -1 << false;
+        QTest::newRow("number 7") << 0.0f << false << 7 << true;
+    }
+
+    void whichPicture()
+    {
+        QFETCH(float, state);
+        QFETCH(bool, second);
+        QFETCH(int, number1);
+        QFETCH(bool, shown);
+        ControlHost host;
+        HmiControlClass *control = showLinked(host);
+        QVERIFY(control);
+        control->setPropertyData(Image1Row, m_red, HmiControlClass::ImageRole);
+        control->setPropertyData(Image1Row, number1, HmiControlClass::ValueRole);
+        if (second)
+            control->setPropertyData(Image2Row, m_red, HmiControlClass::ImageRole);
+        host.cycle({0.0f, 0.0f, state});
+        QCOMPARE(onScreen(host, control), filled(QSize(100, 50), shown ? Red : ControlHost::background()));
+    }
+
+    void looks()
+    {
+        ControlHost host;
+        HmiControlClass *control = showLinked(host, QRect(0, 0, 60, 40));
+        QVERIFY(control);
+        const QPixmap quadrants = ControlHost::convert(
+            {QStringLiteral("-size"), QStringLiteral("2x2"), QStringLiteral("xc:red"), QStringLiteral("-fill"),
+             QStringLiteral("blue"), QStringLiteral("-draw"), QStringLiteral("point 1,0"), QStringLiteral("-fill"),
+             QStringLiteral("lime"), QStringLiteral("-draw"), QStringLiteral("point 0,1")});
+        QVERIFY(!quadrants.isNull());
+        control->setPropertyData(Image1Row, quadrants, HmiControlClass::ImageRole);
+        const QImage image = onScreen(host, control);
+        QString message;
+        QVERIFY2(HmiLookTest::matchesGolden(image, QStringLiteral("picture-quadrants"), &message), qPrintable(message));
+        const QColor blue(0, 0, 255), lime(0, 255, 0);
+        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {29, 19}, {30, 0}, {59, 19}, {0, 20}, {59, 39}}),
+                 (QList<QColor>{Red, Red, blue, blue, lime, Red}));
+    }
+
+    void answersFromItsRows()
+    {
+        ControlHost host;
+        HmiControlClass *control = showLinked(host, QRect(5, 6, 70, 30), 1);
+        QVERIFY(control);
+        QCOMPARE(control->objectName(), QStringLiteral("HmiControlClass::HmcPicture"));
+        QCOMPARE(control->geometry(), QRect(5, 6, 70, 30));
+        QCOMPARE(control->level2(), 1);
+        QCOMPARE(control->level(), 0);
+        QCOMPARE(control->state(), -1);
+        QVERIFY(!control->isLocked());
+        host.cycle({0.0f, 1.0f, 0.0f});
+        QVERIFY(control->isLocked());
+    }
+
+    // Locked while held: the next cycle ends the press once, and presses
+    // after do nothing. Hidden while held: gone and released. A refused
+    // access level drops the press.
+    void pressLockAndHide()
+    {
+        ControlHost host;
+        HmiControlClass *control = showLinked(host);
+        QVERIFY(control);
+        QSignalSpy presses(control, &HmiControlClass::controlPressed);
+        QSignalSpy releases(control, &HmiControlClass::controlReleased);
+        QTest::mousePress(control, Qt::LeftButton);
+        host.cycle({0.0f, 1.0f, 0.0f});
+        QVERIFY(!control->pressed);
+        QCOMPARE(releases.count(), 1);
+        QTest::mouseRelease(control, Qt::LeftButton);
+        QTest::mouseClick(control, Qt::LeftButton);
+        QCOMPARE(presses.count(), 1);
+        QCOMPARE(releases.count(), 1);
+
+        host.cycle({0.0f, 0.0f, 0.0f});
+        QTest::mousePress(control, Qt::LeftButton);
+        PaintCounter paints;
+        control->installEventFilter(&paints);
+        host.cycle({1.0f, 0.0f, 0.0f});
+        QVERIFY(control->isHidden());
+        QCOMPARE(releases.count(), 2);
+        paints.count = 0;
+        host.cycle({0.0f, 0.0f, 0.0f});
+        QVERIFY(!control->isHidden());
+        QTRY_VERIFY(paints.count > 0);
+
+        QObject::connect(control, &HmiControlClass::controlCheckLevel2,
+                         [](HmiControlClass *, bool &refused) { refused = true; });
+        QTest::mousePress(control, Qt::LeftButton);
+        QVERIFY(!control->pressed);
+        QCOMPARE(presses.count(), 2);
+    }
+};
+
+ZEB_TEST_CLASS(TestHmcPicture)
+
+#include "tst_hmcpicture.moc"

@@ -105,12 +105,20 @@ void HmiRectangleV1::compile(QStringList &lines)
     const auto choice = [this](const char *key) {
         return m_properties ? m_properties->itemText(QString::fromLatin1(key)).toInt() : 0;
     };
+    // A count beyond the list's eight items (a damaged project) says eight,
+    // so that the count line always tells how many entries follow.
+    const auto countLine = [&](const char *key) {
+        if (itemValue(QString::fromLatin1(key)).toInt() > ListSize)
+            lines << QStringLiteral("S:%1").arg(ListSize);
+        else
+            form.number(key);
+    };
     form.number("colorSelect");
     if (choice("colorSelect") == 1) {
         form.color("backgroundColor");
     } else {
         form.link("variable-ainp:color");
-        form.number("colorCount");
+        countLine("colorCount");
         for (int k = 1; k <= entries(itemValue(QStringLiteral("colorCount"))); ++k)
             form.color(("color" + QByteArray::number(k)).constData());
     }
@@ -119,7 +127,7 @@ void HmiRectangleV1::compile(QStringList &lines)
         form.picture("picture:");
     } else {
         form.link("variable-ainp:picture");
-        form.number("pictureCount");
+        countLine("pictureCount");
         for (int k = 1; k <= entries(itemValue(QStringLiteral("pictureCount"))); ++k)
             form.picture(("picture:" + QByteArray::number(k)).constData());
     }

@@ -150,12 +150,12 @@ private slots:
         QTest::newRow("choices 0 and 3") << 0 << 2 << 3 << 3 << QStringList{"S:0", "V:", "S:2"} + eight.mid(0, 2)
                                          << QStringList{"S:3", "V:", "S:3", "P:", "P:", "P:"};
         // A count of 0 or less gives no entries, one beyond the list's
-        // eight items no more than eight.
+        // eight items eight, and its count line says so.
         QTest::newRow("counts 0 and -3") << 2 << 0 << 2 << -3 << QStringList{"S:2", "V:", "S:0"}
                                          << QStringList{"S:2", "V:", "S:-3"};
         QTest::newRow("counts 9 and 2147483647")
-            << 2 << 9 << 2 << 2147483647 << QStringList{"S:2", "V:", "S:9"} + eight
-            << QStringList{"S:2", "V:", "S:2147483647", "P:", "P:", "P:", "P:", "P:", "P:", "P:", "P:"};
+            << 2 << 9 << 2 << 2147483647 << QStringList{"S:2", "V:", "S:8"} + eight
+            << QStringList{"S:2", "V:", "S:8", "P:", "P:", "P:", "P:", "P:", "P:", "P:", "P:"};
     }
 
     void linesByTheChoices()

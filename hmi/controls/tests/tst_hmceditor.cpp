@@ -194,12 +194,7 @@ private slots:
         QString message;
         QVERIFY2(HmiLookTest::matchesGolden(image, QStringLiteral("editor-value"), &message), qPrintable(message));
         QCOMPARE(image, ControlHost::pictureOfText(control, TextRow, QStringLiteral("42,5")));
-        const QColor blue(0, 0, 160), back(255, 255, 200);
-        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {79, 29}, {79, 0}, {0, 29}, {78, 28}, {1, 1}}),
-                 (QList<QColor>{blue, blue, blue, blue, back, back}));
-        const QRect ink = HmiLookTest::inkBox(image.copy(1, 1, 78, 28)).translated(1, 1);
-        QVERIFY(!ink.isNull());
-        QVERIFY2(qAbs(ink.left() + ink.right() - 79) <= 2, qPrintable(QString::number(ink.left())));
+        QCOMPARE(ControlHost::centredInFrame(image, QColor(0, 0, 160), QColor(255, 255, 200)), QString());
     }
 
     // Rows, lock, hide and login level. A lock keeps a held press: its

@@ -316,12 +316,7 @@ print(json.dumps(out))
         const QImage image = HmiLookTest::picture(control);
         QString message;
         QVERIFY2(HmiLookTest::matchesGolden(image, golden, &message), qPrintable(message));
-        const QColor blue(0, 0, 160), back(255, 255, 200);
-        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {79, 29}, {79, 0}, {0, 29}, {78, 28}, {1, 1}}),
-                 (QList<QColor>{blue, blue, blue, blue, back, back}));
-        const QRect ink = HmiLookTest::inkBox(image.copy(1, 1, 78, 28)).translated(1, 1);
-        QVERIFY(!ink.isNull());
-        QVERIFY2(qAbs(ink.left() + ink.right() - 79) <= 2, qPrintable(QString::number(ink.left())));
+        QCOMPARE(ControlHost::centredInFrame(image, QColor(0, 0, 160), QColor(255, 255, 200)), QString());
     }
 
     // What it hands the display: the base's range, the list's entries; the

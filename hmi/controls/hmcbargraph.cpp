@@ -28,7 +28,7 @@ constexpr int Vertical = 2;
 } // namespace
 
 HmcBargraph::HmcBargraph(QWidget *parent)
-    : HmiControlClass(parent)
+    : HmcGuarded(parent, HideRow, LockRow, Level2Row, EndsPress)
 {
     setObjectName(QStringLiteral("HmiControlClass::HmcBargraph"));
 }
@@ -63,31 +63,6 @@ void HmcBargraph::initialize()
     // display's cycle writes only linked inputs.
     for (int k = 0; k < 3; ++k)
         setPropertyData(MinimumInputRow + k, propertyData(MinimumRow + k, ValueRole).toFloat(), CurrentRole);
-}
-
-void HmcBargraph::updateState()
-{
-    // A press held while the control got locked ends here.
-    HmiControlClass::updateState();
-    HmcLook::showUnlessHidden(this, HideRow);
-}
-
-bool HmcBargraph::isLocked()
-{
-    return propertyData(LockRow, CurrentRole).toBool();
-}
-
-int HmcBargraph::level2()
-{
-    return propertyData(Level2Row, ValueRole).toInt();
-}
-
-void HmcBargraph::mousePressEvent(QMouseEvent *event)
-{
-    // A login below the second access level takes no press at all.
-    if (checkLevel2())
-        return;
-    HmiControlClass::mousePressEvent(event);
 }
 
 void HmcBargraph::paintEvent(QPaintEvent *)

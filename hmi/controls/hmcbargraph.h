@@ -3,9 +3,9 @@
 // maximum or the minimum of a range, with a marker line at the start. Range
 // and start are parameters, or analog inputs when linked.
 
-#include "hmicontrolclass.h"
+#include "hmcguarded.h"
 
-class HmcBargraph : public HmiControlClass
+class HmcBargraph : public HmcGuarded
 {
     Q_OBJECT
 
@@ -14,11 +14,7 @@ public:
 
     void buildProperties() override;
     void initialize() override;
-    void updateState() override;
-    bool isLocked() override;
-    int level2() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

@@ -24,7 +24,7 @@ enum Row {
 } // namespace
 
 HmcButton::HmcButton(QWidget *parent)
-    : HmiControlClass(parent)
+    : HmcGuarded(parent, HideRow, LockRow, Level2Row, EndsPress)
 {
     setObjectName(QStringLiteral("HmiControlClass::HmcButton"));
 }
@@ -57,34 +57,9 @@ void HmcButton::initialize()
 {
 }
 
-void HmcButton::updateState()
-{
-    // A press held while the button got locked ends here.
-    HmiControlClass::updateState();
-    HmcLook::showUnlessHidden(this, HideRow);
-}
-
-bool HmcButton::isLocked()
-{
-    return propertyData(LockRow, CurrentRole).toBool();
-}
-
 int HmcButton::level()
 {
     return propertyData(LevelRow, ValueRole).toInt();
-}
-
-int HmcButton::level2()
-{
-    return propertyData(Level2Row, ValueRole).toInt();
-}
-
-void HmcButton::mousePressEvent(QMouseEvent *event)
-{
-    // A login below the second access level takes no press at all.
-    if (checkLevel2())
-        return;
-    HmiControlClass::mousePressEvent(event);
 }
 
 void HmcButton::paintEvent(QPaintEvent *)

@@ -3,9 +3,9 @@
 // in a second look while it is held. The display writes 1 to its output
 // while it is held and 0 at the release, and changes the screen on release.
 
-#include "hmicontrolclass.h"
+#include "hmcguarded.h"
 
-class HmcButton : public HmiControlClass
+class HmcButton : public HmcGuarded
 {
     Q_OBJECT
 
@@ -14,12 +14,8 @@ public:
 
     void buildProperties() override;
     void initialize() override;
-    void updateState() override;
-    bool isLocked() override;
     int level() override;
-    int level2() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

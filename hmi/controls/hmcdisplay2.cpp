@@ -41,7 +41,7 @@ int lookOf(float state)
 } // namespace
 
 HmcDisplay2::HmcDisplay2(QWidget *parent)
-    : HmiControlClass(parent)
+    : HmcGuarded(parent, HideRow, LockRow, Level2Row, EndsPress)
 {
     setObjectName(QStringLiteral("HmiControlClass::HmcDisplay2"));
 }
@@ -87,34 +87,9 @@ void HmcDisplay2::initialize()
 {
 }
 
-void HmcDisplay2::updateState()
-{
-    // A press held while the control got locked ends here.
-    HmiControlClass::updateState();
-    HmcLook::showUnlessHidden(this, HideRow);
-}
-
-bool HmcDisplay2::isLocked()
-{
-    return propertyData(LockRow, CurrentRole).toBool();
-}
-
 int HmcDisplay2::level()
 {
     return propertyData(LevelRow, ValueRole).toInt();
-}
-
-int HmcDisplay2::level2()
-{
-    return propertyData(Level2Row, ValueRole).toInt();
-}
-
-void HmcDisplay2::mousePressEvent(QMouseEvent *event)
-{
-    // A login below the second access level takes no press at all.
-    if (checkLevel2())
-        return;
-    HmiControlClass::mousePressEvent(event);
 }
 
 void HmcDisplay2::paintEvent(QPaintEvent *)

@@ -4,9 +4,9 @@
 // text) that an analog input chooses. It can be locked, and a press writes
 // its digital output and changes the screen like a button's.
 
-#include "hmicontrolclass.h"
+#include "hmcguarded.h"
 
-class HmcDisplay2 : public HmiControlClass
+class HmcDisplay2 : public HmcGuarded
 {
     Q_OBJECT
 
@@ -15,12 +15,8 @@ public:
 
     void buildProperties() override;
     void initialize() override;
-    void updateState() override;
-    bool isLocked() override;
     int level() override;
-    int level2() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

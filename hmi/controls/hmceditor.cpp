@@ -20,8 +20,10 @@ enum Row {
 
 } // namespace
 
+// A lock keeps a held press: its release, locked, reports nothing, so the
+// display opens no pad.
 HmcEditor::HmcEditor(QWidget *parent)
-    : HmiControlClass(parent)
+    : HmcGuarded(parent, HideRow, LockRow, Level2Row, KeepsPress)
 {
     setObjectName(QStringLiteral("HmiControlClass::HmcEditor"));
 }
@@ -56,37 +58,12 @@ void HmcEditor::initialize()
     setPropertyData(MaximumInputRow, propertyData(MaximumRow, ValueRole).toFloat(), CurrentRole);
 }
 
-void HmcEditor::updateState()
-{
-    // A press held while the field got locked is not ended: the display
-    // opens no pad for a locked control anyway.
-    HmcLook::showUnlessHidden(this, HideRow);
-}
-
-bool HmcEditor::isLocked()
-{
-    return propertyData(LockRow, CurrentRole).toBool();
-}
-
 void HmcEditor::range(float *minimum, float *maximum)
 {
     if (minimum)
         *minimum = propertyData(MinimumInputRow, CurrentRole).toFloat();
     if (maximum)
         *maximum = propertyData(MaximumInputRow, CurrentRole).toFloat();
-}
-
-int HmcEditor::level2()
-{
-    return propertyData(Level2Row, ValueRole).toInt();
-}
-
-void HmcEditor::mousePressEvent(QMouseEvent *event)
-{
-    // A login below the second access level takes no press at all.
-    if (checkLevel2())
-        return;
-    HmiControlClass::mousePressEvent(event);
 }
 
 void HmcEditor::paintEvent(QPaintEvent *)

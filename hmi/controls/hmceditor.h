@@ -3,9 +3,9 @@
 // text. A click makes the display open its number pad for the output,
 // bounded by the range: two parameters, or two analog inputs when linked.
 
-#include "hmicontrolclass.h"
+#include "hmcguarded.h"
 
-class HmcEditor : public HmiControlClass
+class HmcEditor : public HmcGuarded
 {
     Q_OBJECT
 
@@ -14,12 +14,8 @@ public:
 
     void buildProperties() override;
     void initialize() override;
-    void updateState() override;
-    bool isLocked() override;
     void range(float *minimum, float *maximum) override;
-    int level2() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

@@ -36,7 +36,7 @@ QPixmap toWidth(const QPixmap &picture, int size)
 } // namespace
 
 HmcLanguage::HmcLanguage(QWidget *parent)
-    : HmiControlClass(parent)
+    : HmcGuarded(parent, HideRow, LockRow, Level2Row, KeepsPress)
 {
     setObjectName(QStringLiteral("HmiControlClass::HmcLanguage"));
 }
@@ -61,29 +61,6 @@ void HmcLanguage::buildProperties()
 
 void HmcLanguage::initialize()
 {
-}
-
-void HmcLanguage::updateState()
-{
-    HmcLook::showUnlessHidden(this, HideRow);
-}
-
-bool HmcLanguage::isLocked()
-{
-    return propertyData(LockRow, CurrentRole).toBool();
-}
-
-int HmcLanguage::level2()
-{
-    return propertyData(Level2Row, ValueRole).toInt();
-}
-
-void HmcLanguage::mousePressEvent(QMouseEvent *event)
-{
-    // A login below the second access level takes no press at all.
-    if (checkLevel2())
-        return;
-    HmiControlClass::mousePressEvent(event);
 }
 
 void HmcLanguage::paintEvent(QPaintEvent *)

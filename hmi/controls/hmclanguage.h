@@ -3,9 +3,9 @@
 // default the language's name. Its release makes the display open its
 // language choice, which knows the control by its object name.
 
-#include "hmicontrolclass.h"
+#include "hmcguarded.h"
 
-class HmcLanguage : public HmiControlClass
+class HmcLanguage : public HmcGuarded
 {
     Q_OBJECT
 
@@ -14,11 +14,7 @@ public:
 
     void buildProperties() override;
     void initialize() override;
-    void updateState() override;
-    bool isLocked() override;
-    int level2() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

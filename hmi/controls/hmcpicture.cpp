@@ -13,7 +13,7 @@ enum Row { Image1Row = 7, Image2Row = 8, HideRow = 10, LockRow = 11, StateRow = 
 } // namespace
 
 HmcPicture::HmcPicture(QWidget *parent)
-    : HmiControlClass(parent)
+    : HmcGuarded(parent, HideRow, LockRow, Level2Row, EndsPress)
 {
     setObjectName(QStringLiteral("HmiControlClass::HmcPicture"));
 }
@@ -36,31 +36,6 @@ void HmcPicture::buildProperties()
 
 void HmcPicture::initialize()
 {
-}
-
-void HmcPicture::updateState()
-{
-    // A press held while the control got locked ends here.
-    HmiControlClass::updateState();
-    HmcLook::showUnlessHidden(this, HideRow);
-}
-
-bool HmcPicture::isLocked()
-{
-    return propertyData(LockRow, CurrentRole).toBool();
-}
-
-int HmcPicture::level2()
-{
-    return propertyData(Level2Row, ValueRole).toInt();
-}
-
-void HmcPicture::mousePressEvent(QMouseEvent *event)
-{
-    // A login below the second access level takes no press at all.
-    if (checkLevel2())
-        return;
-    HmiControlClass::mousePressEvent(event);
 }
 
 void HmcPicture::paintEvent(QPaintEvent *)

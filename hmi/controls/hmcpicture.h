@@ -3,9 +3,9 @@
 // input: a two-state picture indicator, or a picture push button through its
 // output.
 
-#include "hmicontrolclass.h"
+#include "hmcguarded.h"
 
-class HmcPicture : public HmiControlClass
+class HmcPicture : public HmcGuarded
 {
     Q_OBJECT
 
@@ -14,11 +14,7 @@ public:
 
     void buildProperties() override;
     void initialize() override;
-    void updateState() override;
-    bool isLocked() override;
-    int level2() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

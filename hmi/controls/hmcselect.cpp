@@ -62,7 +62,7 @@ int wholeValue(float value)
 } // namespace
 
 HmcSelect::HmcSelect(QWidget *parent)
-    : HmiControlClass(parent)
+    : HmcGuarded(parent, HideRow, LockRow, Level2Row, KeepsPress)
 {
     setObjectName(QStringLiteral("HmiControlClass::HmcSelect"));
 }
@@ -106,29 +106,6 @@ void HmcSelect::list(QList<QVariant> &values, QStringList &texts)
         values.append(entry.value);
         texts.append(entry.text);
     }
-}
-
-void HmcSelect::updateState()
-{
-    HmcLook::showUnlessHidden(this, HideRow);
-}
-
-bool HmcSelect::isLocked()
-{
-    return propertyData(LockRow, CurrentRole).toBool();
-}
-
-int HmcSelect::level2()
-{
-    return propertyData(Level2Row, ValueRole).toInt();
-}
-
-void HmcSelect::mousePressEvent(QMouseEvent *event)
-{
-    // A login below the second access level takes no press at all.
-    if (checkLevel2())
-        return;
-    HmiControlClass::mousePressEvent(event);
 }
 
 void HmcSelect::paintEvent(QPaintEvent *)

@@ -3,12 +3,12 @@
 // the value of an analog output. A click makes the display open its choice
 // pad with the list, whose choice is written to the output.
 
-#include "hmicontrolclass.h"
+#include "hmcguarded.h"
 
 #include <QMap>
 #include <QString>
 
-class HmcSelect : public HmiControlClass
+class HmcSelect : public HmcGuarded
 {
     Q_OBJECT
 
@@ -17,15 +17,11 @@ public:
 
     void buildProperties() override;
     void initialize() override;
-    void updateState() override;
-    bool isLocked() override;
     void list(QList<QVariant> &values, QStringList &texts) override;
-    int level2() override;
     // The texts of the list are read again after a change of language.
     void propertiesLoaded() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -23,7 +23,7 @@ enum Form { Rectangle = 1, RoundedRectangle = 2, Ellipse = 3 };
 } // namespace
 
 HmcShape::HmcShape(QWidget *parent)
-    : HmiControlClass(parent)
+    : HmcGuarded(parent, HideRow, LockRow, Level2Row, EndsPress)
 {
     setObjectName(QStringLiteral("HmiControlClass::HmcShape"));
 }
@@ -53,31 +53,6 @@ void HmcShape::buildProperties()
 
 void HmcShape::initialize()
 {
-}
-
-void HmcShape::updateState()
-{
-    // A press held while the control got locked ends here.
-    HmiControlClass::updateState();
-    HmcLook::showUnlessHidden(this, HideRow);
-}
-
-bool HmcShape::isLocked()
-{
-    return propertyData(LockRow, CurrentRole).toBool();
-}
-
-int HmcShape::level2()
-{
-    return propertyData(Level2Row, ValueRole).toInt();
-}
-
-void HmcShape::mousePressEvent(QMouseEvent *event)
-{
-    // A login below the second access level takes no press at all.
-    if (checkLevel2())
-        return;
-    HmiControlClass::mousePressEvent(event);
 }
 
 void HmcShape::paintEvent(QPaintEvent *)

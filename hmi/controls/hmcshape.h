@@ -3,9 +3,9 @@
 // control's area, in one of two colour sets chosen by a digital input: a
 // lamp or indicator with two states.
 
-#include "hmicontrolclass.h"
+#include "hmcguarded.h"
 
-class HmcShape : public HmiControlClass
+class HmcShape : public HmcGuarded
 {
     Q_OBJECT
 
@@ -14,11 +14,7 @@ public:
 
     void buildProperties() override;
     void initialize() override;
-    void updateState() override;
-    bool isLocked() override;
-    int level2() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

@@ -5,16 +5,15 @@
 // lock, hide and a refused access level; goldens.
 
 #include "controlhost.h"
+#include "guardtest.h"
 #include "hmiuserwidget.h"
 #include "looktestsupport.h"
-#include "paintcounter.h"
 #include "zebtest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -295,54 +294,19 @@ private slots:
         QVERIFY2(HmiLookTest::matchesGolden(HmiLookTest::picture(control), golden, &message), qPrintable(message));
     }
 
-    void answersFromItsRows()
+    // Rows, lock, hide and login level; a lock ends a held press.
+    void guarded()
     {
         ControlHost host;
         Graph graph;
-        graph.level2 = 3;
+        graph.level2 = 2;
         HmiControlClass *control = showLinked(host, graph);
-        QVERIFY(control);
-        QCOMPARE(control->objectName(), QStringLiteral("HmiControlClass::HmcBargraph"));
-        QCOMPARE(control->level2(), 3);
-        QCOMPARE(control->level(), 0);
-        QCOMPARE(control->state(), -1);
-        QVERIFY(!control->isLocked());
-        host.cycle({0.0f, 1.0f, 0.0f, 0.0f, 100.0f, 0.0f});
-        QVERIFY(control->isLocked());
-    }
-
-    // Locked while held: the next cycle ends the press once. Hidden: shown
-    // again and repainted once the input clears. A refused access level
-    // drops the press.
-    void pressLockAndHide()
-    {
-        ControlHost host;
-        HmiControlClass *control = showLinked(host);
-        QVERIFY(control);
-        QSignalSpy presses(control, &HmiControlClass::controlPressed);
-        QSignalSpy releases(control, &HmiControlClass::controlReleased);
-        QTest::mousePress(control, Qt::LeftButton);
-        QCOMPARE(presses.count(), 1);
-        host.cycle({0.0f, 1.0f, 0.0f, 0.0f, 100.0f, 0.0f});
-        QVERIFY(!control->pressed);
-        QCOMPARE(releases.count(), 1);
-        QTest::mouseRelease(control, Qt::LeftButton);
-        QCOMPARE(releases.count(), 1);
-
-        PaintCounter paints;
-        control->installEventFilter(&paints);
-        host.cycle({1.0f, 0.0f, 0.0f, 0.0f, 100.0f, 0.0f});
-        QVERIFY(control->isHidden());
-        paints.count = 0;
-        host.cycle({0.0f, 0.0f, 0.0f, 0.0f, 100.0f, 0.0f});
-        QVERIFY(!control->isHidden());
-        QTRY_VERIFY(paints.count > 0);
-
-        QObject::connect(control, &HmiControlClass::controlCheckLevel2,
-                         [](HmiControlClass *, bool &refused) { refused = true; });
-        QTest::mousePress(control, Qt::LeftButton);
-        QVERIFY(!control->pressed);
-        QCOMPARE(presses.count(), 1);
+        GuardTest::guarded(
+            control, 2,
+            [&host](bool hidden, bool locked) {
+                host.cycle({float(hidden), float(locked), 0.0f, 0.0f, 100.0f, 0.0f});
+            },
+            GuardTest::EndsPress);
     }
 };
 

@@ -5,13 +5,12 @@
 // golden and PIL's reading.
 
 #include "controlhost.h"
+#include "guardtest.h"
 #include "looktestsupport.h"
-#include "paintcounter.h"
 #include "textrecorder.h"
 #include "zebtest.h"
 
 #include <QLocale>
-#include <QSignalSpy>
 
 using namespace HmiLib2;
 
@@ -195,78 +194,23 @@ private slots:
         QString message;
         QVERIFY2(HmiLookTest::matchesGolden(image, QStringLiteral("editor-value"), &message), qPrintable(message));
         QCOMPARE(image, ControlHost::pictureOfText(control, TextRow, QStringLiteral("42,5")));
-        const QColor blue(0, 0, 160), back(255, 255, 200);
-        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {79, 29}, {79, 0}, {0, 29}, {78, 28}, {1, 1}}),
-                 (QList<QColor>{blue, blue, blue, blue, back, back}));
-        const QRect ink = HmiLookTest::inkBox(image.copy(1, 1, 78, 28)).translated(1, 1);
-        QVERIFY(!ink.isNull());
-        QVERIFY2(qAbs(ink.left() + ink.right() - 79) <= 2, qPrintable(QString::number(ink.left())));
+        QCOMPARE(ControlHost::centredInFrame(image, QColor(0, 0, 160), QColor(255, 255, 200)), QString());
     }
 
-    void answersFromItsRows()
+    // Rows, lock, hide and login level. A lock keeps a held press: its
+    // release, locked, reports nothing, so the display opens no pad.
+    void guarded()
     {
         ControlHost host;
         Field field;
-        field.level2 = 3;
+        field.level2 = 2;
         HmiControlClass *control = showLinked(host, field);
-        QVERIFY(control);
-        QCOMPARE(control->objectName(), QStringLiteral("HmiControlClass::HmcEditor"));
-        QCOMPARE(control->level2(), 3);
-        QCOMPARE(control->level(), 0);
-        QCOMPARE(control->state(), -1);
-        QVERIFY(!control->isLocked());
-        host.cycle({0.0f, 1.0f, 0.0f, 0.0f, 0.0f});
-        QVERIFY(control->isLocked());
-    }
-
-    // Locked while held: the press stays, and its release, locked, reports
-    // nothing, so the display opens no pad.
-    void lockKeepsAHeldPress()
-    {
-        ControlHost host;
-        HmiControlClass *control = showLinked(host);
-        QVERIFY(control);
-        QSignalSpy presses(control, &HmiControlClass::controlPressed);
-        QSignalSpy releases(control, &HmiControlClass::controlReleased);
-        QTest::mousePress(control, Qt::LeftButton);
-        QCOMPARE(presses.count(), 1);
-        host.cycle({0.0f, 1.0f, 0.0f, 0.0f, 0.0f});
-        QVERIFY(control->pressed);
-        QCOMPARE(releases.count(), 0);
-        QTest::mouseRelease(control, Qt::LeftButton);
-        QVERIFY(!control->pressed);
-        QCOMPARE(releases.count(), 0);
-        // Hiding a held field ends its press.
-        host.cycle({0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
-        QTest::mousePress(control, Qt::LeftButton);
-        host.cycle({1.0f, 0.0f, 0.0f, 0.0f, 0.0f});
-        QVERIFY(control->isHidden());
-        QCOMPARE(releases.count(), 1);
-        PaintCounter paints;
-        control->installEventFilter(&paints);
-        host.cycle({0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
-        QVERIFY(!control->isHidden());
-        QTRY_VERIFY(paints.count > 0);
-    }
-
-    void refusedLevelDropsThePress()
-    {
-        ControlHost host;
-        HmiControlClass *control = showLinked(host);
-        QVERIFY(control);
-        bool refuse = true;
-        QObject::connect(control, &HmiControlClass::controlCheckLevel2,
-                         [&refuse](HmiControlClass *, bool &refused) { refused = refuse; });
-        QSignalSpy presses(control, &HmiControlClass::controlPressed);
-        QSignalSpy releases(control, &HmiControlClass::controlReleased);
-        QTest::mouseClick(control, Qt::LeftButton);
-        QVERIFY(!control->pressed);
-        QCOMPARE(presses.count(), 0);
-        QCOMPARE(releases.count(), 0);
-        refuse = false;
-        QTest::mouseClick(control, Qt::LeftButton);
-        QCOMPARE(presses.count(), 1);
-        QCOMPARE(releases.count(), 1);
+        GuardTest::guarded(
+            control, 2,
+            [&host](bool hidden, bool locked) {
+                host.cycle({float(hidden), float(locked), 0.0f, 0.0f, 0.0f});
+            },
+            GuardTest::KeepsPress);
     }
 };
 

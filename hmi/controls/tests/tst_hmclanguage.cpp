@@ -5,8 +5,8 @@
 // through the host's formatter; lock and a refused access level; goldens.
 
 #include "controlhost.h"
+#include "guardtest.h"
 #include "looktestsupport.h"
-#include "paintcounter.h"
 #include "textrecorder.h"
 #include "zebtest.h"
 
@@ -16,7 +16,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace HmiLib2;
@@ -275,58 +274,19 @@ private slots:
                  qPrintable(message));
     }
 
-    void answersFromItsRows()
+    // Rows, lock, hide and login level; a lock keeps a held press.
+    void guarded()
     {
         ControlHost host;
         Switch s;
         s.level2 = 2;
         HmiControlClass *control = showLinked(host, s);
-        QVERIFY(control);
-        QCOMPARE(control->objectName(), QStringLiteral("HmiControlClass::HmcLanguage"));
-        QCOMPARE(control->level2(), 2);
-        QCOMPARE(control->level(), 0);
-        QCOMPARE(control->state(), -1);
-        QVERIFY(!control->isLocked());
-        host.cycle({0.0f, 1.0f});
-        QVERIFY(control->isLocked());
-    }
-
-    // A press while locked or refused by the access level sets nothing and
-    // reports nothing; hiding ends a held press.
-    void pressLockAndHide()
-    {
-        ControlHost host;
-        HmiControlClass *control = showLinked(host);
-        QVERIFY(control);
-        QSignalSpy presses(control, &HmiControlClass::controlPressed);
-        QSignalSpy releases(control, &HmiControlClass::controlReleased);
-        host.cycle({0.0f, 1.0f});
-        QTest::mouseClick(control, Qt::LeftButton);
-        QVERIFY(!control->pressed);
-        QCOMPARE(presses.count(), 0);
-        QCOMPARE(releases.count(), 0);
-
-        host.cycle({0.0f, 0.0f});
-        bool refuse = true;
-        QObject::connect(control, &HmiControlClass::controlCheckLevel2,
-                         [&refuse](HmiControlClass *, bool &refused) { refused = refuse; });
-        QTest::mouseClick(control, Qt::LeftButton);
-        QVERIFY(!control->pressed);
-        QCOMPARE(presses.count(), 0);
-        QCOMPARE(releases.count(), 0);
-
-        refuse = false;
-        QTest::mousePress(control, Qt::LeftButton);
-        QCOMPARE(presses.count(), 1);
-        PaintCounter paints;
-        control->installEventFilter(&paints);
-        host.cycle({1.0f, 0.0f});
-        QVERIFY(control->isHidden());
-        QCOMPARE(releases.count(), 1);
-        paints.count = 0;
-        host.cycle({0.0f, 0.0f});
-        QVERIFY(!control->isHidden());
-        QTRY_VERIFY(paints.count > 0);
+        GuardTest::guarded(
+            control, 2,
+            [&host](bool hidden, bool locked) {
+                host.cycle({float(hidden), float(locked)});
+            },
+            GuardTest::KeepsPress);
     }
 };
 

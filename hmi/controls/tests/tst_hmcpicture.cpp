@@ -5,12 +5,11 @@
 // reading.
 
 #include "controlhost.h"
+#include "guardtest.h"
 #include "hmiuserwidget.h"
 #include "looktestsupport.h"
-#include "paintcounter.h"
 #include "zebtest.h"
 
-#include <QSignalSpy>
 
 using namespace HmiLib2;
 
@@ -94,8 +93,9 @@ private slots:
     void stretchedOverTheControl()
     {
         ControlHost host;
-        HmiControlClass *control = showLinked(host);
+        HmiControlClass *control = showLinked(host, QRect(5, 6, 100, 50));
         QVERIFY(control);
+        QCOMPARE(control->geometry(), QRect(5, 6, 100, 50));
         QCOMPARE(onScreen(host, control), filled(QSize(100, 50), ControlHost::background()));
         control->setPropertyData(Image1Row, m_red, HmiControlClass::ImageRole);
         QCOMPARE(onScreen(host, control), filled(QSize(100, 50), Red));
@@ -160,57 +160,17 @@ private slots:
                  (QList<QColor>{Red, Red, blue, blue, lime, Red}));
     }
 
-    void answersFromItsRows()
+    // Rows, lock, hide and login level; a lock ends a held press.
+    void guarded()
     {
         ControlHost host;
-        HmiControlClass *control = showLinked(host, QRect(5, 6, 70, 30), 1);
-        QVERIFY(control);
-        QCOMPARE(control->objectName(), QStringLiteral("HmiControlClass::HmcPicture"));
-        QCOMPARE(control->geometry(), QRect(5, 6, 70, 30));
-        QCOMPARE(control->level2(), 1);
-        QCOMPARE(control->level(), 0);
-        QCOMPARE(control->state(), -1);
-        QVERIFY(!control->isLocked());
-        host.cycle({0.0f, 1.0f, 0.0f});
-        QVERIFY(control->isLocked());
-    }
-
-    // Locked while held: the next cycle ends the press once, and presses
-    // after do nothing. Hidden while held: gone and released. A refused
-    // access level drops the press.
-    void pressLockAndHide()
-    {
-        ControlHost host;
-        HmiControlClass *control = showLinked(host);
-        QVERIFY(control);
-        QSignalSpy presses(control, &HmiControlClass::controlPressed);
-        QSignalSpy releases(control, &HmiControlClass::controlReleased);
-        QTest::mousePress(control, Qt::LeftButton);
-        host.cycle({0.0f, 1.0f, 0.0f});
-        QVERIFY(!control->pressed);
-        QCOMPARE(releases.count(), 1);
-        QTest::mouseRelease(control, Qt::LeftButton);
-        QTest::mouseClick(control, Qt::LeftButton);
-        QCOMPARE(presses.count(), 1);
-        QCOMPARE(releases.count(), 1);
-
-        host.cycle({0.0f, 0.0f, 0.0f});
-        QTest::mousePress(control, Qt::LeftButton);
-        PaintCounter paints;
-        control->installEventFilter(&paints);
-        host.cycle({1.0f, 0.0f, 0.0f});
-        QVERIFY(control->isHidden());
-        QCOMPARE(releases.count(), 2);
-        paints.count = 0;
-        host.cycle({0.0f, 0.0f, 0.0f});
-        QVERIFY(!control->isHidden());
-        QTRY_VERIFY(paints.count > 0);
-
-        QObject::connect(control, &HmiControlClass::controlCheckLevel2,
-                         [](HmiControlClass *, bool &refused) { refused = true; });
-        QTest::mousePress(control, Qt::LeftButton);
-        QVERIFY(!control->pressed);
-        QCOMPARE(presses.count(), 2);
+        HmiControlClass *control = showLinked(host, QRect(0, 0, 100, 50), 2);
+        GuardTest::guarded(
+            control, 2,
+            [&host](bool hidden, bool locked) {
+                host.cycle({float(hidden), float(locked), 0.0f});
+            },
+            GuardTest::EndsPress);
     }
 };
 

@@ -8,8 +8,8 @@
 // compared with the same field showing a text through an entry of 0.
 
 #include "controlhost.h"
+#include "guardtest.h"
 #include "looktestsupport.h"
-#include "paintcounter.h"
 #include "textrecorder.h"
 #include "zebtest.h"
 
@@ -18,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSignalSpy>
 
 #include <cmath>
 #include <cstring>
@@ -317,23 +316,16 @@ print(json.dumps(out))
         const QImage image = HmiLookTest::picture(control);
         QString message;
         QVERIFY2(HmiLookTest::matchesGolden(image, golden, &message), qPrintable(message));
-        const QColor blue(0, 0, 160), back(255, 255, 200);
-        QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {79, 29}, {79, 0}, {0, 29}, {78, 28}, {1, 1}}),
-                 (QList<QColor>{blue, blue, blue, blue, back, back}));
-        const QRect ink = HmiLookTest::inkBox(image.copy(1, 1, 78, 28)).translated(1, 1);
-        QVERIFY(!ink.isNull());
-        QVERIFY2(qAbs(ink.left() + ink.right() - 79) <= 2, qPrintable(QString::number(ink.left())));
+        QCOMPARE(ControlHost::centredInFrame(image, QColor(0, 0, 160), QColor(255, 255, 200)), QString());
     }
 
+    // What it hands the display: the base's range, the list's entries; the
+    // output's value as the cycle writes it.
     void answersFromItsRows()
     {
         ControlHost host;
-        HmiControlClass *control = showLinked(host, QRect(0, 0, 64, 32), 1, 2);
+        HmiControlClass *control = showLinked(host);
         QVERIFY(control);
-        QCOMPARE(control->objectName(), QStringLiteral("HmiControlClass::HmcSelect"));
-        QCOMPARE(control->level2(), 2);
-        QCOMPARE(control->level(), 0);
-        QCOMPARE(control->state(), -1);
         float minimum = 0;
         float maximum = 0;
         control->range(&minimum, &maximum);
@@ -344,43 +336,21 @@ print(json.dumps(out))
         control->list(values, texts);
         QCOMPARE(values, (QList<QVariant>{1, 2}));
         QCOMPARE(texts, (QStringList{"Ein", "Aus"}));
-        host.cycle({0.0f, 1.0f, 2.0f});
-        QVERIFY(control->isLocked());
+        host.cycle({0.0f, 0.0f, 2.0f});
         QCOMPARE(control->propertyData(VariableRow, HmiControlClass::SetRole), QVariant(2.0f));
     }
 
-    // Locking keeps a held press, whose release, locked, reports nothing;
-    // hiding ends it; a refused access level drops it.
-    void pressLockAndHide()
+    // Rows, lock, hide and login level; a lock keeps a held press.
+    void guarded()
     {
         ControlHost host;
-        HmiControlClass *control = showLinked(host);
-        QVERIFY(control);
-        QSignalSpy presses(control, &HmiControlClass::controlPressed);
-        QSignalSpy releases(control, &HmiControlClass::controlReleased);
-        QTest::mousePress(control, Qt::LeftButton);
-        host.cycle({0.0f, 1.0f, 0.0f});
-        QVERIFY(control->pressed);
-        QTest::mouseRelease(control, Qt::LeftButton);
-        QCOMPARE(releases.count(), 0);
-        host.cycle({0.0f, 0.0f, 0.0f});
-        QTest::mousePress(control, Qt::LeftButton);
-        host.cycle({1.0f, 0.0f, 0.0f});
-        QVERIFY(control->isHidden());
-        QCOMPARE(releases.count(), 1);
-        PaintCounter paints;
-        control->installEventFilter(&paints);
-        host.cycle({0.0f, 0.0f, 0.0f});
-        QVERIFY(!control->isHidden());
-        QTRY_VERIFY(paints.count > 0);
-
-        QObject::connect(control, &HmiControlClass::controlCheckLevel2,
-                         [](HmiControlClass *, bool &refused) { refused = true; });
-        presses.clear();
-        QTest::mouseClick(control, Qt::LeftButton);
-        QVERIFY(!control->pressed);
-        QCOMPARE(presses.count(), 0);
-        QCOMPARE(releases.count(), 1);
+        HmiControlClass *control = showLinked(host, QRect(0, 0, 64, 32), 1, 2);
+        GuardTest::guarded(
+            control, 2,
+            [&host](bool hidden, bool locked) {
+                host.cycle({float(hidden), float(locked), 0.0f});
+            },
+            GuardTest::KeepsPress);
     }
 };
 

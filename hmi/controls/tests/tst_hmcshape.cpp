@@ -4,13 +4,12 @@
 // set, lock, hide and a refused access level; goldens and PIL's reading.
 
 #include "controlhost.h"
+#include "guardtest.h"
 #include "hmiuserwidget.h"
 #include "looktestsupport.h"
-#include "paintcounter.h"
 #include "zebtest.h"
 
 #include <QPainter>
-#include <QSignalSpy>
 
 using namespace HmiLib2;
 
@@ -193,56 +192,19 @@ private slots:
                  (QList<QColor>{second ? Yellow : White, second ? Blue : Black}));
     }
 
-    void answersFromItsRows()
+    // Rows, lock, hide and login level; a lock ends a held press.
+    void guarded()
     {
         ControlHost host;
         Shape shape;
         shape.level2 = 2;
         HmiControlClass *control = showLinked(host, shape);
-        QVERIFY(control);
-        QCOMPARE(control->objectName(), QStringLiteral("HmiControlClass::HmcShape"));
-        QCOMPARE(control->level2(), 2);
-        QCOMPARE(control->level(), 0);
-        QCOMPARE(control->state(), -1);
-        QVERIFY(!control->isLocked());
-        host.cycle({0.0f, 1.0f, 0.0f});
-        QVERIFY(control->isLocked());
-    }
-
-    // Locked while held: the next cycle ends the press once. Hidden: shown
-    // again and repainted once the input clears. A refused access level
-    // drops the press.
-    void pressLockAndHide()
-    {
-        ControlHost host;
-        HmiControlClass *control = showLinked(host);
-        QVERIFY(control);
-        QSignalSpy presses(control, &HmiControlClass::controlPressed);
-        QSignalSpy releases(control, &HmiControlClass::controlReleased);
-        QTest::mousePress(control, Qt::LeftButton);
-        host.cycle({0.0f, 1.0f, 0.0f});
-        QVERIFY(!control->pressed);
-        QCOMPARE(releases.count(), 1);
-        QTest::mouseRelease(control, Qt::LeftButton);
-        QCOMPARE(releases.count(), 1);
-
-        host.cycle({0.0f, 0.0f, 0.0f});
-        QTest::mousePress(control, Qt::LeftButton);
-        PaintCounter paints;
-        control->installEventFilter(&paints);
-        host.cycle({1.0f, 0.0f, 0.0f});
-        QVERIFY(control->isHidden());
-        QCOMPARE(releases.count(), 2);
-        paints.count = 0;
-        host.cycle({0.0f, 0.0f, 0.0f});
-        QVERIFY(!control->isHidden());
-        QTRY_VERIFY(paints.count > 0);
-
-        QObject::connect(control, &HmiControlClass::controlCheckLevel2,
-                         [](HmiControlClass *, bool &refused) { refused = true; });
-        QTest::mousePress(control, Qt::LeftButton);
-        QVERIFY(!control->pressed);
-        QCOMPARE(presses.count(), 2);
+        GuardTest::guarded(
+            control, 2,
+            [&host](bool hidden, bool locked) {
+                host.cycle({float(hidden), float(locked), 0.0f});
+            },
+            GuardTest::EndsPress);
     }
 };
 

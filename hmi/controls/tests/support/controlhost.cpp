@@ -117,6 +117,23 @@ QImage ControlHost::pictureOfText(HmiControlClass *control, int textRow, const Q
     return image;
 }
 
+QString ControlHost::centredInFrame(const QImage &image, const QColor &frame, const QColor &back)
+{
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    const QList<QColor> wanted{frame, frame, frame, frame, back, back};
+    const QList<QColor> found =
+        HmiLookTest::probe(image, {{0, 0}, {right, bottom}, {right, 0}, {0, bottom}, {right - 1, bottom - 1}, {1, 1}});
+    if (found != wanted)
+        return QStringLiteral("frame and background differ");
+    const QRect ink = HmiLookTest::inkBox(image.copy(1, 1, right - 1, bottom - 1)).translated(1, 1);
+    if (ink.isNull())
+        return QStringLiteral("no text");
+    if (qAbs(ink.left() + ink.right() - right) > 2)
+        return QStringLiteral("text at %1..%2").arg(ink.left()).arg(ink.right());
+    return QString();
+}
+
 QList<int> ControlHost::colorWords(const QColor &color)
 {
     return {color.alpha() << 8 | color.red(), color.green() << 8 | color.blue()};

@@ -45,6 +45,9 @@ public:
     // and no callback formats it: what a value display shows for `text`.
     // The control is left as it was.
     static QImage pictureOfText(HmiControlClass *control, int textRow, const QString &text);
+    // What is wrong with `image` as a box filled with `back`, framed in
+    // `frame` on its border, its text centred: empty when nothing is.
+    static QString centredInFrame(const QImage &image, const QColor &frame, const QColor &back);
     // The two words of a colour among an element's values.
     static QList<int> colorWords(const QColor &color);
     // The two words of a float among an element's values: its bits, the low

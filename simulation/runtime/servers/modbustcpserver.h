@@ -5,7 +5,8 @@
 #include <memory>
 
 // The older family's Modbus TCP transport: MBAP frames, the reply with
-// protocol 0 and the request's unit.
+// protocol 0 and the request's unit. Each connection is served with the
+// bounded buffers of ServerConnection.
 class ModbusTcpServer : public ModbusServer
 {
     Q_OBJECT
@@ -16,13 +17,13 @@ public:
 
     // The port listened on (the chosen one after a listen on port 0).
     quint16 serverPort() const;
+    // The most bytes one connection has held at once: requests read but not
+    // yet served and answers the peer has not taken.
+    int peakHeldBytes() const;
 
 public slots:
     void run() override;
     void on_listen(QString hostAddress, int port = 502);
-    void slotNewConnection();
-    void slotReadyRead();
-    void slotDisconnected();
 
 private:
     struct Private;

@@ -1,25 +1,28 @@
 #include "tcpanswer.h"
 
-#include <QTcpSocket>
-
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 
-void sendTcpAnswer(QTcpSocket *socket, const QByteArray &frame)
+qint64 sendAnswer(int descriptor, const char *head, int headSize, const char *body, int bodySize)
 {
-    qint64 sent = 0;
-    if (socket->bytesToWrite() == 0 && socket->socketDescriptor() >= 0) {
-        ssize_t n;
-        do {
-            n = ::send(int(socket->socketDescriptor()), frame.constData(), size_t(frame.size()),
-                       MSG_NOSIGNAL | MSG_DONTWAIT);
-        } while (n < 0 && errno == EINTR);
-        if (n > 0)
-            sent = n;
-    }
-    if (sent < frame.size()) {
-        socket->write(frame.constData() + sent, frame.size() - sent);
-        socket->flush();
-    }
+    iovec parts[2];
+    int count = 0;
+    if (headSize > 0)
+        parts[count++] = {const_cast<char *>(head), size_t(headSize)};
+    if (bodySize > 0)
+        parts[count++] = {const_cast<char *>(body), size_t(bodySize)};
+    if (count == 0)
+        return 0;
+    msghdr message {};
+    message.msg_iov = parts;
+    message.msg_iovlen = size_t(count);
+    ssize_t sent;
+    do {
+        sent = ::sendmsg(descriptor, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (sent < 0 && errno == EINTR);
+    if (sent >= 0)
+        return sent;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
 }

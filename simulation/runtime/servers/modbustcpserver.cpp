@@ -34,6 +34,7 @@ struct ModbusTcpServer::Private
     DescriptorTcpServer *server = nullptr;
     QSet<Connection *> connections;
     std::atomic<quint16> port{0};
+    std::atomic<int> listenError{QAbstractSocket::UnknownSocketError};
     std::atomic<int> peakHeld{0};
 };
 
@@ -51,6 +52,11 @@ ModbusTcpServer::~ModbusTcpServer()
 quint16 ModbusTcpServer::serverPort() const
 {
     return d->port;
+}
+
+QAbstractSocket::SocketError ModbusTcpServer::listenError() const
+{
+    return QAbstractSocket::SocketError(d->listenError.load());
 }
 
 int ModbusTcpServer::peakHeldBytes() const
@@ -79,9 +85,15 @@ void ModbusTcpServer::on_listen(QString hostAddress, int port)
 {
     QHostAddress address(QHostAddress::AnyIPv4);
     bool ok = true;
-    if (!hostAddress.isEmpty() && hostAddress != QLatin1String("0.0.0.0"))
-        ok = address.setAddress(hostAddress);
-    ok = ok && d->server->listen(address, quint16(port));
+    QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+    if (!hostAddress.isEmpty() && hostAddress != QLatin1String("0.0.0.0") && !address.setAddress(hostAddress)) {
+        ok = false;
+        error = QAbstractSocket::HostNotFoundError;
+    } else if (!d->server->listen(address, quint16(port))) {
+        ok = false;
+        error = d->server->serverError();
+    }
+    d->listenError = error;
     d->port = d->server->serverPort();
     openListenGate(ok);
 }

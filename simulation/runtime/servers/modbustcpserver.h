@@ -2,6 +2,8 @@
 
 #include "modbusserver.h"
 
+#include <QAbstractSocket>
+
 #include <memory>
 
 // The older family's Modbus TCP transport: MBAP frames, the reply with
@@ -17,6 +19,9 @@ public:
 
     // The port listened on (the chosen one after a listen on port 0).
     quint16 serverPort() const;
+    // Why the last listen failed (UnknownSocketError after one that
+    // succeeded): a refused privileged port is told from a taken one.
+    QAbstractSocket::SocketError listenError() const;
     // The most bytes one connection has held at once: requests read but not
     // yet served and answers the peer has not taken.
     int peakHeldBytes() const;

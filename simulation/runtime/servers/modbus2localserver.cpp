@@ -8,10 +8,8 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QSet>
 #include <QStandardPaths>
 
-#include <atomic>
 #include <cstring>
 
 namespace {
@@ -37,16 +35,13 @@ public:
         listener.setSocketOptions(QLocalServer::UserAccessOption);
         listener.take = [this](int descriptor) { accept(descriptor); };
     }
-    ~Private() { qDeleteAll(connections); }
 
     void accept(int descriptor);
     ServerConnection::Step serveOne(Connection *connection);
-    void drop(Connection *connection);
 
     Modbus2LocalServer *q;
     DescriptorLocalServer listener;
-    QSet<Connection *> connections;
-    std::atomic<int> peakHeld{0};
+    ServerConnections<Connection> connections;
 };
 
 Modbus2LocalServer::Modbus2LocalServer(QObject *parent)
@@ -111,32 +106,18 @@ QString Modbus2LocalServer::fullServerName() const
 
 int Modbus2LocalServer::peakHeldBytes() const
 {
-    return d->peakHeld;
+    return d->connections.peakHeld();
 }
 
 void Modbus2LocalServer::Private::accept(int descriptor)
 {
     qDebug().noquote() << QStringLiteral("ModbusLocalServer::slotNewConnection");
-    auto *connection = new Connection;
+    Connection *connection = connections.add(
+        descriptor, q, [this](Connection *c) { return serveOne(c); },
+        [this](Connection *c) { q->notifyConnectionClosed(c->context); });
     connection->context.connection = newConnectionId();
     connection->request.reserve(256);
     connection->response.reserve(256);
-    connection->io = std::make_unique<ServerConnection>(
-        descriptor, q,
-        [this, connection](bool readable) {
-            connection->io->serveTurn(readable, connection->reader, [this, connection] { return serveOne(connection); },
-                                      peakHeld);
-        },
-        [this, connection] { drop(connection); });
-    connections.insert(connection);
-}
-
-void Modbus2LocalServer::Private::drop(Connection *connection)
-{
-    connections.remove(connection);
-    const Modbus2Context context = connection->context;
-    delete connection;
-    q->notifyConnectionClosed(context);
 }
 
 ServerConnection::Step Modbus2LocalServer::Private::serveOne(Connection *c)

@@ -6,7 +6,6 @@
 #include "modbus2data.h"
 
 #include <QDebug>
-#include <QSet>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -49,17 +48,13 @@ public:
     {
         listener.take = [this](int descriptor) { accept(descriptor); };
     }
-    // Closed without telling the handlers: the server and its chain go.
-    ~Private() { qDeleteAll(connections); }
 
     void accept(int descriptor);
     ServerConnection::Step serveOne(Connection *connection);
-    void drop(Connection *connection);
 
     Modbus2TcpServer *q;
     DescriptorTcpServer listener;
-    QSet<Connection *> connections;
-    std::atomic<int> peakHeld{0};
+    ServerConnections<Connection> connections;
 };
 
 Modbus2TcpServer::Modbus2TcpServer(QObject *parent)
@@ -92,7 +87,7 @@ QTcpServer *Modbus2TcpServer::tcpServer() const
 
 int Modbus2TcpServer::peakHeldBytes() const
 {
-    return d->peakHeld;
+    return d->connections.peakHeld();
 }
 
 int Modbus2TcpServer::identificationValue(int unit, int transaction)
@@ -106,29 +101,17 @@ void Modbus2TcpServer::Private::accept(int descriptor)
 {
     const int on = 1;
     ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto *connection = new Connection;
+    Connection *connection = connections.add(
+        descriptor, q, [this](Connection *c) { return serveOne(c); },
+        [this](Connection *c) {
+            q->notifyConnectionClosed(c->context);
+            emit q->disconnected();
+        });
     connection->context.connection = newConnectionId();
     // Room for the largest request and answer from the start.
     connection->request.reserve(256);
     connection->response.reserve(256);
-    connection->io = std::make_unique<ServerConnection>(
-        descriptor, q,
-        [this, connection](bool readable) {
-            connection->io->serveTurn(readable, connection->reader, [this, connection] { return serveOne(connection); },
-                                      peakHeld);
-        },
-        [this, connection] { drop(connection); });
-    connections.insert(connection);
     emit q->newConnection();
-}
-
-void Modbus2TcpServer::Private::drop(Connection *connection)
-{
-    connections.remove(connection);
-    const Modbus2Context context = connection->context;
-    delete connection;
-    q->notifyConnectionClosed(context);
-    emit q->disconnected();
 }
 
 ServerConnection::Step Modbus2TcpServer::Private::serveOne(Connection *c)

@@ -4,7 +4,6 @@
 #include "serverconnection.h"
 
 #include <QHostAddress>
-#include <QSet>
 
 #include <atomic>
 #include <cstring>
@@ -32,10 +31,10 @@ struct ModbusTcpServer::Private
     ModbusTcpServer *q;
     // Made and deleted in the server thread.
     DescriptorTcpServer *server = nullptr;
-    QSet<Connection *> connections;
+    // Their connections are made and closed in the server thread.
+    ServerConnections<Connection> connections;
     std::atomic<quint16> port{0};
     std::atomic<int> listenError{QAbstractSocket::UnknownSocketError};
-    std::atomic<int> peakHeld{0};
 };
 
 ModbusTcpServer::ModbusTcpServer(QObject *parent)
@@ -61,7 +60,7 @@ QAbstractSocket::SocketError ModbusTcpServer::listenError() const
 
 int ModbusTcpServer::peakHeldBytes() const
 {
-    return d->peakHeld;
+    return d->connections.peakHeld();
 }
 
 void ModbusTcpServer::run()
@@ -74,7 +73,6 @@ void ModbusTcpServer::run()
     runLoop();
     // The loop ended (the server is being deleted): the listening object
     // and the connections go in this thread, without hooks.
-    qDeleteAll(d->connections);
     d->connections.clear();
     delete d->server;
     d->server = nullptr;
@@ -100,19 +98,8 @@ void ModbusTcpServer::on_listen(QString hostAddress, int port)
 
 void ModbusTcpServer::Private::accept(int descriptor)
 {
-    auto *connection = new Connection;
-    connection->io = std::make_unique<ServerConnection>(
-        descriptor, q,
-        [this, connection](bool readable) {
-            connection->io->serveTurn(readable, connection->reader, [this, connection] { return serveOne(connection); },
-                                      peakHeld);
-        },
-        [this, connection] {
-            connections.remove(connection);
-            delete connection;
-            q->on_disconnected();
-        });
-    connections.insert(connection);
+    connections.add(
+        descriptor, q, [this](Connection *c) { return serveOne(c); }, [this](Connection *) { q->on_disconnected(); });
     q->on_newConnection();
 }
 

@@ -5,12 +5,14 @@
 #include <QByteArray>
 #include <QLocalServer>
 #include <QObject>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTimer>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -322,15 +324,65 @@ private:
     bool m_serving = false;
 };
 
-// Listening objects that hand each accepted descriptor to their server,
+// The connections of one server: each a Connection of the server's own
+// with the members io (its ServerConnection) and reader (its frame reader).
+template <typename Connection>
+class ServerConnections
+{
+public:
+    ServerConnections() = default;
+    ServerConnections(const ServerConnections &) = delete;
+    ServerConnections &operator=(const ServerConnections &) = delete;
+    ~ServerConnections() { clear(); }
+
+    // Closes every connection without telling anyone: the server goes.
+    void clear()
+    {
+        qDeleteAll(m_connections);
+        m_connections.clear();
+    }
+
+    // A new connection on an accepted descriptor, served in context's
+    // thread: serveOne(connection) serves one request (a Step); closed(connection)
+    // hears of its end just before it is deleted.
+    template <typename ServeOne, typename Closed>
+    Connection *add(int descriptor, QObject *context, ServeOne serveOne, Closed closed)
+    {
+        auto *connection = new Connection;
+        connection->io = std::make_unique<ServerConnection>(
+            descriptor, context,
+            [this, connection, serveOne](bool readable) {
+                connection->io->serveTurn(readable, connection->reader, [&] { return serveOne(connection); },
+                                          m_peakHeld);
+            },
+            [this, connection, closed] {
+                m_connections.remove(connection);
+                closed(connection);
+                delete connection;
+            });
+        m_connections.insert(connection);
+        return connection;
+    }
+
+    // The most bytes one connection has held at once: requests read but not
+    // yet served and answers the peer has not taken.
+    int peakHeld() const { return m_peakHeld; }
+
+private:
+    QSet<Connection *> m_connections;
+    std::atomic<int> m_peakHeld{0};
+};
+
+// A listening object that hands each accepted descriptor to its server,
 // which serves it as a ServerConnection (no socket object is made for it).
-class DescriptorTcpServer : public QTcpServer
+template <typename Listener, typename Descriptor>
+class DescriptorServer : public Listener
 {
 public:
     std::function<void(int)> take;
 
 protected:
-    void incomingConnection(qintptr descriptor) override
+    void incomingConnection(Descriptor descriptor) override
     {
         if (take)
             take(int(descriptor));
@@ -339,17 +391,5 @@ protected:
     }
 };
 
-class DescriptorLocalServer : public QLocalServer
-{
-public:
-    std::function<void(int)> take;
-
-protected:
-    void incomingConnection(quintptr descriptor) override
-    {
-        if (take)
-            take(int(descriptor));
-        else
-            ::close(int(descriptor));
-    }
-};
+using DescriptorTcpServer = DescriptorServer<QTcpServer, qintptr>;
+using DescriptorLocalServer = DescriptorServer<QLocalServer, quintptr>;

@@ -44,8 +44,8 @@ public:
     static constexpr int FramesPerTurn = 16;
 
     // serve(readable) is called when requests may be served: readable when
-    // bytes have arrived (read them with receive), else for a further turn
-    // or after the peer has taken its answers.
+    // bytes have arrived (serveTurn reads them), else for a further turn or
+    // after the peer has taken its answers.
     ServerConnection(int descriptor, QObject *context, std::function<void(bool)> serve,
                      std::function<void()> closed)
         : m_fd(descriptor)
@@ -343,8 +343,8 @@ public:
     }
 
     // A new connection on an accepted descriptor, served in context's
-    // thread: serveOne(connection) serves one request (a Step); closed(connection)
-    // hears of its end just before it is deleted.
+    // thread: serveOne(connection) serves one request and returns its Step;
+    // closed(connection) hears of the end just before it is deleted.
     template <typename ServeOne, typename Closed>
     Connection *add(int descriptor, QObject *context, ServeOne serveOne, Closed closed)
     {

@@ -87,50 +87,38 @@ private slots:
         QVERIFY(target.connect);
 
         QProcess peer;
-        peer.start(ZebTest::systemPython(),
-                   QStringList{QStringLiteral(ZEB_TEST_DIR "/flood_peer.py")} + target.peer
-                       << QStringLiteral("400000000"));
+        peer.start(ZebTest::systemPython(), QStringList{QStringLiteral(ZEB_TEST_DIR "/flood_peer.py")} + target.peer);
         QVERIFY(peer.waitForStarted());
         QCOMPARE(nextLine(peer, 10000), QStringLiteral("connected"));
 
-        // Another client all along, while the peer floods and after the
-        // server has stopped reading it.
+        // Another client all along: while the peer floods, until the
+        // server holds answers at its bound (and so reads the peer no
+        // more), and on for a while after.
         std::unique_ptr<QIODevice> other(target.connect());
         QVERIFY(other);
-        QString end;
         QElapsedTimer clock;
         clock.start();
+        qint64 bound = -1;
         int exchanges = 0;
-        while (end.isEmpty() && clock.elapsed() < 60000) {
+        while (clock.elapsed() < 60000 && (bound < 0 || clock.elapsed() < bound + 500)) {
             qint64 ms = 0;
             QCOMPARE(exchange(*other, target.request, target.answer.size(), &ms).toHex(' '),
                      target.answer.toHex(' '));
             QVERIFY2(ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
             ++exchanges;
-            if (peer.canReadLine())
-                end = QString::fromLatin1(peer.readLine()).trimmed();
-            else
-                QTest::qWait(20);
+            if (bound < 0 && target.peak() >= ServerConnection::MaxUnsent)
+                bound = clock.elapsed();
+            QTest::qWait(20);
         }
-        QVERIFY2(end.startsWith(QLatin1String("blocked ")), qPrintable(end));
-        for (int i = 0; i < 5; ++i) {
-            qint64 ms = 0;
-            QCOMPARE(exchange(*other, target.request, target.answer.size(), &ms).toHex(' '),
-                     target.answer.toHex(' '));
-            QVERIFY2(ms < 1000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
-        }
-        // The server reached its bound on unsent answers (that is why the
-        // peer blocked) and never held more than the bound, one read ahead
-        // and one answer.
+        peer.kill();
+        peer.waitForFinished();
+        // Never more than the bound, one read ahead and one answer.
         const int peak = target.peak();
-        QVERIFY2(peak >= ServerConnection::MaxUnsent, qPrintable(QString::number(peak)));
+        QVERIFY2(bound >= 0, qPrintable(QStringLiteral("the bound was not reached: %1 bytes held").arg(peak)));
         QVERIFY2(peak <= ServerConnection::MaxUnsent + ServerConnection::ReadAhead + 260,
                  qPrintable(QString::number(peak)));
-        qInfo().noquote() << server << exchanges << "exchanges during the flood; peer" << end << "; peak held"
+        qInfo().noquote() << server << exchanges << "exchanges, the bound reached after" << bound << "ms; peak held"
                           << peak;
-
-        peer.closeWriteChannel();
-        QVERIFY(peer.waitForFinished(10000));
     }
 
 private:

@@ -1,6 +1,6 @@
 # Project helpers: one call per library, plug-in, program or test program.
 #
-#   zeb_add_library(Name [STATIC] [SOURCES ...] [SUBDIRS dir ...]
+#   zeb_add_library(Name [STATIC] [HIDDEN] [SOURCES ...] [SUBDIRS dir ...]
 #                   [DEPENDS lib ...] [PUBLIC_DEPENDS lib ...] [DEFINES ...]
 #                   [TS file.ts ... TS_PREFIX /Name/data/res])
 #   zeb_add_plugin(Name [same options])            -> bin/plugins/libName.so
@@ -10,7 +10,8 @@
 #   zeb_add_translations(Target TS file.ts ... PREFIX /Name/data/res [NAME n])
 #
 # Without SOURCES a target takes every .cpp/.h/.ui/.qrc of its folder (and of
-# the SUBDIRS given), so adding a class is adding its two files. A library
+# the SUBDIRS given), so adding a class is adding its two files. A HIDDEN
+# library shows only what its export macro marks. A library
 # whose folder has tests/CMakeLists.txt gets that folder added. Without TS,
 # the .ts files of the folder are the target's English catalogue.
 
@@ -43,7 +44,7 @@ if(QWT_INCLUDE_DIR AND QWT_LIBRARY AND NOT TARGET Zeb::Qwt)
     INTERFACE_LINK_LIBRARIES "Qt5::Widgets;Qt5::PrintSupport;Qt5::Svg")
 endif()
 
-set(_zeb_flags STATIC NO_TESTS)
+set(_zeb_flags STATIC NO_TESTS HIDDEN)
 set(_zeb_values TS_PREFIX OUTPUT_NAME TIMEOUT)
 set(_zeb_lists SOURCES SUBDIRS DEPENDS PUBLIC_DEPENDS DEFINES TS LABELS)
 
@@ -152,6 +153,9 @@ function(zeb_add_library name)
   else()
     add_library(${name} SHARED ${sources})
     set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN")
+  endif()
+  if(ARG_HIDDEN)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   endif()
   _zeb_setup_target(${name} ${ARGN})
   _zeb_add_tests_folder(${ARGN})

@@ -130,6 +130,18 @@
         <translation>The project file holds no program.</translation>
     </message>
     <message>
+        <source>Mehr als %1 Attribute in einem Element.</source>
+        <translation>More than %1 attributes on one element.</translation>
+    </message>
+    <message>
+        <source>Zeile %1: Eine Dokumenttypdeklaration (DOCTYPE) hat in einer Projektdatei keinen Platz.</source>
+        <translation>Line %1: a document type declaration (DOCTYPE) has no place in a project file.</translation>
+    </message>
+    <message>
+        <source>Zeile %1: Das Steuerzeichen %2 ist in XML nicht erlaubt.</source>
+        <translation>Line %1: the control character %2 is not allowed in XML.</translation>
+    </message>
+    <message>
         <source>Der Text enthält keine Blöcke.</source>
         <translation>The text holds no blocks.</translation>
     </message>
@@ -144,6 +156,10 @@
     <message>
         <source>Mehr als %1 Werte für die Online-Anzeige.</source>
         <translation>More than %1 values for the online display.</translation>
+    </message>
+    <message>
+        <source>Der Text enthält keine HMI-Elemente.</source>
+        <translation>The text holds no HMI elements.</translation>
     </message>
 </context>
 <context>
@@ -213,6 +229,87 @@
     <message>
         <source>Das Programm hat %1 Debug-Werte; das Gerät zeigt höchstens %2.</source>
         <translation>The program has %1 debug values; the device shows at most %2.</translation>
+    </message>
+</context>
+<context>
+    <name>HmiModelBlock</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Bildschirm %1</source>
+        <translation>Screen %1</translation>
+    </message>
+    <message>
+        <source>Hintergrundfarbe</source>
+        <translation>Background colour</translation>
+    </message>
+    <message>
+        <source>Hintergrundbild</source>
+        <translation>Background picture</translation>
+    </message>
+    <message>
+        <source>Passwortversion</source>
+        <translation>Password version</translation>
+    </message>
+    <message>
+        <source>Abmeldung nach (min)</source>
+        <translation>Log out after (min)</translation>
+    </message>
+    <message>
+        <source>Passwort Ebene %1</source>
+        <translation>Password level %1</translation>
+    </message>
+    <message>
+        <source>Bildschirmbreite</source>
+        <translation>Screen width</translation>
+    </message>
+    <message>
+        <source>Bildschirmhöhe</source>
+        <translation>Screen height</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Height</translation>
+    </message>
+</context>
+<context>
+    <name>HmiDocument</name>
+    <message>
+        <source>Die UUID %1 kommt zweimal vor.</source>
+        <translation>The UUID %1 occurs twice.</translation>
+    </message>
+    <message>
+        <source>Der Eintrag hat keinen Schlüssel.</source>
+        <translation>The item has no key.</translation>
+    </message>
+    <message>
+        <source>Der Wert &quot;%1&quot; passt nicht zum Eintrag %2.</source>
+        <translation>The value &quot;%1&quot; does not fit the item %2.</translation>
+    </message>
+    <message>
+        <source>Ungültige Zahl &quot;%1&quot; im Attribut %2.</source>
+        <translation>Invalid number &quot;%1&quot; in attribute %2.</translation>
+    </message>
+    <message>
+        <source>Der Bildschlüssel %1 kommt zweimal vor.</source>
+        <translation>The picture key %1 occurs twice.</translation>
+    </message>
+    <message>
+        <source>Das Bild ist nicht Base64-kodiert.</source>
+        <translation>The picture is not Base64 encoded.</translation>
+    </message>
+</context>
+<context>
+    <name>MenuModel</name>
+    <message>
+        <source>Hauptmenü</source>
+        <translation>Main menu</translation>
     </message>
 </context>
 </TS>

@@ -7,7 +7,10 @@
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelvariable.h"
+#include "hmicontrollibrary.h"
+#include "hmimodel.h"
 #include "infomodel.h"
+#include "menumodel.h"
 #include "onlinemodel.h"
 #include "parameterdownload.h"
 #include "qoxtranslator.h"
@@ -80,6 +83,9 @@ void ProjectModel::init()
     m_debug = new DebugModel;
     initDevice();
     m_enum = new EnumModel(m_description, this);
+    m_hmi = new HmiModel(this);
+    m_hmi->controlLibrary()->load(HmiControlLibrary::defaultFolder(), language());
+    m_menu = new MenuModel(this);
     connect(m_graph, &GraphModel::clearScene, this, &ProjectModel::clearScene);
     loadDescriptions();
 }
@@ -138,6 +144,7 @@ int ProjectModel::clear()
     m_graph->clear();
     dropImportedCatalogs();
     m_info->clear();
+    m_hmi->clear();
     m_online->setRows({});
     m_debug->updatePage(nullptr);
     m_debug->clearValues();
@@ -151,6 +158,7 @@ int ProjectModel::clear()
 int ProjectModel::create()
 {
     m_graph->createEmpty();
+    m_hmi->create();
     m_info->clear();
     m_info->name = tr("Neues Projekt");
     m_info->created = QDateTime::currentDateTime();
@@ -179,6 +187,7 @@ int ProjectModel::read(const QString &path)
         dropImportedCatalogs();
     }
     QtfDocument document(m_description);
+    document.setHmi(m_hmi->controlLibrary(), m_hmi->pictureMap());
     QtfDocument::Project project;
     if (!document.readProject(data, project, m_info)) {
         clearAfterFailedRead(
@@ -188,6 +197,7 @@ int ProjectModel::read(const QString &path)
     emit clearScene();
     m_graph->setContent(project.root, project.library, project.libraryEnabled);
     m_online->setRows(project.online);
+    m_hmi->takeContent(project.hmi);
     m_valid = true;
     return 0;
 }
@@ -207,13 +217,18 @@ int ProjectModel::write(const QString &path)
     m_info->modified = QDateTime::currentDateTime();
     if (!m_info->created.isValid())
         m_info->created = m_info->modified;
-    const QByteArray data = m_graph->snapshot(m_info, m_online->rows());
+    const QByteArray data = projectFileData();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         m_error = tr("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, file.errorString());
         return 1;
     }
     return 0;
+}
+
+QByteArray ProjectModel::projectFileData() const
+{
+    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content());
 }
 
 // The caller knows the name it sets; setDocumentFileName announces only the

@@ -16,6 +16,8 @@ class EnumModel;
 class GraphModel;
 class GraphModelBlock;
 class GraphModelVariable;
+class HmiModel;
+class MenuModel;
 struct DescriptionEntry;
 class InfoModel;
 class LanguageModel;
@@ -68,6 +70,8 @@ public:
     InfoModel *infoModel() const { return m_info; }
     DebugModel *debugModel() const { return m_debug; }
     EnumModel *enumModel() const { return m_enum; }
+    HmiModel *hmiModel() const { return m_hmi; }
+    MenuModel *menuModel() const { return m_menu; }
 
     // Reloads the block catalogs from the simulation host.
     void loadDescriptions();
@@ -167,6 +171,8 @@ private:
     void deleteCompiler();
     void clearAfterFailedRead(const QString &reason);
     void dropImportedCatalogs();
+    // The project file's bytes, for a save, a download, a copy.
+    QByteArray projectFileData() const;
 
     Simulation *m_simulation = nullptr;
     bool m_ownsSimulation = false;
@@ -183,6 +189,8 @@ private:
     mutable RuntimeTypes *m_runtimeTypes = nullptr;
     bool m_downloadActive = false;
     EnumModel *m_enum = nullptr;
+    HmiModel *m_hmi = nullptr;
+    MenuModel *m_menu = nullptr;
     QString m_fileName;
     QString m_error;
     bool m_valid = false;

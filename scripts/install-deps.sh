@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev
   # peers and tools the tests run
   sqlite3 libsqlite3-dev socat libmodbus-dev mbpoll libxml2-utils python3 python3-pyqt5
-  python3-crcmod xvfb xauth xdotool xclip coreutils diffutils
+  python3-crcmod xvfb xauth xdotool xclip coreutils diffutils xxd
   # simulated device servers: Modbus peers for malformed, split and timed frames
   python3-pymodbus python3-serial python3-serial-asyncio
   # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
@@ -23,8 +23,9 @@ packages=(
   srecord
   # device link: the FTP peer of the firmware-update script and the benchmark's reference client
   python3-pyftpdlib curl
-  # the font the tests draw and measure texts with; compare for the goldens
-  fonts-dejavu-core imagemagick poppler-utils qpdf
+  # the fonts the tests draw and measure texts with (the extra package holds the
+  # oblique face that italic comment text is drawn in); compare for the goldens
+  fonts-dejavu-core fonts-dejavu-extra imagemagick poppler-utils qpdf
   # block runtime: numpy (curve peer), valgrind (callgrind counts), zlib (CRC-32)
   python3-numpy valgrind zlib1g-dev
   # time blocks: scipy (filter peer), libfaketime and tzdata (wall-clock timers)

@@ -55,6 +55,10 @@
         <translation>Password</translation>
     </message>
     <message>
+        <source>Das Gerät ist durch ein Passwort geschützt.</source>
+        <translation>The device is protected by a password.</translation>
+    </message>
+    <message>
         <source>Bisheriges Passwort:</source>
         <translation>Current password:</translation>
     </message>

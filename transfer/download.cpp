@@ -1,26 +1,18 @@
 #include "download.h"
 
 #include "devicelink.h"
-#include "modbus2data.h"
+#include "devicepassword.h"
 #include "modbus2fileclient.h"
-#include "modbuscrypt.h"
+#include "passworddialog.h"
 #include "qoxtranslator.h"
 #include "zebcommonlib.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <climits>
 #include <cstring>
 
 namespace {
-
-// Kept in memory only, for the transfers of one run.
-QString &rememberedPassword()
-{
-    static QString password;
-    return password;
-}
 
 DeviceInfo_t &rememberedInfo()
 {
@@ -35,30 +27,10 @@ DeviceInfo_t &rememberedInfo()
 // The information area is 69 registers from 300.
 const int kInfoRegister = 300;
 const int kInfoRegisters = 69;
-const int kCommandRegister = 400;
-// An enciphered challenge is some 40 characters; room for more.
-const int kChallengeRegisters = 100;
-
-enum Command { Challenge = 6300, Proof = 6301, WritePassword = 6302, Login = 6303 };
 
 int clampedInt(quint32 value)
 {
     return value > quint32(INT_MAX) ? INT_MAX : int(value);
-}
-
-QByteArray passwordDigest(const QString &password)
-{
-    return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5);
-}
-
-// A command at 400: the command word, a word the device ignores, the text.
-bool sendCommand(DeviceLink *link, int command, const QString &text)
-{
-    Modbus2Data data;
-    data.addShort(command);
-    data.addShort(0);
-    data.addText(text);
-    return link->write(kCommandRegister, data);
 }
 
 } // namespace
@@ -73,22 +45,30 @@ bool Download::installTranslator(const QString &language)
     return QoxTranslator::install(QStringLiteral("Download"), language);
 }
 
+// The link keeps the password, for the connection it was given on: its
+// transfers log in with it when the device asks for it.
 void Download::resetLastPassword()
 {
-    // Overwrite before clearing so the text does not linger in the buffer.
-    QString &password = rememberedPassword();
-    password.fill(QLatin1Char(' '));
-    password.clear();
+    DeviceLink::globalInstance()->forgetDevicePassword();
 }
 
 QString Download::lastPassword()
 {
-    return rememberedPassword();
+    return DeviceLink::globalInstance()->rememberedDevicePassword();
 }
 
 void Download::setLastPassword(const QString &password)
 {
-    rememberedPassword() = password;
+    DeviceLink::globalInstance()->rememberDevicePassword(password);
+}
+
+bool Download::askDevicePassword(QString &password)
+{
+    PasswordDialog dialog(nullptr, PasswordDialog::Check);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    password = dialog.password;
+    return true;
 }
 
 bool Download::firmwareUpdateVM480(const QString &file)
@@ -134,15 +114,6 @@ DeviceInfo_t Download::lastDeviceInfo()
     return rememberedInfo();
 }
 
-quint64 Download::challengeKey(const QByteArray &challengeDigest)
-{
-    const int end = challengeDigest.indexOf('\0');
-    const QByteArray text = end < 0 ? challengeDigest : challengeDigest.left(end);
-    bool ok = false;
-    const quint64 key = text.toULongLong(&ok, 10);
-    return ok ? key : 0;
-}
-
 int Download::setDevicePassword(int target, const QString &address, int port,
                                 const QString &oldPassword, const QString &newPassword)
 {
@@ -152,34 +123,15 @@ int Download::setDevicePassword(int target, const QString &address, int port,
         return -1;
     // All on one connection: the device forgets the proof when it ends.
     int result = 0;
-    Modbus2Data request;
-    request.addShort(Challenge);
-    request.addShort(0);
-    QByteArray requestBytes = request;
-    QByteArray answer;
-    QByteArray digest;
-    if (link->readWrite(kCommandRegister, kChallengeRegisters, answer, kCommandRegister, requestBytes)) {
-        ModbusCrypt crypt;
-        digest = crypt.decryptToByteArray(Modbus2Data(answer).getText(0));
-        if (crypt.lastError() != SimpleCrypt::ErrorNoError)
-            digest.clear();
-    }
-    if (digest.isEmpty()) {
+    const QByteArray digest = DevicePassword::challenge(link);
+    if (digest.isEmpty())
         result = -1;
-    } else {
-        ModbusCrypt builtIn;
-        ModbusCrypt underChallenge(challengeKey(digest));
-        const QString proof = builtIn.encryptToString(
-            QCryptographicHash::hash(digest, QCryptographicHash::Md5));
-        if (!oldPassword.isEmpty()
-            && !sendCommand(link, Login, underChallenge.encryptToString(passwordDigest(oldPassword))))
-            result = -3;
-        else if (!sendCommand(link, Proof, proof))
-            result = -2;
-        else if (!sendCommand(link, WritePassword,
-                              underChallenge.encryptToString(passwordDigest(newPassword))))
-            result = -4;
-    }
+    else if (!oldPassword.isEmpty() && !DevicePassword::login(link, digest, oldPassword))
+        result = -3;
+    else if (!DevicePassword::send(link, DevicePassword::Proof, DevicePassword::proof(digest)))
+        result = -2;
+    else if (!DevicePassword::send(link, DevicePassword::WritePassword, DevicePassword::sealed(digest, newPassword)))
+        result = -4;
     link->disconnectFromDevice(false);
     if (result == 0)
         setLastPassword(newPassword);

@@ -19,7 +19,12 @@ public:
     // Forgets the device password remembered from earlier transfers.
     static void resetLastPassword();
     static QString lastPassword();
+    // Remembers it for the connection the device link is set to.
     static void setLastPassword(const QString &password);
+    // Asks for the device's password (the password dialog's check form);
+    // false when the user cancelled. The device link asks through it when a
+    // device refuses a transfer's login.
+    static bool askDevicePassword(QString &password);
 
     // Firmware updates on the connection chosen in the device link's dialog
     // just before, with the link's own dialogs and messages.
@@ -38,9 +43,6 @@ public:
     // before), which the info dialog shows.
     static DeviceInfo_t lastDeviceInfo();
 
-    // The device password: the key of a challenge digest as the device
-    // derives it, and the texts of the register-400 commands.
-    static quint64 challengeKey(const QByteArray &challengeDigest);
     // Sets the device's password on the connection given; before that the
     // tool proves itself (6301) and logs in with the old password when one
     // is given (6303). An empty password removes the protection. 0 when the

@@ -26,45 +26,65 @@ void wipe(QLineEdit *edit)
 
 } // namespace
 
-PasswordDialog::PasswordDialog(QWidget *parent)
+PasswordDialog::PasswordDialog(QWidget *parent, Form form)
     : QDialog(parent)
+    , m_form(form)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setObjectName(QStringLiteral("PasswordDialog"));
     setWindowTitle(tr("Passwort"));
-    auto form = new QFormLayout(this);
-    m_old = passwordEdit(this, "oldPassword");
-    m_new = passwordEdit(this, "newPassword");
-    m_repeat = passwordEdit(this, "repeatPassword");
-    m_oldLabel = new QLabel(tr("Bisheriges Passwort:"), this);
-    form->addRow(m_oldLabel, m_old);
-    form->addRow(tr("Passwort:"), m_new);
-    form->addRow(tr("Wiederholung:"), m_repeat);
+    auto layout = new QFormLayout(this);
+    if (form == Check) {
+        layout->addRow(new QLabel(tr("Das Gerät ist durch ein Passwort geschützt."), this));
+        m_new = passwordEdit(this, "devicePassword");
+        layout->addRow(tr("Passwort:"), m_new);
+    } else {
+        m_old = passwordEdit(this, "oldPassword");
+        m_new = passwordEdit(this, "newPassword");
+        m_repeat = passwordEdit(this, "repeatPassword");
+        m_oldLabel = new QLabel(tr("Bisheriges Passwort:"), this);
+        layout->addRow(m_oldLabel, m_old);
+        layout->addRow(tr("Passwort:"), m_new);
+        layout->addRow(tr("Wiederholung:"), m_repeat);
+    }
     auto buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &PasswordDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    layout->addRow(buttons);
 }
 
 PasswordDialog::~PasswordDialog()
 {
-    wipe(m_old);
-    wipe(m_new);
-    wipe(m_repeat);
+    wipeAll();
+}
+
+void PasswordDialog::wipeAll()
+{
+    for (QLineEdit *edit : {m_old, m_new, m_repeat})
+        if (edit)
+            wipe(edit);
 }
 
 int PasswordDialog::exec()
 {
     // The old password is asked for only when a device is to be changed.
-    m_oldLabel->setVisible(toDevice());
-    m_old->setVisible(toDevice());
-    if (toDevice() && !Download::lastPassword().isEmpty())
-        m_old->setText(Download::lastPassword());
+    if (m_form == Set) {
+        m_oldLabel->setVisible(toDevice());
+        m_old->setVisible(toDevice());
+        if (toDevice() && !Download::lastPassword().isEmpty())
+            m_old->setText(Download::lastPassword());
+    }
     return QDialog::exec();
 }
 
 void PasswordDialog::accept()
 {
+    if (m_form == Check) {
+        password = m_new->text();
+        wipeAll();
+        QDialog::accept();
+        return;
+    }
     if (m_new->text() != m_repeat->text()) {
         QMessageBox::warning(this, tr("Passwort"), tr("Die Passwörter stimmen nicht überein."));
         return;
@@ -84,8 +104,6 @@ void PasswordDialog::accept()
         }
     }
     password = m_new->text();
-    wipe(m_old);
-    wipe(m_new);
-    wipe(m_repeat);
+    wipeAll();
     QDialog::accept();
 }

@@ -5,7 +5,7 @@
 // program of LAG1, FILT, LIMIT, EQUAL and FORCEA at N = 1,000 and
 // 10 N = 10,000 instances, DELA2 and ALARML apart (at 100 and 1,000: they are
 // over a kilobyte each and the pool is 2 MiB), and TIMER and TIME2 apart
-// (they read the clock and the local time every cycle). Last, scipy's
+// (each cycle includes the runtime's one clock stamp they read). Last, scipy's
 // lfilter time per sample over 10,000 and 100,000 samples in the same run.
 
 #include "benchcounter.h"
@@ -94,7 +94,7 @@ void BM_Mix(benchmark::State &state)
 {
     const BlockProgram p = layoutMix(int(state.range(0)));
     for (auto _ : state)
-        runProgram(p);
+        runtime().cycle(p);
     setPerItem(state, p.size());
 }
 
@@ -102,7 +102,7 @@ void BM_Type(benchmark::State &state)
 {
     const BlockProgram p = layoutSingle(int(state.range(0)), int(state.range(1)));
     for (auto _ : state)
-        runProgram(p);
+        runtime().cycle(p);
     setPerItem(state, p.size());
 }
 

@@ -118,6 +118,7 @@ int main(int argc, char **argv)
     measureList(n);
     measureList(10 * n);
     ZebCommonLib::cleanTempPath();
+    std::printf("aim: the core catalogs under 10 s\n");
     return 0;
 }
 

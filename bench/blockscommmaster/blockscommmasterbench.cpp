@@ -330,5 +330,6 @@ void printInstructionCounts(const char *self)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return runCountedOrBenchmarks(argc, argv, countedRun, printInstructionCounts);
+    return runCountedOrBenchmarks(argc, argv, countedRun, printInstructionCounts,
+                                  [] { std::printf("aim: at most 300 ns per data block per cycle\n"); });
 }

@@ -222,5 +222,5 @@ int main(int argc, char **argv)
     return runCountedOrBenchmarks(argc, argv, countedRun, [](const char *self) {
         printCallgrindCounts(self, countedNames, CountedCycles);
         printFitTime();
-    });
+    }, [] { std::printf("aims: 200 instances under 0.1 ms per cycle, 200 loops under 0.2 ms, a fit under 50 us\n"); });
 }

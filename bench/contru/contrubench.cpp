@@ -223,5 +223,5 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return runCountedOrBenchmarks(argc, argv, countedRun, [](const char *self) {
         printCallgrindCounts(self, countedNames, CountedCycles);
-    });
+    }, [] { std::printf("aims: 200 CONTRU under 0.1 ms per cycle, 200 CONTRU2 under 0.2 ms per cycle\n"); });
 }

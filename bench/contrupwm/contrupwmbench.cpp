@@ -136,5 +136,5 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     return runCountedOrBenchmarks(argc, argv, countedRun, [](const char *self) {
         printCallgrindCounts(self, countedNames, CountedCycles);
-    });
+    }, [] { std::printf("aims: a refit cycle under 50 us, 200 PLANTTUTG under 0.1 ms per cycle\n"); });
 }

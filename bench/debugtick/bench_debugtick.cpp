@@ -84,5 +84,6 @@ int main(int argc, char **argv)
         std::printf("debug tick, %5d blocks (%4d debug): scene %.3f ms, plain scene %.3f ms, ratio %.1f\n", n,
                     n / 5, scene, plain, plain > 0 ? scene / plain : 0.0);
     }
+    std::printf("aim at 500 blocks: under 5 ms per tick\n");
     return 0;
 }

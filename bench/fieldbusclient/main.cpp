@@ -159,6 +159,7 @@ int main(int argc, char **argv)
         std::printf("%5d nodes of %d modules: pass %8.3f ms (transport alone %8.3f ms)%s\n", nodes, ModulesPerNode,
                     pass.client, pass.transport, nodes == n ? "  <- N" : nodes == 10 * n ? "  <- 10 N" : "");
     }
+    std::printf("aim: at most 10 ms per pass at 32 nodes (a tenth of the 100 ms period)\n");
     return 0;
 }
 

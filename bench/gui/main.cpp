@@ -63,5 +63,6 @@ int main(int argc, char **argv)
     measure("QoxSegmentDisplay", segments, [&](int i) {
         segments.setText(QString::number((i % 9999) / 100.0, 'f', 2));
     });
+    std::printf("aim: a frame well under 1 ms (the display refreshes every 100 ms)\n");
     return 0;
 }

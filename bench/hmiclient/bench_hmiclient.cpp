@@ -120,5 +120,6 @@ int main(int argc, char **argv)
     }
     modbus_close(peer);
     modbus_free(peer);
+    std::printf("aim: a display cycle's exchanges under 2 ms (the cycle is 100 ms)\n");
     return 0;
 }

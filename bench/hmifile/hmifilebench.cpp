@@ -134,5 +134,6 @@ int main(int argc, char **argv)
         std::printf("%6d %9d %10d %12.3f %12.3f %12.3f %12lld\n", scale, records, int(plain.size()), load, walk,
                     floor, hmiTableBytes());
     }
+    std::printf("aim: a load well under 20 ms at N (a failed load is retried every 100 ms)\n");
     return 0;
 }

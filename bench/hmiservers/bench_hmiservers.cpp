@@ -149,5 +149,6 @@ int main(int argc, char **argv)
     QMetaObject::invokeMethod(&context, [&] { delete peer; }, Qt::BlockingQueuedConnection);
     peerThread.quit();
     peerThread.wait();
+    std::printf("aim: a p99 under 2 ms (the display's cycle is 100 ms)\n");
     return 0;
 }

@@ -84,5 +84,6 @@ int main(int argc, char **argv)
         std::printf("%-28s %8d %10.3f %10.3f\n", "floor: exchanges + grab", count, floor.mean, floor.p99);
     }
     std::printf("area entries %d, state %d\n", data->count(), window.deviceState());
+    std::printf("aim: a p99 of at most 10 ms (the cycle runs every 100 ms)\n");
     return 0;
 }

@@ -1,14 +1,18 @@
 // Writes and reads a project whose one page holds N blocks and 1.5 N lines,
 // at N and 10 N, and times xmllint parsing the same file beside it: reading
-// and writing must grow with the file, as the parser's time does.
+// and writing must grow with the file, as the parser's time does. Then reads
+// a file whose one element carries N and 10 N attributes, beside xmllint on
+// the same file: the reader refuses it in time that grows with the file.
 
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
+#include "projectfiletimes.h"
 #include "projectmodel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -37,13 +41,7 @@ GraphModelBlock *makeBlock(GraphModelBlock *page, int type, int n)
     return block;
 }
 
-struct Times
-{
-    qint64 bytes = 0;
-    qint64 writeMs = -1;
-    qint64 readMs = -1;
-    qint64 lintMs = -1;
-};
+using Times = ProjectFileTimes;
 
 bool run(int blocks, int lines, const QString &xmllint, Times &times)
 {
@@ -69,28 +67,45 @@ bool run(int blocks, int lines, const QString &xmllint, Times &times)
     }
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.qtf"));
+    ProjectModel other(static_cast<Simulation *>(nullptr));
+    return timeProjectFile(model, other, dir.filePath(QStringLiteral("bench.qtf")), xmllint, times)
+        && other.rootBlock()->children.size() == blocks && other.rootBlock()->pageLines.size() == lines;
+}
+
+struct AttributeTimes
+{
+    qint64 bytes = 0;
+    qint64 readUs = -1;
+    qint64 lintUs = -1;
+};
+
+bool runAttributes(int attributes, const QString &xmllint, AttributeTimes &times)
+{
+    QByteArray data = "<?xml version=\"1.0\"?>\n<qtf version=\"1\"><graph>\n<block type=\"10000\"";
+    for (int i = 0; i < attributes; ++i)
+        data += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + '"';
+    data += "/>\n</graph></qtf>\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("attributes.qtf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return false;
+    file.close();
+    times.bytes = data.size();
+
+    ProjectModel model(static_cast<Simulation *>(nullptr));
     QElapsedTimer timer;
     timer.start();
-    if (model.write(path) != 0)
-        return false;
-    times.writeMs = timer.elapsed();
-    times.bytes = QFileInfo(path).size();
-
-    ProjectModel other(static_cast<Simulation *>(nullptr));
-    timer.restart();
-    if (other.read(path) != 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(other.errorString()));
+    const int result = model.read(path);
+    times.readUs = timer.nsecsElapsed() / 1000;
+    if (result == 0) {
+        std::fprintf(stderr, "%d attributes on one element were read\n", attributes);
         return false;
     }
-    times.readMs = timer.elapsed();
-    if (other.rootBlock()->children.size() != blocks || other.rootBlock()->pageLines.size() != lines)
-        return false;
-
     if (!xmllint.isEmpty()) {
         timer.restart();
         QProcess::execute(xmllint, {QStringLiteral("--noout"), path});
-        times.lintMs = timer.elapsed();
+        times.lintUs = timer.nsecsElapsed() / 1000;
     }
     return true;
 }
@@ -116,5 +131,21 @@ int main(int argc, char **argv)
     std::printf("10 N against N: write %.1fx, read %.1fx, xmllint %.1fx (linear: about 10x)\n",
                 ratio(times[1].writeMs, times[0].writeMs), ratio(times[1].readMs, times[0].readMs),
                 ratio(times[1].lintMs, times[0].lintMs));
+
+    const int attributes[2] = {10000, 100000};
+    AttributeTimes attributeTimes[2];
+    for (int i = 0; i < 2; ++i) {
+        if (!runAttributes(attributes[i], xmllint, attributeTimes[i]))
+            return 1;
+        // Microseconds: the refusal takes well under a millisecond at N.
+        std::printf("one element, %6d attributes, %9lld bytes: read (refused) %8lld us, "
+                    "xmllint --noout %9lld us\n",
+                    attributes[i], static_cast<long long>(attributeTimes[i].bytes),
+                    static_cast<long long>(attributeTimes[i].readUs),
+                    static_cast<long long>(attributeTimes[i].lintUs));
+    }
+    std::printf("10 N against N: read %.1fx, xmllint %.1fx (linear: about 10x)\n",
+                ratio(attributeTimes[1].readUs, attributeTimes[0].readUs),
+                ratio(attributeTimes[1].lintUs, attributeTimes[0].lintUs));
     return 0;
 }

@@ -118,5 +118,6 @@ int main(int argc, char **argv)
     ProjectModel model;
     run(model, n, output);
     run(model, 10 * n, output);
+    std::printf("aim at 50 pages: under 5 s\n");
     return 0;
 }

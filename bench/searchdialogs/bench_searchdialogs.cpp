@@ -92,5 +92,6 @@ int main(int argc, char **argv)
     const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     run(n);
     run(10 * n);
+    std::printf("aim at 10,000 blocks: each fill under 0.5 s\n");
     return 0;
 }

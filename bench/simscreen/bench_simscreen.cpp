@@ -99,5 +99,6 @@ int main(int argc, char **argv)
         std::printf("%3d s: alternating masks %5.1f %% of a core (%d masks), constant mask %5.1f %% (%d masks)\n",
                     seconds, 100.0 * ours.share, ours.masks, 100.0 * peer.share, peer.masks);
     }
+    std::printf("aim: under 10 %% of a core with alternating masks\n");
     return 0;
 }

@@ -7,6 +7,7 @@
 BenchRuntime::BenchRuntime(const std::vector<const char *> &libraryPaths, int cycleTime)
 {
     context.area.cycleTime = cycleTime;
+    blockStampCycle(context);
     for (const char *path : libraryPaths) {
         void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
         if (!handle || blockAddLibrary(registry, blockResolveExports([handle](const char *symbol) {

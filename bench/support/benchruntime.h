@@ -33,6 +33,12 @@ public:
     void connect(int dst, int input, int src, int output);
     // Inits every laid-out instance; their cycles in order.
     BlockProgram initAll();
+    // One cycle pass as the runtime makes it: the clock stamped, then the program.
+    void cycle(const BlockProgram &program)
+    {
+        blockStampCycle(context);
+        runProgram(program);
+    }
 
     BlockArena arena;
     BlockRuntimeContext context{};

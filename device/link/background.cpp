@@ -3,6 +3,7 @@
 #include "devicecredentials.h"
 #include "devicelink.h"
 #include "devicelinkregisters.h"
+#include "devicepassword.h"
 #include "hexfile.h"
 #include "modbus2client.h"
 #include "modbus2data.h"
@@ -62,6 +63,9 @@ struct Background::Private
     QByteArray onlineBuffer;
     QList<Modbus2FileEntry> entries;
     quint32 freeSpace = 0x40000;
+
+    // The user was asked for the device password in this transfer.
+    bool passwordAsked = false;
 
     // The running FTP script, if any.
     QoxFtp *ftp = nullptr;
@@ -221,17 +225,66 @@ bool Background::openStep(const QString &address, int port, int target)
     return false;
 }
 
-// A refused login gets one more try on a new link before the request fails;
-// put and the FPGA update both asked for that.
-bool Background::loginStep(const QString &address, int port, int target, const QString &username,
+// A device whose own password protection is on refuses the file service's
+// login until the tool has logged in there on the same link: with the
+// password remembered for this connection, else with the one the user gives,
+// asked at most once per transfer. A device that offers no challenge has no
+// such protection, and nobody is asked.
+bool Background::deviceLogin(const QString &address, int port, int target)
+{
+    DeviceLink *link = d->link;
+    QByteArray challenge = DevicePassword::challenge(link);
+    if (challenge.isEmpty())
+        return false;
+    QString password = link->devicePasswordFor(target, address, port);
+    if (!password.isEmpty()) {
+        if (DevicePassword::login(link, challenge, password))
+            return true;
+        // Changed on the device meanwhile: no use sending it again.
+        link->forgetDevicePassword();
+        challenge = DevicePassword::challenge(link);
+    }
+    password.clear();
+    if (d->passwordAsked || challenge.isEmpty())
+        return false;
+    d->passwordAsked = true;
+    if (!link->askDevicePassword(password))
+        return false;
+    const bool ok = DevicePassword::login(link, challenge, password);
+    if (ok)
+        link->rememberDevicePassword(target, address, port, password);
+    password.fill(QLatin1Char(' '));
+    return ok;
+}
+
+bool Background::fileLogin(const QString &address, int port, int target, const QString &username,
                            const QString &password)
 {
-    emit progressText(tr("Anmeldung..."));
     if (d->fileClient->login(username, password))
         return true;
+    return deviceLogin(address, port, target) && d->fileClient->login(username, password);
+}
+
+// With retry a refused login gets one more try on a new link before the
+// request fails; put, the page transfer and the FPGA update asked for that.
+bool Background::loginWithRetry(const QString &address, int port, int target, const QString &username,
+                                const QString &password, bool retry)
+{
+    d->passwordAsked = false;
+    if (fileLogin(address, port, target, username, password))
+        return true;
+    if (!retry)
+        return false;
     release();
     connectStep(address, port, target);
-    if (d->fileClient->login(username, password))
+    return fileLogin(address, port, target, username, password);
+}
+
+bool Background::loginStep(const QString &address, int port, int target, const QString &username,
+                           const QString &password, bool retry)
+{
+    emit progressText(tr("Anmeldung..."));
+    if (loginWithRetry(address, port, target, username, password, retry))
         return true;
     fail(tr("Anmeldefehler."), false, true);
     return false;
@@ -379,7 +432,7 @@ void Background::put(QString address, int port, int target, QString username, QS
         return;
 
     pause(100);
-    if (!loginStep(address, port, target, username, password))
+    if (!loginStep(address, port, target, username, password, true))
         return;
 
     pause(100);
@@ -443,11 +496,8 @@ void Background::get(QString address, int port, int target, QString username, QS
         return;
 
     pause(100);
-    emit progressText(tr("Anmeldung..."));
-    if (!d->fileClient->login(username, password)) {
-        fail(tr("Anmeldefehler."), false, true);
+    if (!loginStep(address, port, target, username, password, false))
         return;
-    }
 
     pause(100);
     emit progressText(tr("Prüfung..."));
@@ -493,7 +543,7 @@ void Background::list(QString address, int port, int target, QString username, Q
 
     emit progressText(tr("Anmeldung..."));
     emit progressRange(0, 0);
-    if (!d->fileClient->login(username, password)) {
+    if (!loginWithRetry(address, port, target, username, password, false)) {
         fail(tr("Anmeldefehler."), false, true);
         return;
     }
@@ -779,7 +829,7 @@ void Background::putUpdateVM480FPGA(QString address, int port, int target, QStri
     dumpDeviceInfo(info);
 
     pause(100);
-    if (!loginStep(address, port, target, QString(), QString()))
+    if (!loginStep(address, port, target, QString(), QString(), true))
         return;
 
     const QFileInfo file(filePath);
@@ -840,15 +890,6 @@ void Background::putUpdateVM480FPGA(QString address, int port, int target, QStri
 
 // ---- program pages
 
-bool Background::loginWithRetry(const QString &address, int port, int target)
-{
-    if (d->fileClient->login(QString(), QString()))
-        return true;
-    release();
-    connectStep(address, port, target);
-    return d->fileClient->login(QString(), QString());
-}
-
 bool Background::deviceCommand(std::initializer_list<int> request, QByteArray *answer)
 {
     Modbus2Data reply;
@@ -876,11 +917,8 @@ void Background::put(QString address, int port, int target, QStringList localFil
     }
 
     pause(100);
-    emit progressText(tr("Anmeldung..."));
-    if (!loginWithRetry(address, port, target)) {
-        fail(tr("Anmeldefehler."), false, true);
+    if (!loginStep(address, port, target, QString(), QString(), true))
         return;
-    }
 
     pause(100);
     emit progressText(tr("Prüfung..."));

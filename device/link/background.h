@@ -125,8 +125,13 @@ private:
     // The steps that the file requests share, each with its progress text;
     // a step that fails has failed the request (done(false) emitted).
     bool openStep(const QString &address, int port, int target);
-    bool loginStep(const QString &address, int port, int target, const QString &username,
+    bool deviceLogin(const QString &address, int port, int target);
+    bool fileLogin(const QString &address, int port, int target, const QString &username,
                    const QString &password);
+    bool loginWithRetry(const QString &address, int port, int target, const QString &username,
+                        const QString &password, bool retry);
+    bool loginStep(const QString &address, int port, int target, const QString &username,
+                   const QString &password, bool retry);
     bool logoutStep();
     void closeStep();
     void release();
@@ -139,7 +144,6 @@ private:
                           int deviceType, quint32 bootSize);
     bool bootloaderRequest(const QByteArray &payload);
     bool checkDeviceType(const DeviceInfoBlock &info, int deviceType);
-    bool loginWithRetry(const QString &address, int port, int target);
     bool deviceCommand(std::initializer_list<int> request, QByteArray *answer = nullptr);
     void fileServiceRequest(std::initializer_list<int> request);
     bool flashFrame(int command, quint32 address, const QByteArray &payload, int timeout = 1000);

@@ -48,9 +48,29 @@ struct DeviceLink::Private
 
     Background *background = nullptr;
     std::unique_ptr<ProgressDialog> progress;
+
+    // Guards the device password: the worker reads and sets it too.
+    mutable QMutex passwordMutex;
+    QString devicePassword;
+    QString passwordConnection;
+    PasswordPrompt prompt;
 };
 
 namespace {
+
+// Where a remembered device password may go: the target and the transport's
+// address text.
+QString connectionKey(int target, const QString &address, int port)
+{
+    return QString::number(target) + QLatin1Char('|') + DeviceLink::route(target, address, port).text;
+}
+
+// Overwrites the text before it is dropped, so it does not linger in its buffer.
+void wipe(QString &text)
+{
+    text.fill(QLatin1Char(' '));
+    text.clear();
+}
 
 QByteArray words(const QList<int> &values)
 {
@@ -209,6 +229,72 @@ void DeviceLink::setConnection(int target, const QString &address, int port)
     d->target = target;
     d->address = address;
     d->port = port;
+}
+
+void DeviceLink::setPasswordPrompt(const PasswordPrompt &prompt)
+{
+    QMutexLocker lock(&d->passwordMutex);
+    d->prompt = prompt;
+}
+
+void DeviceLink::rememberDevicePassword(const QString &password)
+{
+    int target = 0;
+    int port = 0;
+    QString address;
+    {
+        QMutexLocker lock(&d->linkMutex);
+        target = d->target;
+        address = d->address;
+        port = d->port;
+    }
+    rememberDevicePassword(target, address, port, password);
+}
+
+void DeviceLink::rememberDevicePassword(int target, const QString &address, int port, const QString &password)
+{
+    QMutexLocker lock(&d->passwordMutex);
+    wipe(d->devicePassword);
+    d->devicePassword = password;
+    d->passwordConnection = connectionKey(target, address, port);
+}
+
+QString DeviceLink::rememberedDevicePassword() const
+{
+    QMutexLocker lock(&d->passwordMutex);
+    return d->devicePassword;
+}
+
+QString DeviceLink::devicePasswordFor(int target, const QString &address, int port) const
+{
+    QMutexLocker lock(&d->passwordMutex);
+    return d->passwordConnection == connectionKey(target, address, port) ? d->devicePassword : QString();
+}
+
+void DeviceLink::forgetDevicePassword()
+{
+    QMutexLocker lock(&d->passwordMutex);
+    wipe(d->devicePassword);
+    d->passwordConnection.clear();
+}
+
+// The worker waits while the user answers; the facade's thread runs the
+// transfer's progress dialog meanwhile, so its event loop is free for it.
+bool DeviceLink::askDevicePassword(QString &password)
+{
+    PasswordPrompt prompt;
+    {
+        QMutexLocker lock(&d->passwordMutex);
+        prompt = d->prompt;
+    }
+    if (!prompt)
+        return false;
+    bool ok = false;
+    if (QThread::currentThread() == thread())
+        ok = prompt(password);
+    else
+        QMetaObject::invokeMethod(this, [&] { ok = prompt(password); }, Qt::BlockingQueuedConnection);
+    return ok;
 }
 
 bool DeviceLink::connectToDevice()

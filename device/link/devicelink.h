@@ -50,6 +50,25 @@ public:
     // is handed target, address and port on each call); the index stays.
     void setConnection(int target, const QString &address, int port);
 
+    // The device's own password, kept in memory only and for the connection
+    // it was given on: a device with a password refuses the file service's
+    // login until the tool has logged in there on the same link, which the
+    // transfers then do with it. The prompt asks the user for it; without
+    // one nobody is asked and such a login fails.
+    using PasswordPrompt = std::function<bool(QString &password)>;
+    void setPasswordPrompt(const PasswordPrompt &prompt);
+    // For the connection set now.
+    void rememberDevicePassword(const QString &password);
+    void rememberDevicePassword(int target, const QString &address, int port, const QString &password);
+    // The one remembered, whatever its connection.
+    QString rememberedDevicePassword() const;
+    // Empty unless remembered for this connection.
+    QString devicePasswordFor(int target, const QString &address, int port) const;
+    void forgetDevicePassword();
+    // Runs the prompt on the facade's thread (from the worker: waiting for
+    // it); false when there is none or the user cancelled.
+    bool askDevicePassword(QString &password);
+
     bool connectToDevice();
     bool disconnectFromDevice(bool force);
     Modbus2Client *modbusClient() const;

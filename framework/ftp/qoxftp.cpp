@@ -1,10 +1,12 @@
 #include "qoxftp.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
@@ -17,6 +19,11 @@
 #include <unistd.h>
 
 namespace {
+
+// libcurl's wait for the answer to an upload's end calls back once a second.
+constexpr qint64 FinalAnswerPoll = 500;
+// Runs of a transfer left watching nothing, before its own timer takes over.
+constexpr int SilentRuns = 8;
 
 struct CommandItem
 {
@@ -52,19 +59,13 @@ struct QoxFtp::Private
     CURLM *multi = nullptr;
     CURL *easy = nullptr;
     QTimer curlTimer;
-    // libcurl can fall silent: when the server's answer to EPSV/PASV is
-    // already waiting as the command goes out, it reads it at once, plans
-    // the data connection, but asks neither for a socket nor for an early
-    // timer, and only its 30 s connect time-out would wake it again. While a
-    // transfer runs, a quiet spell therefore runs every transfer once.
-    QTimer stallTimer;
     struct Notifiers
     {
         QSocketNotifier *read = nullptr;
         QSocketNotifier *write = nullptr;
     };
     QHash<curl_socket_t, Notifiers> notifiers;
-    int openSockets = 0;
+    QSet<curl_socket_t> sockets; // open, from libcurl's open to its close
 
     QList<CommandItem> queue;
     CommandItem current;
@@ -89,6 +90,8 @@ struct QoxFtp::Private
 
     QByteArray upload;
     qint64 uploadPos = 0;
+    // Since the upload's last byte went to libcurl; invalid before.
+    QElapsedTimer handedOver;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Error error = NoError;
     QString errorString;
@@ -101,9 +104,9 @@ struct QoxFtp::Private
     void setSocket(curl_socket_t socket, int what);
     void socketEvent(curl_socket_t socket, int mask);
     void checkDone();
-    void runAll();
-    void runAllNow(int *runningHandles);
-    void afterAction(int runningHandles);
+    void runSilent(int *runningHandles);
+    void afterAction();
+    void dropSockets();
     QByteArray url(const QString &file = QString()) const;
 
     static int socketCallback(CURL *, curl_socket_t s, int what, void *userp, void *);
@@ -123,9 +126,6 @@ QoxFtp::QoxFtp(QObject *parent)
     d->q = this;
     d->curlTimer.setSingleShot(true);
     connect(&d->curlTimer, &QTimer::timeout, this, [this] { d->socketEvent(CURL_SOCKET_TIMEOUT, 0); });
-    d->stallTimer.setSingleShot(true);
-    d->stallTimer.setInterval(100);
-    connect(&d->stallTimer, &QTimer::timeout, this, [this] { d->runAll(); });
 }
 
 QoxFtp::~QoxFtp()
@@ -213,6 +213,7 @@ void QoxFtp::abort()
     d->queue.clear();
     if (!d->running)
         return;
+    d->dropSockets();
     if (d->inCallback) {
         // Inside libcurl: it stops when the callback returns, and the
         // connection is closed right after.
@@ -260,7 +261,7 @@ QString QoxFtp::errorString() const
 
 bool QoxFtp::isConnected() const
 {
-    return d->openSockets > 0;
+    return !d->sockets.isEmpty();
 }
 
 void QoxFtp::Private::scheduleStart()
@@ -394,13 +395,13 @@ void QoxFtp::Private::runTransfer(const QByteArray &target, bool uploading)
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Private::progressCallback);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Private::openSocket);
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
         curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Private::closeSocket);
         curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     }
     errorBuffer[0] = '\0';
+    handedOver.invalidate();
     const QByteArray userBytes = user.toUtf8();
     const QByteArray passwordBytes = password.toUtf8();
     curl_easy_setopt(easy, CURLOPT_URL, target.constData());
@@ -410,7 +411,6 @@ void QoxFtp::Private::runTransfer(const QByteArray &target, bool uploading)
     curl_easy_setopt(easy, CURLOPT_UPLOAD, uploading ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(uploading ? upload.size() : -1));
     curl_multi_add_handle(multi, easy);
-    stallTimer.start();
 }
 
 void QoxFtp::Private::checkDone()
@@ -475,10 +475,17 @@ void QoxFtp::Private::finishCurrent(bool failed, const QString &message)
     }
 }
 
+void QoxFtp::Private::dropSockets()
+{
+    // The connection is dropped, not closed politely: libcurl's goodbye
+    // (QUIT) would wait for a server that may be the reason for the abort.
+    for (const curl_socket_t socket : qAsConst(sockets))
+        ::shutdown(socket, SHUT_RDWR);
+}
+
 void QoxFtp::Private::closeConnection()
 {
     curlTimer.stop();
-    stallTimer.stop();
     if (easy && multi)
         curl_multi_remove_handle(multi, easy);
     // Closes the cached control connection (with QUIT when it is idle).
@@ -540,48 +547,35 @@ void QoxFtp::Private::socketEvent(curl_socket_t socket, int mask)
     }
     int runningHandles = 0;
     curl_multi_socket_action(multi, socket, mask, &runningHandles);
-    // A transfer that watches no socket is waiting for nothing but a timer;
-    // that is the silent state above, so it runs again at once.
-    if (runningHandles > 0 && notifiers.isEmpty() && !abortPending)
-        runAllNow(&runningHandles);
-    afterAction(runningHandles);
+    runSilent(&runningHandles);
+    afterAction();
 }
 
-void QoxFtp::Private::runAll()
+void QoxFtp::Private::runSilent(int *runningHandles)
 {
-    if (!multi)
-        return;
-    if (inCallback) {
-        stallTimer.start();
-        return;
-    }
-    int runningHandles = 0;
-    runAllNow(&runningHandles);
-    afterAction(runningHandles);
-}
-
-void QoxFtp::Private::runAllNow(int *runningHandles)
-{
-    // The one call that runs every transfer and then tells the socket
-    // callback what each one waits for; it is marked deprecated in favour of
-    // the per-socket call, which cannot reach a transfer that watches nothing.
+    // libcurl can fall silent: when the server's answer to EPSV/PASV came
+    // with or before the command, it reads it at once and plans the data
+    // connection, but starts it only on its next run, and asks for neither a
+    // socket nor an early timer (only its 30 s connect time-out would wake
+    // it). With one transfer at a time, one that watches no socket is in
+    // that state, so it runs again until it watches one or ends. The call
+    // that runs every transfer is marked deprecated in favour of the
+    // per-socket one, which cannot reach a transfer that watches nothing.
+    for (int run = 0; run < SilentRuns && *runningHandles > 0 && notifiers.isEmpty() && !abortPending; ++run) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    curl_multi_socket_all(multi, runningHandles);
+        curl_multi_socket_all(multi, runningHandles);
 #pragma GCC diagnostic pop
+    }
 }
 
-void QoxFtp::Private::afterAction(int runningHandles)
+void QoxFtp::Private::afterAction()
 {
     checkDone();
     if (abortPending && multi) {
         abortPending = false;
         closeConnection();
     }
-    if (multi && runningHandles > 0)
-        stallTimer.start();
-    else
-        stallTimer.stop();
     if (deletePending) {
         deletePending = false;
         q->deleteLater();
@@ -629,13 +623,28 @@ int QoxFtp::Private::progressCallback(void *userp, curl_off_t, curl_off_t, curl_
         return 1;
     if (self->inCallback || !self->running || self->current.command != Put)
         return 0;
-    if (ultotal > 0)
-        emit self->q->dataTransferProgress(qint64(ulnow), qint64(ultotal));
-    if (ultotal > 0 && ulnow >= ultotal) {
-        // All bytes are handed over and libcurl waits for the server's answer.
+    if (ultotal > 0) {
+        // libcurl is on the stack: an abort or deleteLater from a slot waits.
         self->inCallback = true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        emit self->q->dataTransferProgress(qint64(ulnow), qint64(ultotal));
         self->inCallback = false;
+        if (self->abortPending)
+            return 1;
+    }
+    if (ultotal > 0 && ulnow >= ultotal) {
+        // All bytes are handed over. libcurl closes the data connection and
+        // then waits for the server's answer without returning, calling back
+        // here about once a second; only there do the owner's events run, one
+        // pass at a time. The calls right after the last byte come before the
+        // data connection is closed: running events there only held it open
+        // (a pass with a maximum time spins while the data socket is writable).
+        if (!self->handedOver.isValid()) {
+            self->handedOver.start();
+        } else if (self->handedOver.elapsed() >= FinalAnswerPoll) {
+            self->inCallback = true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            self->inCallback = false;
+        }
     }
     return self->abortPending ? 1 : 0;
 }
@@ -644,12 +653,12 @@ curl_socket_t QoxFtp::Private::openSocket(void *userp, curlsocktype, struct curl
 {
     const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
     if (s != CURL_SOCKET_BAD)
-        ++static_cast<Private *>(userp)->openSockets;
+        static_cast<Private *>(userp)->sockets.insert(s);
     return s;
 }
 
 int QoxFtp::Private::closeSocket(void *userp, curl_socket_t socket)
 {
-    --static_cast<Private *>(userp)->openSockets;
+    static_cast<Private *>(userp)->sockets.remove(socket);
     return ::close(socket);
 }

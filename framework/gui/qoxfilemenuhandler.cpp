@@ -318,15 +318,17 @@ bool QoxFileMenuHandler::save()
     return true;
 }
 
+QString QoxFileMenuHandler::defaultSuffix() const
+{
+    // "Projektdateien (*.qtf);;..." gives "qtf"; "*.*" or no pattern none.
+    const QRegularExpressionMatch pattern =
+        QRegularExpression(QStringLiteral("\\*\\.([A-Za-z0-9_]+)")).match(m_fileFilter);
+    return pattern.hasMatch() ? pattern.captured(1) : QString();
+}
+
 QString QoxFileMenuHandler::proposedSavePath() const
 {
-    // "Projektdateien (*.qtf);;..." gives ".qtf"; "*.*" or no pattern none.
-    QString suffix;
-    const QRegularExpressionMatch pattern =
-        QRegularExpression(QStringLiteral("\\*(\\.[A-Za-z0-9_]+)")).match(m_fileFilter);
-    if (pattern.hasMatch())
-        suffix = pattern.captured(1);
-
+    const QString suffix = defaultSuffix().isEmpty() ? QString() : QLatin1Char('.') + defaultSuffix();
     QString folder;
     QString name;
     if (!m_fileName.isEmpty()) {
@@ -356,8 +358,16 @@ QString QoxFileMenuHandler::proposedSavePath() const
 
 bool QoxFileMenuHandler::saveAs()
 {
-    const QString start = proposedSavePath();
-    const QString chosen = QFileDialog::getSaveFileName(m_window, QString(), start, m_fileFilter);
+    // A name typed without an extension gets the filter's, before the
+    // dialog asks whether an existing file may be replaced: a project saved
+    // as "cardA" would be missing from the Open dialog's list.
+    QFileDialog dialog(m_window, QString(), proposedSavePath(), m_fileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QString chosen = dialog.selectedFiles().value(0);
     if (chosen.isEmpty())
         return false;
     int result = noAnswer;

@@ -51,6 +51,9 @@ public:
     // folder that exists (the document's, the last one used, the documents
     // folder, or the nearest of their parents that exists).
     QString proposedSavePath() const;
+    // The extension of the filter's first pattern, without the dot; empty
+    // for "*.*" or a filter without one.
+    QString defaultSuffix() const;
 
     static const int maxRecentFiles = 8;
 

@@ -137,6 +137,9 @@ QString QoxPropertyItemList::itemText(const QString &name) const
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (value.type() == QVariant::Color)
         return QoxPropertyItem::colorText(value.value<QColor>());
+    // The HMI text form keeps 15 significant digits, not Qt 5's shortest form.
+    if (value.type() == QVariant::Double)
+        return QString::number(value.toDouble(), 'g', 15);
     return value.toString();
 }
 

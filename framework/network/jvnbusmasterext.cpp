@@ -4,6 +4,7 @@
 #include "jvnserialport.h"
 #include "jvnsimlink.h"
 #include "jvntcpsocket.h"
+#include "jvnthread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,6 +19,9 @@ namespace {
 std::atomic<uint16_t> transactionCounter{1};
 
 const int mbapHeaderSize = 6;
+// How many of its own transactions a master recognises when their replies
+// come late.
+const int recentTransactions = 32;
 const int tcpReceiveSize = 262;
 // Largest request: an RTU frame of 256 bytes with its CRC.
 const int maxRequest = 254;
@@ -87,6 +91,27 @@ public:
     unsigned char response[BufferSize] = {};
     JvnMessageCallback callback = nullptr;
     void *userData = nullptr;
+    // The transaction numbers of this master's latest exchanges on its link.
+    uint16_t sent[recentTransactions] = {};
+    int sentNext = 0;
+    int sentCount = 0;
+
+    void rememberSent(uint16_t transaction)
+    {
+        sent[sentNext] = transaction;
+        sentNext = (sentNext + 1) % recentTransactions;
+        if (sentCount < recentTransactions)
+            ++sentCount;
+    }
+
+    bool sentEarlier(uint16_t transaction) const
+    {
+        for (int i = 0; i < sentCount; ++i) {
+            if (sent[i] == transaction)
+                return true;
+        }
+        return false;
+    }
 
     bool linked() const { return kind != NoLink; }
 
@@ -149,6 +174,7 @@ int JvnBusMasterExt::open(const char *host, int port)
         return -1;
     d->handle = socket;
     d->kind = TcpLink;
+    d->sentCount = 0;
     transactionCounter = 1;
     return 0;
 }
@@ -181,6 +207,9 @@ int JvnBusMasterExt::Private::tcpExchange(const unsigned char *frame, int frameL
     if (frameLength > 255)
         return -1;
     const uint16_t transaction = transactionCounter.fetch_add(1);
+    // Whatever this exchange ends in, a reply to it that comes later is
+    // stale.
+    rememberSent(transaction);
     unsigned char out[mbapHeaderSize + BufferSize];
     out[0] = static_cast<unsigned char>(transaction >> 8);
     out[1] = static_cast<unsigned char>(transaction);
@@ -196,19 +225,50 @@ int JvnBusMasterExt::Private::tcpExchange(const unsigned char *frame, int frameL
     if (tcpsSend(handle, reinterpret_cast<const char *>(out), outLength) != outLength)
         return -1;
 
-    unsigned char in[tcpReceiveSize];
-    int received = sizeof in;
-    if (tcpsRecv(handle, reinterpret_cast<char *>(in), &received, timeout) != 0)
-        return -1;
-    if (callback)
-        callback(nullptr, 0, in, received, userData);
-    const uint16_t echoed = uint16_t((in[0] << 8) | in[1]);
-    if (received <= mbapHeaderSize || in[4] != 0 || received != mbapHeaderSize + in[5]
-        || echoed != transaction)
-        return -1;
-    std::memcpy(reply, in + mbapHeaderSize, in[5]);
-    *replyLength = in[5];
-    return 0;
+    // The reply must come within the time-out. Frames of transactions this
+    // master has finished (a doubled reply that arrives late) are passed
+    // over on the way; any other frame ends the exchange with -1.
+    const uint32_t start = thrdTime();
+    unsigned char in[2 * tcpReceiveSize];
+    int held = 0;
+    for (;;) {
+        const uint32_t elapsed = thrdTime() - start;
+        if (elapsed >= uint32_t(timeout))
+            return -1;
+        const int pieceStart = held;
+        int received = tcpReceiveSize;
+        if (tcpsRecv(handle, reinterpret_cast<char *>(in + held), &received,
+                     timeout - int(elapsed)) != 0)
+            return -1;
+        if (callback)
+            callback(nullptr, 0, in + held, received, userData);
+        held += received;
+
+        int pos = 0;
+        while (held - pos >= mbapHeaderSize) {
+            const unsigned char *frame = in + pos;
+            if (frame[4] != 0 || frame[5] == 0)
+                return -1;
+            const int frameLength = mbapHeaderSize + frame[5];
+            const uint16_t echoed = uint16_t((frame[0] << 8) | frame[1]);
+            if (echoed == transaction) {
+                // The reply comes in one piece and ends what was received.
+                if (pos < pieceStart || pos + frameLength != held)
+                    return -1;
+                std::memcpy(reply, frame + mbapHeaderSize, frame[5]);
+                *replyLength = frame[5];
+                return 0;
+            }
+            if (!sentEarlier(echoed))
+                return -1;
+            if (pos + frameLength > held)
+                break;
+            pos += frameLength;
+        }
+        // A stale frame not yet whole waits for its rest at the front.
+        held -= pos;
+        std::memmove(in, in + pos, size_t(held));
+    }
 }
 
 int JvnBusMasterExt::sendMessage(const unsigned char *request, int requestLength,

@@ -125,7 +125,7 @@ int ProjectModel::download(int target, const QString &address, int port, bool te
     }
     if (result == 0) {
         QSaveFile file(project);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_graph->snapshot(m_info, m_online->rows())) < 0 || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(projectFileData()) < 0 || !file.commit()) {
             m_error = tr("Die Datei %1 kann nicht geschrieben werden.").arg(project);
             result = -3;
         }
@@ -161,7 +161,7 @@ int ProjectModel::uploadProject(int target, const QString &address, int port)
     const QString fileName = m_fileName;
     {
         QSaveFile backup(before);
-        if (!backup.open(QIODevice::WriteOnly) || backup.write(m_graph->snapshot(m_info, m_online->rows())) < 0 || !backup.commit()) {
+        if (!backup.open(QIODevice::WriteOnly) || backup.write(projectFileData()) < 0 || !backup.commit()) {
             m_error = tr("Das Projekt kann nicht vom Gerät geladen werden.");
             return -2;
         }
@@ -232,7 +232,7 @@ bool ProjectModel::downloadToUSB(const QString &drive)
         return false;
     }
     QSaveFile file(target.filePath(QStringLiteral("ZEBEng.cpf")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_graph->snapshot(m_info, m_online->rows())) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(projectFileData()) < 0 || !file.commit()) {
         m_error = tr("Die Datei %1 kann nicht geschrieben werden.").arg(file.fileName());
         return false;
     }

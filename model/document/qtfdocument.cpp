@@ -4,7 +4,10 @@
 #include "devicelayout.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
+#include "hmimodelblock.h"
+#include "hmipictureentry.h"
 #include "infomodel.h"
+#include "qtfxml.h"
 
 #include <QHash>
 #include <QLocale>
@@ -13,10 +16,17 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
+using QtfXml::writeText;
+using QtfXml::xmlSafe;
+
 const int kMaxDepth = 100;
+// The most attributes the writer puts on one element (<block>). The XML
+// reader's time grows with the square of the attributes of one element.
+const int kMaxAttributes = 9;
 // Far beyond the pins of any block; the views add pin offsets to it.
 const int kMaxPinIndex = 0xffff;
 
@@ -56,31 +66,6 @@ bool isLibraryType(int type)
     return type > 0 && type < 10000;
 }
 
-// Text without the characters XML cannot carry (control characters, lone
-// surrogates, U+FFFE, U+FFFF): the writer would drop them silently or end
-// the document in the middle, and the file could not be read again.
-QString xmlSafe(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    const int size = text.size();
-    for (int i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate()) {
-            if (i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-                out.append(c);
-                out.append(text.at(++i));
-            }
-        } else if (c.isLowSurrogate()) {
-            continue;
-        } else if (c.unicode() >= 0x20 ? c.unicode() < 0xfffe
-                                       : c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            out.append(c);
-        }
-    }
-    return out.size() == text.size() ? text : out;
-}
-
 // The user library is a list of definitions, not a page: a line between two
 // of them means nothing and is dropped.
 void dropLibraryLines(GraphModelBlock *library)
@@ -92,19 +77,6 @@ void dropLibraryLines(GraphModelBlock *library)
     library->pageLines.clear();
 }
 
-// Element text keeps its carriage returns: a reader turns a bare one into a
-// line feed, so each is written as a character reference.
-void writeText(QXmlStreamWriter &xml, const QString &text)
-{
-    const QStringList parts = xmlSafe(text).split(QLatin1Char('\r'));
-    for (int i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            xml.writeEntityReference(QStringLiteral("#13"));
-        if (!parts.at(i).isEmpty())
-            xml.writeCharacters(parts.at(i));
-    }
-}
-
 // The XML declaration and the opened document element with its version.
 void startDocument(QXmlStreamWriter &xml)
 {
@@ -113,6 +85,136 @@ void startDocument(QXmlStreamWriter &xml)
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("qtf"));
     xml.writeAttribute(QStringLiteral("version"), QString::number(QtfDocument::FormatVersion));
+}
+
+
+// Where a document goes beyond what the writer makes, found before the XML
+// reader sees it: a start tag with too many attributes, a document type
+// declaration, whose attribute defaults would reach every element unseen,
+// or a control character XML does not allow (the reader's own message
+// leaves the character out).
+struct TagScan
+{
+    enum Problem { None, TooManyAttributes, DocumentType, ControlCharacter };
+    Problem problem = None;
+    qint64 line = 0;
+    QString element;
+    int character = 0;
+};
+
+// One pass over the bytes, each looked at once. Comments, CDATA sections and
+// processing instructions are passed over; quoted values may hold anything.
+// What is not well-formed is left to the XML reader.
+TagScan scanTags(const QByteArray &data, int maxAttributes)
+{
+    TagScan result;
+    const char *p = data.constData();
+    const int n = data.size();
+    int i = 0;
+    qint64 line = 1;
+    // Lines as the XML reader counts them: LF, CR LF and a lone CR.
+    auto step = [&] {
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n')))
+            ++line;
+        ++i;
+    };
+    for (; i < n; step()) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') {
+            result.problem = TagScan::ControlCharacter;
+            result.line = line;
+            result.character = c;
+            return result;
+        }
+    }
+    i = 0;
+    line = 1;
+
+    auto startsWith = [&](const char *text, int length) {
+        return n - i >= length && std::memcmp(p + i, text, size_t(length)) == 0;
+    };
+    auto skipPast = [&](const char *end, int length) {
+        while (i < n && !startsWith(end, length))
+            step();
+        i = qMin(n, i + length);
+    };
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto skipSpace = [&] {
+        while (i < n && isSpace(p[i]))
+            step();
+    };
+    auto skipQuoted = [&] {
+        const char quote = p[i];
+        ++i;
+        while (i < n && p[i] != quote)
+            step();
+        if (i < n)
+            ++i;
+    };
+
+    while (i < n) {
+        if (p[i] != '<') {
+            step();
+            continue;
+        }
+        const qint64 tagLine = line;
+        if (startsWith("<!--", 4)) {
+            i += 4;
+            skipPast("-->", 3);
+        } else if (startsWith("<![CDATA[", 9)) {
+            i += 9;
+            skipPast("]]>", 3);
+        } else if (startsWith("<?", 2)) {
+            i += 2;
+            skipPast("?>", 2);
+        } else if (startsWith("<!DOCTYPE", 9)) {
+            result.problem = TagScan::DocumentType;
+            result.line = tagLine;
+            return result;
+        } else if (startsWith("</", 2)) {
+            i += 2;
+        } else {
+            ++i;
+            const int nameStart = i;
+            while (i < n && !isSpace(p[i]) && p[i] != '>' && p[i] != '/' && p[i] != '<')
+                ++i;
+            const int nameEnd = i;
+            int attributes = 0;
+            for (;;) {
+                skipSpace();
+                if (i >= n || p[i] == '<')
+                    break;
+                if (p[i] == '>') {
+                    ++i;
+                    break;
+                }
+                if (p[i] == '/') {
+                    ++i;
+                    continue;
+                }
+                if (p[i] == '"' || p[i] == '\'') {
+                    skipQuoted();
+                    continue;
+                }
+                if (++attributes > maxAttributes) {
+                    result.problem = TagScan::TooManyAttributes;
+                    result.line = tagLine;
+                    result.element = QString::fromUtf8(p + nameStart, qMin(nameEnd - nameStart, 40));
+                    return result;
+                }
+                while (i < n && !isSpace(p[i]) && p[i] != '=' && p[i] != '>' && p[i] != '/' && p[i] != '<')
+                    ++i;
+                skipSpace();
+                if (i < n && p[i] == '=') {
+                    ++i;
+                    skipSpace();
+                    if (i < n && (p[i] == '"' || p[i] == '\''))
+                        skipQuoted();
+                }
+            }
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -206,6 +308,31 @@ void QtfDocument::startReading()
     m_error.clear();
     m_blocksById.clear();
     m_pinCounts.clear();
+}
+
+bool QtfDocument::checkTags(const QByteArray &data)
+{
+    const TagScan scan = scanTags(data, kMaxAttributes);
+    switch (scan.problem) {
+    case TagScan::TooManyAttributes:
+        return failAt(scan.line, scan.element,
+                      tr("Mehr als %1 Attribute in einem Element.").arg(kMaxAttributes));
+    case TagScan::DocumentType:
+        return fail(tr("Zeile %1: Eine Dokumenttypdeklaration (DOCTYPE) hat in einer Projektdatei "
+                       "keinen Platz.")
+                        .arg(scan.line));
+    case TagScan::ControlCharacter:
+        return fail(tr("Zeile %1: Das Steuerzeichen %2 ist in XML nicht erlaubt.")
+                        .arg(scan.line)
+                        .arg(QStringLiteral("U+%1").arg(scan.character, 4, 16, QLatin1Char('0')).toUpper()));
+    default:
+        return true;
+    }
+}
+
+bool QtfDocument::failXml(const QXmlStreamReader &xml)
+{
+    return fail(tr("Die Projektdatei ist fehlerhaft (Zeile %1): %2").arg(xml.lineNumber()).arg(xml.errorString()));
 }
 
 void QtfDocument::markUnknownType(GraphModelBlock *block) const
@@ -413,6 +540,10 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
             writeBlock(xml, definition);
     }
     xml.writeEndElement();
+    if (HmiDocument::hasHmi(project.hmi))
+        HmiDocument::writeHmi(xml, project.hmi);
+    if (!project.hmi.pictures.isEmpty())
+        HmiDocument::writePictures(xml, project.hmi.pictures);
     if (info && !info->languages.isEmpty())
         writeLanguages(xml, info->languages);
     if (!project.online.isEmpty()) {
@@ -535,11 +666,11 @@ bool QtfDocument::readLine(QXmlStreamReader &xml, GraphModelBlock *page)
 
 GraphModelBlock *QtfDocument::readBlock(QXmlStreamReader &xml, GraphModelBlock *parent, int depth)
 {
+    const qint64 line = xml.lineNumber();
     if (depth > kMaxDepth) {
-        fail(tr("Die Blockstruktur ist zu tief verschachtelt."));
+        failAt(line, QStringLiteral("block"), tr("Die Blockstruktur ist zu tief verschachtelt."));
         return nullptr;
     }
-    const qint64 line = xml.lineNumber();
     const QXmlStreamAttributes a = xml.attributes();
     bool ok = false;
     const int type = a.value(QStringLiteral("type")).toInt(&ok);
@@ -667,6 +798,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     startReading();
     const ForgetAfterRead forget{m_blocksById};
     project = Project();
+    if (!checkTags(data))
+        return false;
     QXmlStreamReader xml(data);
     GraphModelBlock *root = nullptr;
     auto library = new GraphModelBlock;
@@ -677,6 +810,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     QDateTime created, modified;
     LanguageModel languages;
     QList<QPair<QString, QString>> online;
+    HmiDocument hmi(m_hmiLibrary, m_hmiPictures);
     bool good = true;
 
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("qtf")) {
@@ -729,14 +863,18 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
             good = readLanguages(xml, languages);
         } else if (element == QLatin1String("online")) {
             good = readOnline(xml, online);
+        } else if (m_readsHmi && element == QLatin1String("hmi")) {
+            good = hmi.readHmi(xml, project.hmi) || failHmi(hmi);
+        } else if (m_readsHmi && element == QLatin1String("pictures")) {
+            good = hmi.readPictures(xml, project.hmi) || failHmi(hmi);
         } else {
             xml.skipCurrentElement();
         }
     }
-    if (good && xml.hasError())
-        good = fail(tr("Die Projektdatei ist fehlerhaft (Zeile %1): %2")
-                        .arg(xml.lineNumber())
-                        .arg(xml.errorString()));
+    // A reader error inside a block ends the read there without a message
+    // of its own; the first message given stays.
+    if (xml.hasError())
+        good = failXml(xml);
     if (good && !root)
         good = fail(tr("Die Projektdatei enthält kein Programm."));
     if (good) {
@@ -744,13 +882,12 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         while (!xml.atEnd())
             xml.readNext();
         if (xml.hasError())
-            good = fail(tr("Die Projektdatei ist fehlerhaft (Zeile %1): %2")
-                            .arg(xml.lineNumber())
-                            .arg(xml.errorString()));
+            good = failXml(xml);
     }
     if (!good) {
         delete root;
         delete library;
+        project.hmi.deleteAll();
         return false;
     }
     dropLibraryLines(library);
@@ -775,6 +912,8 @@ bool QtfDocument::readFragment(const QByteArray &data, Fragment &fragment)
     startReading();
     const ForgetAfterRead forget{m_blocksById};
     fragment = Fragment();
+    if (!checkTags(data))
+        return false;
     QXmlStreamReader xml(data);
     // Blocks and lines of the clipboard are read into a scratch page, which
     // gives up its children on success.
@@ -843,4 +982,84 @@ bool QtfDocument::readCatalogs(QXmlStreamReader &xml, QList<QByteArray> &catalog
         catalogs.append(decoded.decoded);
     }
     return true;
+}
+
+// The screen editor's texts -----------------------------------------------------
+
+void QtfDocument::setHmi(HmiControlLibrary *library, QMap<QString, QString *> *pictures)
+{
+    m_readsHmi = true;
+    m_hmiLibrary = library;
+    m_hmiPictures = pictures;
+}
+
+bool QtfDocument::failHmi(const HmiDocument &hmi)
+{
+    if (hmi.hasRefusal())
+        return failAt(hmi.errorLine(), hmi.errorElement(), hmi.errorReason());
+    return false;
+}
+
+QByteArray QtfDocument::writeHmiFragment(const QList<HmiModelBlock *> &elements,
+                                         const QList<HmiPictureEntry *> &pictures) const
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    startDocument(xml);
+    xml.writeStartElement(QStringLiteral("hmiClipboard"));
+    HmiDocument::writeElements(xml, elements);
+    if (!pictures.isEmpty())
+        HmiDocument::writePictures(xml, pictures);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return data;
+}
+
+bool QtfDocument::readHmiFragment(const QByteArray &data, HmiDocument::Content &content)
+{
+    return readHmiDocument(data, QStringLiteral("hmiClipboard"), content);
+}
+
+QByteArray QtfDocument::writeHmiSnapshot(const HmiDocument::Content &content) const
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    startDocument(xml);
+    HmiDocument::writeHmi(xml, content);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return data;
+}
+
+bool QtfDocument::readHmiSnapshot(const QByteArray &data, HmiDocument::Content &content)
+{
+    return readHmiDocument(data, QStringLiteral("hmi"), content);
+}
+
+bool QtfDocument::readHmiDocument(const QByteArray &data, const QString &part, HmiDocument::Content &content)
+{
+    startReading();
+    content = HmiDocument::Content();
+    if (!checkTags(data))
+        return false;
+    QXmlStreamReader xml(data);
+    HmiDocument hmi(m_hmiLibrary, m_hmiPictures);
+    bool good = true;
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("qtf")
+        || xml.attributes().value(QStringLiteral("version")) != QString::number(FormatVersion))
+        good = fail(tr("Der Text enthält keine HMI-Elemente."));
+    while (good && xml.readNextStartElement()) {
+        if (xml.name() != part) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        good = (part == QLatin1String("hmi") ? hmi.readHmi(xml, content) : hmi.readElements(xml, content))
+            || failHmi(hmi);
+    }
+    if (xml.hasError())
+        good = failXml(xml);
+    if (!good)
+        content.deleteAll();
+    return good;
 }

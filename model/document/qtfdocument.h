@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hmidocument.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QUuid>
@@ -34,6 +36,9 @@ public:
         QList<QByteArray> catalogs;
         // The rows of the online display: ident and name.
         QList<QPair<QString, QString>> online;
+        // The HMI part: written when it holds something; read only with
+        // setHmi, and then the caller's after a read.
+        HmiDocument::Content hmi;
     };
 
     struct Fragment
@@ -56,6 +61,18 @@ public:
 
     QString errorString() const { return m_error; }
 
+    // Reading takes the HMI part, its elements made by `library` and seeing
+    // `pictures`; without, <hmi> and <pictures> are passed over.
+    void setHmi(HmiControlLibrary *library, QMap<QString, QString *> *pictures);
+    // The screen editor's clipboard text: elements and the pictures they
+    // show, in an element of its own beside the diagram's <clipboard>.
+    QByteArray writeHmiFragment(const QList<HmiModelBlock *> &elements,
+                                const QList<HmiPictureEntry *> &pictures) const;
+    bool readHmiFragment(const QByteArray &data, HmiDocument::Content &content);
+    // The screen editor's undo point: settings and screens.
+    QByteArray writeHmiSnapshot(const HmiDocument::Content &content) const;
+    bool readHmiSnapshot(const QByteArray &data, HmiDocument::Content &content);
+
     // Blocks listed here are written as the user-block instances they stand
     // for (type, no content), whatever they show at the moment.
     void setResolvedTypes(const QHash<QUuid, int> *types) { m_resolvedTypes = types; }
@@ -74,7 +91,17 @@ private:
     void writeLanguages(QXmlStreamWriter &xml, const LanguageModel &languages) const;
     bool readLanguages(QXmlStreamReader &xml, LanguageModel &languages);
     bool readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString>> &rows);
+    // A document holding only `part` of the HMI (its elements or its
+    // screens); on failure the content is freed.
+    bool readHmiDocument(const QByteArray &data, const QString &part, HmiDocument::Content &content);
+    // The HMI reader's refusal as this reader's, or the XML reader's error.
+    bool failHmi(const HmiDocument &hmi);
     bool fail(const QString &message);
+    // The reader's own error, with its line.
+    bool failXml(const QXmlStreamReader &xml);
+    // Refuses what the writer never makes before the XML reader sees it:
+    // an element with more attributes than any it writes, a document type.
+    bool checkTags(const QByteArray &data);
     // A refusal that names the element and the line it starts on.
     bool failAt(qint64 line, const QString &element, const QString &reason);
     // Number attributes: an absent one keeps the value given; a present one
@@ -90,6 +117,9 @@ private:
 
     Description *m_description;
     const QHash<QUuid, int> *m_resolvedTypes = nullptr;
+    bool m_readsHmi = false;
+    HmiControlLibrary *m_hmiLibrary = nullptr;
+    QMap<QString, QString *> *m_hmiPictures = nullptr;
     QString m_error;
     // Every block read so far by its uuid: a duplicate is refused, and a
     // line finds its ends without searching the page.

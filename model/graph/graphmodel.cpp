@@ -124,7 +124,8 @@ void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
     }
 }
 
-QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString, QString>> &online) const
+QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString, QString>> &online,
+                                const HmiDocument::Content &hmi) const
 {
     QtfDocument document(m_description);
     document.setResolvedTypes(&m_resolvedTypes);
@@ -133,6 +134,7 @@ QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString
     project.library = m_library;
     project.libraryEnabled = m_libraryEnabled;
     project.online = online;
+    project.hmi = hmi;
     if (m_description)
         project.catalogs = m_description->importedCatalogs();
     return document.writeProject(project, info);
@@ -535,6 +537,21 @@ QList<int> GraphModel::allTargetTypes() const
     QList<int> list = types.values();
     std::sort(list.begin(), list.end());
     return list;
+}
+
+QStringList GraphModel::existingHmiBlockNames(bool withLibrary) const
+{
+    static const QSet<int> screenTypes{24, 25, 27, 99, 301, 4713, 4714, 4724, 4728};
+    QList<GraphModelBlock *> all;
+    collectAll(m_root, all);
+    if (withLibrary)
+        collectAll(m_library, all);
+    QStringList names;
+    for (const GraphModelBlock *block : qAsConst(all)) {
+        if (screenTypes.contains(block->type))
+            names.append(QStringLiteral("block:%1:%2:%3").arg(block->uuid.toString()).arg(block->type).arg(block->text));
+    }
+    return names;
 }
 
 int GraphModel::parameterIndex(int type, const QString &key) const

@@ -2,6 +2,7 @@
 
 #include "descriptionentry.h"
 #include "graphmodelblock.h"
+#include "hmidocument.h"
 #include "qox_map.h"
 
 #include <QByteArray>
@@ -33,6 +34,7 @@ public:
     bool libraryEnabled() const { return m_libraryEnabled; }
     void setLibraryEnabled(bool enabled) { m_libraryEnabled = enabled; }
     bool macrosResolved() const { return m_macrosResolved; }
+    GraphModelVariable *variableModel() const { return m_variables; }
 
     // Replaces the diagrams (takes ownership); null makes empty ones.
     void setContent(GraphModelBlock *root, GraphModelBlock *library, bool libraryEnabled);
@@ -63,6 +65,11 @@ public:
     int addLibraryFromStructure(GraphModelBlock *page);
     void blockList(QList<GraphModelBlock *> &list, GraphModelBlock *root, int type) const;
     QList<int> allTargetTypes() const;
+    // Blocks the device shows a screen of (controllers, programmers, trend,
+    // alarm, pH and redox measurement) as targets of an HMI screen link:
+    // "block:{uuid}:type:name". withLibrary: also those inside user-block
+    // definitions.
+    QStringList existingHmiBlockNames(bool withLibrary) const;
     int parameterIndex(int type, const QString &key) const;
     void buildBlockItemList(QStandardItemModel *model) const;
     void resolveMacros(bool resolved);
@@ -74,9 +81,11 @@ public:
     // The whole diagram in the project file's form, with the project's
     // information when given; resolved user blocks are written as the
     // instances they stand for.
-    // online: the rows of the online display (ident, name) the file keeps.
+    // online: the rows of the online display (ident, name) the file keeps;
+    // hmi: the HMI part it keeps.
     QByteArray snapshot(const InfoModel *info = nullptr,
-                        const QList<QPair<QString, QString>> &online = {}) const;
+                        const QList<QPair<QString, QString>> &online = {},
+                        const HmiDocument::Content &hmi = {}) const;
     const QHash<QUuid, int> &resolvedTypes() const { return m_resolvedTypes; }
 
 signals:

@@ -1,5 +1,7 @@
 #include "zebtest.h"
 
+#include "hmimodelblock.h"
+#include "menumodel.h"
 #include "projectmodel.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,8 @@ private slots:
         QCOMPARE(model.languageIndex(), 1);
         QVERIFY(model.read("/nonexistent.qtf") != 0);
         QVERIFY(model.errorString().startsWith("The file"));
+        QCOMPARE(HmiModelBlock(HmiModelBlock::Screen).itemValue("name").toString(), QString("Screen %1"));
+        QCOMPARE(model.menuModel()->existingNames(), QStringList("{mainmenu}:Main menu"));
         QVERIFY(ProjectModel::installTranslator("de"));
         QCOMPARE(model.languageIndex(), 0);
         QCOMPARE(QCoreApplication::translate("QtfDocument", "Die Datei ist keine Projektdatei."),

@@ -3,6 +3,7 @@
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
+#include "hmimodel.h"
 #include "languagemodel.h"
 #include "onlinemodel.h"
 #include "projectmodel.h"
@@ -72,6 +73,39 @@ QByteArray withLanguages(const QStringList &languages)
     data.replace("</graph></qtf>", "</graph>\n<languages>\n" + languages.join(QLatin1Char('\n')).toUtf8()
                                          + "\n</languages></qtf>");
     return data;
+}
+
+// The project of one block with an HMI part after the graph: <hmi> on line
+// 7, its first child on line 8, then the <pictures> lines.
+QByteArray withHmi(const QStringList &hmi, const QStringList &pictures = {},
+                   QByteArray data = project({block(kA)}))
+{
+    QByteArray parts = "</graph>\n<hmi>\n" + hmi.join(QLatin1Char('\n')).toUtf8() + "\n</hmi>";
+    if (!pictures.isEmpty())
+        parts += "\n<pictures>\n" + pictures.join(QLatin1Char('\n')).toUtf8() + "\n</pictures>";
+    data.replace("</graph></qtf>", parts + "</qtf>");
+    return data;
+}
+
+QString screen(const char *uuid, const QStringList &content = {})
+{
+    return QStringLiteral("<screen uuid=\"%1\">%2</screen>").arg(QLatin1String(uuid), content.join(QString()));
+}
+
+QString element(const char *uuid, const QString &type = QStringLiteral("703"), const QStringList &items = {})
+{
+    return QStringLiteral("<element uuid=\"%1\" type=\"%2\">%3</element>")
+        .arg(QLatin1String(uuid), type, items.join(QString()));
+}
+
+QString item(const QString &key, const QString &value)
+{
+    return QStringLiteral("<item key=\"%1\">%2</item>").arg(key, value);
+}
+
+QString picture(const QString &key, const QString &text, const QString &extra = QString())
+{
+    return QStringLiteral("<picture key=\"%1\" name=\"p\" width=\"1\" height=\"1\"%3>%2</picture>").arg(key, text, extra);
 }
 
 QString language(const QString &attributes)
@@ -223,6 +257,90 @@ void TestHostileProjectFiles::refused_data()
     for (int i = 0; i < 465; ++i)
         many.append(QStringLiteral("<value ident=\"v%1\"/>").arg(i));
     QTest::newRow("online values beyond the map") << online(many) << "Zeile 472, Element <value>" << "464";
+
+    // The HMI part: items need their key, uuids and picture keys are one
+    // of a kind, values read as the type of their item.
+    QTest::newRow("item without key")
+        << withHmi({"<settings>", "<item>5</item>", "</settings>"}) << "Zeile 9, Element <item>" << "Schlüssel";
+    QTest::newRow("item with an empty key")
+        << withHmi({screen(kA, {"<item key=\"\">5</item>"})}) << "Zeile 8, Element <item>" << "Schlüssel";
+    QTest::newRow("screen uuid twice") << withHmi({screen(kA), screen(kA)}) << "Zeile 9, Element <screen>" << a;
+    QTest::newRow("element uuid twice")
+        << withHmi({QStringLiteral("<screen uuid=\"%1\">").arg(a), element(kB), element(kB), "</screen>"})
+        << "Zeile 10, Element <element>" << QString::fromLatin1(kB);
+    QTest::newRow("element with its screen's uuid")
+        << withHmi({QStringLiteral("<screen uuid=\"%1\">").arg(a), element(kA), "</screen>"})
+        << "Zeile 9, Element <element>" << a;
+    QTest::newRow("element uuid twice on two screens")
+        << withHmi({screen(kA, {element(kB)}), screen("{44444444-4444-4444-4444-444444444444}", {element(kB)})})
+        << "Zeile 9, Element <element>" << QString::fromLatin1(kB);
+    QTest::newRow("picture key twice")
+        << withHmi({}, {picture(a, "AAAA"), picture(a, "AAAA")}) << "Zeile 12, Element <picture>" << a;
+    for (const char *type : {"Text", "", "99999999999", "7.03", "-1"}) {
+        QTest::newRow(qPrintable(QStringLiteral("element type=\"%1\"").arg(type)))
+            << withHmi({screen(kA, {element(kB, type)})}) << "Zeile 8, Element <element>" << "Attribut type";
+    }
+    const QStringList wrongTypes{item("pwVersion", "eins"), item("pwTimeout", "5.5"), item("screenWidth", "")};
+    for (const QString &wrong : wrongTypes) {
+        QTest::newRow(qPrintable("setting " + wrong))
+            << withHmi({"<settings>", wrong, "</settings>"}) << "Zeile 9, Element <item>" << "passt nicht";
+    }
+    for (const QString &colour : {"rot", "#ff00ff", "#ff00ff0g", "ff00ff001"}) {
+        QTest::newRow(qPrintable("background " + colour))
+            << withHmi({screen(kA, {item("backgroundColor", colour)})}) << "Zeile 8, Element <item>" << "passt nicht";
+    }
+    for (const QString &wrong : {item("x", "1.5"), item("width", "breit"), item("font", ""), item("alignment", "2x")}) {
+        QTest::newRow(qPrintable("text element " + wrong))
+            << withHmi({QStringLiteral("<screen uuid=\"%1\">").arg(a), element(kB, "703", {"\n" + wrong}), "</screen>"})
+            << "Zeile 10, Element <item>" << "passt nicht";
+    }
+    for (const QString &text : {"iVBOR#", "@@@@", "AAA=A", "AAAA\u00e4", "\u20ac\u20ac\u20ac\u20ac"}) {
+        QTest::newRow(qPrintable("picture text " + text))
+            << withHmi({}, {picture(a, text)}) << "Zeile 11, Element <picture>" << "Base64";
+    }
+    QTest::newRow("picture width not a number")
+        << withHmi({}, {QString(picture(a, "AAAA")).replace("width=\"1\"", "width=\"1e3\"")})
+        << "Zeile 11, Element <picture>" << "Attribut width";
+
+    // The XML itself breaks inside a block: the reason and its line.
+    QByteArray cut = project({block(kA, 135, QString::fromUtf8("text=\"Grün\""))});
+    cut.truncate(cut.indexOf("\xc3\xbc") + 1);
+    QTest::newRow("cut inside a UTF-8 character") << cut << "Zeile 4" << "fehlerhaft";
+    QByteArray nul = project({block(kA, 135, "text=\"a@b\"")});
+    nul.replace('@', '\0');
+    QTest::newRow("NUL byte in an attribute") << nul << "Zeile 4" << "U+0000";
+    QByteArray nulText = project({QStringLiteral("<block type=\"10000\">"),
+                                  QStringLiteral("<parameter ident=\"value\">1@5</parameter>"),
+                                  QStringLiteral("</block>")});
+    nulText.replace('@', '\0');
+    QTest::newRow("NUL byte in a nested parameter") << nulText << "Zeile 5" << "U+0000";
+    QTest::newRow("character reference &#1;")
+        << project({block(kA), QStringLiteral("<parameter ident=\"value\">1&#1;5</parameter>")})
+        << "Zeile 5" << "fehlerhaft";
+    QTest::newRow("unclosed block")
+        << project({QStringLiteral("<block type=\"10000\">"), block(kA)}).replace("</graph>", "")
+        << "Zeile 7" << "fehlerhaft";
+
+    // Start tags with more attributes than the writer ever puts on one:
+    // refused before the parser spends its time on them.
+    QString ten = QStringLiteral("<block type=\"135\"");
+    for (int i = 0; i < 9; ++i)
+        ten += QStringLiteral(" a%1=\"%1\"").arg(i);
+    QTest::newRow("ten attributes") << project({ten + "/>"}) << "Zeile 4, Element <block>" << "Attribute";
+    QString spread = QStringLiteral("<parameter");
+    for (int i = 0; i < 20; ++i)
+        spread += QStringLiteral("\n a%1='x>y'").arg(i);
+    QTest::newRow("twenty attributes over twenty lines")
+        << project({block(kA), spread + ">1</parameter>"}) << "Zeile 5, Element <parameter>" << "Attribute";
+    QString thousands = QStringLiteral("<block type=\"135\"");
+    for (int i = 0; i < 50000; ++i)
+        thousands += QStringLiteral(" a%1=\"\"").arg(i);
+    QTest::newRow("50000 attributes") << project({thousands + "/>"}) << "Zeile 4, Element <block>" << "Attribute";
+    // Default attributes of a document type would reach every element
+    // unseen: the writer writes none.
+    QByteArray doctype = project({block(kA)});
+    doctype.replace("<qtf ", "<!DOCTYPE qtf [<!ATTLIST block a CDATA \"1\">]>\n<qtf ");
+    QTest::newRow("document type declaration") << doctype << "Zeile 2" << "DOCTYPE";
 }
 
 void TestHostileProjectFiles::refused()
@@ -236,9 +354,12 @@ void TestHostileProjectFiles::refused()
     TestCatalog::install(model);
     // A project in the model first: nothing of it may stay.
     const QString good = writeFile(dir, QStringLiteral("good.qtf"),
-                                   project({block(kA), block(kB, 200), line(kA, 4, 0, kB, 3, 1)}));
+                                   withHmi({screen(kA, {element(kB)})}, {picture(QLatin1String(kA), "AAAA")},
+                                           project({block(kA), block(kB, 200), line(kA, 4, 0, kB, 3, 1)})));
     QCOMPARE(model.read(good), 0);
     QCOMPARE(model.rootBlock()->children.size(), 2);
+    QCOMPARE(model.hmiModel()->screenList().size(), 1);
+    QCOMPARE(model.hmiModel()->pictureList().size(), 1);
 
     const QString path = writeFile(dir, QStringLiteral("x.qtf"), content);
     QVERIFY(model.read(path) != 0);
@@ -247,6 +368,8 @@ void TestHostileProjectFiles::refused()
     QVERIFY(model.rootBlock()->children.isEmpty());
     QVERIFY(model.rootBlock()->pageLines.isEmpty());
     QVERIFY(model.libraryRootBlock()->children.isEmpty());
+    QVERIFY(model.hmiModel()->screenList().isEmpty());
+    QVERIFY(model.hmiModel()->pictureList().isEmpty());
     QVERIFY(!model.isValid());
 }
 
@@ -270,6 +393,20 @@ void TestHostileProjectFiles::accepted_data()
                     block("{44444444-4444-4444-4444-444444444444}", 4711), line(kA, 4, 0, kB, 3, 5),
                     line(kA, 4, 0, "{44444444-4444-4444-4444-444444444444}", 1, 9)})
         << 2;
+    // What only looks like attributes: quoted values, comments, CDATA and
+    // processing instructions.
+    const QString crowd = QStringLiteral("a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\" f=\"6\" g=\"7\" h=\"8\" i=\"9\" j=\"10\"");
+    QTest::newRow("every attribute the writer writes, values full of markup")
+        << project({block(kA, 135,
+                          QStringLiteral("text=\"%1 /&gt; &lt;b\" typeText='%1' sequence=\"1\" x=\"2\" y=\"3\" "
+                                         "hidden=\"0\" source=\"%2\"")
+                              .arg(QString(crowd).replace('"', "&quot;"), QLatin1String(kB)))})
+        << 0;
+    QTest::newRow("comment, CDATA and processing instruction")
+        << project({QStringLiteral("<!-- <block %1> -->").arg(crowd), block(kA),
+                    QStringLiteral("<?note %1?>").arg(crowd),
+                    QStringLiteral("<parameter ident=\"text\"><![CDATA[<x %1>]]></parameter>").arg(crowd)})
+        << 0;
 }
 
 void TestHostileProjectFiles::accepted()

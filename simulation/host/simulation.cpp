@@ -13,6 +13,7 @@
 #include <QLibrary>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTranslator>
 
 struct Simulation::TextLibrary
 {
@@ -162,6 +163,8 @@ void Simulation::setLanguage(const QString &language)
 {
     m_language = language.toLower();
     initAll(m_language);
+    if (m_runtimeLibrary)
+        useRuntimeCatalogue();
 }
 
 // ---- the simulated device --------------------------------------------------
@@ -208,6 +211,10 @@ bool Simulation::start()
     }
     m_runtimeLibrary = library;
     m_runtime = runtime;
+    // The device translates its texts when it stores them, the first ones in
+    // init: its catalogue (a resource of the library just loaded, which the
+    // application could not install at its start) goes in before.
+    useRuntimeCatalogue();
     // Identity 1 (the simulation's ports), display hidden.
     m_runtime->init(1, nullptr, true);
     // The device's load errors (its block libraries among them) go to the
@@ -217,6 +224,26 @@ bool Simulation::start()
     if (m_toolBlock > 0 && m_toolBlock < 10000)
         m_runtime->selectBlockType(m_toolBlock);
     return true;
+}
+
+void Simulation::useRuntimeCatalogue()
+{
+    if (m_language != QLatin1String("en")) {
+        delete m_runtimeTranslator; // takes itself out of the application
+        m_runtimeTranslator = nullptr;
+        return;
+    }
+    if (m_runtimeTranslator)
+        return;
+    auto *translator = new QTranslator(this);
+    // A missing catalogue leaves the device's texts German, as the
+    // application's own catalogues do.
+    if (!translator->load(QStringLiteral(":/SimRuntime/data/res/SimRuntime_en.qm"))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    m_runtimeTranslator = translator;
 }
 
 QStringList Simulation::errorMessages() const

@@ -11,6 +11,7 @@ class ISimPanel;
 class ISimRuntime;
 class QLibrary;
 class QPixmap;
+class QTranslator;
 class QWidget;
 
 // Host of the simulated device. Until the device runtime exists it serves
@@ -46,7 +47,9 @@ public:
     QByteArray database(int library) const;
     QByteArray database2(int library) const;
 
-    // Switches the description libraries to a language ("de", "en").
+    // Switches the description libraries to a language ("de", "en"). Given
+    // before start(), the simulated device stores its texts (the I/O table's
+    // names) in that language.
     void setLanguage(const QString &language);
     QString language() const { return m_language; }
 
@@ -123,6 +126,8 @@ private:
     QString m_runtimeFile;
     QLibrary *m_runtimeLibrary = nullptr;
     ISimRuntime *m_runtime = nullptr;
+    QTranslator *m_runtimeTranslator = nullptr;
+    void useRuntimeCatalogue();
     void log(const QString &text);
 
     QString m_panelFile;

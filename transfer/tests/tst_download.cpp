@@ -367,6 +367,22 @@ private slots:
         QCOMPARE(toDevice.result(), int(QDialog::Accepted));
         QCOMPARE(Security::instance()->level(), 0x87);
         QCOMPARE(Download::lastPassword(), QStringLiteral("abc"));
+
+        // The check form asks once for the password a device has, hides it
+        // and hands it over, even with a connection set, without sending.
+        commands.clear();
+        PasswordDialog check(nullptr, PasswordDialog::Check);
+        check.target = 2;
+        check.address = address();
+        const auto checkEdits = check.findChildren<QLineEdit *>();
+        QCOMPARE(checkEdits.size(), 1);
+        QCOMPARE(checkEdits.first()->echoMode(), QLineEdit::Password);
+        checkEdits.first()->setText(QStringLiteral("xyz"));
+        check.accept();
+        QCOMPARE(check.result(), int(QDialog::Accepted));
+        QCOMPARE(check.password, QStringLiteral("xyz"));
+        QVERIFY(checkEdits.first()->text().isEmpty());
+        QVERIFY(commands.isEmpty());
     }
 };
 

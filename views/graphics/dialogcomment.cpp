@@ -3,7 +3,30 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextEdit>
+
+namespace {
+
+// The button's text with the style's frame and margins around it, as the
+// style sizes a button, but without its minimum width for buttons with text.
+int textWidth(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    if (button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    const QStyle *style = button->style();
+    int width = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width()
+                + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &option, button)
+                + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    if (option.features & QStyleOptionButton::AutoDefaultButton)
+        width += 2 * style->pixelMetric(QStyle::PM_ButtonDefaultIndicator, &option, button);
+    return width;
+}
+
+} // namespace
 
 DialogComment::DialogComment(QWidget *parent)
     : QDialog(parent)
@@ -27,12 +50,17 @@ DialogComment::DialogComment(QWidget *parent)
     buttonBox->setOrientation(Qt::Horizontal);
     buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     gridLayout->addWidget(buttonBox, 2, 0);
-    // Narrow buttons: as wide as the box is high before any layout.
+    buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Esc"));
+    // Narrow buttons: as wide as the box is high before any layout, without
+    // the icon a platform theme may add, yet never cutting their text.
     const int narrow = buttonBox->height();
     const QList<QAbstractButton *> buttons = buttonBox->buttons();
-    for (QAbstractButton *button : buttons)
-        button->setMaximumWidth(narrow);
-    buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Esc"));
+    for (QAbstractButton *button : buttons) {
+        button->setIcon(QIcon());
+        const int fit = textWidth(qobject_cast<QPushButton *>(button));
+        button->setMinimumWidth(fit);
+        button->setMaximumWidth(qMax(narrow, fit));
+    }
     setWindowTitle(tr("Kommentar"));
     connect(buttonBox, &QDialogButtonBox::accepted, this, &DialogComment::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &DialogComment::reject);

@@ -53,6 +53,7 @@ DialogCrossReference::DialogCrossReference(QWidget *parent)
 void DialogCrossReference::setHmiModel(HmiModel *hmi)
 {
     hmiModel = hmi;
+    hmiModelSet = true;
 }
 
 void DialogCrossReference::init(ProjectModel *newModel, const QString &newIdent)
@@ -61,6 +62,8 @@ void DialogCrossReference::init(ProjectModel *newModel, const QString &newIdent)
         return;
     model = newModel;
     ident = newIdent;
+    if (!hmiModelSet)
+        hmiModel = model->hmiModel();
     slotBlockChanged();
 }
 

@@ -19,8 +19,8 @@ public:
     explicit DialogCrossReference(QWidget *parent = nullptr);
 
     void init(ProjectModel *model, const QString &ident);
-    // Where the HMI references come from; the dialog's own empty one until
-    // the project holds its HMI screens. Not owned.
+    // Where the HMI references come from instead of the project's HMI
+    // model (tests). Not owned.
     void setHmiModel(HmiModel *hmi);
 
 public slots:
@@ -39,5 +39,6 @@ private:
     ProjectModel *model = nullptr;
     QString ident;
     HmiModel *hmiModel = nullptr;
+    bool hmiModelSet = false;
     QTreeWidget *treeWidget = nullptr;
 };

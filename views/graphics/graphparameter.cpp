@@ -46,6 +46,23 @@ bool isReference(const DescriptionEntry &entry)
     return entry.databaseAux == QLatin1String("BlockNo") || entry.databaseAux == QLatin1String("ParaId");
 }
 
+// Most catalogs give a parameter no short name; its key, which the block
+// help lists as the parameter's name, names it then.
+QString parameterName(const QString &key, const QString &shortText)
+{
+    return shortText.isEmpty() ? key : shortText;
+}
+
+// A line of the project model's parameter or signal lists, with its name
+// field filled as the table fills its Name column.
+QString choiceLine(const QString &prefix, const QString &line)
+{
+    QStringList fields = line.split(QLatin1Char(';'));
+    if (fields.size() > 4 && fields.at(2) != QLatin1String("h"))
+        fields[4] = parameterName(fields.at(0), fields.at(4));
+    return prefix + fields.join(QLatin1Char(';'));
+}
+
 // The user's locale without group separators, so that "1.5" is no German
 // "15" and falls through to the C locale.
 QLocale valueLocale()
@@ -159,6 +176,7 @@ void GraphParameter::slotSetBlock(GraphModelBlock *block)
             window->setWindowTitle(window->windowTitle() + suffix);
         }
     }
+    m_edited = false;
     save();
     slotUpdateView(nullptr);
 }
@@ -179,7 +197,8 @@ void GraphParameter::slotUpdateView(QObject *sender)
             cells.append(new QStandardItem);
         m_itemModel->appendRow(cells);
         m_itemModel->setData(m_itemModel->index(row, QStringLiteral("Ident")), parameter.keyList.at(row));
-        m_itemModel->setData(m_itemModel->index(row, QStringLiteral("Name")), entry.shortText);
+        m_itemModel->setData(m_itemModel->index(row, QStringLiteral("Name")),
+                             parameterName(parameter.keyList.at(row), entry.shortText));
         m_itemModel->setData(m_itemModel->index(row, QStringLiteral("Text")), entry.toolText);
         const QModelIndex value = m_itemModel->index(row, QStringLiteral("Value"));
         if (entry.dataType == QLatin1String("header")) {
@@ -265,7 +284,7 @@ void GraphParameter::updateParameterValues()
                     shown = shown.mid(2);
                     if (referenced) {
                         if (referenced->parameter.contains(shown))
-                            shown = referenced->parameter.value(shown).shortText;
+                            shown = parameterName(shown, referenced->parameter.value(shown).shortText);
                     } else if (shown.isEmpty()) {
                         shown = QStringLiteral("---");
                     }
@@ -332,7 +351,7 @@ void GraphParameter::onItemChanged(QStandardItem *item)
         m_block->getAllSimulationValues();
     }
     updateParameterValues();
-    m_changed = true;
+    markChanged();
     emit parameterChanged();
 }
 
@@ -379,7 +398,7 @@ void GraphParameter::chooseBlock(int row)
         paraId.value = first;
     }
     updateParameterValues();
-    m_changed = true;
+    markChanged();
 }
 
 void GraphParameter::chooseParameter(int row)
@@ -403,12 +422,12 @@ void GraphParameter::chooseParameter(int row)
         dialog->entries.append(QStringLiteral("headerParameter;%1;h;header").arg(tr("Parameter")));
     }
     for (const QString &line : m_model->parameterList(type, false))
-        dialog->entries.append(QStringLiteral("p#") + line);
+        dialog->entries.append(choiceLine(QStringLiteral("p#"), line));
     const QStringList signalLines = m_model->signalList(type, true);
     if (!signalLines.isEmpty()) {
         dialog->entries.append(QStringLiteral("headerBlockData;%1;h;header").arg(tr("Blockdaten")));
         for (const QString &line : signalLines)
-            dialog->entries.append(QStringLiteral("s#") + line);
+            dialog->entries.append(choiceLine(QStringLiteral("s#"), line));
     }
     const QString key = blockType == 129 ? QStringLiteral("ParaId") : QStringLiteral("ParaId%1").arg(row);
     dialog->selection = m_block->parameter.value(key).value.toString();
@@ -416,7 +435,13 @@ void GraphParameter::chooseParameter(int row)
         return;
     m_block->parameter.value(key).value = dialog->selection;
     updateParameterValues();
+    markChanged();
+}
+
+void GraphParameter::markChanged()
+{
     m_changed = true;
+    m_edited = true;
 }
 
 void GraphParameter::slotSetCursor()

@@ -32,7 +32,10 @@ public:
     void updateParameterValues();
     void save();
     void restore();
+    // Edits not yet sent by apply().
     bool hasChanged() const { return m_changed; }
+    // Any edit since the block was set, sent or not: the project changed.
+    bool wasEdited() const { return m_edited; }
     void apply();
     void setVisible(bool visible) override;
 
@@ -62,6 +65,7 @@ private:
     GraphModelBlock *findProjectBlock(const QString &identifier) const;
     void chooseBlock(int row);
     void chooseParameter(int row);
+    void markChanged();
 
     QoxStandardItemModel *m_itemModel = nullptr;
     QoxTableViewItemDelegate *m_delegate = nullptr;
@@ -70,6 +74,7 @@ private:
     QList<QVariant> m_snapshot;
     bool m_editEnabled = true;
     bool m_changed = false;
+    bool m_edited = false;
     bool m_firstUpdate = true;
     int m_cursorRow = 0;
 };

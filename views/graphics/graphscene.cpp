@@ -889,15 +889,20 @@ void GraphScene::slotParameterBlock()
     connect(table, &GraphParameter::setHelp, this, &GraphScene::slotSetHelp);
     const int result = dialog.exec();
     emit setHelp(QString::number(block->type));
-    if (result != QDialog::Accepted) {
+    if (result != QDialog::Accepted)
         table->restore();
+    if (!table->wasEdited())
         return;
-    }
-    if (!table->hasChanged())
+    // The block draws its values: it shows them as they now stand.
+    if (GraphBlock *shown = findBlock(block))
+        shown->update();
+    if (result != QDialog::Accepted)
         return;
+    // An edit that Apply already sent changed the project all the same;
+    // OK sends only what Apply has not.
     emit dataChanged(this);
     table->on_saveView();
-    if (debugActive && model)
+    if (debugActive && model && table->hasChanged())
         model->downloadParameter(block);
     if (block->type == 129)
         emit blockChanged();

@@ -363,6 +363,10 @@ int monthLength(int month, int year2)
 
 int fullYear(int year2) { return year2 <= 70 ? 2000 + year2 : 1900 + year2; }
 
+// The cycle pass's time stamp and its local weekday.
+inline std::time_t cycleNow() { return std::time_t(cycleClock(blockSystemArea).now); }
+inline int cycleWeekday() { return cycleClock(blockSystemArea).local.tm_wday; }
+
 bool daylightSaving(std::time_t t)
 {
     std::tm tm{};
@@ -429,12 +433,15 @@ std::time_t advanceStart(const TimerInstance *b, std::time_t start, std::time_t 
         const std::time_t steps = (now - start - duration + period - 1) / period;
         start = keepLocalTime(start, start + steps * period);
     }
-    const int weekday = localWeekday(start);
+    // Only the working-day modes look at the start's weekday: its local
+    // breakdown is the one conversion left in a cycle.
     std::time_t move = 0;
-    if (b->func2 == MondayToFriday)
+    if (b->func2 == MondayToFriday) {
+        const int weekday = localWeekday(start);
         move = weekday == 6 ? 2 * Day : weekday == 0 ? Day : 0;
-    else if (b->func2 == MondayToSaturday)
-        move = weekday == 0 ? Day : 0;
+    } else if (b->func2 == MondayToSaturday) {
+        move = localWeekday(start) == 0 ? Day : 0;
+    }
     if (move)
         start = keepLocalTime(start, start + move);
     return start;
@@ -501,8 +508,8 @@ void timerInit(void *p)
 void timerCycle(void *p)
 {
     TimerInstance *b = static_cast<TimerInstance *>(p);
-    const std::time_t now = std::time(nullptr);
-    b->weekday = float(localWeekday(now));
+    const std::time_t now = cycleNow();
+    b->weekday = float(cycleWeekday());
     const bool cyclic = b->func1 != Once;
     if (b->recalculate) {
         b->period = b->func1 == Once ? 0 : b->func2 == Weekly ? std::int32_t(Week) : std::int32_t(Day);
@@ -565,8 +572,8 @@ void time2Init(void *p)
 void time2Cycle(void *p)
 {
     Time2Instance *b = static_cast<Time2Instance *>(p);
-    const std::time_t now = std::time(nullptr);
-    b->weekday = float(localWeekday(now));
+    const std::time_t now = cycleNow();
+    b->weekday = float(cycleWeekday());
     if (b->recalculate) {
         b->recalculate = 0;
         b->delay = seconds(b->delayDays, b->delayHours, b->delayMinutes);

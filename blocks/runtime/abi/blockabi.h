@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <type_traits>
 
 using BlockHandle = std::uint32_t;
@@ -261,9 +262,19 @@ struct BlockServices {
     int (*print)(const char *format, ...);
 };
 
+// The wall clock as the runtime read it at the start of a cycle pass. Every
+// block of the pass sees the same second and its local breakdown, so no
+// block reads the clock or converts it to local time itself (a pass is far
+// shorter than a second).
+struct BlockCycleClock {
+    std::int64_t now; // seconds since the epoch
+    std::tm local;    // `now` in the local time zone; all zero if it has none
+};
+
 struct BlockRuntimeContext {
     BlockSystemArea area;
     BlockServices services;
+    BlockCycleClock clock;
 };
 static_assert(std::is_standard_layout_v<BlockRuntimeContext>);
 static_assert(offsetof(BlockRuntimeContext, area) == 0);
@@ -273,6 +284,20 @@ static_assert(offsetof(BlockRuntimeContext, area) == 0);
 inline const BlockServices &services(const BlockSystemArea *a)
 {
     return reinterpret_cast<const BlockRuntimeContext *>(a)->services;
+}
+inline const BlockCycleClock &cycleClock(const BlockSystemArea *a)
+{
+    return reinterpret_cast<const BlockRuntimeContext *>(a)->clock;
+}
+
+// What whoever runs a cycle pass does first (and once when it sets the
+// context up, so that no block ever sees the epoch).
+inline void blockStampCycle(BlockRuntimeContext &context)
+{
+    const std::time_t now = std::time(nullptr);
+    context.clock.now = now;
+    if (!localtime_r(&now, &context.clock.local))
+        context.clock.local = std::tm{};
 }
 
 // ---- native tables --------------------------------------------------------

@@ -363,6 +363,9 @@ bool Catalog::read(const QString &fileName)
         const QString text = utf8->toUnicode(data.constData(), data.size(), &state);
         if (state.invalidChars > 0 || state.remainingChars > 0)
             return fail(number, QStringLiteral("bytes that are not UTF-8"));
+        // A text with a NUL byte would end early in the generated routine.
+        if (data.contains('\0'))
+            return fail(number, QStringLiteral("a NUL byte"));
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
             continue;

@@ -3,10 +3,13 @@
 #include "ftptestserver.h"
 #include "qoxftp.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 
 // QoxFtp against a real FTP server (pyftpdlib on 127.0.0.1).
 class TestQoxFtp : public QObject
@@ -50,6 +53,27 @@ class TestQoxFtp : public QObject
             QObject::connect(&ftp, &QoxFtp::done, [this](bool error) { events << QStringLiteral("d:%1").arg(int(error)); });
         }
         int dones() const { return events.filter(QRegularExpression("^d:")).size(); }
+    };
+
+    // The scripted server: answers held back or given early.
+    struct SlowAnswerServer
+    {
+        QProcess process;
+        quint16 port = 0;
+        QByteArray output;
+        explicit SlowAnswerServer(const QStringList &arguments)
+        {
+            process.start(ZebTest::systemPython(), QStringList{QFINDTESTDATA("slowanswerftp.py")} + arguments);
+            if (process.waitForReadyRead(10000))
+                port = quint16(process.readLine().trimmed().toUInt());
+            QObject::connect(&process, &QProcess::readyReadStandardOutput,
+                             [this] { output += process.readAllStandardOutput(); });
+        }
+        ~SlowAnswerServer()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
     };
 
 private slots:
@@ -166,11 +190,20 @@ private slots:
         QVERIFY(!QFile::exists(server.filePath("never.bin")));
     }
 
-    // Aborting a running upload closes the connection and ends with one done(true).
-    // The upload is far larger than the socket buffers, so it is still
-    // sending when aborted.
+    // Aborting a running upload closes the connection and ends with one
+    // done(true): while it sends (far more than the socket buffers hold), or
+    // from a dataTransferProgress slot, which runs while libcurl is on the
+    // stack and so stops the upload once libcurl has returned.
+    void abortUpload_data()
+    {
+        QTest::addColumn<bool>("fromProgress");
+        QTest::newRow("while sending") << false;
+        QTest::newRow("from a progress slot") << true;
+    }
+
     void abortUpload()
     {
+        QFETCH(bool, fromProgress);
         FtpTestServer server(options(50 * 1024));
         QoxFtp ftp;
         Recorder rec(ftp);
@@ -178,16 +211,105 @@ private slots:
         ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
         const int putId = ftp.put(randomBytes(8 * 1024 * 1024), QStringLiteral("slow.bin"));
         ftp.close();
-        QTRY_VERIFY_WITH_TIMEOUT(server.log().contains("STOR"), 30000);
-        QTest::qWait(300);
-        QCOMPARE(ftp.currentId(), putId);
-        ftp.abort();
+        int progressCalls = 0;
+        if (fromProgress) {
+            QObject::connect(&ftp, &QoxFtp::dataTransferProgress, [&] {
+                if (++progressCalls == 1)
+                    ftp.abort();
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
+            QCOMPARE(progressCalls, 1);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(server.log().contains("STOR"), 30000);
+            QTest::qWait(300);
+            QCOMPARE(ftp.currentId(), putId);
+            ftp.abort();
+            QVERIFY(!ftp.isConnected());
+        }
         QCOMPARE(rec.events.mid(rec.events.size() - 2),
                  QStringList({QStringLiteral("f%1:1").arg(putId), "d:1"}));
-        QVERIFY(!ftp.isConnected());
+        QCOMPARE(ftp.errorString(), QStringLiteral("Aborted"));
+        QTRY_VERIFY(!ftp.isConnected());
         QTRY_COMPARE_WITH_TIMEOUT(server.openSessions(), 0, 30000);
         QTest::qWait(200);
         QCOMPARE(rec.dones(), 1);
+    }
+
+    // While libcurl waits for the server's answer to the end of an upload,
+    // the owner's events still run, and an abort there ends the command at
+    // once; without one the upload ends with the late answer.
+    void finalAnswerWait_data()
+    {
+        QTest::addColumn<bool>("abortInWait");
+        QTest::newRow("answer comes") << false;
+        QTest::newRow("abort while waiting") << true;
+    }
+
+    void finalAnswerWait()
+    {
+        QFETCH(bool, abortInWait);
+        SlowAnswerServer server({QStringLiteral("--delay"), QStringLiteral("3")});
+        QVERIFY(server.port != 0);
+        QoxFtp ftp;
+        Recorder rec(ftp);
+        ftp.connectToHost(QStringLiteral("127.0.0.1"), server.port);
+        ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
+        const int putId = ftp.put(randomBytes(256 * 1024), QStringLiteral("held.bin"));
+        ftp.close();
+        // The owner's timer, and what it saw while the answer was held.
+        int ticksInWait = 0;
+        QElapsedTimer sinceAbort;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!server.output.contains("STOR done") || rec.dones() > 0)
+                return;
+            ++ticksInWait;
+            if (abortInWait && ticksInWait == 1) {
+                sinceAbort.start();
+                ftp.abort();
+            }
+        });
+        timer.start(50);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
+        QVERIFY(ticksInWait > 0);
+        if (abortInWait) {
+            // The connection is dropped, with no goodbye to wait for.
+            QVERIFY(sinceAbort.elapsed() < 1000);
+            QCOMPARE(rec.events.mid(rec.events.size() - 2),
+                     QStringList({QStringLiteral("f%1:1").arg(putId), "d:1"}));
+            QCOMPARE(ftp.errorString(), QStringLiteral("Aborted"));
+            QVERIFY(!ftp.isConnected());
+            QTRY_VERIFY_WITH_TIMEOUT(server.output.contains("closed"), 10000);
+        } else {
+            QCOMPARE(rec.events, QStringList({"s1", "f1:0", "s2", "f2:0", "s3", "f3:0", "s4", "f4:0", "d:0"}));
+            QTRY_VERIFY_WITH_TIMEOUT(server.output.contains("QUIT"), 10000);
+        }
+        QTest::qWait(100);
+        QCOMPARE(rec.dones(), 1);
+    }
+
+    // The answer to EPSV already waits when the command goes out: libcurl
+    // reads it at once and plans the data connection without asking to
+    // watch anything, and the upload must go on at once, not after its 30 s
+    // connect time-out.
+    void passiveAnswerBeforeCommand()
+    {
+        SlowAnswerServer server({QStringLiteral("--early-epsv")});
+        QVERIFY(server.port != 0);
+        QoxFtp ftp;
+        Recorder rec(ftp);
+        ftp.connectToHost(QStringLiteral("127.0.0.1"), server.port);
+        ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.output.contains("EPSV answered"), 10000);
+        QElapsedTimer clock;
+        clock.start();
+        ftp.put(randomBytes(64 * 1024), QStringLiteral("early.bin"));
+        ftp.close();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 2, 60000);
+        QCOMPARE(rec.events, QStringList({"s1", "f1:0", "s2", "f2:0", "d:0", "s3", "f3:0", "s4", "f4:0", "d:0"}));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(server.output.contains("STOR done"));
     }
 };
 

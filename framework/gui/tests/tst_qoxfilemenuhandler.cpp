@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -71,6 +72,35 @@ public:
             }
             dialog->selectFile(path);
             QMetaObject::invokeMethod(dialog, "accept");
+        };
+    }
+
+    // Types text into a file dialog's name field and accepts it; the accept
+    // is queued, so an overwrite question it raises is answered as well.
+    static Answer typedName(const QString &text)
+    {
+        return [=](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            QVERIFY(dialog);
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(text);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        };
+    }
+
+    // Answers the question whether an existing file may be replaced; on No
+    // the file dialog stays open, and is then cancelled.
+    static Answer replaceQuestion(bool replace, QString *text)
+    {
+        return [=](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            *text = box->text();
+            QWidget *fileDialog = box->parentWidget();
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            if (!replace)
+                QMetaObject::invokeMethod(fileDialog, "reject", Qt::QueuedConnection);
         };
     }
 
@@ -529,6 +559,64 @@ private slots:
         QCOMPARE(proposed, place(expected));
         QVERIFY2(QFileInfo(start).isDir(), qPrintable(start));
         QDir(documents).removeRecursively();
+    }
+
+    // A name typed without an extension is saved with the filter's, and
+    // the dialog asks before that replaces an existing file.
+    void saveAsGivesATypedNameTheFilterExtension_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("folder");    // below the test's files
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("existing");  // "" none
+        QTest::addColumn<QString>("replace");   // "" not asked, "yes", "no"
+        QTest::addColumn<QString>("saved");     // "" nothing saved
+
+        const QString projects = QStringLiteral("Projektdateien (*.qtf);;Alle Dateien (*.*)");
+        QTest::newRow("no extension") << projects << "" << "cardA" << "" << "" << "cardA.qtf";
+        QTest::newRow("with the extension") << projects << "" << "cardA.qtf" << "" << "" << "cardA.qtf";
+        QTest::newRow("another extension is kept") << projects << "" << "cardA.txt" << "" << "" << "cardA.txt";
+        QTest::newRow("a dot in the folder's name") << projects << "v1.2" << "cardA" << "" << "" << "v1.2/cardA.qtf";
+        QTest::newRow("a file without extension is there")
+            << projects << "" << "cardA" << "cardA" << "" << "cardA.qtf";
+        QTest::newRow("replacing is asked, yes")
+            << projects << "" << "cardA" << "cardA.qtf" << "yes" << "cardA.qtf";
+        QTest::newRow("replacing is asked, no")
+            << projects << "" << "cardA" << "cardA.qtf" << "no" << "";
+        QTest::newRow("a filter without extension")
+            << QStringLiteral("Alle Dateien (*.*)") << "" << "cardA" << "" << "" << "cardA";
+    }
+
+    void saveAsGivesATypedNameTheFilterExtension()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, folder);
+        QFETCH(QString, typed);
+        QFETCH(QString, existing);
+        QFETCH(QString, replace);
+        QFETCH(QString, saved);
+        QDir files(m_files.path());
+        QVERIFY(files.removeRecursively() && QDir().mkpath(files.filePath(folder)));
+        if (!existing.isEmpty())
+            file(existing);
+        QoxSettings().setValue("Pathes/pathFileMenu", files.filePath(folder));
+        m_handler->setFileFilter(filter);
+        m_handler->setModified(true);
+
+        QString question;
+        m_responder->expect(ModalResponder::typedName(typed));
+        if (!replace.isEmpty())
+            m_responder->expect(ModalResponder::replaceQuestion(replace == "yes", &question));
+        QCOMPARE(m_handler->saveAs(), !saved.isEmpty());
+        if (!replace.isEmpty())
+            QVERIFY2(question.contains(existing), qPrintable(question));
+        if (saved.isEmpty()) {
+            QVERIFY(m_window->calls.isEmpty());
+            QVERIFY(m_handler->isModified());
+        } else {
+            QCOMPARE(m_window->calls, QStringList{"save " + files.filePath(saved)});
+            QCOMPARE(m_handler->fileName(), files.filePath(saved));
+        }
     }
 
     void failedOrCancelledSaveAsChangesNothing()

@@ -142,6 +142,29 @@ private slots:
         QCOMPARE(list.itemText(QStringLiteral("missing")), QStringLiteral("<NULL>"));
     }
 
+    // Numbers as the HMI text form carries them: doubles with 15 significant
+    // digits in the "g" form, never Qt 5's shortest round-trip form.
+    void itemTextOfNumbers_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a third") << QVariant(1.0 / 3) << "0.333333333333333";
+        QTest::newRow("0.1") << QVariant(0.1) << "0.1";
+        QTest::newRow("100.0") << QVariant(100.0) << "100";
+        QTest::newRow("-2.5") << QVariant(-2.5) << "-2.5";
+        QTest::newRow("1e20") << QVariant(1e20) << "1e+20";
+        QTest::newRow("int") << QVariant(-7) << "-7";
+    }
+
+    void itemTextOfNumbers()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QoxPropertyItemList list;
+        list.append(QStringLiteral("n"), QStringLiteral("N"), value, QString());
+        QCOMPARE(list.itemText(QStringLiteral("n")), text);
+    }
+
     void changesFromTheTable()
     {
         QoxPropertyItemList list;

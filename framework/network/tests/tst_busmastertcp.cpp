@@ -17,7 +17,10 @@ namespace {
 enum PeerMode {
     Correct, WrongTransaction, WrongLength, SplitReply, CloseMidFrame, Exception, Silent,
     // Peers that leave bytes behind for later exchanges.
-    AnswersTwice, FirstAnsweredTwice, StrayFrameAfterReply, OtherTransactionFirst, FloodThenReply
+    AnswersTwice, FirstAnsweredTwice, StrayFrameAfterReply, OtherTransactionFirst, FloodThenReply,
+    // Answers at once and sends the same reply again 50 ms later, before it
+    // reads the next request.
+    AnswersTwiceLate
 };
 std::atomic<int> peerMode{Correct};
 std::atomic<int> peerRequests{0};
@@ -79,6 +82,10 @@ void scriptedPeer(int socket, int, const char *bytes, int length)
             QThread::msleep(10);
         }
         break;
+    case AnswersTwiceLate:
+        tcpsSend(socket, reply.constData(), reply.size());
+        QThread::msleep(50);
+        break;
     case WrongTransaction: reply[1] = char(reply.at(1) + 1); break;
     case WrongLength: reply[5] = 9; break;
     case Exception: reply = reply.left(4) + QByteArray("\x00\x03", 2) + bytes[6] + "\x83\x02"; break;
@@ -120,6 +127,35 @@ class TestBusMasterTcp : public QObject
     Q_OBJECT
 
     int m_scriptedPort = 0;
+
+    // Closes the link even when a comparison fails, as the peer's table
+    // has room for ten connections only.
+    using Closer = std::unique_ptr<JvnBusMasterExt, int (*)(JvnBusMasterExt *)>;
+    static Closer closer(JvnBusMasterExt &master)
+    {
+        return Closer(&master, [](JvnBusMasterExt *m) { return m->close(); });
+    }
+
+    // Sets the peer's mode with its counters at zero and links the master.
+    int openScripted(JvnBusMasterExt &master, int mode)
+    {
+        peerMode = mode;
+        peerRequests = 0;
+        peerAnswered = 0;
+        masterDone = 0;
+        return master.open("127.0.0.1", m_scriptedPort);
+    }
+
+    // The peer has sent all it meant to for the given number of requests.
+    // Closing before then leaves its thread, and its entry of the shared
+    // client table, waiting on frames that cannot be delivered.
+    static bool peerFinished(int requests)
+    {
+        QDeadlineTimer deadline(5000);
+        while (peerAnswered.load() < requests && !deadline.hasExpired())
+            QThread::msleep(1);
+        return peerAnswered.load() == requests;
+    }
 
 private slots:
     void initTestCase()
@@ -226,40 +262,42 @@ private slots:
 
     // Peers that answer twice, send frames nobody asked for, or answer
     // another transaction first: whatever they leave on the connection is
-    // dropped before the next request, so only the exchange that met the
-    // wrong frame fails (-1, as a wrong transaction number always does) and
-    // the ones after it succeed.
+    // dropped before the next request, and a late copy of a reply the
+    // master already took is passed over, so only the exchange that met a
+    // foreign frame fails (-1, as a wrong transaction number always does)
+    // and the ones after it succeed.
     void laggingPeers_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QList<int>>("results");
-        QTest::newRow("correct") << int(Correct) << QList<int>{0, 0, 0, 0};
-        QTest::newRow("answers every request twice") << int(AnswersTwice) << QList<int>{0, 0, 0, 0};
-        QTest::newRow("answers the first request twice") << int(FirstAnsweredTwice) << QList<int>{0, 0, 0, 0};
+        // Whether the master pauses after each exchange until the peer has
+        // sent all it meant to, as a poll cycle does.
+        QTest::addColumn<bool>("pause");
+        QTest::newRow("correct") << int(Correct) << QList<int>{0, 0, 0, 0} << true;
+        QTest::newRow("answers every request twice") << int(AnswersTwice) << QList<int>{0, 0, 0, 0} << true;
+        QTest::newRow("answers the first request twice") << int(FirstAnsweredTwice) << QList<int>{0, 0, 0, 0} << true;
         QTest::newRow("frame of another transaction after each reply")
-            << int(StrayFrameAfterReply) << QList<int>{0, 0, 0, 0};
+            << int(StrayFrameAfterReply) << QList<int>{0, 0, 0, 0} << true;
         QTest::newRow("another transaction before the first reply")
-            << int(OtherTransactionFirst) << QList<int>{-1, 0, 0, 0};
+            << int(OtherTransactionFirst) << QList<int>{-1, 0, 0, 0} << true;
         QTest::newRow("flood of other transactions before the first reply")
-            << int(FloodThenReply) << QList<int>{-1, 0, 0, 0};
+            << int(FloodThenReply) << QList<int>{-1, 0, 0, 0} << true;
+        // The late copy reaches the master while it waits for the next
+        // reply: a reply to a transaction it has finished, passed over.
+        QTest::newRow("each reply again 50 ms later, exchanges back to back")
+            << int(AnswersTwiceLate) << QList<int>{0, 0, 0, 0, 0, 0} << false;
     }
 
     void laggingPeers()
     {
         QFETCH(int, mode);
         QFETCH(QList<int>, results);
-        peerMode = mode;
-        peerRequests = 0;
-        peerAnswered = 0;
-        masterDone = 0;
+        QFETCH(bool, pause);
         FrameLog log;
         JvnBusMasterExt master;
         master.setMessageCallback(logFrames, &log);
-        QCOMPARE(master.open("127.0.0.1", m_scriptedPort), 0);
-        // The link is closed even when a comparison fails, as the peer's
-        // table has room for ten connections only.
-        const std::unique_ptr<JvnBusMasterExt, int (*)(JvnBusMasterExt *)> closer(
-            &master, [](JvnBusMasterExt *m) { return m->close(); });
+        QCOMPARE(openScripted(master, mode), 0);
+        const Closer closing = closer(master);
         QList<int> got;
         for (int i = 0; i < results.size(); ++i) {
             short values[2] = {9, 9};
@@ -268,16 +306,31 @@ private slots:
             QCOMPARE(values[0], short(got.last() == 0 ? 0x0102 : 9));
             // A poll cycle: the peer's extra frames arrive before the next
             // request (on the loopback a sent frame is there at once).
-            QDeadlineTimer deadline(5000);
-            while (peerAnswered.load() < i + 1 && !deadline.hasExpired())
-                QThread::msleep(1);
-            QCOMPARE(peerAnswered.load(), i + 1);
+            if (pause)
+                QVERIFY(peerFinished(i + 1));
         }
         QCOMPARE(got, results);
+        QVERIFY(peerFinished(results.size()));
         // Each request went out once, with the next transaction number.
         QCOMPARE(log.requests.size(), results.size());
         for (int i = 0; i < log.requests.size(); ++i)
             QCOMPARE(log.requests.at(i).left(2).toHex(), QByteArray::number(i + 1, 16).rightJustified(4, '0'));
+    }
+
+    // A reply of a transaction this master never sent still fails the
+    // exchange, also when a late copy of a finished one came first.
+    void foreignAfterLateCopy()
+    {
+        JvnBusMasterExt master;
+        QCOMPARE(openScripted(master, AnswersTwiceLate), 0);
+        const Closer closing = closer(master);
+        QCOMPARE(master.readMultiple(1, 0, 2), 0);
+        // Read by the peer once its late copy has gone out.
+        peerMode = WrongTransaction;
+        QCOMPARE(master.readMultiple(1, 0, 2), -1);
+        peerMode = Correct;
+        QCOMPARE(master.readMultiple(1, 0, 2), 0);
+        QVERIFY(peerFinished(3));
     }
 
     void connectFailures()

@@ -15,6 +15,7 @@
 #include "modbuscrypt.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
+#include "hmibuilder.h"
 #include "modbusregisterdevice.h"
 #include "modbustestserver.h"
 #include "modelbuilder.h"
@@ -324,6 +325,7 @@ private slots:
         TestCatalog::install(model);
         model.create();
         addTestBlock(model, model.rootBlock(), 135, "c1");
+        addTestScreen(model, QStringLiteral("Start"));
         model.setToolInfo("downloadUuid={1}|toolVersion=2");
         files.files.clear();
         device.clearRequests();
@@ -336,7 +338,10 @@ private slots:
         const QString project = QStringLiteral("%1.cpf").arg(slot);
         QVERIFY(files.files.contains(container));
         QVERIFY(files.files.contains(project));
-        QCOMPARE(files.files.value(project).bytes, model.graphModel()->snapshot(model.infoModel()));
+        // The project file the device keeps holds the screens too.
+        QCOMPARE(files.files.value(project).bytes,
+                 model.graphModel()->snapshot(model.infoModel(), {}, model.hmiModel()->content()));
+        QVERIFY(files.files.value(project).bytes.contains("<screen "));
         // The device was told to load it.
         QCOMPARE(wordsOf(device.writesAt(DeviceLayout::CommandRegister).last()), (QList<quint16>{6306, 0}));
 
@@ -380,6 +385,7 @@ private slots:
         source.create();
         addTestBlock(source, source.rootBlock(), 135, "c1")->parameter.value("value").value = QStringLiteral("4.5");
         addTestBlock(source, source.rootBlock(), 136, "d1");
+        addTestElement(source, addTestScreen(source, QStringLiteral("vom Gerät")), 703);
         files.files.clear();
         DeviceLink *link = DeviceLink::globalInstance();
         QVERIFY(DeviceLinkTest::transfer(link, [&] { return source.download(0, address(), 502, true) == 0; }));
@@ -395,21 +401,27 @@ private slots:
         TestCatalog::install(target);
         target.create();
         addTestBlock(target, target.rootBlock(), 136, "other");
+        addTestScreen(target, QStringLiteral("eigener"));
         target.setFileName(QStringLiteral("/tmp/other.qtf"));
-        const QByteArray before = target.graphModel()->snapshot(target.infoModel());
+        auto fileBytes = [&target] {
+            return target.graphModel()->snapshot(target.infoModel(), {}, target.hmiModel()->content());
+        };
+        const QByteArray before = fileBytes();
         QSignalSpy done(&target, &ProjectModel::uploadDone);
         int result = -100;
         DeviceLinkTest::transfer(link, [&] { return (result = target.uploadProject(0, address(), 502)) == 0; });
         if (damage == 0) {
             QCOMPARE(result, 0);
             QCOMPARE(done.count(), 1);
-            QCOMPARE(target.graphModel()->snapshot(target.infoModel()), sent);
+            QCOMPARE(fileBytes(), sent);
             QCOMPARE(target.rootBlock()->children.size(), 2);
+            QCOMPARE(target.hmiModel()->screenList().size(), 1);
+            QCOMPARE(target.hmiModel()->screenList().first()->children().size(), 1);
         } else {
             QVERIFY(result != 0);
             QCOMPARE(done.count(), 0);
             QVERIFY(!target.errorString().isEmpty());
-            QCOMPARE(target.graphModel()->snapshot(target.infoModel()), before);
+            QCOMPARE(fileBytes(), before);
             QCOMPARE(target.fileName(), QStringLiteral("/tmp/other.qtf"));
             QVERIFY(target.isValid());
         }
@@ -748,6 +760,7 @@ private slots:
         TestCatalog::install(model);
         model.create();
         model.infoModel()->name = QStringLiteral("Stick");
+        addTestScreen(model, QStringLiteral("Stick"));
         QTemporaryDir stick;
         QTemporaryDir elsewhere;
         const QString folder = stick.filePath(QStringLiteral("ZEBEngFiles"));
@@ -773,6 +786,7 @@ private slots:
         TestCatalog::install(back);
         QCOMPARE(back.read(folder + QStringLiteral("/ZEBEng.cpf")), 0);
         QCOMPARE(back.infoModel()->name, QStringLiteral("Stick"));
+        QCOMPARE(back.hmiModel()->screenList().size(), 1);
     }
 
     void cleanup()

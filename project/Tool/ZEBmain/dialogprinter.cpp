@@ -318,8 +318,9 @@ void DialogPrinter::on_toolButtonSelectGraphics_clicked()
     select.hasBlocks = false;
     select.blockList = d->graphicsListAll;
     select.selectedIdentList = d->graphicsListSelectionIdents;
-    if (select.exec() == QDialog::Accepted)
-        d->graphicsListSelection = select.blockList;
+    if (select.exec() != QDialog::Accepted)
+        return;
+    d->graphicsListSelection = select.blockList;
     updateSelectGraphics();
     d->graphicsListSelectionIdents.clear();
     for (GraphModelBlock *block : qAsConst(d->graphicsListSelection))
@@ -333,8 +334,9 @@ void DialogPrinter::on_toolButtonSelectParameter_clicked()
     select.hasBlocks = true;
     select.blockList = d->parameterListAll;
     select.selectedIdentList = d->parameterListSelectionIdents;
-    if (select.exec() == QDialog::Accepted)
-        d->parameterListSelection = select.blockList;
+    if (select.exec() != QDialog::Accepted)
+        return;
+    d->parameterListSelection = select.blockList;
     updateSelectParameter();
     d->parameterListSelectionIdents.clear();
     for (GraphModelBlock *block : qAsConst(d->parameterListSelection))

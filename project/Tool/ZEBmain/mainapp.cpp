@@ -297,11 +297,15 @@ bool MainApp::init()
         logFile->append(QStringLiteral("%1 block catalogs loaded").arg(simulation->databaseCount()));
         // The simulated device runs beside the editor from the start; its
         // lines reach the log file through the application's appendLogFile.
+        // It stores its texts in the tool's language from the start.
+        simulation->setLanguage(language);
         simulation->setAutoStart(true);
         simulation->start();
     }
 
-    DeviceLink::globalInstance();
+    // A device protected by a password of its own makes the transfers ask
+    // for it when it refuses their login.
+    DeviceLink::globalInstance()->setPasswordPrompt(&Download::askDevicePassword);
 
     connect(this, &QGuiApplication::lastWindowClosed, this, &MainApp::onLastWindowClosed);
     return true;
@@ -583,6 +587,19 @@ void MainApp::slotUpdateAllViews()
     emit clearScene();
     processEvents();
     emit setModel(nullptr);
+    emit setModel(model);
+    emit updateView(this);
+}
+
+// The upload reads the device's project into the model in place, which
+// frees every block the views point into: they let go of the model first and
+// get it back afterwards, as at an open, and show the new project at once.
+void MainApp::slotUploadProject(int target, const QString &address, int port, int &result)
+{
+    emit clearScene();
+    processEvents();
+    emit setModel(nullptr);
+    result = model->uploadProject(target, address, port);
     emit setModel(model);
     emit updateView(this);
 }

@@ -56,6 +56,7 @@ public slots:
     void slotDataFromDevice();
     void slotSetModel(ProjectModel *model);
     void slotUpdateAllViews();
+    void slotUploadProject(int target, const QString &address, int port, int &result);
 
     void slotUpdateView(QObject *sender);
     void slotDataChanged(QObject *sender);

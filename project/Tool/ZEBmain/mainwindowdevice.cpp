@@ -239,8 +239,11 @@ void MainWindowUI::on_actionDataFromDevice_triggered()
     if (commTarget != 1)
         fileMenuHandler.clearCurrentFile();
     fileMenuHandler.setModified(false);
-    if (model->uploadProject(commTarget, commAddress, commPort) != 0)
-        QMessageBox::warning(this, tr("Kommunikation"), model->errorString());
+    ProjectModel *project = model;
+    int result = -1;
+    emit uploadProject(commTarget, commAddress, commPort, result);
+    if (result != 0)
+        QMessageBox::warning(this, tr("Kommunikation"), project->errorString());
 }
 
 void MainWindowUI::slotUploadDone()

@@ -143,6 +143,8 @@ void MainWindowUI::slotStartTimer()
     connect(&screenGraphics, &ScreenGraphics::setRootBlock, &screenParameter,
             &ScreenParameter::slotSetRootBlock);
     connect(this, SIGNAL(updateAllViews()), app, SLOT(slotUpdateAllViews()));
+    connect(this, SIGNAL(uploadProject(int, const QString &, int, int &)), app,
+            SLOT(slotUploadProject(int, const QString &, int, int &)));
     connect(app, SIGNAL(infoNameEdited(QString)), this, SLOT(slotInfoNameEdited(QString)));
 
     if (pnx) {
@@ -250,7 +252,10 @@ void MainWindowUI::slotSetModel(ProjectModel *newModel)
 
     model = newModel;
     if (model)
-        connect(model, &ProjectModel::uploadDone, this, &MainWindowUI::slotUploadDone, Qt::UniqueConnection);
+        // Queued: the views get the uploaded project before the window
+        // shows it.
+        connect(model, &ProjectModel::uploadDone, this, &MainWindowUI::slotUploadDone,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     emit updateView(this);
 
     if (model) {

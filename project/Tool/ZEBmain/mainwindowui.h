@@ -149,6 +149,9 @@ signals:
     void setRoot();
     void setGraphicsBackgroundColor(QColor &color);
     void updateAllViews();
+    // The device's project into the model, handed to every view as an open
+    // does; result 0 when it was read.
+    void uploadProject(int target, const QString &address, int port, int &result);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

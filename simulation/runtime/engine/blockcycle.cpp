@@ -34,6 +34,7 @@ int rntmCycle()
 {
     if (!s.running)
         return 0;
+    blockStampCycle(s.context);
     const std::size_t n = s.cycles.size();
     char *const *instances = s.starts.data() + 1;
     const BlockFunction *cycles = s.cycles.data();

@@ -100,6 +100,7 @@ void rntmInit()
     s.context.services.instanceOfAddress = instanceOfAddress;
     s.context.services.print = gprintf;
     s.context.services.programOps = prog3Operations();
+    blockStampCycle(s.context);
     stopwatchInit();
     gprintf("rntmInit\n");
 }

@@ -1,9 +1,7 @@
 #include "hmipicturelist.h"
 
 #include "containerfile.h"
-
-#include <QBuffer>
-#include <QImageReader>
+#include "hmireadimage.h"
 
 namespace HmiLib2 {
 
@@ -34,13 +32,7 @@ const QPixmap &HmiPictureList::pixmap(int n)
         file.closeElement();
         file.close();
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaximumSide || size.height() > MaximumSide)
-        return m_empty;
-    const QImage image = reader.read();
+    const QImage image = hmiReadImage(bytes, "PNG");
     if (image.isNull())
         return m_empty;
 

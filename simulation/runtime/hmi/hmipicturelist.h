@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hmireadimage.h"
+
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -13,7 +15,7 @@ class HmiPictureList
 public:
     static constexpr int Capacity = 16;
     // The editor takes no picture above this size; neither does the display.
-    static constexpr int MaximumSide = 4096;
+    static constexpr int MaximumSide = HmiImageMaximumSide;
 
     // The display's list, set by the display window; null before.
     static HmiPictureList *instance();

@@ -5,6 +5,7 @@
 #include "testcatalog.h"
 
 #include <QFontDatabase>
+#include <QHash>
 
 GraphTestProject::GraphTestProject()
 {
@@ -55,9 +56,27 @@ void GraphTestProject::setParameter(GraphModelBlock *block, const QString &key, 
     block->parameter.insert(key, entry);
 }
 
+namespace {
+
+// Adds a face of DejaVu Sans from the system's font folder, once per file.
+bool loadDejaVuSansFace(const QString &file)
+{
+    static QHash<QString, int> ids;
+    auto id = ids.find(file);
+    if (id == ids.end())
+        id = ids.insert(file, QFontDatabase::addApplicationFont(
+                                  QStringLiteral("/usr/share/fonts/truetype/dejavu/") + file));
+    return *id >= 0 && QFontDatabase::applicationFontFamilies(*id).contains(QStringLiteral("DejaVu Sans"));
+}
+
+} // namespace
+
 bool GraphTestProject::loadDejaVuSans()
 {
-    static const int id = QFontDatabase::addApplicationFont(
-        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    return id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("DejaVu Sans"));
+    return loadDejaVuSansFace(QStringLiteral("DejaVuSans.ttf"));
+}
+
+bool GraphTestProject::loadDejaVuSansOblique()
+{
+    return loadDejaVuSansFace(QStringLiteral("DejaVuSans-Oblique.ttf"));
 }

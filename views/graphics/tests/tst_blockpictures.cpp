@@ -114,6 +114,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(GraphTestProject::loadDejaVuSans(), "DejaVu Sans (fonts-dejavu-core) is not installed");
+        // The comment's italic text is drawn in the oblique face.
+        QVERIFY2(GraphTestProject::loadDejaVuSansOblique(),
+                 "DejaVu Sans Oblique (fonts-dejavu-extra) is not installed");
         locale = QLocale();
         // Values are written in the default locale: German shows its decimal comma.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

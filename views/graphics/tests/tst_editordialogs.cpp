@@ -14,7 +14,11 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTextEdit>
 
 namespace {
@@ -39,6 +43,24 @@ QString ticked(QDialog *dialog, int count)
     }
     return names.join(QLatin1Char(' '));
 }
+
+// A style that puts icons on the buttons of button boxes, as some platform
+// themes do.
+class ButtonIconStyle : public QProxyStyle
+{
+public:
+    explicit ButtonIconStyle(const QString &base)
+        : QProxyStyle(base)
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -190,6 +212,47 @@ private slots:
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Esc"));
         QVERIFY(buttons->button(QDialogButtonBox::Ok)->maximumWidth() < 100);
         QVERIFY(!dialog.findChild<QTextEdit *>("textEdit")->acceptRichText());
+    }
+
+    // The narrow buttons show no icon and their whole text, also where the
+    // style puts icons on a button box's buttons, and stay narrower than
+    // the style's default button.
+    void commentButtons_data()
+    {
+        QTest::addColumn<bool>("icons");
+        QTest::newRow("plain buttons") << false;
+        QTest::newRow("buttons with icons") << true;
+    }
+
+    void commentButtons()
+    {
+        QFETCH(bool, icons);
+        const QString styleName = qApp->style()->objectName();
+        if (icons)
+            QApplication::setStyle(new ButtonIconStyle(styleName));
+        const auto restore = qScopeGuard([&] {
+            if (icons)
+                QApplication::setStyle(QStyleFactory::create(styleName));
+        });
+        DialogComment dialog;
+        dialog.show();
+        const QList<QAbstractButton *> buttons = dialog.findChild<QDialogButtonBox *>("buttonBox")->buttons();
+        QCOMPARE(buttons.size(), 2);
+        QStringList cut;
+        for (QAbstractButton *button : buttons) {
+            auto push = qobject_cast<QPushButton *>(button);
+            QVERIFY(push->icon().isNull());
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.text = push->text();
+            if (push->autoDefault())
+                option.features |= QStyleOptionButton::AutoDefaultButton;
+            const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+            if (push->fontMetrics().horizontalAdvance(push->text()) > contents.width())
+                cut << push->text();
+            QVERIFY2(push->width() < push->sizeHint().width(), qPrintable(push->text()));
+        }
+        QCOMPARE(cut, QStringList());
     }
 
     void commentText_data()

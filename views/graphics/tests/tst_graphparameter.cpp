@@ -352,6 +352,55 @@ private slots:
         }
     }
 
+    // Most catalogs give no short names: a parameter is then named by its
+    // key, in the Name column, in a reference to it and in the list that
+    // picks it; a short name, where the catalog has one, comes first.
+    void parameterNames()
+    {
+        GraphModelBlock *output = addBlock(911, "ausgang"); // value, store: no short names
+        GraphParameter *table = open(output);
+        QCOMPARE(shown(table, 0, "Name"), QString("value"));
+        QCOMPARE(shown(table, 1, "Name"), QString("store"));
+        QCOMPARE(shown(table, 0, "Text"), output->parameter.valueList.at(0).toolText);
+
+        GraphModelBlock *input = addBlock(9111, "eingang"); // short names
+        QCOMPARE(input->parameter.keyList.value(0), QString("EnabledChannel1"));
+        table = open(input);
+        QCOMPARE(shown(table, 0, "Name"), QString("Enab"));
+
+        GraphModelBlock *access = blockWith(129, {{"BlockNo", reference("BlockNo", output->uuid.toString())},
+                                                  {"ParaId", reference("ParaId", "p#store")}});
+        table = open(access);
+        QCOMPARE(shown(table, 1), QString("store"));
+        access->parameter.value("BlockNo").value = input->uuid.toString();
+        access->parameter.value("ParaId").value = "p#EnabledChannel1";
+        table->updateParameterValues();
+        QCOMPARE(shown(table, 1), QString("Enab"));
+
+        // The parameter list names each choice the same way.
+        const auto choiceNames = [&]() {
+            QMap<QString, QString> names; // key of the row: its Name cell
+            whenShown([&](QDialog *shown) {
+                auto select = qobject_cast<DialogSelectParameter *>(shown);
+                QVERIFY(select);
+                const QAbstractItemModel *rows = select->table()->model();
+                for (int row = 0; row < rows->rowCount(); ++row) {
+                    const QModelIndex first = rows->index(row, 0);
+                    names.insert(first.data(Qt::UserRole + 1).toString(), first.data().toString());
+                }
+                shown->reject();
+            });
+            clickButton(table, 1);
+            return names;
+        };
+        QCOMPARE(choiceNames().value("p#EnabledChannel1"), QString("Enab"));
+        access->parameter.value("BlockNo").value = output->uuid.toString();
+        const QMap<QString, QString> names = choiceNames();
+        QCOMPARE(names.value("p#value"), QString("value"));
+        QCOMPARE(names.value("p#store"), QString("store"));
+        QCOMPARE(names.value("s#value"), QString("value"));
+    }
+
     void noParameters()
     {
         GraphModelBlock *block = blockWith(12, {});
@@ -558,12 +607,19 @@ private slots:
             select->accept();
         });
         clickButton(table, 1);
+        // The model's lines, their empty name field filled with the key.
+        const auto withName = [](const QString &prefix, const QString &line) {
+            QStringList fields = line.split(';');
+            if (fields.value(4).isEmpty())
+                fields[4] = fields.at(0);
+            return prefix + fields.join(';');
+        };
         QStringList expected;
         for (const QString &line : model->parameterList(911, false))
-            expected << "p#" + line;
+            expected << withName("p#", line);
         expected << "headerBlockData;Blockdaten;h;header";
         for (const QString &line : model->signalList(911, true))
-            expected << "s#" + line;
+            expected << withName("s#", line);
         QCOMPARE(entries, expected);
         QCOMPARE(preselected, QString("p#store"));
         QCOMPARE(access->parameter.value("ParaId").value.toString(), QString("s#value"));

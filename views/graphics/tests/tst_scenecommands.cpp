@@ -4,8 +4,10 @@
 #include "graphblock.h"
 #include "graphicspane.h"
 #include "graphline.h"
+#include "graphparameter.h"
 #include "graphscene.h"
 #include "graphview.h"
+#include "qoxstandarditemmodel.h"
 #include "qoxtranslator.h"
 #include "scenefixture.h"
 #include "modelbuilder.h"
@@ -20,10 +22,14 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGraphicsView>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -85,6 +91,15 @@ QStringList names(const QList<GraphModelBlock *> &blocks)
 int selectedCount(GraphScene &scene)
 {
     return scene.selectedItems().size();
+}
+
+// What the window shows now: its backing store once the pending updates
+// have been painted, without painting anything anew.
+QImage shownNow(QWidget &window)
+{
+    for (int round = 0; round < 10; ++round)
+        QCoreApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage();
 }
 
 // Two blocks and the line between them, and a third block apart.
@@ -791,6 +806,94 @@ private slots:
         QCOMPARE(debugMode, debugging);
         QVERIFY(!help.isEmpty());
         QCOMPARE(help.last().first().toString(), QStringLiteral("135"));
+    }
+
+    // The parameter dialog on a block whose painted value is its parameter
+    // y1 (as ACONST draws it). Steps: a value typed into y1, "apply", and
+    // the closing "ok" or "cancel". At OK, an edit since the dialog opened
+    // marks the project changed whether or not Apply sent it already; only
+    // what Apply has not sent goes to the device at OK. The view shows the
+    // value right after the dialog, as a full repaint does.
+    void parameterEdits_data()
+    {
+        QTest::addColumn<bool>("debugging");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("okSends");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("editing, edit, OK") << false << QStringList{"7.5", "ok"} << true << false << "7.5";
+        QTest::newRow("editing, no edit, OK") << false << QStringList{"ok"} << false << false << "1";
+        QTest::newRow("editing, edit, cancel") << false << QStringList{"7.5", "cancel"} << false << false << "1";
+        QTest::newRow("debugging, edit, OK") << true << QStringList{"7.5", "ok"} << true << true << "7.5";
+        QTest::newRow("debugging, edit, apply, OK") << true << QStringList{"7.5", "apply", "ok"} << true << false
+                                                    << "7.5";
+        QTest::newRow("debugging, edit, apply, edit, OK")
+            << true << QStringList{"7.5", "apply", "-2", "ok"} << true << true << "-2";
+        QTest::newRow("debugging, edit, apply, cancel") << true << QStringList{"7.5", "apply", "cancel"} << false
+                                                        << false << "1";
+        QTest::newRow("debugging, apply, OK") << true << QStringList{"apply", "ok"} << false << false << "1";
+    }
+    void parameterEdits()
+    {
+        QFETCH(bool, debugging);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, changed);
+        QFETCH(bool, okSends);
+        QFETCH(QString, stored);
+        SceneFixture f;
+        TestDeviceLink link;
+        f.project.model.setDeviceLink(&link);
+        GraphModelBlock *block = f.add(135, "k", 0, 0);
+        block->parameter.clear();
+        DescriptionEntry y1;
+        y1.ident = QStringLiteral("y1");
+        y1.dataType = QStringLiteral("float");
+        y1.value = QStringLiteral("1");
+        y1.decimals = 3;
+        y1.targetIndex = 0;
+        y1.editable = y1.editableDebug = y1.visible = true;
+        block->parameter.insert(y1.ident, y1);
+        f.show();
+        f.scene.slotDebugCycle(debugging);
+        // Selected as the double click leaves it outside debugging.
+        f.item(block)->setSelected(!debugging);
+        QGraphicsView view(&f.scene);
+        view.resize(300, 200);
+        view.centerOn(f.item(block));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage before = shownNow(view);
+
+        Recorder rec(&f.scene);
+        DialogAnswerer answerer;
+        int sentBeforeOk = -1;
+        answerer.queueDialog([&](QDialog *d) {
+            auto *table = d->findChild<GraphParameter *>();
+            QoxStandardItemModel *rows = table->itemModel();
+            auto *apply = d->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Apply);
+            for (const QString &step : steps) {
+                if (step == QLatin1String("apply"))
+                    apply->click();
+                else if (step != QLatin1String("ok") && step != QLatin1String("cancel"))
+                    rows->setData(rows->index(0, QStringLiteral("Value")), step);
+            }
+            sentBeforeOk = link.writes.size();
+            return steps.last() == QLatin1String("ok") ? QDialog::Accepted : QDialog::Rejected;
+        });
+        doubleClick(f.scene, f.body(block));
+        f.project.model.setDeviceLink(nullptr);
+        QCOMPARE(answerer.dialogs().size(), 1);
+        QCOMPARE(block->parameter.value("y1").value.toString(), stored);
+        QCOMPARE(rec.log, changed ? QStringList{"dataChanged"} : QStringList());
+        QCOMPARE(link.writes.size() > sentBeforeOk, okSends);
+        if (steps.contains(QStringLiteral("apply")))
+            QVERIFY(sentBeforeOk > 0);
+
+        const QImage shown = shownNow(view);
+        view.viewport()->repaint();
+        const QImage repainted = shownNow(view);
+        QCOMPARE(shown, repainted);
+        QCOMPARE(repainted != before, stored != QLatin1String("1"));
     }
 
     void forcing_data()

@@ -6,6 +6,7 @@
 #include "dialogprojectanalysis.h"
 #include "filtertreeview.h"
 #include "graphtestproject.h"
+#include "hmibuilder.h"
 #include "hmimodel.h"
 #include "modelbuilder.h"
 
@@ -188,11 +189,24 @@ private slots:
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts.first().first().toString(), full);
 
-        // Without an HMI model of its own the dialog lists no references.
+        // Without one given, the dialog asks the project's HMI model: an
+        // element linked to the variable is listed under it, and selecting
+        // it reports the text that finds screen and element again.
         DialogCrossReference plain;
         plain.init(&project.model, hmi->uuid.toString());
-        QCOMPARE(outline(plain.findChild<QTreeWidget *>("treeWidget")->invisibleRootItem()),
-                 (QStringList{"Level+-", "  Page", "Lonely+-", "Screen var+"}));
+        auto *plainTree = plain.findChild<QTreeWidget *>("treeWidget");
+        QCOMPARE(outline(plainTree->invisibleRootItem()), (QStringList{"Level+-", "  Page", "Lonely+-", "Screen var+"}));
+        HmiModelBlock *screen = addTestScreen(project.model, "Start");
+        HmiModelBlock *element = addTestElement(project.model, screen, 703, "Anzeige");
+        setTestAux(element, "variable-dinp:hidden", hmi->uuid.toString() + ";Screen var");
+        plain.slotBlockChanged();
+        QCOMPARE(outline(plainTree->invisibleRootItem()),
+                 (QStringList{"Level+-", "  Page", "Lonely+-", "Screen var+", "  Start / Anzeige (Unsichtbar)"}));
+        QSignalSpy hmiTexts(&plain, QOverload<const QString &>::of(&DialogCrossReference::selectBlock));
+        plainTree->setCurrentItem(plainTree->topLevelItem(2)->child(0));
+        const QStringList parts = hmiTexts.last().first().toString().split('\t');
+        QCOMPARE(project.model.hmiModel()->findScreen(parts.value(1)), screen);
+        QCOMPARE(project.model.hmiModel()->findBlock(screen, parts.value(2)), element);
     }
 
     void analysisOfEmptyProject()

@@ -42,6 +42,7 @@ BlockHarness::BlockHarness()
     m_context.area.recorderLowerLimit = 1.0f;
     m_context.services = {serviceGetValue, serviceSetValue, serviceNvAlloc, serviceNvRead, serviceNvWrite,
                           serviceInstanceOfAddress, nullptr, servicePrint};
+    blockStampCycle(m_context);
     m_instances.push_back(nullptr);
 }
 
@@ -223,6 +224,7 @@ QByteArray BlockHarness::registration(int number) const
 void BlockHarness::cycle(int times)
 {
     for (int t = 0; t < times; ++t) {
+        blockStampCycle(m_context);
         for (int i = 1; i <= count(); ++i)
             typeOf(i)->cycle(instance(i));
         for (ExtensionLibraryInterface *e : m_extensions)

@@ -285,6 +285,7 @@ private slots:
         QTest::newRow("not-utf8") << 4 << "not UTF-8";
         QTest::newRow("not-utf8-cut") << 3 << "not UTF-8";
         QTest::newRow("not-utf8-overlong") << 3 << "not UTF-8";
+        QTest::newRow("nul-in-text") << 4 << "a NUL byte";
         QTest::newRow("count-not-a-number") << 4 << "count of ONE";
         QTest::newRow("count-zero") << 4 << "count of ONE";
         QTest::newRow("count-too-big") << 4 << "count of ONE";

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int ExchangeTimeout = 1000;
+// A function-23 write carries at most 121 registers: a longer request (a
+// long name or filter) would make the device drop the connection.
+constexpr int MaxRequestBytes = 242;
 // A function-23 read carries at most 125 registers: a length word and 248 bytes.
 constexpr int MaxNameBytes = 248;
 constexpr int NoWord = -1;
@@ -32,7 +35,7 @@ struct Modbus2FileClient::Private
     bool message(const Modbus2Data &request, int answerRegisters, Modbus2Data &answer,
                  int expectedWord)
     {
-        if (!client || !client->isValid())
+        if (!client || !client->isValid() || request.size() > MaxRequestBytes)
             return false;
         if (!client->readWrite(unit, AnswerRegister, answerRegisters, answer, RequestRegister,
                                request, ExchangeTimeout))

@@ -192,6 +192,7 @@ class TestApplicationUserRoad : public QObject
 private slots:
     void userRoad_data();
     void userRoad();
+    void deviceEdits();
 };
 
 void TestApplicationUserRoad::userRoad_data()
@@ -201,19 +202,16 @@ void TestApplicationUserRoad::userRoad_data()
     QTest::newRow("as a normal user") << true;
 }
 
-void TestApplicationUserRoad::userRoad()
+namespace {
+
+// Runs one class of the child as a user works the tool: its own simulated
+// device on the free ports that the user's settings move it to; the child's
+// whole output into output.
+void runWithDevice(const QString &testClass, bool normalUser, QByteArray *output)
 {
-    QFETCH(bool, normalUser);
     QStringList command;
-    if (normalUser) {
-        if (::geteuid() != 0)
-            QSKIP("runs as a normal user already (the other row)");
+    if (normalUser)
         command = ZebTest::normalUserCommand();
-        if (command.isEmpty())
-            QSKIP("neither setpriv nor runuser (util-linux) is there to run as a normal user");
-        if (!ZebTest::normalUserCanRun(QStringLiteral(ZEB_BIN_DIR "/tst_ZEBmainApp")))
-            QSKIP("the build folder is closed to other users: no normal user's run");
-    }
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcessEnvironment env = childEnvironment(home, QStringLiteral("de"));
@@ -234,20 +232,51 @@ void TestApplicationUserRoad::userRoad()
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    command.append({QStringLiteral(ZEB_BIN_DIR "/tst_ZEBmainApp"), QStringLiteral("TestShellUserRoad")});
+    command.append({QStringLiteral(ZEB_BIN_DIR "/tst_ZEBmainApp"), testClass});
     child.start(command.takeFirst(), command);
     QVERIFY(child.waitForStarted());
     const bool finished = child.waitForFinished(240000);
-    const QByteArray output = child.readAll();
+    *output = child.readAll();
     if (!finished)
         child.kill();
-    QVERIFY2(finished, output.constData());
+    QVERIFY2(finished, output->constData());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(child.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : TestShellUserRoad::userRoad()"), output.constData());
-    QVERIFY2(output.contains("device on port " + QByteArray::number(base)), output.constData());
+    QVERIFY2(child.exitCode() == 0, output->constData());
+    QVERIFY2(output->contains("device on port " + QByteArray::number(base)), output->constData());
     const QByteArray lines = onlyLog(home);
     QVERIFY(lines.indexOf("ZEB exit") > lines.indexOf("ZEB init"));
+}
+
+} // namespace
+
+void TestApplicationUserRoad::userRoad()
+{
+    QFETCH(bool, normalUser);
+    if (normalUser) {
+        if (::geteuid() != 0)
+            QSKIP("runs as a normal user already (the other row)");
+        if (ZebTest::normalUserCommand().isEmpty())
+            QSKIP("neither setpriv nor runuser (util-linux) is there to run as a normal user");
+        if (!ZebTest::normalUserCanRun(QStringLiteral(ZEB_BIN_DIR "/tst_ZEBmainApp")))
+            QSKIP("the build folder is closed to other users: no normal user's run");
+    }
+    QByteArray output;
+    runWithDevice(QStringLiteral("TestShellUserRoad"), normalUser, &output);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(output.contains("PASS   : TestShellUserRoad::userRoad()"), output.constData());
+}
+
+// The project from the device and the debug parameter edit, as the user
+// sees them (the child's TestShellDeviceEdits).
+void TestApplicationUserRoad::deviceEdits()
+{
+    QByteArray output;
+    runWithDevice(QStringLiteral("TestShellDeviceEdits"), false, &output);
+    if (QTest::currentTestFailed())
+        return;
+    for (const char *test : {"uploadShowsTheProject", "appliedDebugEditMarksTheProject"})
+        QVERIFY2(output.contains(QByteArray("PASS   : TestShellDeviceEdits::") + test + "()"), output.constData());
 }
 
 ZEB_TEST_CLASS(TestApplicationProcess)

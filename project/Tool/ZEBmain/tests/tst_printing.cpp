@@ -6,6 +6,7 @@
 #include "qoxsettings.h"
 #include "zebtest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -273,6 +274,8 @@ private slots:
     void vanishedSelection();
     void parameterSelection();
     void cancelledSelectionKeepsIt();
+    void selectionButtons_data();
+    void selectionButtons();
     void damagedSettings_data();
     void damagedSettings();
     void englishTexts();
@@ -581,6 +584,67 @@ void TestDialogPrinter::cancelledSelectionKeepsIt()
     QVERIFY(QMetaObject::invokeMethod(&dialog, "on_toolButtonSelectGraphics_clicked"));
     QCOMPARE(dialog.graphicsListSelection(), (BlockList{t}));
     QCOMPARE(box(dialog, "checkBoxSelectGraphics")->checkState(), Qt::PartiallyChecked);
+}
+
+// Each "Auswahl" button over a choice of none with a stored selection: OK
+// takes the chosen blocks (the box shows the selection, and that is
+// printed and stored); Cancel leaves the box, the print lists and the
+// stored idents as they were.
+void TestDialogPrinter::selectionButtons_data()
+{
+    QTest::addColumn<bool>("parameters");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QString>("storedIdent");
+    QTest::newRow("graphics, OK") << false << "S" << int(Qt::PartiallyChecked) << QStringList{"S"} << "S";
+    QTest::newRow("graphics, cancel") << false << "" << int(Qt::Unchecked) << QStringList() << "T";
+    QTest::newRow("parameters, OK") << true << "B" << int(Qt::PartiallyChecked)
+                                    << QStringList{"Root", "B", "S", "T", "-", "-", "-"} << "B";
+    QTest::newRow("parameters, cancel") << true << "" << int(Qt::Unchecked) << QStringList() << "C";
+}
+
+void TestDialogPrinter::selectionButtons()
+{
+    QFETCH(bool, parameters);
+    QFETCH(QString, chosen);
+    QFETCH(int, state);
+    QFETCH(QStringList, printed);
+    QFETCH(QString, storedIdent);
+    const QString choiceKey = parameters ? QStringLiteral("PrinterSettings/HasParameter")
+                                         : QStringLiteral("PrinterSettings/HasGraphics");
+    const QString identsKey = parameters ? QStringLiteral("PrinterSettings/SelectedParameter")
+                                         : QStringLiteral("PrinterSettings/SelectedGraphics");
+    const QMap<QString, GraphModelBlock *> byName{{"S", s}, {"T", t}, {"B", b}, {"C", c}};
+    {
+        QoxSettings settings;
+        settings.setValue(choiceKey, 0);
+        settings.setValue(identsKey, QStringList{(parameters ? c : t)->uuid.toString()});
+    }
+    DialogPrinter dialog;
+    dialog.init(root.get());
+    const char *boxName = parameters ? "checkBoxSelectParameter" : "checkBoxSelectGraphics";
+    int shown = -1;
+    answerer->queueDialog([&](QDialog *printer) {
+        printer->findChild<QAbstractButton *>(QLatin1String(parameters ? "toolButtonSelectParameter"
+                                                                       : "toolButtonSelectGraphics"))
+            ->click();
+        shown = int(box(dialog, boxName)->checkState());
+        return int(QDialog::Accepted);
+    });
+    answerer->queueDialog([&](QDialog *select) {
+        QTreeWidget *tree = qobject_cast<DialogPrinterSelect *>(select)->treeWidget();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            (*it)->setSelected((*it)->text(0) == chosen);
+        return int(chosen.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(answerer->dialogs().size(), 2);
+    QCOMPARE(shown, state);
+    QCOMPARE(names(parameters ? dialog.parameterBlockList() : dialog.graphBlockList()), printed);
+    QoxSettings settings;
+    QCOMPARE(settings.value(choiceKey).toInt(), state);
+    QCOMPARE(settings.value(identsKey).toStringList(), QStringList{byName.value(storedIdent)->uuid.toString()});
 }
 
 void TestDialogPrinter::damagedSettings_data()

@@ -58,6 +58,23 @@ class TestFileServicePeers : public QObject
     QString local(const QString &name) const { return m_dir.path() + QStringLiteral("/local/") + name; }
     QString remote(const QString &name) const { return m_root + QLatin1Char('/') + name; }
 
+    // Runs the body with a file client on a connection of its own, in a
+    // thread of its own while the server serves in this one.
+    template <typename F>
+    void withFileClient(F body)
+    {
+        const quint16 port = m_server.serverPort();
+        inThread([&] {
+            Modbus2TcpClient tcp;
+            if (!tcp.connectToHost(QStringLiteral("127.0.0.1"), port))
+                return;
+            Modbus2FileClient client;
+            client.setModbusClient(&tcp);
+            body(client);
+            tcp.disconnectFromHost();
+        });
+    }
+
     // Waits, serving, until the server has dropped every login state.
     bool sessionsGone()
     {
@@ -85,13 +102,7 @@ private slots:
         bool ok[12] = {};
         Modbus2FileEntry first, second, none;
         int size = 0;
-        const quint16 port = m_server.serverPort();
-        inThread([&] {
-            Modbus2TcpClient tcp;
-            if (!tcp.connectToHost(QStringLiteral("127.0.0.1"), port))
-                return;
-            Modbus2FileClient client;
-            client.setModbusClient(&tcp);
+        withFileClient([&](Modbus2FileClient &client) {
             ok[0] = !client.login(User, QStringLiteral("wrong"));
             ok[1] = client.login(User, Password);
             ok[2] = client.put(local("up.bin"), QStringLiteral("data.bin"));
@@ -103,7 +114,6 @@ private slots:
             ok[8] = client.remove(QStringLiteral("copy.bin"));
             ok[9] = client.logout();
             ok[10] = !client.get(QStringLiteral("data.bin"), local("again.bin"));
-            tcp.disconnectFromHost();
         });
         for (int i = 0; i <= 10; ++i)
             QVERIFY2(ok[i], qPrintable(QString::number(i)));
@@ -137,16 +147,9 @@ private slots:
         QVERIFY(writeFile(folder + QLatin1Char('/') + name, QByteArray("abc")));
         bool ok = false;
         Modbus2FileEntry entry, end;
-        const quint16 port = m_server.serverPort();
-        inThread([&] {
-            Modbus2TcpClient tcp;
-            if (!tcp.connectToHost(QStringLiteral("127.0.0.1"), port))
-                return;
-            Modbus2FileClient client;
-            client.setModbusClient(&tcp);
+        withFileClient([&](Modbus2FileClient &client) {
             ok = client.login(User, Password) && client.cd(QStringLiteral("wide"))
                  && client.listFirst(entry, {QStringLiteral("*")}) && client.listNext(end);
-            tcp.disconnectFromHost();
         });
         QVERIFY(ok);
         QCOMPARE(entry.name, name);
@@ -154,6 +157,81 @@ private slots:
         QCOMPARE(end.lastModified.toSecsSinceEpoch(), qint64(0));
         QVERIFY(sessionsGone());
         QVERIFY(QDir(folder).removeRecursively());
+    }
+
+    // A name or filter whose request would pass the 242 bytes of one
+    // function-23 write is refused by the client before it is sent: the
+    // server would drop the connection. The connection stays usable, and a
+    // request just at the limit still goes out.
+    void overlongNames_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("result");
+        const QString chars255(255, QLatin1Char('n'));
+        QTest::newRow("file size, 255 characters") << "size" << chars255 << false;
+        QTest::newRow("file size, 120 umlauts") << "size" << QString(120, QChar(0xFC)) << false;
+        QTest::newRow("file size, 80 euro signs") << "size" << QString(80, QChar(0x20AC)) << false;
+        QTest::newRow("download, 255 characters") << "get" << chars255 << false;
+        QTest::newRow("upload, 235 characters") << "put" << QString(235, QLatin1Char('u')) << false;
+        QTest::newRow("upload, 1000 characters") << "put" << QString(1000, QLatin1Char('u')) << false;
+        QTest::newRow("remove, 255 characters") << "remove" << chars255 << false;
+        QTest::newRow("folder, 300 characters") << "cd" << QString(300, QLatin1Char('d')) << false;
+        QTest::newRow("filter, 2000 characters") << "list" << QString(2000, QLatin1Char('*')) << false;
+        QTest::newRow("filter, 100 euro signs") << "list" << QString(100, QChar(0x20AC)) << false;
+        // Varied two-byte characters, so that the cipher's compression
+        // cannot shrink the name below the limit.
+        QString user;
+        QRandomGenerator generator(17);
+        for (int i = 0; i < 300; ++i)
+            user.append(QChar(0x100 + generator.bounded(0x700)));
+        QTest::newRow("user name, 300 characters") << "login" << user << false;
+        QTest::newRow("folder at the limit") << "cd" << QString(238, QLatin1Char('d')) << true;
+        QTest::newRow("upload at the limit") << "put" << QString(234, QLatin1Char('u')) << true;
+    }
+
+    void overlongNames()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, argument);
+        QFETCH(bool, result);
+        QVERIFY(writeFile(remote("probe.bin"), "abc"));
+        QVERIFY(writeFile(local("small.bin"), "xyz"));
+        if (operation == QLatin1String("cd"))
+            QDir().mkpath(remote(argument));
+        bool loggedIn = false;
+        bool done = !result;
+        int probeSize = 0;
+        bool probed = false;
+        withFileClient([&](Modbus2FileClient &client) {
+            loggedIn = client.login(User, Password);
+            Modbus2FileEntry entry;
+            int size = 0;
+            if (operation == QLatin1String("size"))
+                done = client.fileSize(argument, size);
+            else if (operation == QLatin1String("get"))
+                done = client.get(argument, local("got.bin"));
+            else if (operation == QLatin1String("put"))
+                done = client.put(local("small.bin"), argument);
+            else if (operation == QLatin1String("remove"))
+                done = client.remove(argument);
+            else if (operation == QLatin1String("cd"))
+                done = client.cd(argument) && client.cd(QStringLiteral(".."));
+            else if (operation == QLatin1String("list"))
+                done = client.listFirst(entry, {argument});
+            else if (operation == QLatin1String("login"))
+                done = client.login(argument, Password) || !client.login(User, Password);
+            probed = client.fileSize(QStringLiteral("probe.bin"), probeSize);
+        });
+        QVERIFY(loggedIn);
+        QCOMPARE(done, result);
+        QVERIFY(probed);
+        QCOMPARE(probeSize, 3);
+        if (operation == QLatin1String("put"))
+            QCOMPARE(QFileInfo::exists(remote(argument)), result);
+        QFile::remove(remote(argument));
+        QDir(remote(argument)).removeRecursively();
+        QVERIFY(sessionsGone());
     }
 
     // A login belongs to its connection: another connection cannot use it,

@@ -380,6 +380,29 @@ private slots:
         QCOMPARE(at<std::int32_t>(rntmInstance(1), 32), 8);
     }
 
+    // Each pass reads the wall clock once, for every block of the pass;
+    // a stopped engine's pass runs nothing and reads nothing.
+    void cycleStampsTheClock()
+    {
+        QVERIFY(build({Record}));
+        auto &clock = reinterpret_cast<BlockRuntimeContext *>(rntmSystemArea())->clock;
+        clock = BlockCycleClock{};
+        rntmCycle();
+        QCOMPARE(clock.now, std::int64_t(0));
+        rntmRun(0);
+        const std::time_t before = std::time(nullptr);
+        rntmCycle();
+        const std::time_t after = std::time(nullptr);
+        QVERIFY(clock.now >= before && clock.now <= after);
+        const std::time_t now = std::time_t(clock.now);
+        std::tm local{};
+        QVERIFY(localtime_r(&now, &local));
+        QCOMPARE(clock.local.tm_wday, local.tm_wday);
+        QCOMPARE(clock.local.tm_hour, local.tm_hour);
+        QCOMPARE(clock.local.tm_isdst, local.tm_isdst);
+        rntmStop();
+    }
+
     void emptyEngineConsumesTheBudget()
     {
         QVERIFY(build({}));

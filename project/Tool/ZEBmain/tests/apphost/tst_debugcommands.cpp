@@ -1,4 +1,7 @@
 #include "apptest.h"
+
+#include "../../../../../device/link/tests/devicelinktesthelpers.h"
+
 #include "background.h"
 #include "devicelayout.h"
 #include "devicelink.h"
@@ -8,6 +11,8 @@
 #include "download.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
+#include "modbus2data.h"
+#include "modbuscrypt.h"
 #include "modbusregisterdevice.h"
 #include "modbustestserver.h"
 #include "projectmodel.h"
@@ -21,7 +26,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -72,6 +77,7 @@ private slots:
     void uploadOfferThenDebugging();
     void closingRemovesTheOnlineFile();
     void unpreparedDownloadSaysSo();
+    void refusedLoginAsksForTheDevicePassword();
 
 private:
     void newProject();
@@ -80,6 +86,7 @@ private:
     QAction *action(const char *name) const;
     void queueProgressOk(const std::function<void()> &meanwhile = {});
     void serveDigest(const QByteArray &digest);
+    QList<QByteArray> serve(const QByteArray &request);
 
     MainApp *app = nullptr;
     MainWindowUI *window = nullptr;
@@ -87,6 +94,8 @@ private:
     ModbusRegisterDevice device;
     FileServiceResponder files{QStringLiteral("ZEB"), QStringLiteral("1207436981")};
     std::unique_ptr<ModbusTestServer> server;
+    // The device offers the challenge of its password protection (6300).
+    std::atomic<bool> offerChallenge{false};
 };
 
 void TestDebugCommands::initTestCase()
@@ -98,8 +107,23 @@ void TestDebugCommands::initTestCase()
     answerer->setParent(this);
     Background::setTimeScale(0.05);
     device.setFileService([this](const QByteArray &pdu) { return files.answerPdu(pdu); });
-    server.reset(new ModbusTestServer(0, [this](const QByteArray &request) { return device(request); }));
+    server.reset(new ModbusTestServer(0, [this](const QByteArray &request) { return serve(request); }));
     QVERIFY(server->isListening());
+}
+
+QList<QByteArray> TestDebugCommands::serve(const QByteArray &request)
+{
+    const QByteArray pdu = ModbusTestServer::pduOf(request);
+    // Function 23 writing [6300, 0] at 400: the challenge as an enciphered text.
+    if (offerChallenge && pdu.size() > 11 && pdu.at(0) == 0x17 && pdu.mid(5, 2) == QByteArray("\x01\x90", 2)
+        && pdu.mid(10, 2) == QByteArray("\x18\x9c", 2)) {
+        const int readCount = quint8(pdu.at(3)) << 8 | quint8(pdu.at(4));
+        Modbus2Data text;
+        text.addText(ModbusCrypt().encryptToString(QByteArrayLiteral("4711")));
+        const QByteArray answer = QByteArray(text).leftJustified(readCount * 2, '\0', true);
+        return {ModbusTestServer::answerFrame(request, QByteArray(1, 0x17) + char(answer.size()) + answer)};
+    }
+    return device(request);
 }
 
 // The classes after this one find an unmodified new project.
@@ -174,14 +198,7 @@ void TestDebugCommands::chooseDevice()
 
 void TestDebugCommands::chooseAddress(const QString &address)
 {
-    answerer->queueDialog([address](QDialog *dialog) {
-        QComboBox *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboDevice"));
-        for (int row = 0; row < combo->count(); ++row)
-            if (combo->itemData(row).toMap().value(QStringLiteral("index")).toInt() == 2)
-                combo->setCurrentIndex(row);
-        dialog->findChild<QLineEdit *>(QStringLiteral("editAddress"))->setText(address);
-        return int(QDialog::Accepted);
-    });
+    answerer->queueDialog([address](QDialog *dialog) { return DeviceLinkTest::pickEntry(dialog, 2, address); });
 }
 
 void TestDebugCommands::debugRunsUntilTheDeviceStalls()
@@ -620,6 +637,33 @@ void TestDebugCommands::unpreparedDownloadSaysSo()
              qPrintable(answerer->boxes().first()));
     QVERIFY(files.files.isEmpty());
     QVERIFY(!app->projectModel()->isDownloadActive());
+}
+
+// A device whose password protection refuses the file service's login:
+// "Daten zum Gerät" asks for the device password once, in the check form,
+// sends it only enciphered (6303 at 400), and ends in the login error when
+// the device still refuses.
+void TestDebugCommands::refusedLoginAsksForTheDevicePassword()
+{
+    files.failNextLogins = 1000;
+    offerChallenge = true;
+    chooseDevice();
+    QStringList log;
+    for (int i = 0; i < 2; ++i)
+        answerer->queueDialog(DeviceLinkTest::transferAnswer(QStringLiteral("geheim"), &log));
+    action("actionDataToDevice")->trigger();
+    files.failNextLogins = 0;
+    offerChallenge = false;
+    Download::resetLastPassword();
+    QCOMPARE(answerer->dialogs().count(QStringLiteral("PasswordDialog")), 1);
+    QVERIFY(files.files.isEmpty());
+    const QList<QByteArray> logins = device.writesAt(DeviceLayout::CommandRegister);
+    QVERIFY(!logins.isEmpty());
+    for (const QByteArray &login : logins) {
+        QCOMPARE(login.left(2), QByteArray("\x18\x9f", 2));
+        QVERIFY(!login.contains("geheim"));
+    }
+    QCOMPARE(log.value(log.size() - 1), QStringLiteral("Anmeldefehler."));
 }
 
 // The edition with the upload offer: another project on the device, "Daten

@@ -24,6 +24,7 @@
 #include "onlinemodel.h"
 #include "projectmodel.h"
 #include "qoxlocalports.h"
+#include "shellroad.h"
 #include "qoxstandarditemmodel.h"
 #include "simulationports.h"
 
@@ -52,52 +53,11 @@ namespace {
 // Set by the parent: "root" or "user" (the run as uid 65534).
 const char kRunVariable[] = "ZEB_SHELL_USERROAD";
 
-// The true ticks a spy on debugCycle(bool)/onlineCycle(bool) has seen.
-int ticks(const QSignalSpy &spy)
-{
-    int count = 0;
-    for (const QList<QVariant> &arguments : spy)
-        count += arguments.value(0).toBool() ? 1 : 0;
-    return count;
-}
-
-// Waits tick by tick (each at most timeoutMs) until the condition holds,
-// for at most the given number of ticks of the shell's timer.
-bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    int seen = ticks(spy);
-    for (int i = 0; i < count; ++i) {
-        QElapsedTimer waited;
-        waited.start();
-        while (ticks(spy) == seen && waited.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (ticks(spy) == seen)
-            return false;
-        seen = ticks(spy);
-        if (condition())
-            return true;
-    }
-    return false;
-}
-
-void doubleClick(GraphScene *scene, const QPointF &at)
-{
-    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
-    event.setScenePos(at);
-    event.setButton(Qt::LeftButton);
-    event.setButtons(Qt::LeftButton);
-    QCoreApplication::sendEvent(scene, &event);
-}
-
-GraphBlock *itemOf(GraphScene *scene, const GraphModelBlock *block)
-{
-    for (QGraphicsItem *item : scene->items())
-        if (auto *shown = dynamic_cast<GraphBlock *>(item); shown && shown->block == block)
-            return shown;
-    return nullptr;
-}
-
 } // namespace
+
+using ShellRoad::doubleClick;
+using ShellRoad::itemOf;
+using ShellRoad::withinTicks;
 
 class TestShellUserRoad : public QObject
 {
@@ -110,8 +70,6 @@ private slots:
 
 private:
     QAction *action(const char *name) const;
-    void chooseSimulation();
-    void queueProgressOk(QString *messages);
     void queueForcing(bool active, const QString &value);
     bool scenePage();
 
@@ -145,34 +103,6 @@ void TestShellUserRoad::cleanupTestCase()
 QAction *TestShellUserRoad::action(const char *name) const
 {
     return window->findChild<QAction *>(QLatin1String(name));
-}
-
-// The communication dialog's first entry: the simulation in this tool.
-void TestShellUserRoad::chooseSimulation()
-{
-    answerer->queueDialog([](QDialog *dialog) {
-        QComboBox *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboDevice"));
-        for (int row = 0; row < combo->count(); ++row)
-            if (combo->itemData(row).toMap().value(QStringLiteral("index")).toInt() == 0)
-                combo->setCurrentIndex(row);
-        return int(QDialog::Accepted);
-    });
-}
-
-// The link's progress dialog: OK once the transfer is through.
-void TestShellUserRoad::queueProgressOk(QString *messages)
-{
-    answerer->queueDialog([messages](QDialog *dialog) {
-        auto buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-        QElapsedTimer waited;
-        waited.start();
-        while (ok && !ok->isEnabled() && waited.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (auto log = dialog->findChild<QTextEdit *>(QStringLiteral("editMessages")))
-            *messages = log->toPlainText();
-        return int(QDialog::Accepted);
-    });
 }
 
 // The forcing dialog a double click on a forcing block opens in debug mode.
@@ -249,7 +179,7 @@ void TestShellUserRoad::userRoad()
     const QString file = folder.filePath(QStringLiteral("strecke.qtf"));
     answerer->queueButton(QMessageBox::Ok);
     answerer->queueFile(file);
-    chooseSimulation();
+    ShellRoad::chooseSimulation(answerer);
     action("actionDebug")->trigger();
     QVERIFY(!action("actionDebug")->isChecked());
     QCOMPARE(answerer->boxes().size(), 2);
@@ -267,8 +197,8 @@ void TestShellUserRoad::userRoad()
     // it is through; the device loads the project and the compare answers 0.
     answerer->clear();
     QString messages;
-    chooseSimulation();
-    queueProgressOk(&messages);
+    ShellRoad::chooseSimulation(answerer);
+    ShellRoad::queueProgressOk(answerer, &messages);
     action("actionDataToDevice")->trigger();
     QVERIFY2(answerer->boxes().isEmpty(), qPrintable(answerer->boxes().join(QLatin1Char('\n'))));
     // The transfer's own report: login, both files, the restart.
@@ -281,7 +211,7 @@ void TestShellUserRoad::userRoad()
     // the diagram within three ticks of the debug timer.
     QSignalSpy debugTicks(window, SIGNAL(debugCycle(bool)));
     QSignalSpy onlineTicks(window, SIGNAL(onlineCycle(bool)));
-    chooseSimulation();
+    ShellRoad::chooseSimulation(answerer);
     action("actionDebug")->trigger();
     QVERIFY2(action("actionDebug")->isChecked(), qPrintable(answerer->boxes().join(QLatin1Char('\n'))));
     QVERIFY(action("actionOnlineMode")->isChecked());

@@ -14,7 +14,7 @@
 #include "hmiprogramselectwidget.h"
 #include "hmirecords.h"
 #include "hmiresponder.h"
-#include "usertestsupport.h"
+#include "userscreensfixture.h"
 #include "zebtest.h"
 
 #include <QLabel>
@@ -81,7 +81,7 @@ class TestHmiProgramScreens : public QObject
 private slots:
     void initTestCase()
     {
-        setUpDisplay();
+        setUpDisplay(QStringLiteral("HmiUserFixtureControls"));
         QVERIFY(loadProject(screenRecords(testScreens())));
         // Program 3 has no rule: the runtime's answer is all zeros.
         setProgramName(1, "Mixing");

@@ -19,7 +19,7 @@
 #include "hmirecords.h"
 #include "hmiresponder.h"
 #include "hmiuserwidget.h"
-#include "usertestsupport.h"
+#include "userscreensfixture.h"
 #include "zebtest.h"
 
 #include <QDir>
@@ -79,7 +79,7 @@ class TestHmiUserWidget : public QObject
 private slots:
     void initTestCase()
     {
-        setUpDisplay();
+        setUpDisplay(QStringLiteral("HmiUserFixtureControls"));
         QVERIFY(loadProject(screenRecords(testScreens())));
         QCOMPARE(hmiScreenCount(), 3);
     }

@@ -4,37 +4,20 @@
 // touch sent to the tool server's display register switches the screen.
 
 #include "endtoendsupport.h"
-#include "filestorage.h"
 #include "hmimainwindow2.h"
 #include "hmirecords.h"
-#include "hmitestfiles.h"
 #include "hmiuserwidget.h"
 #include "isimruntime.h"
 #include "runtimetestfolders.h"
-#include "usertestsupport.h"
+#include "userscreensfixture.h"
 #include "zebtest.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryDir>
 
 using namespace HmiLib2;
 using namespace UserTest;
 
-extern "C" ISimRuntime *createSimRuntimeObject();
-
 namespace {
-
-// The empty engineering with the test's screens as its "0.hmi".
-bool writeEngineering(const QString &out)
-{
-    QTemporaryDir dir;
-    const QString empty = dir.filePath(QStringLiteral("empty.qdf"));
-    return QFile::copy(FileStorage::emptyEngineeringResource(), empty)
-        && putScreens(empty, out, screenRecords(testScreens()));
-}
 
 // Words 246..251 through the tool's TCP server.
 QList<int> statusWords(const QString &address, int port)
@@ -61,28 +44,12 @@ private slots:
         const QString address = privateAddress();
         const int offset = freeOffset(address);
         QVERIFY(offset > -502);
-        QVERIFY(writeTestFile(folders.root() + "/bin/ZEB.conf",
-                              "[Info]\n[Simulation]\nListenAddress=" + address.toLatin1() + "\nPortOffset="
-                                  + QByteArray::number(offset) + "\n[HmiLibraries]\n1=HmiUserFixtureControls\n"
-                                  + "[DebugFeatures]\nKeepSimulationEngineering=true\n"));
-        QVERIFY(QDir().mkpath(folders.root() + "/bin/plugins"));
-        QVERIFY(QFile::copy(QStringLiteral(ZEB_PLUGIN_DIR "/libHmiUserFixtureControls.so"),
-                            folders.root() + "/bin/plugins/libHmiUserFixtureControls.so"));
-        // The device's engineering holds the screens before the runtime
-        // starts (and keeps it); its program is the empty one.
-        FileStorage::instance()->init(1);
-        const QString engineering = FileStorage::instance()->engineeringFile();
-        QVERIFY(!engineering.isEmpty());
-        QVERIFY(QDir().mkpath(QFileInfo(engineering).absolutePath()));
-        QVERIFY(writeEngineering(engineering));
-
-        ISimRuntime *runtime = createSimRuntimeObject();
-        QCOMPARE(runtime->init(1, nullptr, true), 1);
+        ISimRuntime *runtime = startDevice(folders.root(), address, offset, QStringLiteral("HmiUserFixtureControls"),
+                                           screenRecords(testScreens()));
+        QVERIFY(runtime);
         QPointer<HmiMainWindow2> window = runtime->hmiWindow();
         QVERIFY(window);
-        const auto shown = [&window]() -> HmiUserWidget * {
-            return window ? qobject_cast<HmiUserWidget *>(window->userScreen()) : nullptr;
-        };
+        const auto shown = [&window] { return shownUserScreen(window); };
         QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
         QCOMPARE(shown()->currentScreen(), hmiStartScreen() + 1);
         QCOMPARE(shown()->controls().size(), 3);

@@ -1,0 +1,64 @@
+#pragma once
+// What the controls share when they draw and refresh themselves: the text
+// alignment of an alignment row, line breaks, fonts, colours and pictures
+// read from rows, the framed box, the value displays' text and the hide
+// input's step of updateState.
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+class HmiControlClass;
+class QPainter;
+class QVariant;
+
+class HmcLook
+{
+public:
+    // Text colour, background and frame of a look: three Color rows in a row.
+    struct Colors
+    {
+        QColor fore;
+        QColor back;
+        QColor frame;
+    };
+
+    // 1 left, 2 centred, 3 right, each vertically centred; any other value
+    // vertically centred only.
+    static int alignment(int value);
+    // Every backslash followed by "n" becomes a line break.
+    static QString lineBreaks(QString text);
+    // The font of a Font row's role 41; a default font when it holds none.
+    static QFont font(const QVariant &value);
+    // A colour row's value; an invalid colour when it holds none.
+    static QColor color(const QVariant &value);
+    // An Image row's role 42; a null picture when it holds none.
+    static QPixmap picture(const QVariant &value);
+    // The colours of the rows `firstRow` (text), +1 (background), +2 (frame).
+    static Colors colors(const HmiControlClass *control, int firstRow);
+    // The box of a control: the whole area, one pixel narrower and lower
+    // when the frame shows, so that the frame's right and bottom lines fall
+    // inside the area.
+    static QRect box(const QRect &area, const QColor &frame);
+
+    // Fills `box` with the background and outlines it in the frame colour.
+    static void drawBox(QPainter &painter, const QRect &box, const Colors &colors);
+    // The text, backslash-n as line breaks, in the font and text colour.
+    static void drawText(QPainter &painter, const QRect &area, int flags, const QFont &font, const Colors &colors,
+                         const QString &text);
+
+    // Paints a value display (the display and the four-state display): the
+    // look whose template stands in `textRow`, its colours in the three rows
+    // after it; the picture of `imageRow` (none for -1) stretched over the
+    // box under the text; the float of `valueRow`'s input formatted into the
+    // template by the host. Both displays keep font and alignment in rows 7
+    // and 8. The template is published as the property `activeText`, and
+    // `isTime` tells the host that it shows a time ("%{SECONDS}").
+    static void paintValue(HmiControlClass *control, int textRow, int imageRow, int valueRow);
+
+    // Hides the control while the input of `hideRow` is set, else shows it
+    // and repaints it.
+    static void showUnlessHidden(HmiControlClass *control, int hideRow);
+};

@@ -1,0 +1,87 @@
+#include "shellroad.h"
+
+#include "dialoganswerer.h"
+#include "graphblock.h"
+#include "graphscene.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QGraphicsSceneMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+namespace ShellRoad {
+
+void chooseSimulation(DialogAnswerer *answerer)
+{
+    answerer->queueDialog([](QDialog *dialog) {
+        QComboBox *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboDevice"));
+        for (int row = 0; row < combo->count(); ++row)
+            if (combo->itemData(row).toMap().value(QStringLiteral("index")).toInt() == 0)
+                combo->setCurrentIndex(row);
+        return int(QDialog::Accepted);
+    });
+}
+
+void queueProgressOk(DialogAnswerer *answerer, QString *messages)
+{
+    answerer->queueDialog([messages](QDialog *dialog) {
+        auto buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        QElapsedTimer waited;
+        waited.start();
+        while (ok && !ok->isEnabled() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (auto log = dialog->findChild<QTextEdit *>(QStringLiteral("editMessages")))
+            *messages = log->toPlainText();
+        return int(QDialog::Accepted);
+    });
+}
+
+void doubleClick(GraphScene *scene, const QPointF &at)
+{
+    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
+    event.setScenePos(at);
+    event.setButton(Qt::LeftButton);
+    event.setButtons(Qt::LeftButton);
+    QCoreApplication::sendEvent(scene, &event);
+}
+
+GraphBlock *itemOf(GraphScene *scene, const GraphModelBlock *block)
+{
+    for (QGraphicsItem *item : scene->items())
+        if (auto *shown = dynamic_cast<GraphBlock *>(item); shown && shown->block == block)
+            return shown;
+    return nullptr;
+}
+
+int ticks(const QSignalSpy &spy)
+{
+    int count = 0;
+    for (const QList<QVariant> &arguments : spy)
+        count += arguments.value(0).toBool() ? 1 : 0;
+    return count;
+}
+
+bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &condition, int timeoutMs)
+{
+    int seen = ticks(spy);
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        while (ticks(spy) == seen && waited.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (ticks(spy) == seen)
+            return false;
+        seen = ticks(spy);
+        if (condition())
+            return true;
+    }
+    return false;
+}
+
+} // namespace ShellRoad

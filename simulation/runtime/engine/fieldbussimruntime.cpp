@@ -8,8 +8,12 @@
 #include <QtEndian>
 
 namespace {
-// A count field of the link is 16 bits wide.
-constexpr int MaxReadCount = 0xFFFF;
+// The most registers a Modbus read answers: beyond them the answer's one
+// byte of byte count no longer tells its length, and no peer can read it.
+// (Writes are not limited here: the device's own fieldbus client describes
+// a card in one write of more words than a Modbus frame holds.)
+constexpr int MaxReadCount = 125;
+constexpr int IllegalDataValue = 3;
 }
 
 struct FieldbusSimRuntime::Private
@@ -56,14 +60,27 @@ void FieldbusSimRuntime::start()
 
 ModbusLocalServer *FieldbusSimRuntime::server() const { return d->server; }
 
+void FieldbusSimRuntime::stop()
+{
+    // Its thread ends first and the listening object goes with it, which
+    // removes the socket file; a request waiting for an answer ends refused.
+    delete d->server;
+    d->server = nullptr;
+}
+
 void FieldbusSimRuntime::slotRequestRead(ModbusServer *sender, int readAddress, int readCount)
 {
+    // A request queued before stop has no server to answer any more.
+    if (sender != d->server)
+        return;
     const Answer a = handleRequest(sender->unitId(), {Request::Read, readAddress, readCount, 0, QByteArray()});
     sender->answerRead(a.status, ModbusData(a.data));
 }
 
 void FieldbusSimRuntime::slotRequestWrite(ModbusServer *sender, int writeAddress, QByteArray writeArray)
 {
+    if (sender != d->server)
+        return;
     const Answer a = handleRequest(sender->unitId(), {Request::Write, 0, 0, writeAddress, writeArray});
     sender->answerWrite(a.status);
 }
@@ -71,6 +88,8 @@ void FieldbusSimRuntime::slotRequestWrite(ModbusServer *sender, int writeAddress
 void FieldbusSimRuntime::slotRequestReadWrite(ModbusServer *sender, int readAddress, int readCount,
                                               int writeAddress, QByteArray writeArray)
 {
+    if (sender != d->server)
+        return;
     const Answer a =
         handleRequest(sender->unitId(), {Request::ReadWrite, readAddress, readCount, writeAddress, writeArray});
     sender->answerRead(a.status, ModbusData(a.data));
@@ -98,7 +117,11 @@ FieldbusSimRuntime::Answer FieldbusSimRuntime::handleRequest(int unit, const Req
     FieldbusSimulationData *data = d->data;
     switch (request.kind) {
     case Request::Read:
-        answer.data.fill('\0', 2 * qBound(0, request.readCount, MaxReadCount));
+        if (request.readCount > MaxReadCount) {
+            answer.status = IllegalDataValue;
+            return answer;
+        }
+        answer.data.fill('\0', 2 * qMax(0, request.readCount));
         return answer;
     case Request::Write:
         switch (request.writeAddress) {

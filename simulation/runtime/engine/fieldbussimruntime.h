@@ -50,7 +50,10 @@ public:
     // Creates the module model and its tables and listens on the field
     // server's name (once).
     void start();
-    // The field server (threaded mode); null before start.
+    // Ends the field server, whose socket file goes with it (the device's
+    // normal end); the tables stay.
+    void stop();
+    // The field server (threaded mode); null before start and after stop.
     ModbusLocalServer *server() const;
     // "ZK207_FieldServer#" and the process id; empty before start.
     QString serverName() const;

@@ -134,6 +134,11 @@ void FirmwareController::init(int ident, QWidget *parent, bool hideDisplay)
 
 void FirmwareController::shutdown()
 {
+    // The field server first: this thread answers its requests, so the
+    // runtime's fieldbus client, which ends with the runtime thread, would
+    // otherwise wait out its exchange. Its socket file goes with it.
+    if (d->fieldbusSimulation)
+        d->fieldbusSimulation->stop();
     if (QThread *thread = d->thread.data()) {
         if (thread->isRunning() && thread != QThread::currentThread()) {
             // The worker's own loop runs first and the thread's default loop

@@ -3,6 +3,7 @@
 #include "filestorage.h"
 #include "hmimainwindow2.h"
 #include "hmitoolserver.h"
+#include "runtimelog.h"
 #include "simulationports.h"
 #include "textlibrary2.h"
 
@@ -37,6 +38,7 @@ HmiController::HmiController(QObject *parent)
 {
     // One text library for the whole process: a second device shares it.
     d->library();
+    RuntimeLog::connectAppendLogFile(this);
 }
 
 // The window is not ours to delete; the tool server (no parent: it lives in
@@ -98,10 +100,9 @@ int HmiController::listenToolServer(HmiToolServer *server, int port)
     const QString address = SimulationPorts::listenAddress();
     int listenPort = SimulationPorts::listenPort(port);
     bool ok = server->listen(address, listenPort);
-    // The older server tells no reason: a refused privileged port is tried
-    // once more where a normal user may bind.
-    if (!ok && SimulationPorts::fallbackAllowed(port)) {
+    if (!ok && server->listenError() == QAbstractSocket::SocketAccessError && SimulationPorts::fallbackAllowed(port)) {
         listenPort = SimulationPorts::fallbackPort(port);
+        emit appendLogFile(QStringLiteral("### port %1 needs privileges: listening on %2").arg(port).arg(listenPort));
         ok = server->listen(address, listenPort);
     }
     if (!ok) {

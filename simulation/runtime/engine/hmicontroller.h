@@ -38,8 +38,10 @@ public:
     // Null before init.
     HmiToolServer *toolServer() const;
     // Listens on the simulation's address and port rule; the port bound, or
-    // -1 (with a "### listen error" line).
-    static int listenToolServer(HmiToolServer *server, int port);
+    // -1 (with a "### listen error" line). A privileged port refused to a
+    // normal user moves to its fallback with a log line, as the device's own
+    // ports do.
+    int listenToolServer(HmiToolServer *server, int port);
 
     // The process-wide block text library the text queries go to.
     HmiLib2::TextLibrary2 *textLibrary() const;
@@ -54,6 +56,7 @@ public:
 
 signals:
     void hmiCycleDone(QPixmap screen);
+    void appendLogFile(const QString &text);
 
 public slots:
     void slotCycleDone(QPixmap screen);

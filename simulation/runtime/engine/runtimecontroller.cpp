@@ -193,6 +193,18 @@ void RuntimeController::init(int ident)
         connectCycleMeasure(d->deviceHandler.get());
 }
 
+void RuntimeController::shutdownServers()
+{
+    if (!d)
+        return;
+    stopFieldbusClient();
+    if (d->toolLocalServer)
+        d->toolLocalServer->close();
+    // The display's server ends its thread and removes its socket file.
+    delete d->hmiServer;
+    d->hmiServer = nullptr;
+}
+
 void RuntimeController::connectCycleMeasure(QObject *handler)
 {
     if (!d || !handler)

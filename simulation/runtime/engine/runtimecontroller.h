@@ -76,6 +76,10 @@ public:
     // Also from the host's thread: removes the device files and asks the
     // runtime thread for a stop and reload.
     void resetEngineering();
+    // The device's normal end, in the runtime thread as its loop has ended:
+    // the fieldbus client ends and the local servers close, their socket
+    // files with them. Nothing of this is started again.
+    void shutdownServers();
     void removeRetainFiles();
     // The digest of the engineering loaded last.
     QByteArray engineeringDigest() const;

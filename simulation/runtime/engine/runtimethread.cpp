@@ -72,6 +72,9 @@ void RuntimeThread::run()
     }
     // 8.-9.
     exec();
+    // The loop ends only with the device.
+    if (RuntimeController *controller = this->controller())
+        controller->shutdownServers();
     emit finished();
 }
 

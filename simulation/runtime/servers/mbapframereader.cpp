@@ -1,24 +1,39 @@
 #include "mbapframereader.h"
 
-MbapFrameReader::Result MbapFrameReader::next(QByteArray &header, QByteArray &pdu)
+MbapFrameReader::Result MbapFrameReader::take(View &view)
 {
-    if (m_buffer.size() < 6)
+    const int size = m_buffer.buffered();
+    if (size < 6)
         return NeedMore;
-    const int length = (quint8(m_buffer.at(4)) << 8) | quint8(m_buffer.at(5));
+    const char *frame = m_buffer.data();
+    const int length = (quint8(frame[4]) << 8) | quint8(frame[5]);
     if (length > MaxLength) {
         m_buffer.clear();
         return Broken;
     }
-    if (m_buffer.size() < 6 + length)
+    if (size < 6 + length)
         return NeedMore;
+    m_buffer.consume(6 + length);
+    view.header = frame;
     if (length < 2) {
-        header = m_buffer.left(6 + length);
-        pdu.clear();
-        m_buffer.remove(0, 6 + length);
+        view.headerSize = 6 + length;
+        view.pdu = nullptr;
+        view.pduSize = 0;
         return Skipped;
     }
-    header = m_buffer.left(7);
-    pdu = m_buffer.mid(7, length - 1);
-    m_buffer.remove(0, 6 + length);
+    view.headerSize = 7;
+    view.pdu = frame + 7;
+    view.pduSize = length - 1;
     return Frame;
+}
+
+MbapFrameReader::Result MbapFrameReader::next(QByteArray &header, QByteArray &pdu)
+{
+    View view;
+    const Result result = take(view);
+    if (result == Frame || result == Skipped) {
+        header = QByteArray(view.header, view.headerSize);
+        pdu = QByteArray(view.pdu, view.pduSize);
+    }
+    return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "streambuffer.h"
+
 #include <QByteArray>
 
 // Cuts Modbus TCP requests out of a byte stream by the MBAP length field:
@@ -17,11 +19,28 @@ public:
     // Larger lengths cannot come from a Modbus master (PDU at most 253 bytes).
     static constexpr int MaxLength = 254;
 
+    // A request inside the reader's buffer, valid until bytes are added.
+    struct View
+    {
+        const char *header = nullptr; // 7 bytes, or 6 + length for a skipped frame
+        int headerSize = 0;
+        const char *pdu = nullptr;
+        int pduSize = 0;
+    };
+
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
     Result next(QByteArray &header, QByteArray &pdu);
-    int buffered() const { return m_buffer.size(); }
+    // The next request without copying it, consumed as by next.
+    Result take(View &view);
+
+    // Room for `size` more bytes, filled in place (a socket read), then
+    // committed with the count written.
+    char *room(int size) { return m_buffer.room(size); }
+    void commit(int count) { m_buffer.commit(count); }
+
+    int buffered() const { return m_buffer.buffered(); }
     void clear() { m_buffer.clear(); }
 
 private:
-    QByteArray m_buffer;
+    StreamBuffer m_buffer;
 };

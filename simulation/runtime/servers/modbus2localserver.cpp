@@ -1,22 +1,27 @@
 #include "modbus2localserver.h"
 
 #include "localframereader.h"
+#include "serverconnection.h"
 
 #include "modbus2data.h"
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QHash>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include <cstring>
 
 namespace {
 
 struct Connection
 {
+    std::unique_ptr<ServerConnection> io;
     LocalFrameReader reader;
     Modbus2Context context;
+    // The request and its answer, kept from request to request.
+    Modbus2Data request;
+    Modbus2Data response;
 };
 
 } // namespace
@@ -24,23 +29,28 @@ struct Connection
 class Modbus2LocalServer::Private
 {
 public:
-    QLocalServer server;
-    QHash<QLocalSocket *, Connection> connections;
+    explicit Private(Modbus2LocalServer *server)
+        : q(server)
+    {
+        listener.setSocketOptions(QLocalServer::UserAccessOption);
+        listener.take = [this](int descriptor) { accept(descriptor); };
+    }
+
+    void accept(int descriptor);
+    ServerConnection::Step serveOne(Connection *connection);
+
+    Modbus2LocalServer *q;
+    DescriptorLocalServer listener;
+    ServerConnections<Connection> connections;
 };
 
 Modbus2LocalServer::Modbus2LocalServer(QObject *parent)
     : Modbus2Server(parent)
-    , d(new Private)
+    , d(new Private(this))
 {
-    d->server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&d->server, &QLocalServer::newConnection, this, &Modbus2LocalServer::slotNewConnection);
 }
 
-Modbus2LocalServer::~Modbus2LocalServer()
-{
-    for (auto it = d->connections.constBegin(); it != d->connections.constEnd(); ++it)
-        disconnect(it.key(), nullptr, this, nullptr);
-}
+Modbus2LocalServer::~Modbus2LocalServer() = default;
 
 QString Modbus2LocalServer::serverPath(const QString &name)
 {
@@ -57,9 +67,9 @@ bool Modbus2LocalServer::listen(const QString &name)
     const QString path = serverPath(name);
     if (!freeSocketPath(path))
         return false;
-    const bool ok = d->server.listen(path);
+    const bool ok = d->listener.listen(path);
     if (!ok)
-        qDebug().noquote() << QStringLiteral("### Modbus2LocalServer: cannot listen on %1: %2").arg(path, d->server.errorString());
+        qDebug().noquote() << QStringLiteral("### Modbus2LocalServer: cannot listen on %1: %2").arg(path, d->listener.errorString());
     return ok;
 }
 
@@ -86,67 +96,42 @@ bool Modbus2LocalServer::freeSocketPath(const QString &path)
 
 void Modbus2LocalServer::close()
 {
-    d->server.close();
+    d->listener.close();
 }
 
 QString Modbus2LocalServer::fullServerName() const
 {
-    return d->server.fullServerName();
+    return d->listener.fullServerName();
 }
 
-void Modbus2LocalServer::slotNewConnection()
+int Modbus2LocalServer::peakHeldBytes() const
+{
+    return d->connections.peakHeld();
+}
+
+void Modbus2LocalServer::Private::accept(int descriptor)
 {
     qDebug().noquote() << QStringLiteral("ModbusLocalServer::slotNewConnection");
-    QLocalSocket *socket = d->server.nextPendingConnection();
-    if (!socket)
-        return;
-    Connection connection;
-    connection.context.connection = newConnectionId();
-    d->connections.insert(socket, connection);
-    connect(socket, &QLocalSocket::disconnected, this, &Modbus2LocalServer::slotDisconnected);
-    connect(socket, &QLocalSocket::readyRead, this, &Modbus2LocalServer::slotReadyRead);
-    if (socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, "slotReadyRead", Qt::QueuedConnection);
+    Connection *connection = connections.add(
+        descriptor, q, [this](Connection *c) { return serveOne(c); },
+        [this](Connection *c) { q->notifyConnectionClosed(c->context); });
+    connection->context.connection = newConnectionId();
+    connection->request.reserve(256);
+    connection->response.reserve(256);
 }
 
-void Modbus2LocalServer::slotDisconnected()
+ServerConnection::Step Modbus2LocalServer::Private::serveOne(Connection *c)
 {
-    auto *socket = qobject_cast<QLocalSocket *>(sender());
-    if (!socket || !d->connections.contains(socket))
-        return;
-    const Modbus2Context context = d->connections.take(socket).context;
-    disconnect(socket, nullptr, this, nullptr);
-    socket->deleteLater();
-    notifyConnectionClosed(context);
-}
-
-void Modbus2LocalServer::slotReadyRead()
-{
-    auto *socket = qobject_cast<QLocalSocket *>(sender());
-    const QList<QLocalSocket *> targets = socket ? QList<QLocalSocket *>{socket} : d->connections.keys();
-    for (QLocalSocket *s : targets) {
-        if (!d->connections.contains(s))
-            continue;
-        d->connections[s].reader.append(s->readAll());
-        for (;;) {
-            auto it = d->connections.find(s);
-            if (it == d->connections.end())
-                break;
-            int unit = 0;
-            QByteArray pdu;
-            if (!it->reader.next(unit, pdu))
-                break;
-            const Modbus2Context context = it->context;
-            Modbus2Data request(pdu);
-            Modbus2Data response;
-            processRequest(request, response, context);
-            if (!d->connections.contains(s))
-                break;
-            QByteArray frame;
-            frame.append(char(unit));
-            frame.append(response);
-            s->write(frame);
-            s->flush();
-        }
-    }
+    int unit = 0;
+    const char *pdu = nullptr;
+    int size = 0;
+    if (!c->reader.take(unit, pdu, size))
+        return ServerConnection::NeedMore;
+    Modbus2Data &request = c->request;
+    request.resize(size);
+    std::memcpy(request.data(), pdu, size_t(size));
+    q->processRequest(request, c->response, c->context);
+    const char head = char(unit);
+    c->io->send(&head, 1, c->response.constData(), c->response.size());
+    return ServerConnection::Served;
 }

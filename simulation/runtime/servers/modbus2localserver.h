@@ -6,7 +6,8 @@
 
 class QLocalServer;
 
-// Local-socket transport: [unit][PDU] frames for the tool on the same PC.
+// Local-socket transport: [unit][PDU] frames for the tool on the same PC,
+// each connection served with the bounded buffers of ServerConnection.
 class Modbus2LocalServer : public Modbus2Server
 {
     Q_OBJECT
@@ -27,10 +28,9 @@ public:
     // removed; a live socket or any other file keeps it.
     static bool freeSocketPath(const QString &path);
 
-private slots:
-    void slotNewConnection();
-    void slotDisconnected();
-    void slotReadyRead();
+    // The most bytes one connection has held at once: requests read but not
+    // yet served and answers the peer has not taken.
+    int peakHeldBytes() const;
 
 private:
     class Private;

@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -15,20 +16,32 @@ int u16(Modbus2Data &data, int pos)
     return data.getShort(pos) & 0xFFFF;
 }
 
-// The handler's register bytes made exactly 2 × quantity long, so that the
-// byte count in front of them is true.
-void fitRegisters(Modbus2Data &response, int quantity)
+// Empties a buffer but keeps its storage: the transports hand the same
+// buffers in for every request of a connection, so the common requests
+// allocate nothing.
+void empty(Modbus2Data &buffer)
 {
-    response.resize(2 * quantity);
+    buffer.resize(0);
+    buffer.seek(0);
 }
 
+// Makes buffer a copy of `count` bytes of source from `from`, in its own
+// storage.
+void copyInto(Modbus2Data &buffer, const Modbus2Data &source, int from, int count)
+{
+    buffer.resize(count);
+    buffer.seek(0);
+    if (count > 0)
+        std::memcpy(buffer.data(), source.constData() + from, size_t(count));
+}
+
+// The handler's register bytes made exactly 2 × quantity long, so that the
+// byte count in front of them is true, behind function code and count.
 void prependHeader(Modbus2Data &response, int functionCode, int quantity)
 {
-    fitRegisters(response, quantity);
-    QByteArray head;
-    head.append(char(functionCode));
-    head.append(char(2 * quantity));
-    response.prepend(head);
+    response.resize(2 * quantity);
+    const char head[2] = {char(functionCode), char(2 * quantity)};
+    response.insert(0, head, 2);
 }
 
 } // namespace
@@ -36,7 +49,7 @@ void prependHeader(Modbus2Data &response, int functionCode, int quantity)
 void Modbus2Server::Private::errorResponse(Modbus2Data &response, int functionCode, int code)
 {
     qDebug().noquote() << QStringLiteral("Modbus2Server::Private::errorResponse") << functionCode << code;
-    response.clear();
+    empty(response);
     // Or, not add: a function code with the high bit set must still read
     // as an exception answer.
     response.addByte((functionCode | 0x80) & 0xFF);
@@ -74,15 +87,17 @@ void Modbus2Server::notifyConnectionClosed(const Modbus2Context &context)
 
 int Modbus2Server::processRequest(Modbus2Data &request, Modbus2Data &response, const Modbus2Context &context)
 {
-    const QList<Modbus2ServerHandler *> chain = d->handlers;
+    // By index: a handler added while a request is served is asked too, and
+    // the chain is not copied for every request.
+    const QList<Modbus2ServerHandler *> &chain = d->handlers;
     // Each handler starts from an empty answer: what a decliner appended
     // never reaches the next one or the master.
-    response.clear();
-    for (Modbus2ServerHandler *handler : chain) {
+    empty(response);
+    for (int i = 0; i < chain.size(); ++i) {
         request.seek(0);
-        if (handler->message(request, response, context) == 0)
+        if (chain.at(i)->message(request, response, context) == 0)
             return 0;
-        response.clear();
+        empty(response);
     }
 
     request.seek(0);
@@ -95,9 +110,9 @@ int Modbus2Server::processRequest(Modbus2Data &request, Modbus2Data &response, c
     };
     // None serving gives 2 whatever the decliners returned.
     auto askChain = [&](auto ask) {
-        for (Modbus2ServerHandler *handler : chain) {
-            response.clear();
-            if (ask(handler) == 0)
+        for (int i = 0; i < chain.size(); ++i) {
+            empty(response);
+            if (ask(chain.at(i)) == 0)
                 return 0;
         }
         return 2;
@@ -110,6 +125,8 @@ int Modbus2Server::processRequest(Modbus2Data &request, Modbus2Data &response, c
             return 3;
         return 0;
     };
+    // The written registers, in the server's own buffer.
+    Modbus2Data &data = d->data;
 
     switch (functionCode) {
     case 3:
@@ -130,14 +147,14 @@ int Modbus2Server::processRequest(Modbus2Data &request, Modbus2Data &response, c
         if (length != 5)
             return fail(3);
         const int address = u16(request, 1);
-        Modbus2Data data(request.mid(3, 2));
+        copyInto(data, request, 3, 2);
         const int result = askChain([&](Modbus2ServerHandler *h) {
             data.seek(0);
             return h->write(address, data, context);
         });
         if (result)
             return fail(result);
-        response = Modbus2Data(QByteArray(request));
+        copyInto(response, request, 0, 5);
         return 0;
     }
     case 16: {
@@ -152,14 +169,14 @@ int Modbus2Server::processRequest(Modbus2Data &request, Modbus2Data &response, c
             return fail(code);
         if (quantity * 2 != byteCount)
             return fail(3);
-        Modbus2Data data(request.mid(6));
+        copyInto(data, request, 6, byteCount);
         const int result = askChain([&](Modbus2ServerHandler *h) {
             data.seek(0);
             return h->write(start, data, context);
         });
         if (result)
             return fail(result);
-        response = Modbus2Data(request.left(5));
+        copyInto(response, request, 0, 5);
         return 0;
     }
     case 23: {
@@ -178,7 +195,7 @@ int Modbus2Server::processRequest(Modbus2Data &request, Modbus2Data &response, c
         // otherwise write zeros for the missing ones.
         if (writeQuantity * 2 != byteCount || byteCount + 10 != length)
             return fail(3);
-        Modbus2Data data(request.mid(10));
+        copyInto(data, request, 10, byteCount);
         const int result = askChain([&](Modbus2ServerHandler *h) {
             data.seek(0);
             return h->readWrite(readStart, readQuantity, response, writeStart, data, context);

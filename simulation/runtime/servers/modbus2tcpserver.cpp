@@ -1,70 +1,93 @@
 #include "modbus2tcpserver.h"
 
 #include "mbapframereader.h"
-#include "tcpanswer.h"
+#include "serverconnection.h"
 
 #include "modbus2data.h"
 
 #include <QDebug>
-#include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <cstring>
 
 namespace {
 
-struct Connection
-{
-    MbapFrameReader reader;
-    Modbus2Context context;
-};
-
 // The identification read: function 3, register 60, one register.
 constexpr char IdentificationRead[] = {0x03, 0x00, 0x3C, 0x00, 0x01};
+
+QString peerAddress(int descriptor)
+{
+    sockaddr_storage address {};
+    socklen_t size = sizeof address;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        return QString();
+    return QHostAddress(reinterpret_cast<const sockaddr *>(&address)).toString();
+}
+
+struct Connection
+{
+    std::unique_ptr<ServerConnection> io;
+    MbapFrameReader reader;
+    Modbus2Context context;
+    // The request and its answer, kept from request to request.
+    Modbus2Data request;
+    Modbus2Data response;
+};
 
 } // namespace
 
 class Modbus2TcpServer::Private
 {
 public:
-    QTcpServer server;
-    QHash<QTcpSocket *, Connection> connections;
+    explicit Private(Modbus2TcpServer *server)
+        : q(server)
+    {
+        listener.take = [this](int descriptor) { accept(descriptor); };
+    }
+
+    void accept(int descriptor);
+    ServerConnection::Step serveOne(Connection *connection);
+
+    Modbus2TcpServer *q;
+    DescriptorTcpServer listener;
+    ServerConnections<Connection> connections;
 };
 
 Modbus2TcpServer::Modbus2TcpServer(QObject *parent)
     : Modbus2Server(parent)
-    , d(new Private)
+    , d(new Private(this))
 {
-    connect(&d->server, &QTcpServer::newConnection, this, &Modbus2TcpServer::slotNewConnection);
 }
 
-Modbus2TcpServer::~Modbus2TcpServer()
-{
-    // The sockets die with the listening object; their last signals must
-    // not reach a server that is half gone.
-    for (auto it = d->connections.constBegin(); it != d->connections.constEnd(); ++it)
-        disconnect(it.key(), nullptr, this, nullptr);
-}
+Modbus2TcpServer::~Modbus2TcpServer() = default;
 
 bool Modbus2TcpServer::listen(const QHostAddress &address, quint16 port)
 {
-    return d->server.listen(address, port);
+    return d->listener.listen(address, port);
 }
 
 void Modbus2TcpServer::close()
 {
-    d->server.close();
+    d->listener.close();
 }
 
 quint16 Modbus2TcpServer::serverPort() const
 {
-    return d->server.serverPort();
+    return d->listener.serverPort();
 }
 
 QTcpServer *Modbus2TcpServer::tcpServer() const
 {
-    return &d->server;
+    return &d->listener;
+}
+
+int Modbus2TcpServer::peakHeldBytes() const
+{
+    return d->connections.peakHeld();
 }
 
 int Modbus2TcpServer::identificationValue(int unit, int transaction)
@@ -74,80 +97,59 @@ int Modbus2TcpServer::identificationValue(int unit, int transaction)
     return (u * 1000 + t % 1000) & 0xFFFF;
 }
 
-void Modbus2TcpServer::slotNewConnection()
+void Modbus2TcpServer::Private::accept(int descriptor)
 {
-    QTcpSocket *socket = d->server.nextPendingConnection();
-    if (!socket)
-        return;
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    Connection connection;
-    connection.context.connection = newConnectionId();
-    d->connections.insert(socket, connection);
-    connect(socket, &QTcpSocket::disconnected, this, &Modbus2TcpServer::slotDisconnected);
-    connect(socket, &QTcpSocket::readyRead, this, &Modbus2TcpServer::slotReadyRead);
-    emit newConnection();
-    // Bytes that came with the connection.
-    if (socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, "slotReadyRead", Qt::QueuedConnection);
+    const int on = 1;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    Connection *connection = connections.add(
+        descriptor, q, [this](Connection *c) { return serveOne(c); },
+        [this](Connection *c) {
+            q->notifyConnectionClosed(c->context);
+            emit q->disconnected();
+        });
+    connection->context.connection = newConnectionId();
+    // Room for the largest request and answer from the start.
+    connection->request.reserve(256);
+    connection->response.reserve(256);
+    emit q->newConnection();
 }
 
-void Modbus2TcpServer::slotDisconnected()
+ServerConnection::Step Modbus2TcpServer::Private::serveOne(Connection *c)
 {
-    auto *socket = qobject_cast<QTcpSocket *>(sender());
-    if (!socket || !d->connections.contains(socket))
-        return;
-    const Modbus2Context context = d->connections.take(socket).context;
-    disconnect(socket, nullptr, this, nullptr);
-    socket->deleteLater();
-    notifyConnectionClosed(context);
-    emit disconnected();
-}
-
-void Modbus2TcpServer::slotReadyRead()
-{
-    auto *socket = qobject_cast<QTcpSocket *>(sender());
-    // Called queued after a connect: serve every socket with bytes.
-    const QList<QTcpSocket *> targets = socket ? QList<QTcpSocket *>{socket} : d->connections.keys();
-    for (QTcpSocket *s : targets) {
-        if (!d->connections.contains(s))
-            continue;
-        d->connections[s].reader.append(s->readAll());
-        for (;;) {
-            auto it = d->connections.find(s);
-            if (it == d->connections.end())
-                break;
-            QByteArray header;
-            QByteArray pdu;
-            const MbapFrameReader::Result result = it->reader.next(header, pdu);
-            if (result == MbapFrameReader::NeedMore)
-                break;
-            if (result == MbapFrameReader::Skipped)
-                continue;
-            if (result == MbapFrameReader::Broken) {
-                qDebug().noquote() << QStringLiteral("### Modbus2TcpServer: MBAP length above %1 from %2, connection closed")
-                                          .arg(MbapFrameReader::MaxLength)
-                                          .arg(s->peerAddress().toString());
-                s->abort(); // may emit disconnected(), which forgets the socket
-                break;
-            }
-            const Modbus2Context context = it->context;
-            Modbus2Data response;
-            if (pdu.size() >= int(sizeof IdentificationRead)
-                && std::memcmp(pdu.constData(), IdentificationRead, sizeof IdentificationRead) == 0) {
-                response.addByte(3);
-                response.addByte(2);
-                const int transaction = (quint8(header.at(0)) << 8) | quint8(header.at(1));
-                response.addShort(identificationValue(quint8(header.at(6)), transaction));
-            } else {
-                Modbus2Data request(pdu);
-                processRequest(request, response, context);
-            }
-            Modbus2Data frame(header);
-            frame.setShort(response.size() + 1, 4);
-            frame.append(response);
-            if (!d->connections.contains(s))
-                break; // a handler closed it
-            sendTcpAnswer(s, frame);
-        }
+    MbapFrameReader::View frame;
+    switch (c->reader.take(frame)) {
+    case MbapFrameReader::NeedMore:
+        return ServerConnection::NeedMore;
+    case MbapFrameReader::Skipped:
+        return ServerConnection::Served;
+    case MbapFrameReader::Broken:
+        qDebug().noquote() << QStringLiteral("### Modbus2TcpServer: MBAP length above %1 from %2, connection closed")
+                                  .arg(MbapFrameReader::MaxLength)
+                                  .arg(peerAddress(c->io->descriptor()));
+        return ServerConnection::Broken;
+    case MbapFrameReader::Frame:
+        break;
     }
+    // Out of the reader's buffer before any handler runs.
+    char head[7];
+    std::memcpy(head, frame.header, sizeof head);
+    Modbus2Data &response = c->response;
+    if (frame.pduSize >= int(sizeof IdentificationRead)
+        && std::memcmp(frame.pdu, IdentificationRead, sizeof IdentificationRead) == 0) {
+        response.resize(0);
+        response.addByte(3);
+        response.addByte(2);
+        const int transaction = (quint8(head[0]) << 8) | quint8(head[1]);
+        response.addShort(identificationValue(quint8(head[6]), transaction));
+    } else {
+        Modbus2Data &request = c->request;
+        request.resize(frame.pduSize);
+        std::memcpy(request.data(), frame.pdu, size_t(frame.pduSize));
+        q->processRequest(request, response, c->context);
+    }
+    const int length = response.size() + 1;
+    head[4] = char(length >> 8);
+    head[5] = char(length);
+    c->io->send(head, sizeof head, response.constData(), response.size());
+    return ServerConnection::Served;
 }

@@ -8,7 +8,10 @@
 
 class QTcpServer;
 
-// Modbus TCP transport: MBAP framing around the core's PDUs.
+// Modbus TCP transport: MBAP framing around the core's PDUs. Each connection
+// is served on its descriptor with bounded buffers (ServerConnection): a
+// client that never reads its answers neither stalls the others nor grows
+// the device's memory.
 class Modbus2TcpServer : public Modbus2Server
 {
     Q_OBJECT
@@ -27,10 +30,9 @@ public:
     // The identification read's answer value for a unit and transaction.
     static int identificationValue(int unit, int transaction);
 
-private slots:
-    void slotNewConnection();
-    void slotDisconnected();
-    void slotReadyRead();
+    // The most bytes one connection has held at once: requests read but not
+    // yet served and answers the peer has not taken.
+    int peakHeldBytes() const;
 
 private:
     class Private;

@@ -1,28 +1,45 @@
 #include "modbustcpserver.h"
 
 #include "mbapframereader.h"
-#include "tcpanswer.h"
+#include "serverconnection.h"
 
-#include <QHash>
 #include <QHostAddress>
-#include <QList>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <atomic>
+#include <cstring>
+
+namespace {
+
+struct Connection
+{
+    std::unique_ptr<ServerConnection> io;
+    MbapFrameReader reader;
+};
+
+} // namespace
 
 struct ModbusTcpServer::Private
 {
+    explicit Private(ModbusTcpServer *server)
+        : q(server)
+    {
+    }
+    // In the server thread.
+    void accept(int descriptor);
+    ServerConnection::Step serveOne(Connection *connection);
+
+    ModbusTcpServer *q;
     // Made and deleted in the server thread.
-    QTcpServer *server = nullptr;
-    QList<QTcpSocket *> sockets;
-    QHash<QTcpSocket *, MbapFrameReader> readers;
+    DescriptorTcpServer *server = nullptr;
+    // Their connections are made and closed in the server thread.
+    ServerConnections<Connection> connections;
     std::atomic<quint16> port{0};
+    std::atomic<int> listenError{QAbstractSocket::UnknownSocketError};
 };
 
 ModbusTcpServer::ModbusTcpServer(QObject *parent)
     : ModbusServer(parent)
-    , d(new Private)
+    , d(new Private(this))
 {
 }
 
@@ -36,20 +53,27 @@ quint16 ModbusTcpServer::serverPort() const
     return d->port;
 }
 
+QAbstractSocket::SocketError ModbusTcpServer::listenError() const
+{
+    return QAbstractSocket::SocketError(d->listenError.load());
+}
+
+int ModbusTcpServer::peakHeldBytes() const
+{
+    return d->connections.peakHeld();
+}
+
 void ModbusTcpServer::run()
 {
-    d->server = new QTcpServer;
+    d->server = new DescriptorTcpServer;
+    d->server->take = [this](int descriptor) { d->accept(descriptor); };
     createState();
-    connect(d->server, &QTcpServer::newConnection, this, &ModbusTcpServer::slotNewConnection);
     on_started();
     confirm();
     runLoop();
     // The loop ended (the server is being deleted): the listening object
-    // and its sockets go in this thread.
-    for (QTcpSocket *socket : qAsConst(d->sockets))
-        socket->disconnect(this);
-    d->sockets.clear();
-    d->readers.clear();
+    // and the connections go in this thread, without hooks.
+    d->connections.clear();
     delete d->server;
     d->server = nullptr;
     endThread();
@@ -59,63 +83,42 @@ void ModbusTcpServer::on_listen(QString hostAddress, int port)
 {
     QHostAddress address(QHostAddress::AnyIPv4);
     bool ok = true;
-    if (!hostAddress.isEmpty() && hostAddress != QLatin1String("0.0.0.0"))
-        ok = address.setAddress(hostAddress);
-    ok = ok && d->server->listen(address, quint16(port));
+    QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+    if (!hostAddress.isEmpty() && hostAddress != QLatin1String("0.0.0.0") && !address.setAddress(hostAddress)) {
+        ok = false;
+        error = QAbstractSocket::HostNotFoundError;
+    } else if (!d->server->listen(address, quint16(port))) {
+        ok = false;
+        error = d->server->serverError();
+    }
+    d->listenError = error;
     d->port = d->server->serverPort();
     openListenGate(ok);
 }
 
-void ModbusTcpServer::slotNewConnection()
+void ModbusTcpServer::Private::accept(int descriptor)
 {
-    while (d->server->hasPendingConnections()) {
-        QTcpSocket *socket = d->server->nextPendingConnection();
-        d->sockets.append(socket);
-        d->readers.insert(socket, MbapFrameReader());
-        connect(socket, &QTcpSocket::disconnected, this, &ModbusTcpServer::slotDisconnected);
-        connect(socket, &QTcpSocket::readyRead, this, &ModbusTcpServer::slotReadyRead);
-    }
-    on_newConnection();
+    connections.add(
+        descriptor, q, [this](Connection *c) { return serveOne(c); }, [this](Connection *) { q->on_disconnected(); });
+    q->on_newConnection();
 }
 
-void ModbusTcpServer::slotDisconnected()
+ServerConnection::Step ModbusTcpServer::Private::serveOne(Connection *c)
 {
-    auto *socket = qobject_cast<QTcpSocket *>(sender());
-    if (!socket || !d->sockets.removeOne(socket))
-        return;
-    d->readers.remove(socket);
-    socket->deleteLater();
-    on_disconnected();
-}
-
-void ModbusTcpServer::slotReadyRead()
-{
-    // Every socket with bytes, not only the sender.
-    const QList<QTcpSocket *> sockets = d->sockets;
-    for (QTcpSocket *socket : sockets) {
-        if (!d->sockets.contains(socket) || socket->bytesAvailable() <= 0)
-            continue;
-        MbapFrameReader &reader = d->readers[socket];
-        reader.append(socket->readAll());
-        for (;;) {
-            QByteArray header, pdu;
-            const MbapFrameReader::Result result = reader.next(header, pdu);
-            if (result == MbapFrameReader::NeedMore)
-                break;
-            if (result == MbapFrameReader::Broken) {
-                socket->abort();
-                break;
-            }
-            // A frame without function code is an empty request (80 01).
-            const int unit = header.size() > 6 ? quint8(header.at(6)) : 0;
-            const QByteArray response = processRequest(unit, result == MbapFrameReader::Frame ? pdu : QByteArray());
-            QByteArray reply;
-            reply.append(header.size() >= 2 ? header.left(2) : QByteArray(2, '\0'));
-            reply.append('\0').append('\0');
-            const int length = response.size() + 1;
-            reply.append(char(length >> 8)).append(char(length & 0xff));
-            reply.append(char(unit)).append(response);
-            sendTcpAnswer(socket, reply);
-        }
-    }
+    MbapFrameReader::View frame;
+    const MbapFrameReader::Result result = c->reader.take(frame);
+    if (result == MbapFrameReader::NeedMore)
+        return ServerConnection::NeedMore;
+    if (result == MbapFrameReader::Broken)
+        return ServerConnection::Broken;
+    // A frame without function code is an empty request (80 01).
+    const int unit = frame.headerSize > 6 ? quint8(frame.header[6]) : 0;
+    char head[7] = {frame.header[0], frame.header[1], 0, 0, 0, 0, char(unit)};
+    const QByteArray pdu = result == MbapFrameReader::Frame ? QByteArray(frame.pdu, frame.pduSize) : QByteArray();
+    const QByteArray response = q->processRequest(unit, pdu);
+    const int length = response.size() + 1;
+    head[4] = char(length >> 8);
+    head[5] = char(length & 0xff);
+    c->io->send(head, sizeof head, response.constData(), response.size());
+    return ServerConnection::Served;
 }

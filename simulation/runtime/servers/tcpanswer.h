@@ -1,14 +1,9 @@
 #pragma once
 
-#include <QByteArray>
+#include <QtGlobal>
 
-class QTcpSocket;
-
-// Sends a server's answer at once. QTcpSocket::write arms the socket's write
-// notifier and flush disarms it again; under the GLib event loop each of
-// the two wakes the loop with a system call of its own, which costs more
-// than the answer's send. So a socket with nothing queued gets the bytes
-// straight from send(); what it does not take (a full send buffer, an
-// error) goes through the socket as before, which queues it or reports the
-// error.
-void sendTcpAnswer(QTcpSocket *socket, const QByteArray &frame);
+// Sends a server's answer, made of a head and a body, straight to a
+// connected socket in one system call that does not wait. The bytes the
+// socket took (0 when its send buffer is full), or -1 when the connection is
+// broken. No signal is raised for a peer that has gone.
+qint64 sendAnswer(int descriptor, const char *head, int headSize, const char *body, int bodySize);

@@ -9,6 +9,8 @@
 #include "filestorage.h"
 #include "functionblocklibraries.h"
 #include "hardwareclient.h"
+#include "hmicontroller.h"
+#include "hmitoolserver.h"
 #include "mempool.h"
 #include "qoxlocalports.h"
 #include "runtimecontroller.h"
@@ -372,34 +374,41 @@ private slots:
         QVERIFY(client.waitForConnected(5000));
     }
 
+    // The device's first TCP server (502) and the display's tool server
+    // (503) under the same port rule.
     void portTable_data()
     {
+        QTest::addColumn<int>("port");
         QTest::addColumn<QString>("offset");
         QTest::addColumn<bool>("asNobody");
-        QTest::addColumn<int>("expected"); // 0: 502 for root, 10502 for a normal user
+        QTest::addColumn<int>("expected"); // 0: the port for root, port + 10000 for a normal user
         QTest::addColumn<bool>("warned");
-        QTest::newRow("absent, root") << QString() << false << 0 << false;
-        QTest::newRow("absent, normal user") << QString() << true << 10502 << false;
-        QTest::newRow("40000") << "40000" << false << 40502 << false;
-        QTest::newRow("x") << "x" << false << 0 << true;
-        QTest::newRow("70000") << "70000" << false << 0 << true;
+        for (const int port : {502, 503}) {
+            const QByteArray name = QByteArray::number(port) + ", ";
+            QTest::newRow(name + "absent, root") << port << QString() << false << 0 << false;
+            QTest::newRow(name + "absent, normal user") << port << QString() << true << port + 10000 << false;
+            QTest::newRow(name + "40000") << port << "40000" << false << port + 40000 << false;
+            QTest::newRow(name + "x") << port << "x" << false << 0 << true;
+            QTest::newRow(name + "70000") << port << "70000" << false << 0 << true;
+        }
     }
 
     void portTable()
     {
+        QFETCH(int, port);
         QFETCH(QString, offset);
         QFETCH(bool, asNobody);
         QFETCH(int, expected);
         QFETCH(bool, warned);
         const bool root = ::geteuid() == 0;
         if (expected == 0)
-            expected = root ? 502 : 10502;
+            expected = root ? port : port + 10000;
         if (!portIsFree(expected))
             QSKIP("the expected port is taken on this machine");
 
         QString privilegesLine;
-        if (expected == 10502)
-            privilegesLine = QStringLiteral("### port 502 needs privileges: listening on 10502");
+        if (expected == port + 10000)
+            privilegesLine = QStringLiteral("### port %1 needs privileges: listening on %2").arg(port).arg(expected);
         if (asNobody) {
             // A normal user: as root, the child drops to nobody. Where nobody
             // cannot run programs of the build folder (a build below a
@@ -409,7 +418,7 @@ private slots:
             QString errors;
             const QStringList ways = root ? QStringList{"nobody", "capability"} : QStringList{"as is"};
             for (const QString &way : ways) {
-                QStringList arguments{QStringLiteral(LISTEN_CHILD), QStringLiteral("502")};
+                QStringList arguments{QStringLiteral(LISTEN_CHILD), QString::number(port)};
                 if (way == "nobody")
                     arguments = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups"} + arguments;
                 else if (way == "capability")
@@ -439,10 +448,19 @@ private slots:
         QVERIFY(configure(*m_plugins, offset.isNull() ? QByteArray()
                                                       : ("[Simulation]\nPortOffset=" + offset.toUtf8() + "\nListenAddress="
                                                          + privateListenAddress().toLatin1() + "\n")));
-        RuntimeController controller;
-        QSignalSpy log(&controller, &RuntimeController::appendLogFile);
         if (warned)
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^### Simulation/PortOffset"));
+        if (port == 503) {
+            HmiController display;
+            QSignalSpy log(&display, &HmiController::appendLogFile);
+            HmiToolServer server;
+            QCOMPARE(display.listenToolServer(&server, 503), expected);
+            QCOMPARE(textsOf(log).filter(QStringLiteral("###")),
+                     privilegesLine.isEmpty() ? QStringList() : QStringList{privilegesLine});
+            return;
+        }
+        RuntimeController controller;
+        QSignalSpy log(&controller, &RuntimeController::appendLogFile);
         // TCP server 1 of init is the one that listens for 502.
         controller.init(1);
         QCOMPARE(controller.boundPort(502), expected);

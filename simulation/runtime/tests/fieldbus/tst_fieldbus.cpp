@@ -703,9 +703,12 @@ private slots:
             std::copy(data.cbegin(), data.cend(), exact.get());
             request.writeData = QByteArray::fromRawData(exact.get(), data.size());
             const FieldbusSimRuntime::Answer answer = runtime.handleRequest(unit, request);
-            QVERIFY(answer.status == 0 || answer.status == 1);
+            // A read of more than 125 registers, and only that, is refused
+            // as malformed.
+            const bool tooLong = request.kind == FieldbusSimRuntime::Request::Read && request.readCount > 125;
+            QVERIFY(tooLong ? answer.status == 3 : answer.status == 0 || answer.status == 1);
             if (request.kind == FieldbusSimRuntime::Request::Read)
-                QCOMPARE(answer.data.size(), 2 * request.readCount);
+                QCOMPARE(answer.data.size(), tooLong ? 0 : 2 * request.readCount);
             if (i % 50 == 0)
                 runtime.fieldbusTable()->setData(int(random.bounded(32)), 0, QStringLiteral("1.5"));
             mostColumns = qMax(mostColumns, runtime.fieldbusTable()->columnCount());

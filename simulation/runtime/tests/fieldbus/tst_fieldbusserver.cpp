@@ -78,9 +78,15 @@ private slots:
             {"read 0 x 0", 1, readPdu(0, 0), hex("03 00")},
             {"read 0xC000 x 3", 1, readPdu(0xC000, 3), hex("03 06 000000000000")},
             {"read 0xFFFF x 125", 9, readPdu(0xFFFF, 125), hex("03 fa") + QByteArray(250, '\0')},
+            // More than a Modbus answer holds: its byte count would lie.
+            {"read 0xFFFF x 126", 9, readPdu(0xFFFF, 126), hex("83 03")},
+            {"read 0 x 0xFFFF", 1, readPdu(0, 0xFFFF), hex("83 03")},
             {"read 0xA100 x 1", 1, readPdu(0xA100, 1), hex("03 02 0000")},
             {"write 0xB100", 1, writePdu(0xB100, some), hex("10 b100 0002")},
             {"write 0xBE00", 1, writePdu(0xBE00, some), hex("10 be00 0002")},
+            // Writes are not limited: a card's description takes more words
+            // than a Modbus frame holds (141 for a six-channel card).
+            {"write 0xB100 x 141", 1, writePdu(0xB100, QByteArray(282, '\x01')), hex("10 b100 008d")},
             {"write 0xA101", 1, writePdu(0xA101, some), hex("90 01")},
             {"write 0", 1, writePdu(0, some), hex("90 01")},
             {"write 0xC000", 1, writePdu(0xC000, some), hex("90 01")},

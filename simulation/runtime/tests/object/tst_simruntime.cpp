@@ -9,6 +9,8 @@
 #include "functionblocklibraries.h"
 #include "hmicontroller.h"
 #include "mempool.h"
+#include "modbus2localserver.h"
+#include "modbuslocalserver.h"
 #include "recorderringbuffer.h"
 #include "recordertrendbuffer.h"
 #include "runtimecontroller.h"
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -650,12 +653,26 @@ void TestSimRuntime::hostDrivesDevice()
     QCOMPARE(runtime->runTime(), stopped + 300);
     QCOMPARE(runtime->runLimit(), 0);
 
+    // The device's local sockets: the tool's, the display's and the field
+    // server's. Its normal end removes their files.
+    const QStringList sockets{
+        runtime->runtimeController()->toolLocalServer()->fullServerName(),
+        Modbus2LocalServer::serverPath(QStringLiteral("HmiServer%1").arg(QCoreApplication::applicationPid())),
+        runtime->fieldbusSimulation()->server()->fullServerName()};
+    for (const QString &path : sockets)
+        QVERIFY2(QFileInfo(path).exists() && !QFileInfo(path).isFile(), qPrintable(path));
+
     QPointer<QThread> thread = static_cast<SimRuntime *>(runtime)->firmwareController()->runtimeThread()->thread();
     QElapsedTimer clock;
     clock.start();
     runtime->shutdown();
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(!thread || thread->isFinished());
+    for (const QString &path : sockets)
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    QVERIFY(!runtime->fieldbusSimulation()->server());
+    // The tables stay for the simulation screen.
+    QVERIFY(runtime->boardTable());
 }
 
 ZEB_TEST_CLASS(TestSimRuntime)

@@ -2,6 +2,7 @@
 
 #include "devicecredentials.h"
 #include "devicelink.h"
+#include "devicelinkclient.h"
 #include "devicelinkregisters.h"
 #include "devicepassword.h"
 #include "hexfile.h"
@@ -81,7 +82,10 @@ Background::Background(DeviceLink *link, QObject *parent)
     qRegisterMetaType<QIntList>("QIntList");
     // A child, so that it moves into the worker thread with its owner.
     d->fileClient = new Modbus2FileClient(this);
-    connect(d->fileClient, &Modbus2FileClient::progressStep, this, &Background::progressStep);
+    // Direct: a file moves in the link's thread (sendFile), and its steps
+    // go to the dialog from there as they happen.
+    connect(d->fileClient, &Modbus2FileClient::progressStep, this, &Background::progressStep,
+            Qt::DirectConnection);
 }
 
 Background::~Background() = default;
@@ -200,6 +204,28 @@ void Background::abort()
 }
 
 // ---- steps
+
+// A file moves as one sequence of the link: its requests go out from the
+// link's own thread, without two hops between threads for each of them.
+bool Background::onLink(const std::function<bool()> &transfer)
+{
+    auto *client = qobject_cast<DeviceLinkClient *>(d->link->modbusClient());
+    if (!client)
+        return transfer();
+    bool ok = false;
+    client->runSequence([&] { ok = transfer(); });
+    return ok;
+}
+
+bool Background::sendFile(const QString &localFile, const QString &serverFile)
+{
+    return onLink([&] { return d->fileClient->put(localFile, serverFile); });
+}
+
+bool Background::fetchFile(const QString &serverFile, const QString &localFile)
+{
+    return onLink([&] { return d->fileClient->get(serverFile, localFile); });
+}
 
 bool Background::connectStep(const QString &address, int port, int target)
 {
@@ -408,14 +434,14 @@ void Background::logout()
 
 void Background::put(QString localFileName, QString serverFileName)
 {
-    emit done(d->fileClient->put(localFileName, serverFileName));
+    emit done(sendFile(localFileName, serverFileName));
 }
 
 void Background::get(QString serverFileName, QString localFileName, int activePage)
 {
     if (activePage > 0)
         selectPage(activePage);
-    emit done(d->fileClient->get(serverFileName, localFileName));
+    emit done(fetchFile(serverFileName, localFileName));
 }
 
 void Background::put(QString address, int port, int target, QString username, QString password,
@@ -457,7 +483,7 @@ void Background::put(QString address, int port, int target, QString username, QS
     const int n = localFileNameList.size();
     for (int i = 0; i < n; ++i) {
         emit progressText(transferText(i, n));
-        if (!d->fileClient->put(localFileNameList.at(i), serverFileNameList.value(i))) {
+        if (!sendFile(localFileNameList.at(i), serverFileNameList.value(i))) {
             fail(tr("Übertragungsfehler."), true, true);
             return;
         }
@@ -518,7 +544,7 @@ void Background::get(QString address, int port, int target, QString username, QS
     const int n = serverFileNameList.size();
     for (int i = 0; i < n; ++i) {
         emit progressText(transferText(i, n));
-        if (!d->fileClient->get(serverFileNameList.at(i), localFileNameList.value(i))) {
+        if (!fetchFile(serverFileNameList.at(i), localFileNameList.value(i))) {
             fail(tr("Übertragungsfehler."), true, true);
             return;
         }
@@ -862,7 +888,7 @@ void Background::putUpdateVM480FPGA(QString address, int port, int target, QStri
 
     emit progressRange(0, int(size));
     emit progressText(tr("Übertragung..."));
-    if (!d->fileClient->put(filePath, serverName)) {
+    if (!sendFile(filePath, serverName)) {
         fail(tr("Übertragungsfehler."), true, true);
         return;
     }
@@ -957,7 +983,7 @@ void Background::put(QString address, int port, int target, QStringList localFil
                                     : tr("Übertragung") + QLatin1Char(' ') + tr("Datei")
                                           + QStringLiteral(" %1/%2...").arg(i + 1).arg(n);
         emit progressText(text);
-        if (!d->fileClient->put(localFileNameList.at(i), serverFileNameList.value(i))) {
+        if (!sendFile(localFileNameList.at(i), serverFileNameList.value(i))) {
             fail(tr("Übertragungsfehler."), true, true);
             return;
         }

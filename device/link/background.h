@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -135,6 +136,11 @@ private:
     bool logoutStep();
     void closeStep();
     void release();
+    // Put and get of one file through the file client, run as one sequence
+    // in the link's thread.
+    bool onLink(const std::function<bool()> &transfer);
+    bool sendFile(const QString &localFile, const QString &serverFile);
+    bool fetchFile(const QString &serverFile, const QString &localFile);
     // Reads an area of size bytes; the buffer is replaced only while the
     // size (currentSize, read under the mutex) is still the one polled.
     void pollArea(int address, int size, const int &currentSize, QByteArray &buffer);

@@ -4,6 +4,7 @@
 #include "modbus2rtuclient.h"
 #include "modbus2tcpclient.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
@@ -14,12 +15,18 @@ struct DeviceLinkClient::Private
     QObject *context = nullptr; // lives in the link thread
     Modbus2Client *transports[3] = {nullptr, nullptr, nullptr};
     std::atomic<int> current{Tcp};
+    // A sequence is running: touched in the link thread only.
+    bool inSequence = false;
 
     void run(const std::function<void()> &job)
     {
-        if (QThread::currentThread() == &thread)
+        if (QThread::currentThread() == &thread) {
+            // Waiting requests of other threads go first, as they would
+            // between two requests from outside.
+            if (inSequence)
+                QCoreApplication::sendPostedEvents(context, QEvent::MetaCall);
             job();
-        else
+        } else
             QMetaObject::invokeMethod(context, job, Qt::BlockingQueuedConnection);
     }
 };
@@ -66,6 +73,17 @@ bool DeviceLinkClient::connectTransport(Transport transport, const QString &addr
 DeviceLinkClient::Transport DeviceLinkClient::transport() const
 {
     return Transport(d->current.load());
+}
+
+void DeviceLinkClient::runSequence(const std::function<void()> &sequence)
+{
+    d->run([&] {
+        const bool outer = !d->inSequence;
+        d->inSequence = true;
+        sequence();
+        if (outer)
+            d->inSequence = false;
+    });
 }
 
 bool DeviceLinkClient::forward(const std::function<bool(Modbus2Client *)> &request)

@@ -11,6 +11,12 @@
 // request never interleaves with another one on the wire. The transport's
 // error number is copied back after each request; a request on a link that
 // is not open fails with NotValid and sends nothing.
+//
+// A long series of requests (a file transfer) runs as one sequence in the
+// link thread: its requests then go to the transport at once, instead of
+// each waking the link thread and then its caller again, which cost more
+// than the request itself. Requests of other threads still get their turn
+// between two of the sequence's requests.
 class DeviceLinkClient : public Modbus2Client
 {
     Q_OBJECT
@@ -24,6 +30,10 @@ public:
     // Connects the given transport; on success it carries all later requests.
     bool connectTransport(Transport transport, const QString &address, int timeout);
     Transport transport() const;
+
+    // Runs the sequence in the link thread while the caller waits; every
+    // request it makes through this client goes straight to the transport.
+    void runSequence(const std::function<void()> &sequence);
 
     bool isValid() override;
     bool connectToDevice(const QString &address, int timeout = 3000) override;

@@ -65,6 +65,12 @@ struct Background::Private
     QList<Modbus2FileEntry> entries;
     quint32 freeSpace = 0x40000;
 
+    // While a file moves on the link (onLink): the thread it moves in, and
+    // the bytes of its last answered fragment, not reported yet.
+    std::atomic<QThread *> stepThread{nullptr};
+    int heldStep = 0;
+    bool stepHeld = false;
+
     // The user was asked for the device password in this transfer.
     bool passwordAsked = false;
 
@@ -82,9 +88,9 @@ Background::Background(DeviceLink *link, QObject *parent)
     qRegisterMetaType<QIntList>("QIntList");
     // A child, so that it moves into the worker thread with its owner.
     d->fileClient = new Modbus2FileClient(this);
-    // Direct: a file moves in the link's thread (sendFile), and its steps
-    // go to the dialog from there as they happen.
-    connect(d->fileClient, &Modbus2FileClient::progressStep, this, &Background::progressStep,
+    // Direct: a file moves in the link's thread (onLink), and its steps go
+    // to the dialog from there.
+    connect(d->fileClient, &Modbus2FileClient::progressStep, this, [this](int bytes) { reportStep(bytes); },
             Qt::DirectConnection);
 }
 
@@ -207,14 +213,45 @@ void Background::abort()
 
 // A file moves as one sequence of the link: its requests go out from the
 // link's own thread, without two hops between threads for each of them.
+// Each fragment's bytes are reported once the next request is out: the
+// report wakes the GUI thread, which costs about a tenth of a round trip,
+// and so happens while the device answers. Every step is reported, in
+// order, before the transfer's next text.
 bool Background::onLink(const std::function<bool()> &transfer)
 {
     auto *client = qobject_cast<DeviceLinkClient *>(d->link->modbusClient());
     if (!client)
         return transfer();
     bool ok = false;
-    client->runSequence([&] { ok = transfer(); });
+    client->runSequence([&] {
+        d->stepThread = QThread::currentThread();
+        const QMetaObject::Connection sent =
+            connect(client, &Modbus2Client::requestSent, this, [this] { releaseStep(); }, Qt::DirectConnection);
+        ok = transfer();
+        disconnect(sent);
+        releaseStep();
+        d->stepThread = nullptr;
+    });
     return ok;
+}
+
+void Background::reportStep(int bytes)
+{
+    if (QThread::currentThread() != d->stepThread.load()) {
+        emit progressStep(bytes);
+        return;
+    }
+    releaseStep();
+    d->heldStep = bytes;
+    d->stepHeld = true;
+}
+
+void Background::releaseStep()
+{
+    if (!d->stepHeld)
+        return;
+    d->stepHeld = false;
+    emit progressStep(d->heldStep);
 }
 
 bool Background::sendFile(const QString &localFile, const QString &serverFile)

@@ -139,6 +139,9 @@ private:
     // Put and get of one file through the file client, run as one sequence
     // in the link's thread.
     bool onLink(const std::function<bool()> &transfer);
+    // The file client's progress: held back within onLink (see there).
+    void reportStep(int bytes);
+    void releaseStep();
     bool sendFile(const QString &localFile, const QString &serverFile);
     bool fetchFile(const QString &serverFile, const QString &localFile);
     // Reads an area of size bytes; the buffer is replaced only while the

@@ -45,6 +45,9 @@ DeviceLinkClient::DeviceLinkClient(QObject *parent)
         d->transports[Tcp] = new Modbus2TcpClient(d->context);
         d->transports[Rtu] = new Modbus2RtuClient(d->context);
         d->transports[Local] = new Modbus2LocalClient(d->context);
+        for (Modbus2Client *transport : d->transports)
+            connect(transport, &Modbus2Client::requestSent, this, &Modbus2Client::requestSent,
+                    Qt::DirectConnection);
     });
 }
 

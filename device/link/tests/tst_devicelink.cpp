@@ -23,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QMutex>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -457,6 +459,62 @@ private slots:
         QCOMPARE(log.filter(QString::fromUtf8("Übertragung")),
                  (QStringList{QString::fromUtf8("Übertragung 1/3..."), QString::fromUtf8("Übertragung 2/3..."),
                               QString::fromUtf8("Übertragung 3/3...")}));
+    }
+
+    // Each fragment's bytes reach the dialog as a step of their own, in
+    // order, after the transfer's text and before what follows it; a
+    // fragment the device refuses is not counted.
+    void uploadSteps_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("refused"); // the write refused, from 1; 0 none
+        QTest::addColumn<QStringList>("between");
+        const QString refusal = QString::fromUtf8("Übertragungsfehler.");
+        QTest::newRow("one fragment") << 234 << 0 << QStringList{"234", "Abmeldung..."};
+        QTest::newRow("four and a rest") << 1000 << 0
+                                         << QStringList{"234", "234", "234", "234", "64", "Abmeldung..."};
+        QTest::newRow("third refused") << 1000 << 3 << QStringList{"234", "234", refusal};
+        QTest::newRow("first refused") << 1000 << 1 << QStringList{refusal};
+    }
+
+    void uploadSteps()
+    {
+        QFETCH(int, size);
+        QFETCH(int, refused);
+        QFETCH(QStringList, between);
+        Background *worker = m_link->background();
+        QMutex mutex;
+        QStringList events;
+        auto note = [&](const QString &event) {
+            QMutexLocker lock(&mutex);
+            events << event;
+        };
+        const QList<QMetaObject::Connection> noted{
+            connect(worker, &Background::progressStep, worker, [&](int bytes) { note(QString::number(bytes)); },
+                    Qt::DirectConnection),
+            connect(worker, &Background::progressText, worker, note, Qt::DirectConnection),
+            connect(worker, &Background::progressError, worker, note, Qt::DirectConnection)};
+        int writes = 0;
+        m_registers.setFileService([&](const QByteArray &pdu) {
+            // The command word follows the function-23 head.
+            if (pdu.mid(10, 2) == words({505}) && ++writes == refused)
+                return QByteArray::fromHex("17020004");
+            return m_files->answerPdu(pdu);
+        });
+
+        const bool sent = transfer([&] { return m_link->put(localFile("steps.bin", pattern(size)), "steps.bin", 0); });
+        m_registers.setFileService([this](const QByteArray &pdu) { return m_files->answerPdu(pdu); });
+        for (const QMetaObject::Connection &connection : noted)
+            disconnect(connection);
+
+        QCOMPARE(sent, refused == 0);
+        const int from = events.indexOf(QString::fromUtf8("Übertragung..."));
+        QVERIFY(from >= 0);
+        QCOMPARE(events.mid(from + 1, between.size()), between);
+        if (!sent)
+            return;
+        QCOMPARE(m_link->progressDialog()->findChild<QProgressBar *>("progressBar")->value(), size);
+        QVERIFY(!m_link->modbusClient()->isValid());
     }
 
     void uploadLogsInOnceMore()

@@ -139,6 +139,7 @@ bool Modbus2Client::sendRecv(int unit, Modbus2Data &answer, int timeout)
             }
             continue;
         }
+        emit requestSent();
         if (d->blockingMode == NonBlocking)
             return true;
         if (response(answer, timeout) && d->lastError == NoError)
@@ -219,6 +220,7 @@ bool Modbus2Client::message(int unit, const QByteArray &request, Modbus2Data &an
         debugError("message");
         return false;
     }
+    emit requestSent();
     if (d->blockingMode == NonBlocking)
         return true;
     d->busy = false;

@@ -64,6 +64,9 @@ public:
 signals:
     void readyRead();
     void disconnected();
+    // A request is out and its answer awaited: a caller may do work of its
+    // own meanwhile (connected directly, in the client's thread).
+    void requestSent();
 
 public slots:
     void slotReadyRead();

@@ -4,10 +4,27 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 namespace {
 
 constexpr int MbapSize = 7;          // transaction, protocol, length, unit
 constexpr int MaxMbapLength = 254;   // unit byte + the largest PDU (253)
+
+// Whether the socket may have something to read: bytes, the peer's end or
+// an error. Asks the kernel without waiting; a wait of the socket's own
+// would report a time-out (and build its error text) on every request.
+bool mayRead(const QTcpSocket *socket)
+{
+    const qintptr descriptor = socket->socketDescriptor();
+    if (descriptor < 0)
+        return true;
+    char byte;
+    const ssize_t n = ::recv(int(descriptor), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+}
 
 } // namespace
 
@@ -115,7 +132,7 @@ bool Modbus2TcpClient::send(int unit, const QByteArray &pdu)
 
     // A late answer to an earlier request must not be taken for this one.
     d->pending.clear();
-    if (d->socket->bytesAvailable() > 0 || d->socket->waitForReadyRead(0))
+    if (d->socket->bytesAvailable() > 0 || (mayRead(d->socket) && d->socket->waitForReadyRead(0)))
         d->socket->readAll();
 
     QByteArray unitAndPdu;

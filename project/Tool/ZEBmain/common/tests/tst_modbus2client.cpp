@@ -8,6 +8,7 @@ class FakeTransport : public Modbus2Client
 public:
     QList<QByteArray> sent;
     QList<QByteArray> answers;
+    QStringList events; // "send", "recv" and what a test adds
 
     bool isValid() override { return true; }
     bool send(int, const QByteArray &pdu) override
@@ -17,11 +18,13 @@ public:
             return false;
         }
         sent.append(pdu);
+        events << "send";
         setBusy(true);
         return true;
     }
     bool recv(Modbus2Data &answer, int) override
     {
+        events << "recv";
         if (answers.isEmpty())
             return false;
         answer = answers.takeFirst();
@@ -150,6 +153,41 @@ private slots:
         QCOMPARE(client.sent.size(), 11);
         client.setRetryCount(-1);
         QCOMPARE(client.retryCount(), 0);
+    }
+
+    // requestSent marks each request that went out, before its answer is
+    // awaited; a request refused before sending has none.
+    void requestSent_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QStringList>("events");
+        const QStringList once{"send", "sent", "recv"};
+        QTest::newRow("answered") << "read" << once;
+        QTest::newRow("retried") << "unanswered" << once + once + once;
+        QTest::newRow("raw message") << "message" << once;
+        QTest::newRow("busy") << "busy" << QStringList();
+    }
+
+    void requestSent()
+    {
+        QFETCH(QString, call);
+        QFETCH(QStringList, events);
+        FakeTransport client;
+        connect(&client, &Modbus2Client::requestSent, [&client] { client.events << "sent"; });
+        Modbus2Data data;
+        if (call == "read") {
+            client.answers.append(QByteArray::fromHex("03020102"));
+            QVERIFY(client.read(1, 100, 1, data));
+        } else if (call == "unanswered") {
+            QVERIFY(!client.read(1, 100, 1, data));
+        } else if (call == "message") {
+            client.answers.append(QByteArray::fromHex("2b0e01"));
+            QVERIFY(client.message(1, QByteArray::fromHex("2b0e0100"), data));
+        } else {
+            client.setBusy(true);
+            QVERIFY(!client.read(1, 100, 1, data));
+        }
+        QCOMPARE(client.events, events);
     }
 
     void rawMessage()

@@ -3,9 +3,16 @@
 #include "zebtest.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <modbus/modbus.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
 
 using Answer = ModbusTestServer::Handler;
 Q_DECLARE_METATYPE(Answer)
@@ -253,6 +260,69 @@ private slots:
         }
         QVERIFY(!client.isBusy());
         client.disconnectFromDevice();
+    }
+
+    // An answer that comes after its request timed out is dropped when the
+    // next request goes out, even one that carries the next request's
+    // transaction number: the next request gets its own answer.
+    void lateAnswerIsDropped()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), size) == 0);
+        QVERIFY(::listen(listener, 1) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) == 0);
+        QSemaphore timedOut;
+        QSemaphore lateSent;
+        // A device that answers the first request only after its time-out,
+        // with the transaction number the next request will have.
+        std::thread device([&] {
+            const int peer = ::accept(listener, nullptr, nullptr);
+            auto request = [peer] {
+                QByteArray frame(12, '\0'); // MBAP and a read of holding registers
+                int got = 0;
+                while (got < frame.size()) {
+                    const ssize_t n = ::recv(peer, frame.data() + got, size_t(frame.size() - got), 0);
+                    if (n <= 0)
+                        return QByteArray();
+                    got += int(n);
+                }
+                return frame;
+            };
+            QByteArray first = request();
+            timedOut.tryAcquire(1, 5000);
+            first[1] = char(first.at(1) + 1);
+            QByteArray late = readAnswer(first, 2);
+            late[9] = char(0xDE); // not the registers' 0x0101
+            ::send(peer, late.constData(), size_t(late.size()), MSG_NOSIGNAL);
+            lateSent.release();
+            const QByteArray second = request();
+            if (!second.isEmpty()) {
+                const QByteArray answer = readAnswer(second, 2);
+                ::send(peer, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            }
+            ::close(peer);
+        });
+
+        Modbus2TcpClient client;
+        client.setRetryCount(0);
+        const bool connected = client.connectToDevice(QString("127.0.0.1:%1").arg(ntohs(address.sin_port)), 2000);
+        Modbus2Data data;
+        const bool first = connected && client.read(1, 0, 2, data, 100);
+        timedOut.release();
+        // On loopback the late answer is at the client once it is sent.
+        lateSent.tryAcquire(1, 5000);
+        const bool second = connected && client.read(1, 0, 2, data, 2000);
+        client.disconnectFromDevice();
+        device.join();
+        ::close(listener);
+        QVERIFY(connected);
+        QVERIFY(!first);
+        QVERIFY(second);
+        QCOMPARE(data, words({0x0101, 0x0101}));
     }
 
     void connecting()

@@ -22,4 +22,6 @@ void PicturePreview::setPixmap(const QPixmap &pixmap)
     setWidget(m_label);
     m_label->setPixmap(pixmap);
     m_label->adjustSize();
+    // "---" has no picture: no scrap of checkerboard either.
+    m_label->setVisible(!pixmap.isNull());
 }

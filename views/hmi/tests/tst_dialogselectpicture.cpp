@@ -796,6 +796,10 @@ private slots:
         large.fill(Qt::blue);
         area.setPixmap(large);
         QCOMPARE(label->size(), QSize(500, 400));
+        area.show();
+        QVERIFY(label->isVisible());
+        area.setPixmap(QPixmap());
+        QVERIFY(!label->isVisible());
     }
 
     // The library's catalogue turns the four dialogs and the import's

@@ -37,6 +37,22 @@
 
 namespace {
 
+// A project as the tool makes a new one.
+struct NewProject : ProjectModel
+{
+    NewProject()
+        : ProjectModel(static_cast<Simulation *>(nullptr))
+    {
+        create();
+    }
+};
+
+bool shown(QWidget &widget)
+{
+    widget.show();
+    return QTest::qWaitForWindowExposed(&widget);
+}
+
 StandInApp *app()
 {
     return static_cast<StandInApp *>(qApp);
@@ -298,8 +314,7 @@ private slots:
         QFETCH(int, preset);
         QFETCH(int, row);
         QFETCH(QSize, preview);
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         QStringList added = addPictures(model, {"Logo"});
         QImage photo(640, 480, QImage::Format_RGB32);
         photo.fill(Qt::blue);
@@ -333,6 +348,29 @@ private slots:
         QCOMPARE(model.hmiModel()->pictureMap()->keys().size(), 2);
     }
 
+    // A double click chooses its row; one that reaches the table with no
+    // row selected does nothing.
+    void doubleClick()
+    {
+        NewProject model;
+        const QStringList added = addPictures(model, {"A", "B"});
+        DialogSelectPicture dialog;
+        dialog.setModel(&model);
+        QVERIFY(shown(dialog));
+        table(dialog)->clearSelection();
+        emit table(dialog)->doubleClicked(cells(dialog)->index(1, 0));
+        QVERIFY(dialog.isVisible());
+
+        const QPoint b = table(dialog)->visualRect(cells(dialog)->index(2, 1)).center();
+        QTest::mouseClick(table(dialog)->viewport(), Qt::LeftButton, Qt::NoModifier, b);
+        QTest::mouseDClick(table(dialog)->viewport(), Qt::LeftButton, Qt::NoModifier, b);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selectedRow, 2);
+        QCOMPARE(dialog.selectedKey, added.at(1));
+        QCOMPARE(dialog.selectedName, QStringLiteral("B"));
+    }
+
     // Each format of the filter; the row is the file's base name at the
     // picture's size, editable, and selected.
     void importFormats_data()
@@ -345,8 +383,7 @@ private slots:
     void importFormats()
     {
         QFETCH(QString, suffix);
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         DialogSelectPicture dialog;
         dialog.setModel(&model);
         DialogAnswerer answerer;
@@ -364,8 +401,7 @@ private slots:
     // leaves the list as it was. The same file twice is two pictures.
     void importThenOkOrCancel()
     {
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         const QStringList added = addPictures(model, {"Logo"});
         {
             DialogSelectPicture cancelled;
@@ -409,8 +445,7 @@ private slots:
     // A picture beyond 320 x 320 is stored downscaled, its aspect kept.
     void importOfABigPicture()
     {
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         DialogSelectPicture dialog;
         dialog.setModel(&model);
         DialogAnswerer answerer;
@@ -428,8 +463,7 @@ private slots:
         QoxSettings().remove(QStringLiteral("Pathes/pathPictures"));
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QVERIFY(QDir().mkpath(documents));
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         DialogSelectPicture dialog;
         dialog.setModel(&model);
         QPushButton *importButton = dialog.findChild<QPushButton *>(QStringLiteral("pushButtonImport"));
@@ -470,8 +504,7 @@ private slots:
     void refusedFiles()
     {
         QFETCH(QString, name);
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         DialogSelectPicture dialog;
         dialog.setModel(&model);
         DialogAnswerer answerer;
@@ -500,6 +533,8 @@ private slots:
         QTest::newRow("height 10") << 2 << 10 << QSize(40, 10);
         QTest::newRow("height 100, width beyond 320") << 2 << 100 << QSize(320, 80);
         QTest::newRow("height 1") << 2 << 1 << QSize(4, 1);
+        // Four times this is no int.
+        QTest::newRow("height 2147483647") << 2 << 2147483647 << QSize(320, 80);
     }
 
     void sizeEdit()
@@ -507,8 +542,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, typed);
         QFETCH(QSize, size);
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         DialogSelectPicture dialog;
         dialog.setModel(&model);
         DialogAnswerer answerer;
@@ -529,12 +563,10 @@ private slots:
     // Typed into the cell's editor, and a new name only renames.
     void sizeEditThroughTheTable()
     {
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         DialogSelectPicture dialog;
         dialog.setModel(&model);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(shown(dialog));
         DialogAnswerer answerer;
         import(dialog, answerer, file("base.png"));
         QTableView *view = table(dialog);
@@ -581,14 +613,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, ctrl);
         QFETCH(QSize, size);
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         addPictures(model, {"Logo"});
         entry(model, 0)->fileName = file(name);
         DialogSelectPicture dialog;
         dialog.setModel(&model);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(shown(dialog));
         const QRect logo = table(dialog)->visualRect(cells(dialog)->index(1, 0));
         QTest::mouseClick(table(dialog)->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
                           logo.center());
@@ -607,13 +637,11 @@ private slots:
     // OK; "---" has no menu and is never removed.
     void removeRow()
     {
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         const QStringList added = addPictures(model, {"A", "B"});
         DialogSelectPicture dialog;
         dialog.setModel(&model);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(shown(dialog));
         DialogAnswerer answerer;
         auto menuAt = [&dialog](int row) {
             QWidget *viewport = table(dialog)->viewport();
@@ -651,8 +679,7 @@ private slots:
     void deleteButton()
     {
         QFETCH(bool, accept);
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         HmiModelBlock *screen = addTestScreen(model, QStringLiteral("Start"));
         const QStringList added = addPictures(model, {"Zuletzt", "Gebraucht", "Anfang"});
         setTestAux(screen, QStringLiteral("picture:"), added.at(1));
@@ -714,8 +741,7 @@ private slots:
     // there are rows.
     void deleteDialog()
     {
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         HmiModelBlock *screen = addTestScreen(model, QStringLiteral("Start"));
         const QStringList added = addPictures(model, {"Logo"});
         setTestAux(screen, QStringLiteral("picture:"), added.at(0));
@@ -818,8 +844,7 @@ private slots:
         QCOMPARE(deleting.windowTitle(), QStringLiteral("Delete pictures"));
         QCOMPARE(deleting.findChild<QLabel *>()->text(), QStringLiteral("Unused pictures:"));
 
-        ProjectModel model(static_cast<Simulation *>(nullptr));
-        model.create();
+        NewProject model;
         DialogSelectPicture dialog;
         dialog.setModel(&model);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Picture selection"));

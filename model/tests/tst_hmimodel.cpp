@@ -522,6 +522,9 @@ private slots:
         QCOMPARE(HmiModel::downscaleImage(testImage(640, 480, Qt::red)).size(), QSize(320, 240));
         QCOMPARE(HmiModel::downscaleImage(testImage(200, 1000, Qt::red)).size(), QSize(64, 320));
         QCOMPARE(HmiModel::downscaleImage(testImage(100, 50, Qt::red)).size(), QSize(100, 50));
+        // A thin picture keeps one pixel rather than becoming none.
+        QCOMPARE(HmiModel::downscaleImage(testImage(1000, 1, Qt::red)).size(), QSize(320, 1));
+        QCOMPARE(HmiModel::downscaleImage(testImage(2, 1000, Qt::red)).size(), QSize(1, 320));
         QVERIFY(HmiModel::imageToText(QImage()).isEmpty());
         const QByteArray png = QByteArray::fromBase64(HmiModel::imageToText(testImage(30, 20, Qt::red)).toLatin1());
         QBuffer buffer(const_cast<QByteArray *>(&png));

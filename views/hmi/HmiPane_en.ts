@@ -19,4 +19,68 @@
         <translation>Rename</translation>
     </message>
 </context>
+<context>
+    <name>DialogDeletePicture</name>
+    <message>
+        <source>Bilder löschen</source>
+        <translation>Delete pictures</translation>
+    </message>
+    <message>
+        <source>Nicht verwendete Bilder:</source>
+        <translation>Unused pictures:</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSelectPicture</name>
+    <message>
+        <source>Bildauswahl</source>
+        <translation>Picture selection</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Bild-Dateien (*.bmp *.gif *.jpg *.jpeg *.png *.tga *.tif);;Alle Dateien (*)</source>
+        <translation>Picture files (*.bmp *.gif *.jpg *.jpeg *.png *.tga *.tif);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Das Bild konnte nicht geladen werden.</source>
+        <translation>The picture could not be loaded.</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSelectScreen</name>
+    <message>
+        <source>Bildschirm</source>
+        <translation>Screen</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSelectSource</name>
+    <message>
+        <source>HMI-Variable</source>
+        <translation>HMI variable</translation>
+    </message>
+</context>
 </TS>

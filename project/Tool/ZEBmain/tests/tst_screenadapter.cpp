@@ -6,7 +6,15 @@
 #include "projectmodel.h"
 #include "graphview.h"
 #include "screengraphics.h"
+#include "hmiblock.h"
+#include "hmielements.h"
+#include "hmilibrary.h"
+#include "hmimodel.h"
+#include "hmimodelblock.h"
+#include "hmiscene.h"
+#include "hmitree.h"
 #include "hmiview.h"
+#include "qoxstandarditemmodel.h"
 #include "screenhmi.h"
 #include "screeninfo.h"
 #include "screeninterface.h"
@@ -53,6 +61,10 @@ private slots:
     void screensWithoutPage();
     void graphicsScreenHoldsTheView();
     void hmiScreenHoldsTheView();
+    void hmiScreenDocks_data();
+    void hmiScreenDocks();
+    void hmiScreenPnx();
+    void hmiScreenWiring();
     void graphicsScreenPageTree();
     void graphicsScreenHelp();
     void simulationScreen_data();
@@ -218,6 +230,103 @@ void TestScreenAdapter::hmiScreenHoldsTheView()
     QCOMPARE(view->objectName(), QStringLiteral("hmiView"));
     QCOMPARE(screen.mainView(), view);
     QCOMPARE(screen.hmiScene(), view->scene());
+}
+
+void TestScreenAdapter::hmiScreenDocks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("area");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("palette") << "hmiLibrary" << "HMI-Bibliothek" << int(Qt::LeftDockWidgetArea) << "HmiLibrary";
+    QTest::newRow("tree") << "hmiTree" << "HMI-Struktur" << int(Qt::LeftDockWidgetArea) << "HmiTree";
+    QTest::newRow("list") << "hmiElements" << "HMI-Elemente" << int(Qt::RightDockWidgetArea) << "HmiElements";
+}
+
+void TestScreenAdapter::hmiScreenDocks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(int, area);
+    QFETCH(QString, content);
+    ScreenHmi screen;
+    QVERIFY(!screen.structureView());
+    screen.create(window, nullptr);
+    auto *dock = window->findChild<QDockWidget *>(name);
+    QVERIFY(dock);
+    QCOMPARE(dock->windowTitle(), title);
+    QCOMPARE(int(window->dockWidgetArea(dock)), area);
+    QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    QVERIFY(dock->widget());
+    QCOMPARE(QString::fromLatin1(dock->widget()->metaObject()->className()), content);
+    if (content == QLatin1String("HmiTree"))
+        QCOMPARE(dock->widget(), screen.structureView());
+    QVERIFY(dock->isHidden());
+    window->show();
+    screen.show();
+    QVERIFY(!dock->isHidden());
+    screen.hide();
+    QVERIFY(dock->isHidden());
+}
+
+void TestScreenAdapter::hmiScreenPnx()
+{
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    ScreenHmi screen;
+    screen.create(window, nullptr);
+    qApp->setProperty("oemToolIdent", QVariant());
+    QCOMPARE(screen.mainView(), screen.hmiView());
+    QVERIFY(screen.structureView());
+    window->show();
+    screen.show();
+    QVERIFY(screen.isActive());
+    // Made and hidden, but not part of the main window.
+    for (const char *name : {"hmiLibrary", "hmiTree", "hmiElements"}) {
+        auto *dock = window->findChild<QDockWidget *>(QLatin1String(name));
+        QVERIFY2(dock, name);
+        QCOMPARE(window->dockWidgetArea(dock), Qt::NoDockWidgetArea);
+        QVERIFY2(dock->isHidden(), name);
+    }
+}
+
+// The tree's screen reaches the view and the list, the list's the view; the
+// view hands the list its scene, its updates and its selection.
+void TestScreenAdapter::hmiScreenWiring()
+{
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    auto *first = new HmiModelBlock(HmiModelBlock::Screen);
+    auto *second = new HmiModelBlock(HmiModelBlock::Screen);
+    model.hmiModel()->appendScreen(first);
+    model.hmiModel()->appendScreen(second);
+    ScreenHmi screen;
+    screen.create(window, nullptr);
+    HmiView *view = screen.hmiView();
+    HmiTree *tree = screen.structureView();
+    auto *elements = window->findChild<HmiElements *>();
+    QVERIFY(elements);
+
+    view->slotSetModel(&model);
+    QCOMPARE(elements->scene(), view->scene());
+    elements->slotSetModel(&model);
+    emit tree->setScreen(second);
+    QCOMPARE(view->currentScreen(), second);
+    QCOMPARE(elements->currentScreen(), second);
+    emit elements->setScreen(first);
+    QCOMPARE(view->currentScreen(), first);
+
+    // A text element of the library (built for the tool's tests): only an
+    // element with its picture can be selected on the scene.
+    auto *element = new HmiModelBlock(HmiModelBlock::Element);
+    element->setType(model.hmiModel()->controlLibrary(), 703, model.hmiModel()->pictureMap());
+    QVERIFY(element->control());
+    second->append(element);
+    emit view->updateView(nullptr);
+    QCOMPARE(elements->elementModel()->rowCount(), 2);
+    view->slotSetScreen(second);
+    view->scene()->findBlock(element)->setSelected(true);
+    QVERIFY(elements->selectedRowNumbers().isEmpty());
+    emit view->selectionChanged();
+    QCOMPARE(elements->selectedRowNumbers(), QList<int>{1});
 }
 
 void TestScreenAdapter::graphicsScreenPageTree()

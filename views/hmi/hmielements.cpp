@@ -277,6 +277,15 @@ void HmiElements::contextMenuEvent(QContextMenuEvent *)
 
 // Drawing order ----------------------------------------------------------
 
+// One flag per row and one beyond the last, true for the selected rows.
+QVector<bool> HmiElements::selectedFlags() const
+{
+    QVector<bool> flags(m_items->rowCount() + 1, false);
+    for (int row : selectedRowNumbers())
+        flags[row] = true;
+    return flags;
+}
+
 // Each selected element one place toward the back, a run of neighbours as
 // a block; the selection moves with them.
 void HmiElements::slotActionBack()
@@ -284,9 +293,7 @@ void HmiElements::slotActionBack()
     if (!m_screen)
         return;
     const int rows = m_items->rowCount();
-    QVector<bool> flags(rows + 1, false);
-    for (int row : selectedRowNumbers())
-        flags[row] = true;
+    const QVector<bool> flags = selectedFlags();
     QList<int> selected;
     for (int i = 1; i < rows; ++i) {
         if (flags[i])
@@ -302,9 +309,7 @@ void HmiElements::slotActionFront()
     if (!m_screen)
         return;
     const int rows = m_items->rowCount();
-    QVector<bool> flags(rows + 1, false);
-    for (int row : selectedRowNumbers())
-        flags[row] = true;
+    const QVector<bool> flags = selectedFlags();
     QList<int> selected;
     for (int j = rows - 1; j >= 1; --j) {
         if (flags[j])

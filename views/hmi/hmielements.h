@@ -5,6 +5,7 @@
 #include <QList>
 #include <QTableView>
 #include <QVariantList>
+#include <QVector>
 
 class HmiModelBlock;
 class HmiScene;
@@ -61,6 +62,7 @@ private:
     // Both cells of these rows selected, all others not, in one change.
     void selectRows(const QList<int> &rows);
     QList<HmiModelBlock *> selectedBlocks() const;
+    QVector<bool> selectedFlags() const;
     // Selects on the scene exactly the items of these elements.
     void selectInScene(const QList<HmiModelBlock *> &elements);
     void reordered(const QList<int> &selectedRows);

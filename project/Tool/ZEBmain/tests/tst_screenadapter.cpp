@@ -73,6 +73,14 @@ private slots:
     void simulationScreenPnx();
 
 private:
+    // A dock the screen placed: title, area and allowed areas, hidden until
+    // the screen shows and again once it hides.
+    void checkScreenDock(ScreenAdapter &screen, const QString &name, const QString &title, int area,
+                         QDockWidget **found);
+    // The Pnx edition's docks: made and hidden, not part of the window, not
+    // shown with the screen.
+    void checkDocksLeftOut(ScreenAdapter &screen, const QStringList &names);
+
     QTemporaryDir settingsFolder;
     QMainWindow *window = nullptr;
     QToolBar *bar = nullptr;
@@ -252,21 +260,14 @@ void TestScreenAdapter::hmiScreenDocks()
     ScreenHmi screen;
     QVERIFY(!screen.structureView());
     screen.create(window, nullptr);
-    auto *dock = window->findChild<QDockWidget *>(name);
-    QVERIFY(dock);
-    QCOMPARE(dock->windowTitle(), title);
-    QCOMPARE(int(window->dockWidgetArea(dock)), area);
-    QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, name, title, area, &dock);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(dock->widget());
     QCOMPARE(QString::fromLatin1(dock->widget()->metaObject()->className()), content);
     if (content == QLatin1String("HmiTree"))
         QCOMPARE(dock->widget(), screen.structureView());
-    QVERIFY(dock->isHidden());
-    window->show();
-    screen.show();
-    QVERIFY(!dock->isHidden());
-    screen.hide();
-    QVERIFY(dock->isHidden());
 }
 
 void TestScreenAdapter::hmiScreenPnx()
@@ -277,16 +278,7 @@ void TestScreenAdapter::hmiScreenPnx()
     qApp->setProperty("oemToolIdent", QVariant());
     QCOMPARE(screen.mainView(), screen.hmiView());
     QVERIFY(screen.structureView());
-    window->show();
-    screen.show();
-    QVERIFY(screen.isActive());
-    // Made and hidden, but not part of the main window.
-    for (const char *name : {"hmiLibrary", "hmiTree", "hmiElements"}) {
-        auto *dock = window->findChild<QDockWidget *>(QLatin1String(name));
-        QVERIFY2(dock, name);
-        QCOMPARE(window->dockWidgetArea(dock), Qt::NoDockWidgetArea);
-        QVERIFY2(dock->isHidden(), name);
-    }
+    checkDocksLeftOut(screen, {"hmiLibrary", "hmiTree", "hmiElements"});
 }
 
 // The tree's screen reaches the view and the list, the list's the view; the
@@ -338,17 +330,12 @@ void TestScreenAdapter::graphicsScreenPageTree()
     QVERIFY(tree);
     QCOMPARE(tree->objectName(), QStringLiteral("graphicsStructure"));
     QCOMPARE(tree->contextMenuPolicy(), Qt::DefaultContextMenu);
-    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsStructure"));
-    QVERIFY(dock);
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, QStringLiteral("dockGraphicsStructure"), QStringLiteral("FB-Struktur"),
+                    Qt::LeftDockWidgetArea, &dock);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(dock->widget(), tree);
-    QCOMPARE(dock->windowTitle(), QStringLiteral("FB-Struktur"));
-    QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
-    QVERIFY(dock->isHidden());
-    window->show();
-    screen.show();
-    QVERIFY(!dock->isHidden());
-    screen.hide();
-    QVERIFY(dock->isHidden());
 
     // The tree's page goes to the view; the scene's page to the tree.
     ProjectModel model(static_cast<Simulation *>(nullptr));
@@ -417,17 +404,12 @@ void TestScreenAdapter::graphicsScreenHelp()
     auto *help = window->findChild<GraphHelp *>(QStringLiteral("helpGraphicsPane"));
     QVERIFY(help);
     QVERIFY(help->isReadOnly());
-    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsHelp"));
-    QVERIFY(dock);
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, QStringLiteral("dockGraphicsHelp"), QStringLiteral("FB-Hilfe"), Qt::RightDockWidgetArea,
+                    &dock);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(dock->widget(), help);
-    QCOMPARE(dock->windowTitle(), QStringLiteral("FB-Hilfe"));
-    QCOMPARE(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
-    QVERIFY(dock->isHidden());
-    window->show();
-    screen.show();
-    QVERIFY(!dock->isHidden());
-    screen.hide();
-    QVERIFY(dock->isHidden());
 
     // The scene's help key reaches the help pane.
     QCOMPARE(help->shownType(), -1);
@@ -457,11 +439,10 @@ void TestScreenAdapter::simulationScreen()
     QVERIFY(screen.simulationView());
     QCOMPARE(screen.mainView(), screen.simulationView());
     QCOMPARE(screen.simulationView()->objectName(), QStringLiteral("simulationView"));
-    auto *dock = window->findChild<QDockWidget *>(name);
-    QVERIFY(dock);
-    QCOMPARE(dock->windowTitle(), title);
-    QCOMPARE(int(window->dockWidgetArea(dock)), area);
-    QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, name, title, area, &dock);
+    if (QTest::currentTestFailed())
+        return;
     switch (content) {
     case 0:
         QCOMPARE(dock->widget(), screen.fieldbusContainer());
@@ -475,12 +456,6 @@ void TestScreenAdapter::simulationScreen()
         QCOMPARE(dock->widget(), screen.parameterView());
         break;
     }
-    QVERIFY(dock->isHidden());
-    window->show();
-    screen.show();
-    QVERIFY(!dock->isHidden());
-    screen.hide();
-    QVERIFY(dock->isHidden());
 }
 
 void TestScreenAdapter::simulationScreenPnx()
@@ -492,15 +467,36 @@ void TestScreenAdapter::simulationScreenPnx()
     QVERIFY(screen.simulationView());
     QCOMPARE(screen.mainView(), screen.simulationView());
     QVERIFY(screen.fieldbusContainer() && screen.ioContainer() && screen.parameterView());
+    checkDocksLeftOut(screen, {"fieldbusTable", "ioTable", "simulationParameter"});
+}
+
+void TestScreenAdapter::checkScreenDock(ScreenAdapter &screen, const QString &name, const QString &title, int area,
+                                        QDockWidget **found)
+{
+    auto *dock = window->findChild<QDockWidget *>(name);
+    QVERIFY(dock);
+    QCOMPARE(dock->windowTitle(), title);
+    QCOMPARE(int(window->dockWidgetArea(dock)), area);
+    QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    QVERIFY(dock->isHidden());
+    window->show();
+    screen.show();
+    QVERIFY(!dock->isHidden());
+    screen.hide();
+    QVERIFY(dock->isHidden());
+    *found = dock;
+}
+
+void TestScreenAdapter::checkDocksLeftOut(ScreenAdapter &screen, const QStringList &names)
+{
     window->show();
     screen.show();
     QVERIFY(screen.isActive());
-    // Made and hidden, but not part of the main window.
-    for (const char *name : {"fieldbusTable", "ioTable", "simulationParameter"}) {
-        auto *dock = window->findChild<QDockWidget *>(QLatin1String(name));
-        QVERIFY2(dock, name);
+    for (const QString &name : names) {
+        auto *dock = window->findChild<QDockWidget *>(name);
+        QVERIFY2(dock, qPrintable(name));
         QCOMPARE(window->dockWidgetArea(dock), Qt::NoDockWidgetArea);
-        QVERIFY2(dock->isHidden(), name);
+        QVERIFY2(dock->isHidden(), qPrintable(name));
     }
 }
 

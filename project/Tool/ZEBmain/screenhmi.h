@@ -2,11 +2,15 @@
 
 #include "screenadapter.h"
 
+class HmiElements;
+class HmiLibrary;
 class HmiScene;
+class HmiTree;
 class HmiView;
+class QDockWidget;
 
-// The HMI editor screen: the screen view as main view; its panels follow
-// with the editor's docks.
+// The HMI editor screen: the screen view as main view, the element palette
+// and the screen tree on the left, the element list on the right.
 class ScreenHmi : public ScreenAdapter
 {
     Q_OBJECT
@@ -18,7 +22,14 @@ public:
 
     HmiView *hmiView() const { return view; }
     HmiScene *hmiScene() const;
+    HmiTree *structureView() const { return tree; }
 
 private:
     HmiView *view = nullptr;
+    HmiLibrary *library = nullptr;
+    QDockWidget *dockLibrary = nullptr;
+    HmiTree *tree = nullptr;
+    QDockWidget *dockTree = nullptr;
+    HmiElements *elements = nullptr;
+    QDockWidget *dockElements = nullptr;
 };

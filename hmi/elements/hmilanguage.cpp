@@ -2,6 +2,7 @@
 
 #include "hmiitems.h"
 #include "hmitextform.h"
+#include "hmitextrule.h"
 #include "qoxsettings.h"
 #include "translatetext.h"
 #include "zebcommonlib.h"
@@ -116,6 +117,6 @@ QImage *HmiLanguage::draw()
             rect.setRight(rect.right() - picture.width() - 2);
         }
     }
-    painter.drawText(rect, alignmentFlags(alignment), lineBreaks(text));
+    painter.drawText(rect, HmiTextRule::alignmentFlags(alignment), HmiTextRule::lineBreaks(text));
     return &m_canvas;
 }

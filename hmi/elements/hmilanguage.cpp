@@ -91,11 +91,14 @@ QImage *HmiLanguage::draw()
         int pictureHeight = height;
         if (!text.isEmpty())
             pictureHeight -= painter.fontMetrics().height();
+        // As the control: only the flag scaled to that height needs room
+        // above the text; one scaled to the width takes what it needs.
         QPixmap picture;
-        if (!flag.isNull() && width > 0 && height > 0 && pictureHeight > 0) {
-            picture = float(width) / float(height) >= float(flag.width()) / float(flag.height())
-                ? flag.scaledToHeight(pictureHeight, Qt::SmoothTransformation)
-                : flag.scaledToWidth(width, Qt::SmoothTransformation);
+        if (!flag.isNull() && width > 0 && height > 0) {
+            if (float(width) / float(height) < float(flag.width()) / float(flag.height()))
+                picture = flag.scaledToWidth(width, Qt::SmoothTransformation);
+            else if (pictureHeight > 0)
+                picture = flag.scaledToHeight(pictureHeight, Qt::SmoothTransformation);
         }
         if (text.isEmpty()) {
             painter.drawPixmap(rect.left() + (width - picture.width()) / 2,

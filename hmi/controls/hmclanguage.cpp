@@ -2,6 +2,7 @@
 
 #include "hmclook.h"
 #include "hmcrows.h"
+#include "hmitextrule.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -109,5 +110,5 @@ void HmcLanguage::paintEvent(QPaintEvent *)
             area.setRight(area.right() - picture.width() - 2);
         }
     }
-    HmcLook::drawText(painter, area, HmcLook::alignment(alignment), font, colors, text);
+    HmcLook::drawText(painter, area, HmiTextRule::alignmentFlags(alignment), font, colors, text);
 }

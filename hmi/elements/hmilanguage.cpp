@@ -2,6 +2,7 @@
 
 #include "hmiitems.h"
 #include "hmitextform.h"
+#include "hmitextrule.h"
 #include "qoxsettings.h"
 #include "translatetext.h"
 #include "zebcommonlib.h"
@@ -90,11 +91,14 @@ QImage *HmiLanguage::draw()
         int pictureHeight = height;
         if (!text.isEmpty())
             pictureHeight -= painter.fontMetrics().height();
+        // As the control: only the flag scaled to that height needs room
+        // above the text; one scaled to the width takes what it needs.
         QPixmap picture;
-        if (!flag.isNull() && width > 0 && height > 0 && pictureHeight > 0) {
-            picture = float(width) / float(height) >= float(flag.width()) / float(flag.height())
-                ? flag.scaledToHeight(pictureHeight, Qt::SmoothTransformation)
-                : flag.scaledToWidth(width, Qt::SmoothTransformation);
+        if (!flag.isNull() && width > 0 && height > 0) {
+            if (float(width) / float(height) < float(flag.width()) / float(flag.height()))
+                picture = flag.scaledToWidth(width, Qt::SmoothTransformation);
+            else if (pictureHeight > 0)
+                picture = flag.scaledToHeight(pictureHeight, Qt::SmoothTransformation);
         }
         if (text.isEmpty()) {
             painter.drawPixmap(rect.left() + (width - picture.width()) / 2,
@@ -116,6 +120,6 @@ QImage *HmiLanguage::draw()
             rect.setRight(rect.right() - picture.width() - 2);
         }
     }
-    painter.drawText(rect, alignmentFlags(alignment), lineBreaks(text));
+    painter.drawText(rect, HmiTextRule::alignmentFlags(alignment), HmiTextRule::lineBreaks(text));
     return &m_canvas;
 }

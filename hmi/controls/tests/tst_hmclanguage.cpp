@@ -27,8 +27,6 @@ enum TextIndex { FontIndex, Word, Empty };
 
 enum Row { FontRow = 7, TextRow = 9 };
 
-// The values of a cycle: hide, lock.
-enum Slot { HideSlot, LockSlot };
 
 const QColor FlagRed(255, 0, 0);
 const QColor Back(220, 220, 220);
@@ -66,10 +64,12 @@ QList<int> values(const Switch &s)
     return words << -1 << 0 << -1 << 0 << s.level2;
 }
 
+// Shown with its inputs linked (the values of a cycle: hide, lock) and a
+// flag from its value callback.
 HmiControlClass *showLinked(ControlHost &host, const Switch &s = Switch())
 {
-    HmiControlClass *control = host.show(714, values(s), Texts);
-    if (!control || !host.link(QStringLiteral("inpHide"), HideSlot) || !host.link(QStringLiteral("inpLock"), LockSlot))
+    HmiControlClass *control = host.showLinked(714, values(s), Texts, {"inpHide", "inpLock"});
+    if (!control)
         return nullptr;
     control->valueCallback = &fixedFlag;
     return control;

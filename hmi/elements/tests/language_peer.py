@@ -29,9 +29,12 @@ def place(width, height, framed, alignment, text, line, flag):
     h = bottom - top + 1
     if alignment == 2:
         p = h - line if text else h
-        if p <= 0 or w <= 0 or h <= 0:
+        if w <= 0 or h <= 0:
             return None
         if w / h >= fw / fh:
+            # Scaled to the height the text leaves: none when it leaves none.
+            if p <= 0:
+                return None
             pw, ph = smooth(fw, p / fh), p
         else:
             pw, ph = w, smooth(fh, w / fw)

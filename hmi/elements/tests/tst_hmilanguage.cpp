@@ -135,8 +135,11 @@ private slots:
                 QTest::newRow(name + " alignment 0") << size << framed << 0 << true;
             }
         }
-        // A text taller than the free rectangle leaves no room for a flag.
+        // A text taller than the free rectangle leaves no room for a flag
+        // scaled to that room; a flag scaled to the width of a narrow
+        // rectangle needs none.
         QTest::newRow("12 high, alignment 2 with text") << QSize(64, 12) << true << 2 << true;
+        QTest::newRow("narrow, 16 high, alignment 2 with text") << QSize(20, 16) << true << 2 << true;
     }
 
     void placement()

@@ -182,6 +182,8 @@ void HmiParameter::showList(QoxPropertyItemList *list)
     m_shownList = list;
     if (list) {
         list->setView(this);
+        // The list's own header would name its columns by number.
+        list->setHorizontalHeaderLabels({tr("Name"), tr("Wert")});
     } else {
         setModel(m_placeholder);
         setItemDelegate(m_delegate);
@@ -221,6 +223,8 @@ void HmiParameter::updateValues()
     }
     hidePasswordRows();
     list->blockSignals(blocked);
+    // The cells learnt nothing while the list was quiet.
+    viewport()->update();
 }
 
 // Password rows ----------------------------------------------------------
@@ -294,6 +298,7 @@ void HmiParameter::slotItemChanged(QoxPropertyItem *item)
         if (!guarded)
             return;
         guarded->blockSignals(blocked);
+        viewport()->update();
         if (guarded == m_listenedList && !m_listening)
             m_listening = connect(guarded.data(), &QoxPropertyItemList::itemChanged, this,
                                   &HmiParameter::slotItemChanged, Qt::UniqueConnection);

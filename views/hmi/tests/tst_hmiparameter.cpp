@@ -211,6 +211,9 @@ void TestHmiParameter::refreshes()
     f.parameter->slotSetBlock(f.button);
     QCOMPARE(f.parameter->model(), f.button->properties());
     QCOMPARE(f.button->itemValue(Output).toString(), QStringLiteral("{Lampe}"));
+    // The list's columns carry the table's captions, not numbers.
+    QCOMPARE(f.parameter->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QCOMPARE(f.parameter->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Wert"));
 
     lamp->text = QStringLiteral("Leuchte");
     f.parameter->slotUpdateView(f.parameter);

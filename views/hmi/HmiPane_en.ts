@@ -36,6 +36,33 @@
     </message>
 </context>
 <context>
+    <name>HmiParameter</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Wert</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>{Hauptmenü}</source>
+        <translation>{Main menu}</translation>
+    </message>
+    <message>
+        <source>Passwort</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Das Passwort darf nur aus den Ziffern [0...9] bestehen.</source>
+        <translation>The password may only consist of the digits [0...9].</translation>
+    </message>
+    <message>
+        <source>Querverweise</source>
+        <translation>Cross references</translation>
+    </message>
+</context>
+<context>
     <name>HmiTree</name>
     <message>
         <source>Bildschirmseiten</source>

@@ -554,6 +554,10 @@
    <source>HMI-Elemente</source>
    <translation>HMI elements</translation>
   </message>
+  <message>
+   <source>HMI-Parameter</source>
+   <translation>HMI properties</translation>
+  </message>
  </context>
  <context>
   <name>ScreenSimulation</name>

@@ -4,13 +4,15 @@
 
 class HmiElements;
 class HmiLibrary;
+class HmiParameter;
 class HmiScene;
 class HmiTree;
 class HmiView;
 class QDockWidget;
 
 // The HMI editor screen: the screen view as main view, the element palette
-// and the screen tree on the left, the element list on the right.
+// and the screen tree on the left, the element list and the property editor
+// on the right.
 class ScreenHmi : public ScreenAdapter
 {
     Q_OBJECT
@@ -23,6 +25,13 @@ public:
     HmiView *hmiView() const { return view; }
     HmiScene *hmiScene() const;
     HmiTree *structureView() const { return tree; }
+    HmiParameter *parameterView() const { return parameter; }
+
+public slots:
+    // "text, a tab, screen, a tab, element" of a reference: that screen
+    // shown and that element selected, by uuid or name; null for either
+    // that is not found.
+    void slotSelectHmiBlock(const QString &ident);
 
 private:
     HmiView *view = nullptr;
@@ -32,4 +41,6 @@ private:
     QDockWidget *dockTree = nullptr;
     HmiElements *elements = nullptr;
     QDockWidget *dockElements = nullptr;
+    HmiParameter *parameter = nullptr;
+    QDockWidget *dockParameter = nullptr;
 };

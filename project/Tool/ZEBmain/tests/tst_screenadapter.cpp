@@ -11,6 +11,8 @@
 #include "hmilibrary.h"
 #include "hmimodel.h"
 #include "hmimodelblock.h"
+#include "hmibuilder.h"
+#include "hmiparameter.h"
 #include "hmiscene.h"
 #include "hmitree.h"
 #include "hmiview.h"
@@ -65,6 +67,8 @@ private slots:
     void hmiScreenDocks();
     void hmiScreenPnx();
     void hmiScreenWiring();
+    void hmiScreenSelectsAReference_data();
+    void hmiScreenSelectsAReference();
     void graphicsScreenPageTree();
     void graphicsScreenHelp();
     void simulationScreen_data();
@@ -249,6 +253,8 @@ void TestScreenAdapter::hmiScreenDocks_data()
     QTest::newRow("palette") << "hmiLibrary" << "HMI-Bibliothek" << int(Qt::LeftDockWidgetArea) << "HmiLibrary";
     QTest::newRow("tree") << "hmiTree" << "HMI-Struktur" << int(Qt::LeftDockWidgetArea) << "HmiTree";
     QTest::newRow("list") << "hmiElements" << "HMI-Elemente" << int(Qt::RightDockWidgetArea) << "HmiElements";
+    QTest::newRow("properties") << "hmiParameter" << "HMI-Parameter" << int(Qt::RightDockWidgetArea)
+                                << "HmiParameter";
 }
 
 void TestScreenAdapter::hmiScreenDocks()
@@ -268,6 +274,8 @@ void TestScreenAdapter::hmiScreenDocks()
     QCOMPARE(QString::fromLatin1(dock->widget()->metaObject()->className()), content);
     if (content == QLatin1String("HmiTree"))
         QCOMPARE(dock->widget(), screen.structureView());
+    if (content == QLatin1String("HmiParameter"))
+        QCOMPARE(dock->widget(), screen.parameterView());
 }
 
 void TestScreenAdapter::hmiScreenPnx()
@@ -278,7 +286,7 @@ void TestScreenAdapter::hmiScreenPnx()
     qApp->setProperty("oemToolIdent", QVariant());
     QCOMPARE(screen.mainView(), screen.hmiView());
     QVERIFY(screen.structureView());
-    checkDocksLeftOut(screen, {"hmiLibrary", "hmiTree", "hmiElements"});
+    checkDocksLeftOut(screen, {"hmiLibrary", "hmiTree", "hmiElements", "hmiParameter"});
 }
 
 // The tree's screen reaches the view and the list, the list's the view; the
@@ -319,6 +327,71 @@ void TestScreenAdapter::hmiScreenWiring()
     QVERIFY(elements->selectedRowNumbers().isEmpty());
     emit view->selectionChanged();
     QCOMPARE(elements->selectedRowNumbers(), QList<int>{1});
+
+    // The property editor: the list's and the tree's block, the scene's
+    // refresh, its own refresh of the list and the scene, the screen size.
+    HmiParameter *parameter = screen.parameterView();
+    QCOMPARE(parameter->currentBlock(), element);
+    parameter->slotSetModel(&model);
+    emit tree->setBlock(second);
+    QCOMPARE(parameter->currentBlock(), second);
+    QCOMPARE(parameter->model(), second->properties());
+    const QString key = addTestPicture(model, QImage(4, 4, QImage::Format_ARGB32), QStringLiteral("Logo"));
+    setTestAux(second, QStringLiteral("picture:"), key);
+    emit view->scene()->updateParameter(view->scene());
+    QCOMPARE(second->itemValue(QStringLiteral("picture:")).toString(), QStringLiteral("{Logo}"));
+
+    element->setItemValue(QStringLiteral("name"), QStringLiteral("Anzeige"));
+    element->setItemValue(QStringLiteral("width"), 100);
+    emit parameter->updateView(parameter);
+    QCOMPARE(elements->elementModel()->index(1, 0).data().toString(), QStringLiteral("Anzeige"));
+    QCOMPARE(view->scene()->findBlock(element)->rect().width(), 100.0);
+
+    emit parameter->screenChanged(480, 272);
+    QCOMPARE(view->scene()->screenSize(), QSize(480, 272));
+    QCOMPARE(view->sceneRect(), QRectF(0, 0, 480, 272));
+}
+
+// A reference "text, tab, screen, tab, element" shows the screen and
+// selects the element, by uuid or name; what is not found stays empty.
+void TestScreenAdapter::hmiScreenSelectsAReference_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("uuids") << "Bild / Wert (Text)\t{second}\t{element}" << "Zweites" << QList<int>{2};
+    QTest::newRow("names") << "x\tZweites\tWert" << "Zweites" << QList<int>{2};
+    QTest::newRow("no element") << "x\tZweites" << "Zweites" << QList<int>();
+    QTest::newRow("unknown screen") << "x\tDrittes\tWert" << "" << QList<int>();
+    QTest::newRow("empty") << "" << "" << QList<int>();
+}
+
+void TestScreenAdapter::hmiScreenSelectsAReference()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, screen);
+    QFETCH(QList<int>, rows);
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    addTestScreen(model, QStringLiteral("Erstes"));
+    HmiModelBlock *second = addTestScreen(model, QStringLiteral("Zweites"));
+    addTestElement(model, second, 703, QStringLiteral("Titel"));
+    HmiModelBlock *element = addTestElement(model, second, 703, QStringLiteral("Wert"));
+    reference.replace(QLatin1String("{second}"), second->uuid.toString());
+    reference.replace(QLatin1String("{element}"), element->uuid.toString());
+    ScreenHmi hmi;
+    hmi.create(window, nullptr);
+    auto *elements = window->findChild<HmiElements *>();
+    hmi.hmiView()->slotSetModel(&model);
+    hmi.structureView()->slotSetModel(&model);
+    elements->slotSetModel(&model);
+
+    hmi.slotSelectHmiBlock(reference);
+    HmiTree *tree = hmi.structureView();
+    const HmiModelBlock *shown = tree->itemScreen(tree->treeModel()->itemFromIndex(tree->currentIndex()));
+    QCOMPARE(shown ? shown->itemValue(QStringLiteral("name")).toString() : QString(), screen);
+    if (shown)
+        QCOMPARE(hmi.hmiView()->currentScreen(), shown);
+    QCOMPARE(elements->selectedRowNumbers(), rows);
 }
 
 void TestScreenAdapter::graphicsScreenPageTree()

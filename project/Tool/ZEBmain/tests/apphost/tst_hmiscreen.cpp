@@ -200,7 +200,7 @@ void TestHmiScreen::eachEditorHasItsRenameDialog()
     root->removeBlock(first);
 }
 
-// The three docks come with "Bildschirm" and go with "Funktionsplan"; a dock
+// The four docks come with "Bildschirm" and go with "Funktionsplan"; a dock
 // moved on the HMI screen stays there for it alone.
 void TestHmiScreen::docksFollowTheScreen()
 {
@@ -208,7 +208,7 @@ void TestHmiScreen::docksFollowTheScreen()
     QAction *screen = action("actionScreen");
     QAction *graphics = action("actionGraphics");
     QCOMPARE(graphics->text(), QStringLiteral("Funktionsplan"));
-    const QStringList docks{"hmiLibrary", "hmiTree", "hmiElements"};
+    const QStringList docks{"hmiLibrary", "hmiTree", "hmiElements", "hmiParameter"};
     screen->trigger();
     for (const QString &name : docks)
         QTRY_VERIFY2(dock(name)->isVisible(), qPrintable(name));
@@ -245,7 +245,7 @@ void TestHmiScreen::pnxLeavesTheDocksOut()
         if (!before.contains(each))
             made << each;
     }
-    QCOMPARE(made.size(), 3);
+    QCOMPARE(made.size(), 4);
     for (QDockWidget *each : qAsConst(made)) {
         QCOMPARE(window()->dockWidgetArea(each), Qt::NoDockWidgetArea);
         QVERIFY(each->isHidden());

@@ -38,6 +38,8 @@ packages=(
   python3-html5lib pngcheck
   # simulated display: PIL probes the painted pictures independently of Qt
   python3-pil
+  # HMI editor: Qt's TGA and TIFF readers for picture import
+  qt5-image-formats-plugins
 )
 
 missing=()

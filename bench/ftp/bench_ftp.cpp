@@ -134,6 +134,12 @@ int main(int argc, char **argv)
         const double curlSlowest = *std::max_element(theirs.begin(), theirs.end());
         std::printf("%6d %14.1f %12.1f %8.2f %14.1f %12.1f %16.2f %6s\n", mib, mib / oursMedian, mib / curlMedian,
                     ratio, slowest * 1000, curlSlowest * 1000, slowest / curlMedian, met ? "met" : "MISSED");
+        for (const auto &row : {std::make_pair("QoxFtp", &ours), std::make_pair("curl", &theirs)}) {
+            std::printf("%6s %-7s ms:", "", row.first);
+            for (double s : *row.second)
+                std::printf(" %.1f", s * 1000);
+            std::printf("\n");
+        }
         std::fflush(stdout);
     }
     return 0;

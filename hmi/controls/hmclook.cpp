@@ -1,6 +1,7 @@
 #include "hmclook.h"
 
 #include "hmicontrolclass.h"
+#include "hmitextrule.h"
 
 #include <QPainter>
 #include <QVariant>
@@ -11,25 +12,6 @@ namespace {
 enum ValueRow { FontRow = 7, AlignmentRow = 8 };
 
 } // namespace
-
-int HmcLook::alignment(int value)
-{
-    switch (value) {
-    case 1:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    case 2:
-        return Qt::AlignCenter;
-    case 3:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    default:
-        return Qt::AlignVCenter;
-    }
-}
-
-QString HmcLook::lineBreaks(QString text)
-{
-    return text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-}
 
 QFont HmcLook::font(const QVariant &value)
 {
@@ -70,13 +52,14 @@ void HmcLook::drawText(QPainter &painter, const QRect &area, int flags, const QF
 {
     painter.setFont(font);
     painter.setPen(colors.fore);
-    painter.drawText(area, flags, breaks ? lineBreaks(text) : text);
+    painter.drawText(area, flags, breaks ? HmiTextRule::lineBreaks(text) : text);
 }
 
 void HmcLook::paintValue(HmiControlClass *control, int textRow, int imageRow, int valueRow, int valueRole)
 {
     const QFont font = HmcLook::font(control->propertyData(FontRow, HmiControlClass::FontRole));
-    const int flags = alignment(control->propertyData(AlignmentRow, HmiControlClass::ValueRole).toInt());
+    const int flags =
+        HmiTextRule::alignmentFlags(control->propertyData(AlignmentRow, HmiControlClass::ValueRole).toInt());
     const QString format = control->propertyData(textRow, HmiControlClass::ValueRole).toString();
     const Colors look = colors(control, textRow + 1);
     const QPixmap image = imageRow >= 0 ? picture(control->propertyData(imageRow, HmiControlClass::ImageRole))

@@ -1,8 +1,8 @@
 #pragma once
-// What the controls share when they draw and refresh themselves: the text
-// alignment of an alignment row, line breaks, fonts, colours and pictures
-// read from rows, the framed box, the value displays' text and the hide
-// input's step of updateState.
+// What the controls share when they draw and refresh themselves: fonts,
+// colours and pictures read from rows, the framed box, the text drawn by the
+// rule the editor's elements share (HmiTextRule), the value displays' text
+// and the hide input's step of updateState.
 
 #include <QColor>
 #include <QFont>
@@ -25,11 +25,6 @@ public:
         QColor frame;
     };
 
-    // 1 left, 2 centred, 3 right, each vertically centred; any other value
-    // vertically centred only.
-    static int alignment(int value);
-    // Every backslash followed by "n" becomes a line break.
-    static QString lineBreaks(QString text);
     // The font of a Font row's role 41; a default font when it holds none.
     static QFont font(const QVariant &value);
     // A colour row's value; an invalid colour when it holds none.

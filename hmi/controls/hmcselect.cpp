@@ -2,6 +2,7 @@
 
 #include "hmclook.h"
 #include "hmcrows.h"
+#include "hmitextrule.h"
 
 #include <QPainter>
 
@@ -117,6 +118,6 @@ void HmcSelect::paintEvent(QPaintEvent *)
     QPainter painter(this);
     HmcLook::drawBox(painter, box, colors);
     // The list's texts are shown as they stand.
-    HmcLook::drawText(painter, box, HmcLook::alignment(propertyData(AlignmentRow, ValueRole).toInt()),
+    HmcLook::drawText(painter, box, HmiTextRule::alignmentFlags(propertyData(AlignmentRow, ValueRole).toInt()),
                       HmcLook::font(propertyData(FontRow, FontRole)), colors, text, false);
 }

@@ -2,6 +2,7 @@
 
 #include "hmclook.h"
 #include "hmcrows.h"
+#include "hmitextrule.h"
 
 #include <QPainter>
 
@@ -53,7 +54,7 @@ void HmcText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     HmcLook::drawBox(painter, box, colors);
     box.adjust(2, 0, -2, 0);
-    HmcLook::drawText(painter, box, HmcLook::alignment(propertyData(AlignmentRow, ValueRole).toInt()),
+    HmcLook::drawText(painter, box, HmiTextRule::alignmentFlags(propertyData(AlignmentRow, ValueRole).toInt()),
                       HmcLook::font(propertyData(FontRow, FontRole)), colors,
                       propertyData(TextRow, ValueRole).toString());
 }

@@ -1,6 +1,7 @@
 #include "hmielement.h"
 
 #include "hmireadimage.h"
+#include "hmitextrule.h"
 #include "qoxpropertyitemlist.h"
 
 #include <QDebug>
@@ -113,25 +114,6 @@ bool HmiElement::readFont(QFont &font, const QString &key) const
     return true;
 }
 
-int HmiElement::alignmentFlags(int alignment)
-{
-    switch (alignment) {
-    case 1:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    case 2:
-        return Qt::AlignCenter;
-    case 3:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    default:
-        return Qt::AlignVCenter;
-    }
-}
-
-QString HmiElement::lineBreaks(QString text)
-{
-    return text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-}
-
 HmiElement::Look HmiElement::itemLook(int n) const
 {
     return itemLook(QString::number(n));
@@ -161,7 +143,7 @@ void HmiElement::paintBox(const Look &look, const QPixmap &picture, const QFont 
     box.adjust(margin, 0, -margin, 0);
     painter.setPen(look.text);
     painter.setFont(font);
-    painter.drawText(box, flags, lineBreaks(text));
+    painter.drawText(box, flags, HmiTextRule::lineBreaks(text));
 }
 
 QImage *HmiElement::drawFirstLook(QFont &font, const QString &textKey)
@@ -189,7 +171,8 @@ QImage *HmiElement::drawAlignedBox(QFont &font, const Look &look, const QString 
     if (!prepareCanvas())
         return &m_canvas;
     readFont(font, QStringLiteral("font"));
-    paintBox(look, picture, font, alignmentFlags(itemValue(QStringLiteral("alignment")).toInt()), text, margin);
+    paintBox(look, picture, font, HmiTextRule::alignmentFlags(itemValue(QStringLiteral("alignment")).toInt()), text,
+             margin);
     return &m_canvas;
 }
 
@@ -209,7 +192,7 @@ QImage *HmiElement::drawLabelled(const QString &textColorKey, const QString &tex
     QPainter painter(&m_canvas);
     painter.setFont(displayFont());
     painter.setPen(itemColor(textColorKey));
-    painter.drawText(m_canvas.rect(), Qt::AlignCenter, lineBreaks(itemString(textKey)));
+    painter.drawText(m_canvas.rect(), Qt::AlignCenter, HmiTextRule::lineBreaks(itemString(textKey)));
     return &m_canvas;
 }
 

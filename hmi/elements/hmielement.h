@@ -119,12 +119,6 @@ protected:
     // one: an entry that does not read empties the picture.
     void loadPictureOrNone(const QString &key);
 
-    // The text drawing shared with the controls: alignment 1 left, 2
-    // centred, 3 right, each vertically centred, any other value vertically
-    // centred only; a backslash followed by "n" is a line break.
-    static int alignmentFlags(int alignment);
-    static QString lineBreaks(QString text);
-
     // Sides of a canvas beyond the screen's (320 x 240) many times over come
     // from a damaged project, not from a design.
     static constexpr int MaximumSide = 4096;

@@ -1,7 +1,9 @@
 #include "hmilanguage.h"
 
+#include "hmiflagplacement.h"
 #include "hmiitems.h"
 #include "hmitextform.h"
+#include "hmitextrule.h"
 #include "qoxsettings.h"
 #include "translatetext.h"
 #include "zebcommonlib.h"
@@ -82,40 +84,10 @@ QImage *HmiLanguage::draw()
         rect.adjust(1, 1, 0, 0);
     painter.setFont(m_font);
     painter.setPen(textColor);
-    const int width = rect.width();
-    const int height = rect.height();
-
-    if (alignment == 2) {
-        // The flag above the text, as large as the space left by one line.
-        int pictureHeight = height;
-        if (!text.isEmpty())
-            pictureHeight -= painter.fontMetrics().height();
-        QPixmap picture;
-        if (!flag.isNull() && width > 0 && height > 0 && pictureHeight > 0) {
-            picture = float(width) / float(height) >= float(flag.width()) / float(flag.height())
-                ? flag.scaledToHeight(pictureHeight, Qt::SmoothTransformation)
-                : flag.scaledToWidth(width, Qt::SmoothTransformation);
-        }
-        if (text.isEmpty()) {
-            painter.drawPixmap(rect.left() + (width - picture.width()) / 2,
-                               rect.top() + (height - picture.height()) / 2, picture);
-            return &m_canvas;
-        }
-        painter.drawPixmap(rect.left() + (width - picture.width()) / 2, rect.top(), picture);
-        rect.setTop(rect.top() + picture.height());
-    } else {
-        // The flag as high as the free rectangle, beside the text.
-        QPixmap picture;
-        if (!flag.isNull() && height > 0)
-            picture = flag.scaledToHeight(height, Qt::SmoothTransformation);
-        if (alignment == 1) {
-            painter.drawPixmap(rect.topLeft(), picture);
-            rect.setLeft(rect.left() + picture.width() + 2);
-        } else {
-            painter.drawPixmap(rect.right() + 1 - picture.width(), rect.top(), picture);
-            rect.setRight(rect.right() - picture.width() - 2);
-        }
-    }
-    painter.drawText(rect, alignmentFlags(alignment), lineBreaks(text));
+    const HmiFlagPlacement place = HmiFlagPlacement::place(rect, flag.size(), alignment, !text.isEmpty(),
+                                                           painter.fontMetrics().height(), Qt::SmoothTransformation);
+    place.drawFlag(painter, flag);
+    if (place.drawsText)
+        painter.drawText(place.textArea, HmiTextRule::alignmentFlags(alignment), HmiTextRule::lineBreaks(text));
     return &m_canvas;
 }

@@ -22,7 +22,6 @@ namespace {
 
 // Far beyond any clipboard text of a screen, pictures included.
 const int MaxPasteBytes = 16 * 1024 * 1024;
-const int PictureSide = 320;
 const QString NameKey = QStringLiteral("name");
 const QString PicturePrefix = QStringLiteral("picture:");
 const QString VariablePrefix = QStringLiteral("variable-");
@@ -383,9 +382,19 @@ void HmiModel::updatePictureMap()
 
 QImage HmiModel::downscaleImage(const QImage &image)
 {
-    if (image.width() <= PictureSide && image.height() <= PictureSide)
+    const QSize size = downscaleSize(image.size());
+    if (size == image.size())
         return image;
-    return image.scaled(PictureSide, PictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QSize HmiModel::downscaleSize(const QSize &size)
+{
+    if (size.width() <= MaximumPictureSide && size.height() <= MaximumPictureSide)
+        return size;
+    // A 1000 x 1 picture would scale to 320 x 0, which is no picture.
+    const QSize kept = size.scaled(MaximumPictureSide, MaximumPictureSide, Qt::KeepAspectRatio);
+    return QSize(qMax(1, kept.width()), qMax(1, kept.height()));
 }
 
 QString HmiModel::imageToText(const QImage &image)

@@ -93,7 +93,11 @@ public:
     void updatePictureMap();
 
     // Pictures are kept at most 320 x 320, their aspect kept.
+    static constexpr int MaximumPictureSide = 320;
     static QImage downscaleImage(const QImage &image);
+    // The size downscaleImage gives a picture of this size: a side that the
+    // scaling takes below one pixel stays one pixel.
+    static QSize downscaleSize(const QSize &size);
     // The image as Base64 of a PNG file; empty for a null image.
     static QString imageToText(const QImage &image);
     // The image of such a text, its format found in the data; null for a

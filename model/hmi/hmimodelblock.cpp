@@ -118,14 +118,17 @@ bool HmiModelBlock::setType(HmiControlLibrary *library, int type, QMap<QString, 
 
 void HmiModelBlock::append(HmiModelBlock *block)
 {
-    if (block && !m_children.contains(block))
-        m_children.append(block);
+    if (!block || m_childSet.contains(block))
+        return;
+    m_childSet.insert(block);
+    m_children.append(block);
 }
 
 void HmiModelBlock::remove(HmiModelBlock *block)
 {
-    if (!m_children.removeOne(block))
+    if (!m_childSet.remove(block))
         return;
+    m_children.removeOne(block);
     if (m_type == Screen)
         m_removed.append(block);
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <QVariant>
@@ -94,5 +95,8 @@ private:
     QString m_typeCaption;
     Control *m_control = nullptr;
     QList<HmiModelBlock *> m_children;
+    // The children once more, so that appending to a large screen (a file
+    // read, a paste) asks in constant time whether a block is there.
+    QSet<const HmiModelBlock *> m_childSet;
     QList<HmiModelBlock *> m_removed;
 };

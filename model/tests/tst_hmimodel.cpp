@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QImageReader>
@@ -522,6 +523,9 @@ private slots:
         QCOMPARE(HmiModel::downscaleImage(testImage(640, 480, Qt::red)).size(), QSize(320, 240));
         QCOMPARE(HmiModel::downscaleImage(testImage(200, 1000, Qt::red)).size(), QSize(64, 320));
         QCOMPARE(HmiModel::downscaleImage(testImage(100, 50, Qt::red)).size(), QSize(100, 50));
+        // A thin picture keeps one pixel rather than becoming none.
+        QCOMPARE(HmiModel::downscaleImage(testImage(1000, 1, Qt::red)).size(), QSize(320, 1));
+        QCOMPARE(HmiModel::downscaleImage(testImage(2, 1000, Qt::red)).size(), QSize(1, 320));
         QVERIFY(HmiModel::imageToText(QImage()).isEmpty());
         const QByteArray png = QByteArray::fromBase64(HmiModel::imageToText(testImage(30, 20, Qt::red)).toLatin1());
         QBuffer buffer(const_cast<QByteArray *>(&png));
@@ -719,6 +723,32 @@ private slots:
         addTestScreen(model, "C");
         QVERIFY(hmi->loadTemp());
         QCOMPARE(hmi->screenList().size(), 2);
+    }
+
+    // Costs that grow with the input only: each case is quick when linear
+    // and takes many times its bound when it grows with a square.
+
+    // A screen that takes a large file's or a paste's elements one by one.
+    void appendingToALargeScreen()
+    {
+        const int count = 60000;
+        HmiModelBlock screen(HmiModelBlock::Screen);
+        QList<HmiModelBlock *> elements;
+        for (int i = 0; i < count; ++i)
+            elements.append(new HmiModelBlock(HmiModelBlock::Element));
+        QElapsedTimer clock;
+        clock.start();
+        for (HmiModelBlock *element : qAsConst(elements))
+            screen.append(element);
+        screen.append(elements.first());
+        screen.remove(elements.at(count / 2));
+        screen.remove(elements.at(count / 2));
+        screen.append(elements.last());
+        QVERIFY2(clock.elapsed() < 100, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QCOMPARE(screen.children().size(), count - 1);
+        QCOMPARE(screen.children().first(), elements.first());
+        QCOMPARE(screen.children().last(), elements.last());
+        QVERIFY(!screen.children().contains(elements.at(count / 2)));
     }
 
     // Links to variables: the cross reference finds them, the lookups find

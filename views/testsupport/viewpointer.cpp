@@ -1,18 +1,9 @@
 #include "viewpointer.h"
 
-#include "zebtest.h"
-
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace ViewPointer {
-
-bool ready()
-{
-    return ZebTest::onXvfb() && QGuiApplication::platformName() == QLatin1String("xcb")
-           && !ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty();
-}
 
 bool xdotool(const QStringList &arguments)
 {

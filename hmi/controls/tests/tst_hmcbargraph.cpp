@@ -30,7 +30,7 @@ const QColor Green(0, 160, 0);
 enum Row { StartInputRow = 21 };
 
 // The values of a cycle: hide, lock, value, minimum, maximum, start.
-enum Slot { HideSlot, LockSlot, ValueSlot, MinimumSlot, MaximumSlot, StartSlot, Slots };
+enum Slot { HideSlot, LockSlot, ValueSlot, MinimumSlot, MaximumSlot, StartSlot };
 
 struct Graph
 {
@@ -61,13 +61,8 @@ QList<int> values(const Graph &graph)
 // The graph with every input linked to its slot of the cycle.
 HmiControlClass *showLinked(ControlHost &host, const Graph &graph = Graph())
 {
-    HmiControlClass *control = host.show(707, values(graph), {});
-    const char *const keys[] = {"inpHide", "inpLock", "inpValue", "inpMinimum", "inpMaximum", "inpStartValue"};
-    for (int slot = HideSlot; control && slot < Slots; ++slot) {
-        if (!host.link(QLatin1String(keys[slot]), slot))
-            return nullptr;
-    }
-    return control;
+    return host.showLinked(707, values(graph), {},
+                           {"inpHide", "inpLock", "inpValue", "inpMinimum", "inpMaximum", "inpStartValue"});
 }
 
 QList<QVariant> inputs(float value, float minimum, float maximum, float start)

@@ -21,9 +21,6 @@ enum TextIndex { FontIndex, Template1, Template2, Plain, Word };
 
 enum Row { Text1Row = 10, Text2Row = 15 };
 
-// The links the tests give the inputs: the values of a cycle are hide,
-// state, value.
-enum Slot { HideSlot, StateSlot, ValueSlot };
 
 struct Look
 {
@@ -52,14 +49,11 @@ QList<int> values(const Look &look)
     return words << -1 << 0 << -1 << 0 << -1 << 0;
 }
 
-// The display shown with its inputs linked to the slots of the cycle.
+// The display shown with its inputs linked: the values of a cycle are hide,
+// state, value.
 HmiControlClass *showLinked(ControlHost &host, const Look &look)
 {
-    HmiControlClass *control = host.show(708, values(look), Texts);
-    if (control && host.link(QStringLiteral("inpHide"), HideSlot) && host.link(QStringLiteral("inpState"), StateSlot)
-        && host.link(QStringLiteral("inpTextVar"), ValueSlot))
-        return control;
-    return nullptr;
+    return host.showLinked(708, values(look), Texts, {"inpHide", "inpState", "inpTextVar"});
 }
 
 } // namespace

@@ -33,8 +33,6 @@ enum TextIndex { FontIndex, Look1, Plain = 5, Empty = 6 };
 
 enum Row { Text1Row = 10, Image1Row = 14, LookRows = 6 };
 
-// The values of a cycle: hide, lock, state, value.
-enum Slot { HideSlot, LockSlot, StateSlot, ValueSlot };
 
 // Each look's background, to tell them apart.
 const QList<QColor> Backs{QColor(255, 255, 255), QColor(255, 255, 0), QColor(0, 255, 255), QColor(160, 160, 160)};
@@ -66,15 +64,11 @@ QList<int> values(const Look &look = Look())
     return words;
 }
 
+// Shown with its inputs linked: the values of a cycle are hide, lock,
+// state, value.
 HmiControlClass *showLinked(ControlHost &host, const Look &look = Look())
 {
-    HmiControlClass *control = host.show(713, values(look), Texts);
-    const char *const inputs[] = {"inpHide", "inpLock", "inpState", "inpTextVar"};
-    for (int slot = HideSlot; control && slot <= ValueSlot; ++slot) {
-        if (!host.link(QLatin1String(inputs[slot]), slot))
-            return nullptr;
-    }
-    return control;
+    return host.showLinked(713, values(look), Texts, {"inpHide", "inpLock", "inpState", "inpTextVar"});
 }
 
 // The look shown: 1 to 4 by its template and background; 0 when they

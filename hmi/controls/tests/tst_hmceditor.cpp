@@ -22,9 +22,6 @@ enum TextIndex { FontIndex, Plain, Seconds, Labelled };
 
 enum Row { TextRow = 9, MinimumInputRow = 18, MaximumInputRow = 19, VariableRow = 21 };
 
-// The links the tests give: the values of a cycle are hide, lock, minimum,
-// maximum and the output's value.
-enum Slot { HideSlot, LockSlot, MinimumSlot, MaximumSlot, VariableSlot };
 
 struct Field
 {
@@ -52,15 +49,11 @@ QList<int> values(const Field &field)
     return words << field.level2;
 }
 
+// Shown with its rows linked: the values of a cycle are hide, lock,
+// minimum, maximum and the output's value.
 HmiControlClass *showLinked(ControlHost &host, const Field &field = Field())
 {
-    HmiControlClass *control = host.show(709, values(field), Texts);
-    const char *const keys[] = {"inpHide", "inpLock", "inpMinimum", "inpMaximum", "outVar"};
-    for (int slot = HideSlot; control && slot <= VariableSlot; ++slot) {
-        if (!host.link(QLatin1String(keys[slot]), slot))
-            return nullptr;
-    }
-    return control;
+    return host.showLinked(709, values(field), Texts, {"inpHide", "inpLock", "inpMinimum", "inpMaximum", "outVar"});
 }
 
 QPair<float, float> rangeOf(HmiControlClass *control)

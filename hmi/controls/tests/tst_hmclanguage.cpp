@@ -1,7 +1,7 @@
 // The language switch on the display's own user screen (the fixture host),
 // its value callback answering a fixed 30 x 20 flag: where flag and text go
 // for each alignment, against a python3 working of the placement and PIL's
-// finding of the flag (peers/language_peer.py); without a flag; the text
+// finding of the flag (the language peer the element tests share); without a flag; the text
 // through the host's formatter; lock and a refused access level; goldens.
 
 #include "controlhost.h"
@@ -11,11 +11,7 @@
 #include "zebtest.h"
 
 #include <QFontMetrics>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace HmiLib2;
@@ -27,8 +23,6 @@ enum TextIndex { FontIndex, Word, Empty };
 
 enum Row { FontRow = 7, TextRow = 9 };
 
-// The values of a cycle: hide, lock.
-enum Slot { HideSlot, LockSlot };
 
 const QColor FlagRed(255, 0, 0);
 const QColor Back(220, 220, 220);
@@ -66,10 +60,12 @@ QList<int> values(const Switch &s)
     return words << -1 << 0 << -1 << 0 << s.level2;
 }
 
+// Shown with its inputs linked (the values of a cycle: hide, lock) and a
+// flag from its value callback.
 HmiControlClass *showLinked(ControlHost &host, const Switch &s = Switch())
 {
-    HmiControlClass *control = host.show(714, values(s), Texts);
-    if (!control || !host.link(QStringLiteral("inpHide"), HideSlot) || !host.link(QStringLiteral("inpLock"), LockSlot))
+    HmiControlClass *control = host.showLinked(714, values(s), Texts, {"inpHide", "inpLock"});
+    if (!control)
         return nullptr;
     control->valueCallback = &fixedFlag;
     return control;
@@ -91,46 +87,57 @@ struct Placement
     QRect text;
 };
 
-// The peer's placements of the grabs, in order; empty when it failed.
+// The peer's "x,y,w,h" (or, with `edges`, "left,top,right,bottom") as a
+// rectangle; a null one for "none".
+QRect peerRect(const QString &text, bool edges = false)
+{
+    const QStringList v = text.split(QLatin1Char(','));
+    if (v.size() != 4)
+        return QRect();
+    const QPoint topLeft(v.at(0).toInt(), v.at(1).toInt());
+    return edges ? QRect(topLeft, QPoint(v.at(2).toInt(), v.at(3).toInt()))
+                 : QRect(topLeft, QSize(v.at(2).toInt(), v.at(3).toInt()));
+}
+
+// The peer's placements of the grabs, in order, and where it finds the red
+// flag in them; empty when it failed.
 QList<Placement> placements(const QList<QPair<Switch, QImage>> &grabs, int line)
 {
     QTemporaryDir dir;
-    QJsonArray cases;
+    QStringList commands;
     for (int i = 0; i < grabs.size(); ++i) {
         const QString png = dir.filePath(QStringLiteral("%1.png").arg(i));
         if (!grabs.at(i).second.save(png))
             return {};
         const Switch &s = grabs.at(i).first;
-        cases.append(QJsonObject{{QStringLiteral("png"), png},
-                                 {QStringLiteral("width"), s.size.width()},
-                                 {QStringLiteral("height"), s.size.height()},
-                                 {QStringLiteral("frame"), s.frame},
-                                 {QStringLiteral("alignment"), s.alignment},
-                                 {QStringLiteral("text"), s.text != Empty},
-                                 {QStringLiteral("lineHeight"), line},
-                                 {QStringLiteral("flag"), QJsonArray{30, 20}},
-                                 {QStringLiteral("colour"), QJsonArray{255, 0, 0}}});
+        commands << QStringList{QStringLiteral("place"), QString::number(s.size.width()),
+                                QString::number(s.size.height()), QString::number(s.frame),
+                                QString::number(s.alignment), QString::number(s.text != Empty),
+                                QString::number(line), QStringLiteral("30x20"), QStringLiteral("fast")}
+                        .join(QLatin1Char('\t'))
+                 << QStringList{QStringLiteral("find"), png, QStringLiteral("255,0,0")}.join(QLatin1Char('\t'));
     }
-    QFile file(dir.filePath(QStringLiteral("cases.json")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(cases).toJson()) < 0)
+    QFile file(dir.filePath(QStringLiteral("commands.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(commands.join(QLatin1Char('\n')).toUtf8()) < 0)
         return {};
     file.close();
-    QProcess peer;
-    peer.start(ZebTest::systemPython(), {QStringLiteral(ZEB_TEST_DIR "/peers/language_peer.py"), file.fileName()});
-    if (!peer.waitForFinished(120000) || peer.exitCode() != 0) {
-        qWarning().noquote() << peer.readAllStandardError();
+    int exitCode = -1;
+    const QStringList lines = ZebTest::peerOutput(ZebTest::systemPython(),
+                                                  {QStringLiteral(LANGUAGE_PEER), QStringLiteral("batch"), file.fileName()},
+                                                  &exitCode)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (exitCode != 0 || lines.size() != commands.size())
         return {};
-    }
     QList<Placement> result;
-    for (const QString &line : QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList f = line.split(QLatin1Char(' '));
+    for (int i = 0; i < lines.size(); i += 2) {
+        // "flag X,Y,W,H text L,T,R,B", then where the flag is found.
+        const QStringList f = lines.at(i).split(QLatin1Char(' '));
+        if (f.size() != 4)
+            return {};
         Placement p;
-        p.flag = QRect(f.at(1).toInt(), f.at(2).toInt(), f.at(3).toInt(), f.at(4).toInt());
-        if (f.at(6) != QLatin1String("none"))
-            p.found = QRect(f.at(6).toInt(), f.at(7).toInt(), f.at(8).toInt(), f.at(9).toInt());
-        const int t = f.indexOf(QStringLiteral("text"));
-        if (t > 0)
-            p.text = QRect(QPoint(f.at(t + 1).toInt(), f.at(t + 2).toInt()), QPoint(f.at(t + 3).toInt(), f.at(t + 4).toInt()));
+        p.flag = peerRect(f.at(1));
+        p.found = peerRect(lines.at(i + 1));
+        p.text = peerRect(f.at(3), true);
         result.append(p);
     }
     return result;

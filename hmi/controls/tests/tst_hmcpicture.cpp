@@ -17,8 +17,6 @@ namespace {
 
 enum Row { Image1Row = 7, Image2Row = 8 };
 
-// The values of a cycle: hide, lock, state.
-enum Slot { HideSlot, LockSlot, StateSlot };
 
 const QColor Red(255, 0, 0);
 
@@ -32,27 +30,10 @@ QList<int> values(const QRect &geometry, int level2 = 0)
     return words << level2;
 }
 
+// Shown with its inputs linked: the values of a cycle are hide, lock, state.
 HmiControlClass *showLinked(ControlHost &host, const QRect &geometry = QRect(0, 0, 100, 50), int level2 = 0)
 {
-    HmiControlClass *control = host.show(712, values(geometry, level2), {});
-    const char *const keys[] = {"inpHide", "inpLock", "inpState"};
-    for (int slot = HideSlot; control && slot <= StateSlot; ++slot) {
-        if (!host.link(QLatin1String(keys[slot]), slot))
-            return nullptr;
-    }
-    return control;
-}
-
-QImage onScreen(ControlHost &host, HmiControlClass *control)
-{
-    return HmiLookTest::picture(host.screen()).copy(control->geometry());
-}
-
-QImage filled(const QSize &size, const QColor &color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    return image;
+    return host.showLinked(712, values(geometry, level2), {}, {"inpHide", "inpLock", "inpState"});
 }
 
 } // namespace
@@ -85,7 +66,7 @@ private slots:
         QVERIFY(created);
         QCOMPARE(created->geometry(), QRect(0, 0, 64, 32));
         QVERIFY(!created->isLocked());
-        QCOMPARE(HmiLookTest::picture(created), filled(QSize(64, 32), Qt::transparent));
+        QCOMPARE(HmiLookTest::picture(created), ControlHost::filled(QSize(64, 32), Qt::transparent));
     }
 
     // A 10 x 10 picture fills all of 100 x 50, twice as much stretched one
@@ -96,14 +77,14 @@ private slots:
         HmiControlClass *control = showLinked(host, QRect(5, 6, 100, 50));
         QVERIFY(control);
         QCOMPARE(control->geometry(), QRect(5, 6, 100, 50));
-        QCOMPARE(onScreen(host, control), filled(QSize(100, 50), ControlHost::background()));
+        QCOMPARE(ControlHost::onScreen(control), ControlHost::filled(QSize(100, 50), ControlHost::background()));
         control->setPropertyData(Image1Row, m_red, HmiControlClass::ImageRole);
-        QCOMPARE(onScreen(host, control), filled(QSize(100, 50), Red));
+        QCOMPARE(ControlHost::onScreen(control), ControlHost::filled(QSize(100, 50), Red));
 
         control->setPropertyData(Image1Row, m_halfClear, HmiControlClass::ImageRole);
-        const QImage image = onScreen(host, control);
-        QCOMPARE(image.copy(0, 0, 50, 50), filled(QSize(50, 50), ControlHost::background()));
-        QCOMPARE(image.copy(50, 0, 50, 50), filled(QSize(50, 50), Red));
+        const QImage image = ControlHost::onScreen(control);
+        QCOMPARE(image.copy(0, 0, 50, 50), ControlHost::filled(QSize(50, 50), ControlHost::background()));
+        QCOMPARE(image.copy(50, 0, 50, 50), ControlHost::filled(QSize(50, 50), Red));
         const QColor screen = ControlHost::background();
         QCOMPARE(HmiLookTest::probe(image, {{0, 0}, {49, 49}, {50, 0}, {99, 49}}),
                  (QList<QColor>{screen, screen, Red, Red}));
@@ -138,7 +119,8 @@ private slots:
         if (second)
             control->setPropertyData(Image2Row, m_red, HmiControlClass::ImageRole);
         host.cycle({0.0f, 0.0f, state});
-        QCOMPARE(onScreen(host, control), filled(QSize(100, 50), shown ? Red : ControlHost::background()));
+        QCOMPARE(ControlHost::onScreen(control),
+                 ControlHost::filled(QSize(100, 50), shown ? Red : ControlHost::background()));
     }
 
     void looks()
@@ -152,7 +134,7 @@ private slots:
              QStringLiteral("lime"), QStringLiteral("-draw"), QStringLiteral("point 0,1")});
         QVERIFY(!quadrants.isNull());
         control->setPropertyData(Image1Row, quadrants, HmiControlClass::ImageRole);
-        const QImage image = onScreen(host, control);
+        const QImage image = ControlHost::onScreen(control);
         QString message;
         QVERIFY2(HmiLookTest::matchesGolden(image, QStringLiteral("picture-quadrants"), &message), qPrintable(message));
         const QColor blue(0, 0, 255), lime(0, 255, 0);

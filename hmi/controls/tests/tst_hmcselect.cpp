@@ -109,8 +109,6 @@ const QStringList Texts{QStringLiteral("DejaVu Sans,12,-1,5,50,0,0,0,0,0"), QStr
                         QStringLiteral("2=Aus")};
 enum TextIndex { FontIndex, Ein, Aus };
 
-// The values of a cycle: hide, lock, the output's value.
-enum Slot { HideSlot, LockSlot, VariableSlot };
 
 // The element's values, as the HMI file holds them: the list "1=Ein",
 // "2=Aus"; no links.
@@ -122,16 +120,12 @@ QList<int> values(const QRect &geometry, int alignment, int level2 = 0)
     return words << 2 << Ein << Aus << -1 << 0 << -1 << 0 << -1 << 0 << level2;
 }
 
+// Shown with its rows linked: the values of a cycle are hide, lock, the
+// output's value.
 HmiControlClass *showLinked(ControlHost &host, const QRect &geometry = QRect(0, 0, 64, 32), int alignment = 1,
                             int level2 = 0)
 {
-    HmiControlClass *control = host.show(710, values(geometry, alignment, level2), Texts);
-    const char *const keys[] = {"inpHide", "inpLock", "outVar"};
-    for (int slot = HideSlot; control && slot <= VariableSlot; ++slot) {
-        if (!host.link(QLatin1String(keys[slot]), slot))
-            return nullptr;
-    }
-    return control;
+    return host.showLinked(710, values(geometry, alignment, level2), Texts, {"inpHide", "inpLock", "outVar"});
 }
 
 } // namespace

@@ -20,8 +20,6 @@ const QColor White(255, 255, 255);
 const QColor Yellow(255, 255, 0);
 const QColor Blue(0, 0, 200);
 
-// The values of a cycle: hide, lock, state.
-enum Slot { HideSlot, LockSlot, StateSlot };
 
 struct Shape
 {
@@ -46,21 +44,10 @@ QList<int> values(const Shape &shape)
     return words << shape.level2;
 }
 
+// Shown with its inputs linked: the values of a cycle are hide, lock, state.
 HmiControlClass *showLinked(ControlHost &host, const Shape &shape = Shape())
 {
-    HmiControlClass *control = host.show(711, values(shape), {});
-    const char *const keys[] = {"inpHide", "inpLock", "inpState"};
-    for (int slot = HideSlot; control && slot <= StateSlot; ++slot) {
-        if (!host.link(QLatin1String(keys[slot]), slot))
-            return nullptr;
-    }
-    return control;
-}
-
-// The part of the screen the control covers, as the display shows it.
-QImage onScreen(ControlHost &host, HmiControlClass *control)
-{
-    return HmiLookTest::picture(host.screen()).copy(control->geometry());
+    return host.showLinked(711, values(shape), {}, {"inpHide", "inpLock", "inpState"});
 }
 
 } // namespace
@@ -97,7 +84,7 @@ private slots:
         shape.fill1 = Yellow;
         HmiControlClass *control = showLinked(host, shape);
         QVERIFY(control);
-        QCOMPARE(HmiLookTest::probe(onScreen(host, control), {{0, 0}, {63, 0}, {0, 31}, {63, 31}, {31, 15}}),
+        QCOMPARE(HmiLookTest::probe(ControlHost::onScreen(control), {{0, 0}, {63, 0}, {0, 31}, {63, 31}, {31, 15}}),
                  (QList<QColor>{Yellow, Yellow, Yellow, Yellow, Yellow}));
     }
 
@@ -118,7 +105,7 @@ private slots:
             painter.setBrush(White);
             painter.drawRoundedRect(QRectF(0, 0, 63, 31), 15, 7, Qt::AbsoluteSize);
         }
-        const QImage shown = onScreen(host, control);
+        const QImage shown = ControlHost::onScreen(control);
         QCOMPARE(shown, expected);
         // The corners show the screen; the straight edges lie on the border.
         const QColor screen = ControlHost::background();
@@ -134,7 +121,8 @@ private slots:
         HmiControlClass *control = showLinked(host, shape);
         QVERIFY(control);
         const QColor screen = ControlHost::background();
-        QCOMPARE(HmiLookTest::probe(onScreen(host, control), {{0, 0}, {63, 0}, {0, 31}, {63, 31}, {31, 15}, {31, 0}}),
+        QCOMPARE(HmiLookTest::probe(ControlHost::onScreen(control),
+                                    {{0, 0}, {63, 0}, {0, 31}, {63, 31}, {31, 15}, {31, 0}}),
                  (QList<QColor>{screen, screen, screen, screen, White, Black}));
     }
 
@@ -156,7 +144,7 @@ private slots:
         QVERIFY(control);
         QImage screen(64, 32, QImage::Format_ARGB32);
         screen.fill(ControlHost::background());
-        QCOMPARE(onScreen(host, control), screen);
+        QCOMPARE(ControlHost::onScreen(control), screen);
     }
 
     // The state input switches to the second colour set in the next cycle.
@@ -182,7 +170,7 @@ private slots:
         HmiControlClass *control = showLinked(host, shape);
         QVERIFY(control);
         host.cycle({0.0f, 0.0f, state});
-        const QImage image = onScreen(host, control);
+        const QImage image = ControlHost::onScreen(control);
         QString message;
         QVERIFY2(HmiLookTest::matchesGolden(
                      image, QStringLiteral("shape-form%1-state%2").arg(form).arg(int(state) + 1), &message),

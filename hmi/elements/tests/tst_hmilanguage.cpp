@@ -46,8 +46,20 @@ QString peer(const QStringList &arguments)
 {
     int exitCode = -1;
     const QString output = ZebTest::peerOutput(
-        ZebTest::systemPython(), QStringList{QStringLiteral(ZEB_TEST_DIR "/language_peer.py")} + arguments, &exitCode);
+        ZebTest::systemPython(), QStringList{QStringLiteral(LANGUAGE_PEER)} + arguments, &exitCode);
     return exitCode == 0 ? output.trimmed() : QStringLiteral("peer failed");
+}
+
+// "x,y,w,h" of what shows of the German flag on a canvas of `size` as the
+// peer places it (smooth scaling), or "none".
+QString placedFlag(const QSize &size, bool framed, int alignment, bool text, int line)
+{
+    const QStringList answer =
+        peer({QStringLiteral("place"), QString::number(size.width()), QString::number(size.height()),
+              QString::number(framed), QString::number(alignment), QString::number(text), QString::number(line),
+              flagFile(QStringLiteral("Germany")), QStringLiteral("smooth")})
+            .split(QLatin1Char(' '));
+    return answer.size() == 4 ? answer.at(1) : QStringLiteral("peer failed");
 }
 
 // Where PIL finds what is not magenta.
@@ -135,8 +147,11 @@ private slots:
                 QTest::newRow(name + " alignment 0") << size << framed << 0 << true;
             }
         }
-        // A text taller than the free rectangle leaves no room for a flag.
+        // A text taller than the free rectangle leaves no room for a flag
+        // scaled to that room; a flag scaled to the width of a narrow
+        // rectangle needs none.
         QTest::newRow("12 high, alignment 2 with text") << QSize(64, 12) << true << 2 << true;
+        QTest::newRow("narrow, 16 high, alignment 2 with text") << QSize(20, 16) << true << 2 << true;
     }
 
     void placement()
@@ -158,11 +173,7 @@ private slots:
         host.set("frameColor1", framed ? Magenta : QColor(0, 0, 0, 0));
         const QImage image = host.draw();
         QCOMPARE(image.size(), size);
-        const QString expected =
-            peer({QStringLiteral("place"), QString::number(size.width()), QString::number(size.height()),
-                  QString::number(framed), QString::number(alignment), QString::number(text),
-                  QString::number(lineHeight()), flagFile(QStringLiteral("Germany"))});
-        QCOMPARE(flagBox(image), expected);
+        QCOMPARE(flagBox(image), placedFlag(size, framed, alignment, text, lineHeight()));
     }
 
     void textBesideAndBelow_data()
@@ -190,9 +201,7 @@ private slots:
         host.set("frameColor1", Magenta);
         const QImage image = host.draw();
         const QStringList place =
-            peer({QStringLiteral("place"), "160", "60", "1", QString::number(alignment), "1",
-                  QString::number(lineHeight()), flagFile(QStringLiteral("Germany"))})
-                .split(QLatin1Char(','));
+            placedFlag(QSize(160, 60), true, alignment, true, lineHeight()).split(QLatin1Char(','));
         QCOMPARE(place.size(), 4);
         const QRect flag(place.at(0).toInt(), place.at(1).toInt(), place.at(2).toInt(), place.at(3).toInt());
         // The text's ink, apart from the flag's black stripe.
@@ -239,9 +248,7 @@ private slots:
                  (QList<QColor>{Black, Black, Black, Black, Grey, Grey}));
         // The flag from the top of the free rectangle, the text's ink below
         // it.
-        const QString expected = peer({QStringLiteral("place"), "64", "32", "1", "2", "1",
-                                       QString::number(lineHeight()), flagFile(QStringLiteral("Germany"))});
-        const QStringList flag = expected.split(QLatin1Char(','));
+        const QStringList flag = placedFlag(QSize(64, 32), true, 2, true, lineHeight()).split(QLatin1Char(','));
         QCOMPARE(flag.size(), 4);
         QCOMPARE(flag.at(1), QStringLiteral("1"));
         const int below = flag.at(3).toInt() + 1;

@@ -541,6 +541,25 @@
   </message>
  </context>
  <context>
+  <name>ScreenHmi</name>
+  <message>
+   <source>HMI-Bibliothek</source>
+   <translation>HMI library</translation>
+  </message>
+  <message>
+   <source>HMI-Struktur</source>
+   <translation>HMI structure</translation>
+  </message>
+  <message>
+   <source>HMI-Elemente</source>
+   <translation>HMI elements</translation>
+  </message>
+  <message>
+   <source>HMI-Parameter</source>
+   <translation>HMI properties</translation>
+  </message>
+ </context>
+ <context>
   <name>ScreenSimulation</name>
   <message>
    <source>E/A-Erweiterung</source>

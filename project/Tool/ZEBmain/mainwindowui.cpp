@@ -17,6 +17,9 @@
 #include "graphmodel.h"
 #include "graphview.h"
 #include "hmimodel.h"
+#include "hmiparameter.h"
+#include "hmiscene.h"
+#include "hmitree.h"
 #include "mainapp.h"
 #include "projectmodel.h"
 #include "qoxsettings.h"
@@ -143,6 +146,10 @@ void MainWindowUI::slotStartTimer()
     connect(ui->actionEnglish, SIGNAL(triggered()), app, SLOT(slotActionEnglish_triggered()));
     connect(&screenGraphics, &ScreenGraphics::setRootBlock, &screenParameter,
             &ScreenParameter::slotSetRootBlock);
+    // A linked variable's name shows in the diagram as well.
+    if (screenHmi.parameterView() && screenGraphics.graphView())
+        connect(screenHmi.parameterView(), &HmiParameter::updateView, screenGraphics.graphView(),
+                QOverload<QObject *>::of(&GraphView::slotUpdateView));
     connect(this, SIGNAL(updateAllViews()), app, SLOT(slotUpdateAllViews()));
     connect(this, SIGNAL(uploadProject(int, const QString &, int, int &)), app,
             SLOT(slotUploadProject(int, const QString &, int, int &)));
@@ -398,8 +405,10 @@ void MainWindowUI::on_actionScreen_triggered()
         return;
     // Variables renamed or removed in the diagram must not stay bound on the
     // device screens.
-    if (model && model->graphModel())
+    if (model && model->graphModel()) {
         model->graphModel()->updateVariables(nullptr);
+        model->hmiModel()->removeLostVariableConnections(model->graphModel());
+    }
     switchTo(screenHmi);
 }
 
@@ -713,11 +722,17 @@ void MainWindowUI::slotShowCrossReferenceDialog(const QString &ident)
             &MainWindowUI::slotSelectGraphBlock);
     connect(crossReferenceDialog, QOverload<const QString &>::of(&DialogCrossReference::selectBlock), this,
             &MainWindowUI::slotSelectHmiBlock);
-    // The HMI editor's views join these when they exist.
     if (GraphScene *scene = screenGraphics.graphScene())
         connect(scene, &GraphScene::blockChanged, crossReferenceDialog, &DialogCrossReference::slotBlockChanged);
     if (GraphView *view = screenGraphics.graphView())
         connect(view, &GraphView::blockChanged, crossReferenceDialog, &DialogCrossReference::slotBlockChanged);
+    // The HMI screen's view has no such signal: its scene reports for it.
+    if (HmiParameter *parameter = screenHmi.parameterView())
+        connect(parameter, &HmiParameter::blockChanged, crossReferenceDialog, &DialogCrossReference::slotBlockChanged);
+    if (HmiTree *tree = screenHmi.structureView())
+        connect(tree, &HmiTree::blockChanged, crossReferenceDialog, &DialogCrossReference::slotBlockChanged);
+    if (HmiScene *scene = screenHmi.hmiScene())
+        connect(scene, &HmiScene::blockChanged, crossReferenceDialog, &DialogCrossReference::slotBlockChanged);
 }
 
 void MainWindowUI::slotCrossReferenceDialogFinished(int)
@@ -786,11 +801,15 @@ void MainWindowUI::slotProjectAnalysisDialogFinished(int)
     ui->actionProjectAnalysis->setChecked(false);
 }
 
-void MainWindowUI::slotSelectHmiBlock(const QString &)
+void MainWindowUI::slotSelectHmiBlock(const QString &reference)
 {
-    // Selecting the element comes with the HMI editor's views; its screen
-    // is shown already.
     on_actionScreen_triggered();
+    screenHmi.slotSelectHmiBlock(reference);
+}
+
+void MainWindowUI::slotSelectHmiVariable(const QString &ident)
+{
+    slotShowCrossReferenceDialog(ident);
 }
 
 void MainWindowUI::on_actionPrint_triggered()

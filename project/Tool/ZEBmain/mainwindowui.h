@@ -136,6 +136,8 @@ public slots:
     void slotDebugVm480PageChanged();
     void slotDebugVm480Stopped();
     void slotSelectHmiBlock(const QString &reference);
+    // The cross references of the variable an HMI link names.
+    void slotSelectHmiVariable(const QString &ident);
 
 signals:
     void updateView(QObject *sender);

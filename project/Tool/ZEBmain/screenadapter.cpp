@@ -1,6 +1,7 @@
 #include "screenadapter.h"
 
 #include "qoxwidget.h"
+#include "zebcommonlib.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -16,6 +17,24 @@ void ScreenAdapter::startCreate(QMainWindow *window, QMenu *menu)
     _isActive = false;
     mainWindow = window;
     viewMenu = menu;
+}
+
+QDockWidget *ScreenAdapter::addDock(const QString &title, const QString &name, Qt::DockWidgetArea area,
+                                    QWidget *content)
+{
+    auto *dock = new QDockWidget(title, mainWindow);
+    dock->setObjectName(name);
+    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    dock->setWidget(content);
+    if (ZebCommonLib::isPnx()) {
+        dock->hide();
+        return dock;
+    }
+    if (mainWindow)
+        mainWindow->addDockWidget(area, dock);
+    dock->hide();
+    addScreenDock(dock);
+    return dock;
 }
 
 void ScreenAdapter::show()

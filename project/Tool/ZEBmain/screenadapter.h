@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <Qt>
+
 class QDockWidget;
 class QMainWindow;
 class QMenu;
@@ -29,6 +31,10 @@ protected:
     void setMainView(QWidget *view) { _mainView = view; }
     // Docks that show and hide with the screen.
     void addScreenDock(QDockWidget *dock) { _docks.append(dock); }
+    // A dock of the main window holding `content`, hidden, that shows and
+    // hides with the screen. The Pnx edition's main window has none of
+    // them: there the dock is made and hidden but neither placed nor shown.
+    QDockWidget *addDock(const QString &title, const QString &name, Qt::DockWidgetArea area, QWidget *content);
 
     bool _isActive = false;
     QMainWindow *mainWindow = nullptr;

@@ -2,11 +2,17 @@
 
 #include "screenadapter.h"
 
+class HmiElements;
+class HmiLibrary;
+class HmiParameter;
 class HmiScene;
+class HmiTree;
 class HmiView;
+class QDockWidget;
 
-// The HMI editor screen: the screen view as main view; its panels follow
-// with the editor's docks.
+// The HMI editor screen: the screen view as main view, the element palette
+// and the screen tree on the left, the element list and the property editor
+// on the right.
 class ScreenHmi : public ScreenAdapter
 {
     Q_OBJECT
@@ -18,7 +24,23 @@ public:
 
     HmiView *hmiView() const { return view; }
     HmiScene *hmiScene() const;
+    HmiTree *structureView() const { return tree; }
+    HmiParameter *parameterView() const { return parameter; }
+
+public slots:
+    // "text, a tab, screen, a tab, element" of a reference: that screen
+    // shown and that element selected, by uuid or name; null for either
+    // that is not found.
+    void slotSelectHmiBlock(const QString &ident);
 
 private:
     HmiView *view = nullptr;
+    HmiLibrary *library = nullptr;
+    QDockWidget *dockLibrary = nullptr;
+    HmiTree *tree = nullptr;
+    QDockWidget *dockTree = nullptr;
+    HmiElements *elements = nullptr;
+    QDockWidget *dockElements = nullptr;
+    HmiParameter *parameter = nullptr;
+    QDockWidget *dockParameter = nullptr;
 };

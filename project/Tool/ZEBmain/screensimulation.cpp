@@ -3,7 +3,6 @@
 #include "fieldbuscontainer.h"
 #include "simulationparameter.h"
 #include "simulationwidget.h"
-#include "zebcommonlib.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -11,26 +10,6 @@
 ScreenSimulation::ScreenSimulation(QWidget *parent)
     : ScreenAdapter(QStringLiteral("simulationView"), parent)
 {
-}
-
-QDockWidget *ScreenSimulation::addDock(const QString &title, const QString &name,
-                                       Qt::DockWidgetArea area, QWidget *content)
-{
-    auto *dock = new QDockWidget(title, mainWindow);
-    dock->setObjectName(name);
-    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
-    dock->setWidget(content);
-    // The Pnx edition's main window has no simulation docks: made, but
-    // neither placed nor shown with the screen.
-    if (ZebCommonLib::isPnx()) {
-        dock->hide();
-        return dock;
-    }
-    if (mainWindow)
-        mainWindow->addDockWidget(area, dock);
-    dock->hide();
-    addScreenDock(dock);
-    return dock;
 }
 
 void ScreenSimulation::create(QMainWindow *mainWindow, QMenu *viewMenu)

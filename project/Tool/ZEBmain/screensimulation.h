@@ -24,9 +24,6 @@ public:
     SimulationParameter *parameterView() const { return parameter; }
 
 private:
-    QDockWidget *addDock(const QString &title, const QString &name, Qt::DockWidgetArea area,
-                         QWidget *content);
-
     SimulationWidget *view = nullptr;
     FieldbusContainer *fieldbus = nullptr;
     QDockWidget *dockFieldbus = nullptr;

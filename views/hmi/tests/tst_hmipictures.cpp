@@ -10,6 +10,9 @@
 
 namespace {
 
+// The shape element's type code.
+const int Shape = 711;
+
 const QColor Black(0, 0, 0);
 const QColor White(255, 255, 255);
 
@@ -82,8 +85,8 @@ private slots:
             QCOMPARE(c, QColor(255, 0, 0));
     }
 
-    // A screen with a background picture, a text and a selected element at
-    // zoom 2, pixel for pixel.
+    // A screen with a background picture, a text and a selected shape
+    // element at zoom 2, pixel for pixel.
     void screenGolden()
     {
         HmiFixture f;
@@ -97,11 +100,15 @@ private slots:
         HmiModelBlock *text = f.add(20, 20, 120, 30);
         text->setItemValue(QStringLiteral("text1"), QStringLiteral("Kessel 1"));
         text->setItemValue(QStringLiteral("textColor1"), QColor(255, 255, 255));
-        // The shape element is drawn by the text element until the library
-        // makes one: a filled box.
-        HmiModelBlock *shape = f.add(180, 140, 80, 50);
-        shape->setItemValue(QStringLiteral("text1"), QString());
-        shape->setItemValue(QStringLiteral("backColor1"), QColor(200, 60, 60));
+        // The shape element as an ellipse: its corners show the picture.
+        HmiModelBlock *shape = addTestElement(f.model, f.screen, Shape);
+        QVERIFY(shape->control());
+        shape->setItemValue(QStringLiteral("x"), 180);
+        shape->setItemValue(QStringLiteral("y"), 140);
+        shape->setItemValue(QStringLiteral("width"), 80);
+        shape->setItemValue(QStringLiteral("height"), 50);
+        shape->setItemValue(QStringLiteral("shape"), 3);
+        shape->setItemValue(QStringLiteral("foreColor1"), QColor(200, 60, 60));
         shape->setItemValue(QStringLiteral("frameColor1"), QColor(255, 255, 255));
         f.setModel();
         QVERIFY(f.show());

@@ -4,6 +4,7 @@
 // input or a refused login level end or stop, and the screen change of a
 // release.
 
+#include "displayscreen.h"
 #include "hmidataclient.h"
 #include "hmilanguage.h"
 #include "hmilevelbox.h"
@@ -86,10 +87,7 @@ QColor look(HmiControlClass *control)
 // The values of one cycle: entry k has values[k], the others 0.
 QList<QVariant> cycle(const QMap<Entry, float> &set)
 {
-    QList<QVariant> values;
-    for (int k = 0; k < Entries; ++k)
-        values << set.value(Entry(k), 0.0f);
-    return values;
+    return DisplayScreen::cycle(set, Entries);
 }
 
 } // namespace
@@ -98,7 +96,7 @@ class TestControlsOnDisplay : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_screen;
+    std::unique_ptr<DisplayScreen> m_screen;
     HmiUserWidget *m_user = nullptr;
     HmiControlClass *m_button = nullptr;
     HmiControlClass *m_switch = nullptr;
@@ -120,10 +118,8 @@ private slots:
     {
         hmiElementSetValue(SystemElement, 8, 0);
         QVERIFY(setLevels(0, 0));
-        m_screen.reset(new QWidget);
-        m_screen->resize(320, 240);
-        m_user = new HmiUserWidget(m_screen.get());
-        m_screen->show();
+        m_screen.reset(new DisplayScreen);
+        m_user = m_screen->user();
         QCOMPARE(m_user->showScreen(1), 1);
         const QList<HmiControlClass *> controls = m_user->controls();
         QCOMPARE(controls.size(), 3);
@@ -140,7 +136,6 @@ private slots:
     void cleanup()
     {
         m_screen.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Press: look 2 and 1 written; release: look 1, 0 written, and the

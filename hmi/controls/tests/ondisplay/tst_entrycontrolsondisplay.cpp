@@ -4,6 +4,7 @@
 // write, and the texts after a change of language.
 
 #include "controlhost.h"
+#include "displayscreen.h"
 #include "hmienumpad.h"
 #include "hmilanguage.h"
 #include "hmimessagebox.h"
@@ -72,10 +73,7 @@ QList<Screen> screens()
 
 QList<QVariant> cycle(const QMap<Entry, float> &set)
 {
-    QList<QVariant> values;
-    for (int k = 0; k < Entries; ++k)
-        values << set.value(Entry(k), 0.0f);
-    return values;
+    return DisplayScreen::cycle(set, Entries);
 }
 
 // The floats written to the two registers at `address` since the last clear.
@@ -122,7 +120,7 @@ class TestEntryControlsOnDisplay : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_screen;
+    std::unique_ptr<DisplayScreen> m_screen;
     HmiUserWidget *m_user = nullptr;
     HmiControlClass *m_editor = nullptr;
     HmiControlClass *m_time = nullptr;
@@ -142,10 +140,8 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QVERIFY(HmiLanguage::instance()->setLanguage(0));
         QVERIFY(setLevels(0, 0));
-        m_screen.reset(new QWidget);
-        m_screen->resize(320, 240);
-        m_user = new HmiUserWidget(m_screen.get());
-        m_screen->show();
+        m_screen.reset(new DisplayScreen);
+        m_user = m_screen->user();
         QCOMPARE(m_user->showScreen(1), 1);
         const QList<HmiControlClass *> controls = m_user->controls();
         QCOMPARE(controls.size(), 3);
@@ -155,14 +151,13 @@ private slots:
         m_user->updateScreen(cycle({{MinimumIn, 5.0f}, {MaximumIn, 80.0f}, {EditorOut, 20.0f}, {TimeOut, 3725.0f},
                                     {SelectOut, 2.0f}}));
         // What the user sees before touching it, as the device paints it.
-        m_screen->grab();
+        m_screen->display()->grab();
         QVERIFY(responder().clear());
     }
 
     void cleanup()
     {
         m_screen.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(HmiLanguage::instance()->setLanguage(0));
         QLocale::setDefault(m_locale);
     }

@@ -4,6 +4,8 @@
 // the language switch with the display language's flag and the display's
 // language choice, beside a rectangle element that makes no control.
 
+#include "controlhost.h"
+#include "displayscreen.h"
 #include "hmilanguage.h"
 #include "hmilanguagepad.h"
 #include "hmirecords.h"
@@ -53,17 +55,7 @@ QList<Screen> screens()
 
 QList<QVariant> cycle(const QMap<Entry, float> &set)
 {
-    QList<QVariant> values;
-    for (int k = 0; k < Entries; ++k)
-        values << set.value(Entry(k), 0.0f);
-    return values;
-}
-
-QImage filled(const QSize &size, const QColor &color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    return image;
+    return DisplayScreen::cycle(set, Entries);
 }
 
 } // namespace
@@ -72,14 +64,9 @@ class TestPictureControlsOnDisplay : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QWidget> m_screen;
+    std::unique_ptr<DisplayScreen> m_screen;
     HmiUserWidget *m_user = nullptr;
     HmiControlClass *m_picture = nullptr;
-
-    QImage shown(HmiControlClass *control)
-    {
-        return HmiLookTest::picture(m_user).copy(control->geometry());
-    }
 
 private slots:
     void initTestCase()
@@ -91,10 +78,8 @@ private slots:
     void init()
     {
         QVERIFY(setLevels(0, 0));
-        m_screen.reset(new QWidget);
-        m_screen->resize(320, 240);
-        m_user = new HmiUserWidget(m_screen.get());
-        m_screen->show();
+        m_screen.reset(new DisplayScreen);
+        m_user = m_screen->user();
         QCOMPARE(m_user->showScreen(1), 1);
         const QList<HmiControlClass *> controls = m_user->controls();
         QCOMPARE(controls.size(), 1);
@@ -106,7 +91,6 @@ private slots:
     void cleanup()
     {
         m_screen.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Picture 1 of the project fills the control; the state input chooses
@@ -115,9 +99,9 @@ private slots:
     void projectPictures()
     {
         QCOMPARE(m_picture->objectName(), QStringLiteral("HmiControlClass::HmcPicture"));
-        QCOMPARE(shown(m_picture), filled(QSize(100, 50), QColor(0x33, 0x66, 0x99)));
+        QCOMPARE(ControlHost::onScreen(m_picture), ControlHost::filled(QSize(100, 50), QColor(0x33, 0x66, 0x99)));
         m_user->updateScreen(cycle({{StateIn, 1.0f}}));
-        QCOMPARE(shown(m_picture), filled(QSize(100, 50), Qt::white));
+        QCOMPARE(ControlHost::onScreen(m_picture), ControlHost::filled(QSize(100, 50), Qt::white));
         QTest::mousePress(m_picture, Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(shortWrites(address(PictureOut)), QList<int>{1});

@@ -56,10 +56,6 @@ const int ScreenColor[] = {0xFF33, 0x6699};
 ControlHost::ControlHost()
 {
     library();
-    m_display.resize(320, 240);
-    m_display.show();
-    m_screen = new HmiUserWidget(&m_display);
-    m_screen->show();
 }
 
 ControlHost::~ControlHost() = default;
@@ -167,7 +163,7 @@ HmiControlClass *ControlHost::show(int type, const QList<int> &values, const QSt
     for (int column = 0; column < values.size(); ++column)
         hmiElementSetValue(1, column, values.at(column));
 
-    m_screen->showScreen(1);
+    screen()->showScreen(1);
     // The controls of the screen before go now, not at some later loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return control();
@@ -188,21 +184,44 @@ bool ControlHost::link(const QString &key, int index)
 
 void ControlHost::cycle(const QList<QVariant> &values)
 {
-    m_screen->updateScreen(values);
+    screen()->updateScreen(values);
 }
 
 HmiControlClass *ControlHost::control() const
 {
-    const QList<HmiControlClass *> controls = m_screen->controls();
+    const QList<HmiControlClass *> controls = screen()->controls();
     return controls.isEmpty() ? nullptr : controls.first();
+}
+
+HmiControlClass *ControlHost::showLinked(int type, const QList<int> &values, const QStringList &texts,
+                                         const QStringList &keys)
+{
+    HmiControlClass *shown = show(type, values, texts);
+    for (int slot = 0; shown && slot < keys.size(); ++slot) {
+        if (!link(keys.at(slot), slot))
+            return nullptr;
+    }
+    return shown;
 }
 
 HmiUserWidget *ControlHost::screen() const
 {
-    return m_screen;
+    return m_screen.user();
 }
 
 QWidget *ControlHost::display()
 {
-    return &m_display;
+    return m_screen.display();
+}
+
+QImage ControlHost::onScreen(HmiControlClass *control)
+{
+    return HmiLookTest::picture(control->parentWidget()).copy(control->geometry());
+}
+
+QImage ControlHost::filled(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
 }

@@ -7,6 +7,7 @@
 // no links: link() binds a row to a slot of the values that cycle() hands
 // over.
 
+#include "displayscreen.h"
 #include "hmicontrollibrary.h"
 
 #include <QColor>
@@ -15,11 +16,6 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QVariant>
-#include <QWidget>
-
-namespace HmiLib2 {
-class HmiUserWidget;
-}
 
 class ControlHost
 {
@@ -61,6 +57,10 @@ public:
     // Links the row keyed `key` to slot `index` of the values of cycle()
     // (role 37, and role 38 of an output row); false without such a row.
     bool link(const QString &key, int index);
+    // show(), then the rows keyed `keys` linked to the slots 0, 1, ... in
+    // that order; null when no control was made or a key has no row.
+    HmiControlClass *showLinked(int type, const QList<int> &values, const QStringList &texts,
+                                const QStringList &keys);
     // One cycle of the display: the linked rows take their values, then
     // every control's updateState.
     void cycle(const QList<QVariant> &values);
@@ -69,8 +69,12 @@ public:
     HmiLib2::HmiUserWidget *screen() const;
     // The 320 x 240 display the screen covers.
     QWidget *display();
+    // The part of its screen that `control` covers, as the screen shows it.
+    static QImage onScreen(HmiControlClass *control);
+    // A picture of `size` all in `color`: what a control shows that is
+    // filled by one colour.
+    static QImage filled(const QSize &size, const QColor &color);
 
 private:
-    QWidget m_display;
-    HmiLib2::HmiUserWidget *m_screen;
+    DisplayScreen m_screen;
 };

@@ -1,3 +1,4 @@
+#include "apphostrun.h"
 #include "zebtest.h"
 
 #include <QDir>
@@ -25,50 +26,8 @@ private slots:
     void terminated();
 };
 
-namespace {
-
-const char *const settingsSubfolder = "/Pimrode Zulvak electronics GmbH/Nimbra Vrx";
-
-// A home of its own for one child run: settings in the language given, a
-// private runtime folder and temporary folder.
-QProcessEnvironment childEnvironment(const QTemporaryDir &home, const QString &language)
-{
-    const QString config = home.filePath(QStringLiteral("config"));
-    const QString settingsFolder = config + QLatin1String(settingsSubfolder);
-    QDir().mkpath(settingsFolder);
-    {
-        QFile settings(settingsFolder + QLatin1String("/tst_ZEBmainApp.ini"));
-        settings.open(QIODevice::WriteOnly);
-        settings.write("[Settings]\nLanguage=" + language.toUtf8() + "\n");
-        // A reset asked for at the last run, over a saved layout.
-        settings.write("[WindowSettings]\nReset=1\nMainWindowUI.WindowGeometry=@ByteArray(x)\n");
-    }
-    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDir().mkpath(home.filePath(QStringLiteral("tmp")));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
-QByteArray onlyLog(const QTemporaryDir &home)
-{
-    const QDir folder(home.filePath(QStringLiteral("config")) + QLatin1String(settingsSubfolder));
-    const QStringList logs = folder.entryList({QStringLiteral("ZEB-log.*.txt")}, QDir::Files);
-    if (logs.size() != 1)
-        return QByteArray();
-    QFile log(folder.filePath(logs.first()));
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
-
-} // namespace
+using AppHostRun::childEnvironment;
+using AppHostRun::onlyLog;
 
 void TestApplicationProcess::run_data()
 {
@@ -221,8 +180,7 @@ void runWithDevice(const QString &testClass, bool normalUser, QByteArray *output
     const int base = ZebTest::freePortBase(QStringLiteral("127.0.0.1"));
     QVERIFY(base > 502);
     {
-        QFile settings(home.filePath(QStringLiteral("config")) + QLatin1String(settingsSubfolder)
-                       + QLatin1String("/tst_ZEBmainApp.ini"));
+        QFile settings(AppHostRun::settingsFolder(home) + QLatin1String("/tst_ZEBmainApp.ini"));
         QVERIFY(settings.open(QIODevice::Append));
         settings.write("[Simulation]\nListenAddress=127.0.0.1\nPortOffset=" + QByteArray::number(base - 502) + "\n");
     }

@@ -6,7 +6,17 @@
 #include "projectmodel.h"
 #include "graphview.h"
 #include "screengraphics.h"
+#include "hmiblock.h"
+#include "hmielements.h"
+#include "hmilibrary.h"
+#include "hmimodel.h"
+#include "hmimodelblock.h"
+#include "hmibuilder.h"
+#include "hmiparameter.h"
+#include "hmiscene.h"
+#include "hmitree.h"
 #include "hmiview.h"
+#include "qoxstandarditemmodel.h"
 #include "screenhmi.h"
 #include "screeninfo.h"
 #include "screeninterface.h"
@@ -53,6 +63,12 @@ private slots:
     void screensWithoutPage();
     void graphicsScreenHoldsTheView();
     void hmiScreenHoldsTheView();
+    void hmiScreenDocks_data();
+    void hmiScreenDocks();
+    void hmiScreenPnx();
+    void hmiScreenWiring();
+    void hmiScreenSelectsAReference_data();
+    void hmiScreenSelectsAReference();
     void graphicsScreenPageTree();
     void graphicsScreenHelp();
     void simulationScreen_data();
@@ -61,6 +77,14 @@ private slots:
     void simulationScreenPnx();
 
 private:
+    // A dock the screen placed: title, area and allowed areas, hidden until
+    // the screen shows and again once it hides.
+    void checkScreenDock(ScreenAdapter &screen, const QString &name, const QString &title, int area,
+                         QDockWidget **found);
+    // The Pnx edition's docks: made and hidden, not part of the window, not
+    // shown with the screen.
+    void checkDocksLeftOut(ScreenAdapter &screen, const QStringList &names);
+
     QTemporaryDir settingsFolder;
     QMainWindow *window = nullptr;
     QToolBar *bar = nullptr;
@@ -220,6 +244,156 @@ void TestScreenAdapter::hmiScreenHoldsTheView()
     QCOMPARE(screen.hmiScene(), view->scene());
 }
 
+void TestScreenAdapter::hmiScreenDocks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("area");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("palette") << "hmiLibrary" << "HMI-Bibliothek" << int(Qt::LeftDockWidgetArea) << "HmiLibrary";
+    QTest::newRow("tree") << "hmiTree" << "HMI-Struktur" << int(Qt::LeftDockWidgetArea) << "HmiTree";
+    QTest::newRow("list") << "hmiElements" << "HMI-Elemente" << int(Qt::RightDockWidgetArea) << "HmiElements";
+    QTest::newRow("properties") << "hmiParameter" << "HMI-Parameter" << int(Qt::RightDockWidgetArea)
+                                << "HmiParameter";
+}
+
+void TestScreenAdapter::hmiScreenDocks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(int, area);
+    QFETCH(QString, content);
+    ScreenHmi screen;
+    QVERIFY(!screen.structureView());
+    screen.create(window, nullptr);
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, name, title, area, &dock);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(dock->widget());
+    QCOMPARE(QString::fromLatin1(dock->widget()->metaObject()->className()), content);
+    if (content == QLatin1String("HmiTree"))
+        QCOMPARE(dock->widget(), screen.structureView());
+    if (content == QLatin1String("HmiParameter"))
+        QCOMPARE(dock->widget(), screen.parameterView());
+}
+
+void TestScreenAdapter::hmiScreenPnx()
+{
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    ScreenHmi screen;
+    screen.create(window, nullptr);
+    qApp->setProperty("oemToolIdent", QVariant());
+    QCOMPARE(screen.mainView(), screen.hmiView());
+    QVERIFY(screen.structureView());
+    checkDocksLeftOut(screen, {"hmiLibrary", "hmiTree", "hmiElements", "hmiParameter"});
+}
+
+// The tree's screen reaches the view and the list, the list's the view; the
+// view hands the list its scene, its updates and its selection.
+void TestScreenAdapter::hmiScreenWiring()
+{
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    auto *first = new HmiModelBlock(HmiModelBlock::Screen);
+    auto *second = new HmiModelBlock(HmiModelBlock::Screen);
+    model.hmiModel()->appendScreen(first);
+    model.hmiModel()->appendScreen(second);
+    ScreenHmi screen;
+    screen.create(window, nullptr);
+    HmiView *view = screen.hmiView();
+    HmiTree *tree = screen.structureView();
+    auto *elements = window->findChild<HmiElements *>();
+    QVERIFY(elements);
+
+    view->slotSetModel(&model);
+    QCOMPARE(elements->scene(), view->scene());
+    elements->slotSetModel(&model);
+    emit tree->setScreen(second);
+    QCOMPARE(view->currentScreen(), second);
+    QCOMPARE(elements->currentScreen(), second);
+    emit elements->setScreen(first);
+    QCOMPARE(view->currentScreen(), first);
+
+    // A text element of the library (built for the tool's tests): only an
+    // element with its picture can be selected on the scene.
+    auto *element = new HmiModelBlock(HmiModelBlock::Element);
+    element->setType(model.hmiModel()->controlLibrary(), 703, model.hmiModel()->pictureMap());
+    QVERIFY(element->control());
+    second->append(element);
+    emit view->updateView(nullptr);
+    QCOMPARE(elements->elementModel()->rowCount(), 2);
+    view->slotSetScreen(second);
+    view->scene()->findBlock(element)->setSelected(true);
+    QVERIFY(elements->selectedRowNumbers().isEmpty());
+    emit view->selectionChanged();
+    QCOMPARE(elements->selectedRowNumbers(), QList<int>{1});
+
+    // The property editor: the list's and the tree's block, the scene's
+    // refresh, its own refresh of the list and the scene, the screen size.
+    HmiParameter *parameter = screen.parameterView();
+    QCOMPARE(parameter->currentBlock(), element);
+    parameter->slotSetModel(&model);
+    emit tree->setBlock(second);
+    QCOMPARE(parameter->currentBlock(), second);
+    QCOMPARE(parameter->model(), second->properties());
+    const QString key = addTestPicture(model, QImage(4, 4, QImage::Format_ARGB32), QStringLiteral("Logo"));
+    setTestAux(second, QStringLiteral("picture:"), key);
+    emit view->scene()->updateParameter(view->scene());
+    QCOMPARE(second->itemValue(QStringLiteral("picture:")).toString(), QStringLiteral("{Logo}"));
+
+    element->setItemValue(QStringLiteral("name"), QStringLiteral("Anzeige"));
+    element->setItemValue(QStringLiteral("width"), 100);
+    emit parameter->updateView(parameter);
+    QCOMPARE(elements->elementModel()->index(1, 0).data().toString(), QStringLiteral("Anzeige"));
+    QCOMPARE(view->scene()->findBlock(element)->rect().width(), 100.0);
+
+    emit parameter->screenChanged(480, 272);
+    QCOMPARE(view->scene()->screenSize(), QSize(480, 272));
+    QCOMPARE(view->sceneRect(), QRectF(0, 0, 480, 272));
+}
+
+// A reference "text, tab, screen, tab, element" shows the screen and
+// selects the element, by uuid or name; what is not found stays empty.
+void TestScreenAdapter::hmiScreenSelectsAReference_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("uuids") << "Bild / Wert (Text)\t{second}\t{element}" << "Zweites" << QList<int>{2};
+    QTest::newRow("names") << "x\tZweites\tWert" << "Zweites" << QList<int>{2};
+    QTest::newRow("no element") << "x\tZweites" << "Zweites" << QList<int>();
+    QTest::newRow("unknown screen") << "x\tDrittes\tWert" << "" << QList<int>();
+    QTest::newRow("empty") << "" << "" << QList<int>();
+}
+
+void TestScreenAdapter::hmiScreenSelectsAReference()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, screen);
+    QFETCH(QList<int>, rows);
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    addTestScreen(model, QStringLiteral("Erstes"));
+    HmiModelBlock *second = addTestScreen(model, QStringLiteral("Zweites"));
+    addTestElement(model, second, 703, QStringLiteral("Titel"));
+    HmiModelBlock *element = addTestElement(model, second, 703, QStringLiteral("Wert"));
+    reference.replace(QLatin1String("{second}"), second->uuid.toString());
+    reference.replace(QLatin1String("{element}"), element->uuid.toString());
+    ScreenHmi hmi;
+    hmi.create(window, nullptr);
+    auto *elements = window->findChild<HmiElements *>();
+    hmi.hmiView()->slotSetModel(&model);
+    hmi.structureView()->slotSetModel(&model);
+    elements->slotSetModel(&model);
+
+    hmi.slotSelectHmiBlock(reference);
+    HmiTree *tree = hmi.structureView();
+    const HmiModelBlock *shown = tree->itemScreen(tree->treeModel()->itemFromIndex(tree->currentIndex()));
+    QCOMPARE(shown ? shown->itemValue(QStringLiteral("name")).toString() : QString(), screen);
+    if (shown)
+        QCOMPARE(hmi.hmiView()->currentScreen(), shown);
+    QCOMPARE(elements->selectedRowNumbers(), rows);
+}
+
 void TestScreenAdapter::graphicsScreenPageTree()
 {
     ScreenGraphics screen;
@@ -229,17 +403,12 @@ void TestScreenAdapter::graphicsScreenPageTree()
     QVERIFY(tree);
     QCOMPARE(tree->objectName(), QStringLiteral("graphicsStructure"));
     QCOMPARE(tree->contextMenuPolicy(), Qt::DefaultContextMenu);
-    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsStructure"));
-    QVERIFY(dock);
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, QStringLiteral("dockGraphicsStructure"), QStringLiteral("FB-Struktur"),
+                    Qt::LeftDockWidgetArea, &dock);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(dock->widget(), tree);
-    QCOMPARE(dock->windowTitle(), QStringLiteral("FB-Struktur"));
-    QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
-    QVERIFY(dock->isHidden());
-    window->show();
-    screen.show();
-    QVERIFY(!dock->isHidden());
-    screen.hide();
-    QVERIFY(dock->isHidden());
 
     // The tree's page goes to the view; the scene's page to the tree.
     ProjectModel model(static_cast<Simulation *>(nullptr));
@@ -308,17 +477,12 @@ void TestScreenAdapter::graphicsScreenHelp()
     auto *help = window->findChild<GraphHelp *>(QStringLiteral("helpGraphicsPane"));
     QVERIFY(help);
     QVERIFY(help->isReadOnly());
-    auto *dock = window->findChild<QDockWidget *>(QStringLiteral("dockGraphicsHelp"));
-    QVERIFY(dock);
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, QStringLiteral("dockGraphicsHelp"), QStringLiteral("FB-Hilfe"), Qt::RightDockWidgetArea,
+                    &dock);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(dock->widget(), help);
-    QCOMPARE(dock->windowTitle(), QStringLiteral("FB-Hilfe"));
-    QCOMPARE(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
-    QVERIFY(dock->isHidden());
-    window->show();
-    screen.show();
-    QVERIFY(!dock->isHidden());
-    screen.hide();
-    QVERIFY(dock->isHidden());
 
     // The scene's help key reaches the help pane.
     QCOMPARE(help->shownType(), -1);
@@ -348,11 +512,10 @@ void TestScreenAdapter::simulationScreen()
     QVERIFY(screen.simulationView());
     QCOMPARE(screen.mainView(), screen.simulationView());
     QCOMPARE(screen.simulationView()->objectName(), QStringLiteral("simulationView"));
-    auto *dock = window->findChild<QDockWidget *>(name);
-    QVERIFY(dock);
-    QCOMPARE(dock->windowTitle(), title);
-    QCOMPARE(int(window->dockWidgetArea(dock)), area);
-    QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, name, title, area, &dock);
+    if (QTest::currentTestFailed())
+        return;
     switch (content) {
     case 0:
         QCOMPARE(dock->widget(), screen.fieldbusContainer());
@@ -366,12 +529,6 @@ void TestScreenAdapter::simulationScreen()
         QCOMPARE(dock->widget(), screen.parameterView());
         break;
     }
-    QVERIFY(dock->isHidden());
-    window->show();
-    screen.show();
-    QVERIFY(!dock->isHidden());
-    screen.hide();
-    QVERIFY(dock->isHidden());
 }
 
 void TestScreenAdapter::simulationScreenPnx()
@@ -383,15 +540,36 @@ void TestScreenAdapter::simulationScreenPnx()
     QVERIFY(screen.simulationView());
     QCOMPARE(screen.mainView(), screen.simulationView());
     QVERIFY(screen.fieldbusContainer() && screen.ioContainer() && screen.parameterView());
+    checkDocksLeftOut(screen, {"fieldbusTable", "ioTable", "simulationParameter"});
+}
+
+void TestScreenAdapter::checkScreenDock(ScreenAdapter &screen, const QString &name, const QString &title, int area,
+                                        QDockWidget **found)
+{
+    auto *dock = window->findChild<QDockWidget *>(name);
+    QVERIFY(dock);
+    QCOMPARE(dock->windowTitle(), title);
+    QCOMPARE(int(window->dockWidgetArea(dock)), area);
+    QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    QVERIFY(dock->isHidden());
+    window->show();
+    screen.show();
+    QVERIFY(!dock->isHidden());
+    screen.hide();
+    QVERIFY(dock->isHidden());
+    *found = dock;
+}
+
+void TestScreenAdapter::checkDocksLeftOut(ScreenAdapter &screen, const QStringList &names)
+{
     window->show();
     screen.show();
     QVERIFY(screen.isActive());
-    // Made and hidden, but not part of the main window.
-    for (const char *name : {"fieldbusTable", "ioTable", "simulationParameter"}) {
-        auto *dock = window->findChild<QDockWidget *>(QLatin1String(name));
-        QVERIFY2(dock, name);
+    for (const QString &name : names) {
+        auto *dock = window->findChild<QDockWidget *>(name);
+        QVERIFY2(dock, qPrintable(name));
         QCOMPARE(window->dockWidgetArea(dock), Qt::NoDockWidgetArea);
-        QVERIFY2(dock->isHidden(), name);
+        QVERIFY2(dock->isHidden(), qPrintable(name));
     }
 }
 

@@ -1,7 +1,8 @@
-// The HMI editor in the tool: "Bildschirm" shows the project's first screen,
-// a Delete on it is undone from the main window, and the HMI rename dialog
-// is its own: it takes a name in use, the diagram's in the same process
-// still refuses one.
+// The HMI editor in the tool: "Bildschirm" shows the project's first screen
+// with the palette, the screen tree and the element list, each screen keeps
+// its dock arrangement, a Delete and a removed screen are undone from the
+// main window, and the HMI rename dialog is its own: it takes a name in use,
+// the diagram's in the same process still refuses one.
 
 #include "apptest.h"
 #include "dialoganswerer.h"
@@ -11,14 +12,21 @@
 #include "graphview.h"
 #include "hmiblock.h"
 #include "hmibuilder.h"
+#include "hmielements.h"
 #include "hmiscene.h"
+#include "hmitree.h"
 #include "hmiview.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
 #include "modelbuilder.h"
 #include "projectmodel.h"
+#include "qoxstandarditemmodel.h"
+#include "screenhmi.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QDockWidget>
+#include <QStandardItemModel>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -44,6 +52,14 @@ DialogAnswerer::DialogHandler typeName(const QString &name, bool *accepted)
     };
 }
 
+QStringList screenNames()
+{
+    QStringList result;
+    for (const HmiModelBlock *screen : app()->projectModel()->hmiModel()->screenList())
+        result << screen->itemValue(QStringLiteral("name")).toString();
+    return result;
+}
+
 QStringList names(const HmiModelBlock *screen)
 {
     QStringList result;
@@ -64,10 +80,15 @@ private slots:
     void screenShowsTheFirstScreen();
     void deleteUndoesFromTheWindow();
     void eachEditorHasItsRenameDialog();
+    void docksFollowTheScreen();
+    void pnxLeavesTheDocksOut();
+    void removedScreenComesBackWithUndo();
 
 private:
     HmiView *view() const { return hmiView; }
     MainWindowUI *window() const { return app()->mainWindowUI(); }
+    QAction *action(const char *name) const { return window()->findChild<QAction *>(QLatin1String(name)); }
+    QDockWidget *dock(const QString &name) const { return window()->findChild<QDockWidget *>(name); }
     // Two screens, the first with the elements named.
     void buildScreens(const QStringList &elementNames);
 
@@ -177,6 +198,100 @@ void TestHmiScreen::eachEditorHasItsRenameDialog()
     model->variableModel()->removeBlock(second);
     root->removeBlock(second);
     root->removeBlock(first);
+}
+
+// The four docks come with "Bildschirm" and go with "Funktionsplan"; a dock
+// moved on the HMI screen stays there for it alone.
+void TestHmiScreen::docksFollowTheScreen()
+{
+    buildScreens({QStringLiteral("A")});
+    QAction *screen = action("actionScreen");
+    QAction *graphics = action("actionGraphics");
+    QCOMPARE(graphics->text(), QStringLiteral("Funktionsplan"));
+    const QStringList docks{"hmiLibrary", "hmiTree", "hmiElements", "hmiParameter"};
+    screen->trigger();
+    for (const QString &name : docks)
+        QTRY_VERIFY2(dock(name)->isVisible(), qPrintable(name));
+    QDockWidget *list = dock(QStringLiteral("hmiElements"));
+    QCOMPARE(window()->dockWidgetArea(list), Qt::RightDockWidgetArea);
+    window()->addDockWidget(Qt::LeftDockWidgetArea, list);
+
+    // The diagram screen's arrangement has the list where it was.
+    graphics->trigger();
+    for (const QString &name : docks)
+        QVERIFY2(!dock(name)->isVisible(), qPrintable(name));
+    QCOMPARE(window()->dockWidgetArea(list), Qt::RightDockWidgetArea);
+    QCOMPARE(window()->dockWidgetArea(dock(QStringLiteral("dockGraphicsHelp"))), Qt::RightDockWidgetArea);
+
+    screen->trigger();
+    for (const QString &name : docks)
+        QTRY_VERIFY2(dock(name)->isVisible(), qPrintable(name));
+    QCOMPARE(window()->dockWidgetArea(list), Qt::LeftDockWidgetArea);
+    // Back in its place for the tests that follow.
+    window()->addDockWidget(Qt::RightDockWidgetArea, list);
+}
+
+// The Pnx edition's HMI screen makes its docks without placing them.
+void TestHmiScreen::pnxLeavesTheDocksOut()
+{
+    const QList<QDockWidget *> before = window()->findChildren<QDockWidget *>();
+    const QVariant edition = qApp->property("oemToolIdent");
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    auto *pnx = new ScreenHmi;
+    pnx->create(window(), nullptr);
+    qApp->setProperty("oemToolIdent", edition);
+    QList<QDockWidget *> made;
+    for (QDockWidget *each : window()->findChildren<QDockWidget *>()) {
+        if (!before.contains(each))
+            made << each;
+    }
+    QCOMPARE(made.size(), 4);
+    for (QDockWidget *each : qAsConst(made)) {
+        QCOMPARE(window()->dockWidgetArea(each), Qt::NoDockWidgetArea);
+        QVERIFY(each->isHidden());
+    }
+    delete pnx;
+    qDeleteAll(made);
+}
+
+// "Löschen" in the tree's menu asks nothing, marks the project changed and
+// offers the undo, which brings the screen back with its elements.
+void TestHmiScreen::removedScreenComesBackWithUndo()
+{
+    buildScreens({QStringLiteral("A"), QStringLiteral("B")});
+    action("actionScreen")->trigger();
+    auto *tree = window()->findChild<HmiTree *>();
+    QVERIFY(tree);
+    QTRY_VERIFY(tree->isVisible());
+    QAction *undo = action("actionUndoDelete");
+    QCOMPARE(undo->text(), QStringLiteral("Löschen rückgängig machen"));
+    undo->setEnabled(false);
+    const QModelIndex folder = tree->treeModel()->index(0, 0);
+    const QModelIndex start = tree->treeModel()->index(0, 0, folder);
+    QCOMPARE(start.data().toString(), QStringLiteral("Start (Startbildschirm)"));
+
+    DialogAnswerer answerer;
+    answerer.queueMenuEntry(QStringLiteral("Löschen"));
+    const QPoint at = tree->visualRect(start).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &event);
+    QVERIFY(answerer.boxes().isEmpty());
+    QCOMPARE(screenNames(), QStringList{"Zweiter"});
+    QCOMPARE(view()->currentScreen(), app()->projectModel()->hmiModel()->screenList().first());
+    QVERIFY(window()->fileMenu()->isModified());
+    QVERIFY(undo->isEnabled());
+
+    undo->trigger();
+    QCOMPARE(screenNames(), (QStringList{"Start", "Zweiter"}));
+    HmiModelBlock *restored = app()->projectModel()->hmiModel()->screenList().first();
+    QCOMPARE(names(restored), (QStringList{"A", "B"}));
+    QCOMPARE(tree->treeModel()->rowCount(tree->treeModel()->index(0, 0)), 2);
+    QCOMPARE(tree->currentScreen(), restored);
+    QCOMPARE(view()->currentScreen(), restored);
+    QCOMPARE(view()->scene()->items().size(), 2);
+    auto *elements = window()->findChild<HmiElements *>();
+    QCOMPARE(elements->currentScreen(), restored);
+    QCOMPARE(elements->elementModel()->rowCount(), 3);
 }
 
 APP_TEST_CLASS(TestHmiScreen)

@@ -1,0 +1,42 @@
+// The tool worked as a new user works it, under the real pointer and
+// keyboard: one private Xvfb for all its user roads, each road a class of
+// the tool's own test program, in German and in English.
+
+#include "apphostrun.h"
+#include "zebtest.h"
+
+#include <QtTest>
+
+// Runs on Xvfb only, started by TestUserRoadsOnXvfb.
+class TestUserRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hmiEditor_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "de";
+        QTest::newRow("English") << "en";
+    }
+
+    // A screen added, a button dropped, its text, place, output and
+    // picture set, the project saved and opened again.
+    void hmiEditor()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestHmiEditorUserRoad"), language));
+    }
+};
+
+class TestUserRoadsOnXvfb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onXvfb() { QVERIFY(ZebTest::runOnXvfb(QStringLiteral("TestUserRoads"))); }
+};
+
+ZEB_NAMED_TEST_CLASS(TestUserRoads)
+ZEB_TEST_CLASS(TestUserRoadsOnXvfb)
+#include "tst_userroads.moc"

@@ -508,10 +508,15 @@ void MainWindowUI::on_actionReset_triggered()
 
 void MainWindowUI::on_actionUndoDelete_triggered()
 {
+    bool restored = false;
     if (model && undoDeleteSender && undoDeleteSender == model->graphModel())
-        model->graphModel()->loadTemp();
+        restored = model->graphModel()->loadTemp();
     else if (model && undoDeleteSender && undoDeleteSender == model->hmiModel())
-        model->hmiModel()->loadTemp();
+        restored = model->hmiModel()->loadTemp();
+    // The project may have been saved since the delete: what came back is
+    // an edit that the next save must take.
+    if (restored)
+        fileMenuHandler.setModified(true);
     emit updateAllViews();
     ui->actionUndoDelete->setEnabled(false);
 }

@@ -155,8 +155,12 @@ void TestHmiScreen::deleteUndoesFromTheWindow()
     QVERIFY(window()->fileMenu()->isModified());
     QVERIFY(undo->isEnabled());
 
+    // Saved after the delete: the undo is an edit of its own, which the
+    // next save must not miss.
+    window()->fileMenu()->setModified(false);
     undo->trigger();
     QVERIFY(!undo->isEnabled());
+    QVERIFY(window()->fileMenu()->isModified());
     // The undo point replaced the screens: the view shows the new first one.
     HmiModelBlock *restored = app()->projectModel()->hmiModel()->screenList().first();
     QCOMPARE(names(restored), (QStringList{"A", "B"}));

@@ -301,6 +301,10 @@
         <translation>The picture key %1 occurs twice.</translation>
     </message>
     <message>
+        <source>Der Bildschlüssel %1 enthält ein &quot;;&quot;.</source>
+        <translation>The picture key %1 contains a &quot;;&quot;.</translation>
+    </message>
+    <message>
         <source>Das Bild ist nicht Base64-kodiert.</source>
         <translation>The picture is not Base64 encoded.</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelvariable.h"
+#include "hmicontrolclass.h"
 #include "hmicontrollibrary.h"
 #include "hmimodel.h"
 #include "hmimodelblock.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-using R = HmiCompiler::RowType;
+using R = HmiControlClass;
 
 // The display's controls read x, y, width and height first.
 #define GEOMETRY R::Short, R::Short, R::Short, R::Short

@@ -19,33 +19,13 @@ class HmiCompiler
     Q_DECLARE_TR_FUNCTIONS(HmiCompiler)
 
 public:
-    // Row types of the display's controls, in their numbering.
-    enum RowType {
-        Header = 0,
-        Enum,
-        Int,
-        Short,
-        Long,
-        Float,
-        String,
-        StringList,
-        Color,
-        Font,
-        Image,
-        AInput,
-        DInput,
-        AOutput,
-        DOutput,
-        ScreenOutput
-    };
-
     // Entry types of the element table beyond the elements.
     static constexpr int ScreenHeaderType = 700;
     static constexpr int SystemElementType = 799;
 
-    // The rows of the display's control of an element type from row 2 on
-    // (its rows 0 and 1 are its header and name); empty for a type the
-    // display shows no control for.
+    // The row types (HmiControlClass::RowType) of the display's control of
+    // an element type from row 2 on (its rows 0 and 1 are its header and
+    // name); empty for a type the display shows no control for.
     static QList<int> rowTypes(int type);
     // Block types that have a screen of their own on the device.
     static bool isDeviceScreenType(int type);

@@ -147,7 +147,7 @@ class TestHmiCompiler : public QObject
                                        {"elements", elements}});
         }
         QJsonObject settings;
-        for (const QString &key : {"pw1", "pw2", "pw3", "pw4", "pw5", "pw6", "pw7", "pwVersion", "pwTimeout"})
+        for (const char *key : {"pw1", "pw2", "pw3", "pw4", "pw5", "pw6", "pw7", "pwVersion", "pwTimeout"})
             settings.insert(key, hmi()->settingsBlock()->properties()->itemText(key));
         QTemporaryDir dir;
         QFile spec(dir.filePath("spec.json"));
@@ -363,9 +363,9 @@ private slots:
         int column = 0;
         const QList<int> rows = HmiCompiler::rowTypes(705);
         for (int row : rows) {
-            if (row == HmiCompiler::ScreenOutput)
+            if (row == HmiControlClass::ScreenOutput)
                 break;
-            column += row == HmiCompiler::Header ? 0 : row >= HmiCompiler::AInput || row == HmiCompiler::Color ? 2 : 1;
+            column += row == HmiControlClass::Header ? 0 : row >= HmiControlClass::AInput || row == HmiControlClass::Color ? 2 : 1;
         }
         const int instance = DeviceInstances::numberOf(DeviceInstances::order(m_model->graphModel()), controller);
         QCOMPARE(hmiScreenValue(0, 1, column), kind);

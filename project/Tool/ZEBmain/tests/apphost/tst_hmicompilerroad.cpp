@@ -135,6 +135,7 @@ void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
     int offset = 0;
     QVERIFY2(SimulationPorts::portOffset(&offset), "no Simulation/PortOffset in the settings");
     QTRY_COMPARE_WITH_TIMEOUT(QoxLocalPorts::bound(502), 502 + offset, 15000);
+    qInfo("device on port %d", 502 + offset);
 
     window->fileMenu()->setModified(false);
     action("actionNew")->trigger();

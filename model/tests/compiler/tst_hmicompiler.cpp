@@ -392,6 +392,7 @@ private slots:
         QTest::newRow("timeout above 65535") << "timeout" << "\"pwTimeout\" muss";
         QTest::newRow("link to no HMI variable") << "notvariable" << "keine HMI-Variable";
         QTest::newRow("link with several instances") << "instances" << "2-mal im Programm";
+        QTest::newRow("tables beyond the budget") << "budget" << "das Gerät hat 2097152";
     }
 
     // Each refusal names where and why; nothing is written and the old
@@ -460,6 +461,15 @@ private slots:
         } else if (fault == "notvariable") {
             GraphModelBlock *linear = m_model->rootBlock()->children.first();
             setTestAux(text, "variable-dinp:hidden", linear->uuid.toString() + ";L1");
+        } else if (fault == "budget") {
+            // Four distinct texts of 260 bytes per element: 2000 elements
+            // fill the pool past the 2 MiB.
+            for (int i = 0; i < 2000; ++i) {
+                HmiModelBlock *display = addTestElement(*m_model, screen, 713);
+                for (int t = 1; t <= 4; ++t)
+                    display->setItemValue(QStringLiteral("text%1").arg(t),
+                                          QStringLiteral("%1").arg(4 * i + t, 260, 10, QLatin1Char('0')));
+            }
         } else if (fault == "instances") {
             auto definition = new GraphModelBlock;
             definition->uuid = QUuid::createUuid();
@@ -473,7 +483,7 @@ private slots:
         HmiCompiler compiler;
         QVERIFY(!compile(compiler));
         QVERIFY2(compiler.errors().join('\n').contains(message), qPrintable(compiler.errors().join('\n')));
-        QVERIFY(compiler.errors().first().startsWith(fault.contains("password") || fault == "timeout"
+        QVERIFY(compiler.errors().first().startsWith(fault.contains("password") || fault == "timeout" || fault == "budget"
                                                          ? "Einstellungen" : "Bildschirm \"S\""));
         QVERIFY(compiler.hmi().isEmpty());
 

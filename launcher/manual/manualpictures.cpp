@@ -26,6 +26,7 @@
 #include "simfrontmodel.h"
 #include "simfrontview.h"
 #include "simulationwidget.h"
+#include "zebtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,9 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
-#include <QHostAddress>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -54,26 +53,6 @@ const char kApplication[] = "Nimbra Vrx";
 // diagram, small enough for a page.
 const QSize kWindowSize(1120, 720);
 
-// The first port of a block of free ones that the simulated device can move
-// its servers to (502 and 512, each also 2000 higher), -1 when none.
-int freePortBase()
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            continue;
-        const int port = probe.serverPort();
-        if (port + 2010 > 65535)
-            continue;
-        QTcpServer second, third, fourth;
-        if (second.listen(QHostAddress::LocalHost, quint16(port + 2000))
-            && third.listen(QHostAddress::LocalHost, quint16(port + 10))
-            && fourth.listen(QHostAddress::LocalHost, quint16(port + 2010)))
-            return port;
-    }
-    return -1;
-}
-
 // The home folder of this run: the tool's settings in the language asked
 // for, the device on free ports; the environment points at it before the
 // application object reads any of it.
@@ -88,7 +67,7 @@ bool prepareHome(const QTemporaryDir &home, const QString &language, const QStri
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Ports are probed before the application exists: no event loop needed.
-    const int base = freePortBase();
+    const int base = ZebTest::freePortBase(QStringLiteral("127.0.0.1"));
     if (base < 0)
         return false;
     QFile settings(QStringLiteral("%1/%2.ini").arg(folder, program));

@@ -10,7 +10,7 @@
 //   ManualPictures --language de|en --out FOLDER
 //
 // Writes main-window.png, editor.png, communication.png, transfer.png,
-// debug.png and simulation.png into FOLDER; exits with 1 and names the step
+// debug.png, simulation.png and screen-editor.png into FOLDER; exits with 1 and names the step
 // that failed otherwise.
 
 #include "debugmodel.h"
@@ -18,6 +18,8 @@
 #include "dialoganswerer.h"
 #include "graphmodelblock.h"
 #include "graphview.h"
+#include "hmimodel.h"
+#include "hmitree.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
 #include "modelbuilder.h"
@@ -308,6 +310,18 @@ int Pictures::run()
         return fail("the simulated device's panel did not come up"), 1;
     settle(600);
     if (!save(window, "simulation.png"))
+        return 1;
+
+    // The screen editor with a first screen, added as the tree's menu adds
+    // it; the project is not saved again.
+    action("actionScreen")->trigger();
+    auto *tree = window->findChild<HmiTree *>();
+    if (!tree || !QMetaObject::invokeMethod(tree, "slotAddScreen"))
+        return fail("no screen editor"), 1;
+    if (!waitFor([this] { return app->projectModel()->hmiModel()->screenList().size() == 1; }, 5000))
+        return fail("no screen was added"), 1;
+    settle(300);
+    if (!save(window, "screen-editor.png"))
         return 1;
     return 0;
 }

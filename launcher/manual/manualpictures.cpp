@@ -55,6 +55,19 @@ const char kApplication[] = "Nimbra Vrx";
 // diagram, small enough for a page.
 const QSize kWindowSize(1120, 720);
 
+// The tool's own messages, kept out of the build's output unless the
+// pictures fail.
+QByteArray &toolMessages()
+{
+    static QByteArray messages;
+    return messages;
+}
+
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    toolMessages() += text.toLocal8Bit() + '\n';
+}
+
 // The home folder of this run: the tool's settings in the language asked
 // for, the device on free ports; the environment points at it before the
 // application object reads any of it.
@@ -356,6 +369,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    qInstallMessageHandler(keepMessage);
     QCoreApplication::setApplicationName(QLatin1String(kApplication));
     QCoreApplication::setOrganizationName(QLatin1String(kOrganisation));
     QObject *object = createApplication(1, argv);
@@ -379,6 +393,8 @@ int main(int argc, char **argv)
         }
         QMetaObject::invokeMethod(mainApp, "onLastWindowClosed");
         QCoreApplication::processEvents();
+        if (result != 0)
+            std::fprintf(stderr, "ManualPictures: the tool's messages:\n%s", toolMessages().constData());
         std::fflush(stdout);
         std::fflush(stderr);
         home.remove();

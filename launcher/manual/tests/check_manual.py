@@ -56,8 +56,14 @@ def chapters(sources):
 def tool_texts(repo, language):
     """The tool's texts of a language, accelerator marks removed."""
     texts = set()
-    files = subprocess.run(["git", "-C", repo, "ls-files", "*.ts", "*.ui"],
-                           capture_output=True, text=True, check=True).stdout.split()
+    listed = subprocess.run(["git", "-C", repo, "ls-files", "*.ts", "*.ui"], capture_output=True, text=True)
+    if listed.returncode == 0:
+        files = listed.stdout.splitlines()
+    else:
+        # A source tree without git: its own catalogues and forms, no build folder's.
+        files = [str(path.relative_to(repo)) for pattern in ("*.ts", "*.ui")
+                 for path in pathlib.Path(repo).rglob(pattern)
+                 if not any(part.startswith(("build", ".")) for part in path.relative_to(repo).parts)]
     for name in files:
         root = ET.parse(pathlib.Path(repo) / name).getroot()
         if name.endswith(".ts"):

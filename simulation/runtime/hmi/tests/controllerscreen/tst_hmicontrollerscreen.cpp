@@ -631,9 +631,17 @@ private slots:
             HmiPictureButton *step = button(screen, name);
             const QList<QPoint> points{{0, 0}, {24, 18}, {1, 1}};
             QCOMPARE(HmiLookTest::probe(HmiLookTest::picture(step), points), colors.mid(0, 3));
+            QString message;
+            if (!builtIn)
+                QVERIFY2(HmiLookTest::matchesGolden(HmiLookTest::picture(step), QLatin1String(name), &message),
+                         qPrintable(message));
             step->setDown(true);
             QCOMPARE(HmiLookTest::probe(HmiLookTest::picture(step), points),
                      (QList<QColor>{colors.at(0), colors.at(1), colors.at(3)}));
+            if (!builtIn)
+                QVERIFY2(HmiLookTest::matchesGolden(HmiLookTest::picture(step), QLatin1String(name) + "-pressed",
+                                                    &message),
+                         qPrintable(message));
             step->setDown(false);
         }
     }

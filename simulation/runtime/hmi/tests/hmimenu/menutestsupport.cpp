@@ -12,12 +12,7 @@ namespace {
 
 QByteArray wordBytes(const QList<int> &words)
 {
-    QByteArray bytes;
-    for (int word : words) {
-        bytes.append(char((word >> 8) & 0xff));
-        bytes.append(char(word & 0xff));
-    }
-    return bytes;
+    return HmiResponder::wordBytes(words);
 }
 
 } // namespace
@@ -52,14 +47,8 @@ void MenuFixture::setMenu(int count, const QList<MenuRow> &rows)
 
 bool MenuFixture::rule(const QList<int> &request, int readCount, const QByteArray &data, int count)
 {
-    const QByteArray write = wordBytes(request);
-    QByteArray match = QByteArray::fromHex("0117") + wordBytes({401, readCount, 401, write.size() / 2})
-                       + char(write.size()) + write;
-    QByteArray answer = data.left(2 * readCount);
-    answer.append(QByteArray(2 * readCount - answer.size(), '\0'));
-    answer.prepend(char(answer.size()));
-    answer.prepend(QByteArray::fromHex("0117"));
-    return m_responder.addRule(match, answer, HmiResponder::Mode::Whole, count);
+    return m_responder.addRule(HmiResponder::commandRequest(request, readCount),
+                               HmiResponder::commandAnswer(data, readCount), HmiResponder::Mode::Whole, count);
 }
 
 void MenuFixture::blockInfo(int instance, int textLibrary, int parameters, int count)

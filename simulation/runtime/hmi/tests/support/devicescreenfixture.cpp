@@ -22,14 +22,9 @@ namespace {
 constexpr int CommandRegister = 401;
 const char KindLetters[] = "psio";
 
-QByteArray wordBytes(const QVector<int> &words)
+QByteArray wordBytes(const QList<int> &words)
 {
-    QByteArray bytes;
-    for (int word : words) {
-        bytes.append(char((word >> 8) & 0xff));
-        bytes.append(char(word & 0xff));
-    }
-    return bytes;
+    return HmiResponder::wordBytes(words);
 }
 
 QVector<int> wordsOf(const QByteArray &bytes)
@@ -62,22 +57,6 @@ QPair<int, int> keyPlace(const QString &key)
     bool ok = false;
     const int number = key.mid(1, key.size() - 2).toInt(&ok);
     return ok && kind >= 0 ? qMakePair(kind, number) : qMakePair(-1, 0);
-}
-
-// The function-23 frame through the command register that sends `request`
-// and reads `registers` back, as far as the request goes.
-QByteArray commandMatch(const QVector<int> &request, int registers)
-{
-    const QByteArray write = wordBytes(request);
-    return QByteArray::fromHex("0117") + wordBytes({CommandRegister, registers, CommandRegister, int(request.size())})
-           + char(write.size()) + write;
-}
-
-QByteArray commandAnswer(const QByteArray &data, int registers)
-{
-    QByteArray answer = data.left(2 * registers);
-    answer.append(QByteArray(2 * registers - answer.size(), '\0'));
-    return QByteArray::fromHex("0117") + char(answer.size()) + answer;
 }
 
 } // namespace
@@ -188,7 +167,7 @@ bool DeviceScreenFixture::answerRead(const QString &key, const QVariant &value, 
         return false;
     const QChar type = key.at(key.size() - 1).toLower();
     const int registers = type == QLatin1Char('t') ? 33 : type == QLatin1Char('b') ? 1 : 2;
-    const QByteArray match = commandMatch({6113, 3, m_instance, place.first, place.second}, registers);
+    const QByteArray match = HmiResponder::commandRequest({6113, 3, m_instance, place.first, place.second}, registers);
     QJsonObject rule{{"op", "rule"}, {"match", QString::fromLatin1(match.toHex())}, {"count", count}, {"first", true}};
     if (!value.isValid()) {
         rule.insert("exception", 4);
@@ -202,7 +181,7 @@ bool DeviceScreenFixture::answerRead(const QString &key, const QVariant &value, 
             data = wordBytes({int(value.toString().toUtf8().size())}) + value.toString().toUtf8();
         else
             data = wordBytes({value.toInt() & 0xffff});
-        rule.insert("answer", QString::fromLatin1(commandAnswer(data, registers).toHex()));
+        rule.insert("answer", QString::fromLatin1(HmiResponder::commandAnswer(data, registers).toHex()));
     }
     return !m_responder.command(rule).isNull();
 }
@@ -231,9 +210,11 @@ bool DeviceScreenFixture::answerProgramList(int count, int firstText)
 
 bool DeviceScreenFixture::answerProgramText(int program, int index, const QByteArray &text, int first)
 {
+    const QByteArray match = HmiResponder::commandRequest({6406, 3, first, program, index}, 35);
+    const QByteArray answer = HmiResponder::commandAnswer(QByteArray(4, '\0') + text.left(63), 35);
     QJsonObject rule{{"op", "rule"},
-                     {"match", QString::fromLatin1(commandMatch({6406, 3, first, program, index}, 35).toHex())},
-                     {"answer", QString::fromLatin1(commandAnswer(QByteArray(4, '\0') + text.left(63), 35).toHex())},
+                     {"match", QString::fromLatin1(match.toHex())},
+                     {"answer", QString::fromLatin1(answer.toHex())},
                      {"count", 1000000},
                      {"first", true}};
     return !m_responder.command(rule).isNull();

@@ -71,8 +71,9 @@ public:
     bool clearLog();
 
     // The program generator's side, for the program screens: the program
-    // list [6405], a program text [6406] (program, index) and registers of
-    // 40000..59999 (the register model; rules of the responder do the rest).
+    // list [6405] as the device answers it (its first text counted from 0),
+    // a program text [6406] (program, index) and registers of 40000..59999
+    // (the register model; rules of the responder do the rest).
     bool answerProgramList(int count, int firstText);
     bool answerProgramText(int program, int index, const QByteArray &text, int first = 0);
     bool setProgramRegisters(int address, const QVector<int> &words);

@@ -11,6 +11,7 @@
 #include "hmicheckbox.h"
 #include "hmiconfig.h"
 #include "hmilabel.h"
+#include "hmilanguage.h"
 #include "hmimessagebox.h"
 #include "hminumpad.h"
 #include "hmipicturebutton.h"
@@ -166,6 +167,20 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(HmiAutoScreen::labelText(QStringLiteral("txtContrOn")), switchText);
         QCOMPARE(text(screen, "statusLine"), language == 0 ? QStringLiteral("Automatik") : QStringLiteral("Automatic"));
+    }
+
+    void textsKeepTheLanguageTheScreenWasBuiltIn()
+    {
+        HmiAutoScreen *screen = open(HmiAutoScreenContru2::BlockType, QString(), 1);
+        QVERIFY(screen);
+        QCOMPARE(text(screen, "statusLine"), QStringLiteral("Automatic"));
+        QVERIFY(HmiLanguage::instance()->setLanguage(0));
+        refresh({{"s16s", 6}});
+        QCOMPARE(text(screen, "statusLine"), QStringLiteral("Off"));
+        screen = f->create(HmiAutoScreenContru2::BlockType, Instance);
+        QVERIFY(screen);
+        refresh({{"s16s", 6}});
+        QCOMPARE(text(screen, "statusLine"), QStringLiteral("Aus"));
     }
 
     void registersItsKeysByteForByte_data()

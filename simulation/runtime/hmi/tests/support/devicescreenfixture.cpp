@@ -67,6 +67,7 @@ DeviceScreenFixture::~DeviceScreenFixture()
 {
     m_creator.reset();
     m_window.reset();
+    QLocale::setDefault(m_locale);
 }
 
 bool DeviceScreenFixture::start(int language)

@@ -9,6 +9,7 @@
 #include "hmiresponder.h"
 
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QPair>
 #include <QPointer>
@@ -90,5 +91,7 @@ private:
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<HmiLib2::HmiAutoScreenCreator> m_creator;
     QPointer<HmiLib2::HmiAutoScreen> m_screen;
+    // A language set here sets the default locale too: given back on leaving.
+    QLocale m_locale;
     int m_instance = 0;
 };

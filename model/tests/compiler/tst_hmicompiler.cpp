@@ -18,6 +18,7 @@
 #include "simulation.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QJsonArray>
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QLocale>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -103,10 +105,11 @@ QString hmiPeerDir()
 
 } // namespace
 
-class TestHmiCompiler : public QObject
+// A project with three blocks, the last an HMI variable (instance 3), and
+// the element library loaded; the screens are up to each test.
+class CompilerFixture
 {
-    Q_OBJECT
-
+protected:
     std::unique_ptr<Simulation> m_host;
     std::unique_ptr<ProjectModel> m_model;
     GraphModelBlock *m_variable = nullptr;
@@ -198,30 +201,80 @@ class TestHmiCompiler : public QObject
         hmi()->settingsBlock()->setItemValue("pwTimeout", 65535);
     }
 
-private slots:
-    void init()
+    // False when the project or the element library (ElementsBasic in
+    // bin/plugins) is missing.
+    bool setUp()
     {
         m_host = std::make_unique<Simulation>();
         m_host->loadTextLibraries({"BlocksVar", "BlocksLinear"}, QStringLiteral(ZEB_PLUGIN_DIR));
         m_model = std::make_unique<ProjectModel>(m_host.get());
         m_model->loadDescriptions();
-        QCOMPARE(m_model->create(), 0);
+        if (m_model->create() != 0)
+            return false;
         {
             HmiModelBlock probe(HmiModelBlock::Element);
             probe.setType(hmi()->controlLibrary(), 703, hmi()->pictureMap());
-            QVERIFY2(probe.control(), "ElementsBasic not in bin/plugins");
+            if (!probe.control())
+                return false;
         }
         // Two blocks before the HMI variable: its instance is 3.
         addTestBlock(*m_model, m_model->rootBlock(), 7, "L1");
         addTestBlock(*m_model, m_model->rootBlock(), 7, "L2");
         m_variable = addTestBlock(*m_model, m_model->rootBlock(), 913, "A1");
+        return true;
     }
 
-    void cleanup()
+    void tearDown()
     {
         m_model.reset();
         m_host.reset();
     }
+
+    // The device project's plain members and its digest as files in
+    // `folder`: empty, else the compiler's errors or the file not written.
+    QString writeMembers(const QString &folder, DeviceProject *project = nullptr) const
+    {
+        DeviceCompiler device(m_model->runtimeTypes());
+        if (!device.compile(*m_model, DeviceCompiler::Simulation))
+            return device.errors().join('\n');
+        const DeviceProject &compiled = device.project();
+        QList<QPair<QString, QByteArray>> members{{"0.eng", compiled.engineering},
+                                                  {"0.hmi", compiled.hmi},
+                                                  {"0.prg", compiled.program},
+                                                  {"digest", compiled.digest()}};
+        for (int n = 0; n < compiled.pictures.size(); ++n)
+            members.append({QStringLiteral("%1.png").arg(n + 1), compiled.pictures.at(n)});
+        for (const auto &member : members) {
+            QFile file(folder + "/" + member.first);
+            if (!file.open(QIODevice::WriteOnly) || file.write(member.second) != member.second.size())
+                return file.fileName() + ": " + file.errorString();
+        }
+        if (project)
+            *project = compiled;
+        return QString();
+    }
+};
+
+// The files of a folder by name, for a byte for byte comparison.
+static QMap<QString, QByteArray> folderFiles(const QString &path)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(path).entryList(QDir::Files)) {
+        QFile file(path + "/" + name);
+        file.open(QIODevice::ReadOnly);
+        files.insert(name, file.readAll());
+    }
+    return files;
+}
+
+class TestHmiCompiler : public QObject, protected CompilerFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY2(setUp(), "no project, or ElementsBasic not in bin/plugins"); }
+
+    void cleanup() { tearDown(); }
 
     void rowTablesAreTheDisplayControls()
     {
@@ -300,6 +353,41 @@ private slots:
         QCOMPARE(read.project().hmi, file);
         QCOMPARE(read.project().pictures, device.project().pictures);
         QCOMPARE(read.project().digest(), device.project().digest());
+    }
+
+    // A process under LC_ALL C and one under de_DE.UTF-8 read the same
+    // project file and give the same members and digest, twice and after
+    // writing and reading the project again (TestHmiCompilerLocale).
+    void sameMembersUnderCAndGermanLocales()
+    {
+        buildEveryType();
+        QTemporaryDir dir;
+        const QString project = dir.filePath("p.qtf");
+        QCOMPARE(m_model->write(project), 0);
+        QCOMPARE(m_model->read(project), 0);
+        QVERIFY(QDir(dir.path()).mkdir("here"));
+        QCOMPARE(writeMembers(dir.filePath("here")), QString());
+        const QMap<QString, QByteArray> here = folderFiles(dir.filePath("here"));
+        QVERIFY(here.contains("1.png"));
+        for (const char *locale : {"C", "de_DE.UTF-8"}) {
+            const QString out = dir.filePath(locale);
+            QVERIFY(QDir(dir.path()).mkdir(locale));
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("LC_ALL", locale);
+            environment.insert("ZEB_HMI_PROJECT", project);
+            environment.insert("ZEB_HMI_MEMBERS", out);
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {"TestHmiCompilerLocale"});
+            QVERIFY(child.waitForFinished(60000));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     qPrintable(QLatin1String(locale) + ": " + QString::fromLocal8Bit(child.readAll())));
+            const QMap<QString, QByteArray> there = folderFiles(out);
+            QCOMPARE(there.keys(), here.keys());
+            for (const QString &name : here.keys())
+                QVERIFY2(there.value(name) == here.value(name), qPrintable(QLatin1String(locale) + ": " + name));
+        }
     }
 
     // Float lines in either locale's form give the same words.
@@ -614,5 +702,45 @@ private slots:
     }
 };
 
+// Run in a child with LC_ALL set, as the system locale is read once per
+// process: compiles the project file ZEB_HMI_PROJECT twice and once more
+// after writing and reading it, and leaves the members in ZEB_HMI_MEMBERS.
+class TestHmiCompilerLocale : public QObject, protected CompilerFixture
+{
+    Q_OBJECT
+
+private slots:
+    void membersOfTheProjectFile()
+    {
+        const QString locale = qEnvironmentVariable("LC_ALL");
+        QVERIFY(!locale.isEmpty());
+        // The system locale follows LC_ALL even where the C library has no
+        // such locale generated.
+        QCOMPARE(QLocale().decimalPoint(), locale.startsWith("de") ? QChar(',') : QChar('.'));
+        QVERIFY2(setUp(), "no project, or ElementsBasic not in bin/plugins");
+        const QString project = qEnvironmentVariable("ZEB_HMI_PROJECT");
+        const QString out = qEnvironmentVariable("ZEB_HMI_MEMBERS");
+        QCOMPARE(m_model->read(project), 0);
+        DeviceProject first;
+        QCOMPARE(writeMembers(out, &first), QString());
+        QTemporaryDir dir;
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                QCOMPARE(m_model->write(dir.filePath("again.qtf")), 0);
+                QCOMPARE(m_model->read(dir.filePath("again.qtf")), 0);
+            }
+            DeviceProject again;
+            QCOMPARE(writeMembers(dir.path(), &again), QString());
+            QCOMPARE(again.engineering, first.engineering);
+            QCOMPARE(again.hmi, first.hmi);
+            QCOMPARE(again.program, first.program);
+            QCOMPARE(again.pictures, first.pictures);
+            QCOMPARE(again.digest(), first.digest());
+        }
+        tearDown();
+    }
+};
+
 ZEB_TEST_CLASS(TestHmiCompiler)
+ZEB_NAMED_TEST_CLASS(TestHmiCompilerLocale)
 #include "tst_hmicompiler.moc"

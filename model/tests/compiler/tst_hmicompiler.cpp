@@ -11,6 +11,8 @@
 #include "hmibuilder.h"
 #include "hmicompiler.h"
 #include "hmicontrolclass.h"
+// The screen editor's element library (the display has a class of that name too).
+#include "../../hmi/hmicontrollibrary.h"
 #include "hmirecords.h"
 #include "modbuscrypt.h"
 #include "modelbuilder.h"
@@ -28,6 +30,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -586,6 +589,144 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("alt"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"alt.qtl"});
+    }
+
+    void wordLimits_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message"); // empty: compiles
+        QTest::newRow("32767 screens and entries") << "screens" << 32767 << "";
+        QTest::newRow("32768 screens") << "screens" << 32768 << "32768 Bildschirme, höchstens 32767";
+        QTest::newRow("32769 entries") << "entries" << 32767 << "32769 Einträge, höchstens 32767";
+        QTest::newRow("32767 texts") << "texts" << 32767 << "";
+        QTest::newRow("32768 texts") << "texts" << 32768 << "32768 Texte, höchstens 32767";
+        QTest::newRow("32767 pictures") << "pictures" << 32767 << "";
+        QTest::newRow("32768 pictures") << "pictures" << 32768 << "mehr als 32767 Bilder";
+        QTest::newRow("instance 32767") << "instance" << 32767 << "";
+        QTest::newRow("instance 32768") << "instance" << 32768 << "hat die Nummer 32768, höchstens 32767";
+        // A select element takes 20 values beside its list's entries.
+        QTest::newRow("16383 values") << "values" << 16363 << "";
+        QTest::newRow("16384 values") << "values" << 16364 << "mehr als 16383 Werte";
+        QTest::newRow("list of 16384 entries") << "values" << 16384 << "16384 liegt nicht zwischen 0 und 16383";
+    }
+
+    // Count, index and number words stay below 0x8000: one beyond refuses,
+    // the limit itself compiles and the display reads it back.
+    void wordLimits()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, count);
+        QFETCH(QString, message);
+        QList<DeviceInstances::Instance> instances = DeviceInstances::order(m_model->graphModel());
+        // Screens appended as the file reader does, without the editor's
+        // checks per screen.
+        auto addScreens = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                auto screen = new HmiModelBlock(HmiModelBlock::Screen);
+                screen->setItemValue("name", QStringLiteral("S%1").arg(i));
+                hmi()->appendScreen(screen);
+            }
+            hmi()->updateStartFlags();
+        };
+        // Without system values there is no screen of theirs.
+        hmi()->settingsBlock()->setItemValue("pwTimeout", 0);
+        if (fault == "screens" || fault == "entries") {
+            addScreens(count);
+            // The system values add a header and their element.
+            if (fault == "entries")
+                hmi()->settingsBlock()->setItemValue("pwVersion", 1);
+        } else if (fault == "texts") {
+            // Select lists of distinct entries; each element also has its
+            // font as a text, the same for all.
+            addScreens(1);
+            for (int first = 0; first < count - 1; first += 10000) {
+                QStringList list;
+                for (int i = first; i < qMin(first + 10000, count - 1); ++i)
+                    list << QString::number(i);
+                addTestElement(*m_model, hmi()->screenList().first(), 710)->setItemValue("list", list.join(';'));
+            }
+        } else if (fault == "pictures") {
+            // A picture on each of 32766 screens and two on a picture
+            // element: 32767 entries. Each picture is an entry of its own
+            // with the same bytes.
+            QImage image(1, 1, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            const QString text = HmiModel::imageToText(image);
+            auto addPicture = [&]() {
+                auto entry = new HmiPictureEntry;
+                entry->key = QUuid::createUuid().toString();
+                entry->name = "P";
+                entry->imageText = text;
+                hmi()->pictureList().append(entry);
+                return entry->key;
+            };
+            addScreens(32766);
+            for (HmiModelBlock *screen : hmi()->screenList())
+                setTestAux(screen, "picture:", addPicture());
+            HmiModelBlock *element = addTestElement(*m_model, hmi()->screenList().first(), 712);
+            setTestAux(element, "picture:1", addPicture());
+            if (count == 32768)
+                setTestAux(element, "picture:2", addPicture());
+            hmi()->updatePictureMap();
+        } else if (fault == "instance") {
+            // The program's blocks before the variable, as the order gives.
+            addScreens(1);
+            setTestAux(addTestElement(*m_model, hmi()->screenList().first(), 703), "variable-dinp:hidden", variableAux());
+            const DeviceInstances::Instance filler = instances.first();
+            instances.removeLast();
+            while (instances.size() < count - 1)
+                instances.append(filler);
+            instances.append(DeviceInstances::Instance{m_variable, 913, {}});
+        } else if (fault == "values") {
+            addScreens(1);
+            addTestElement(*m_model, hmi()->screenList().first(), 710)
+                ->setItemValue("list", "a" + QStringLiteral(";a").repeated(count - 1));
+        }
+        HmiCompiler compiler;
+        const bool compiled = compiler.compile(*m_model, instances);
+        if (message.isEmpty()) {
+            QVERIFY2(compiled, qPrintable(compiler.errors().join('\n')));
+            const QByteArray file = compiler.hmi();
+            QCOMPARE(hmiParseFile(file.constData(), file.size()), 0);
+            if (fault == "screens")
+                QCOMPARE(hmiScreenCount(), count);
+            else if (fault == "texts")
+                QCOMPARE(QString::fromUtf8(hmiTextEntry(0, count - 1)), QString::number(count - 2));
+            else if (fault == "pictures")
+                QCOMPARE(hmiScreenValue(32765, 0, 2), 32767);
+            else if (fault == "instance")
+                QCOMPARE(hmiScreenValue(0, 1, 13), count);
+            else if (fault == "values")
+                QCOMPARE(hmiScreenValue(0, 1, 12), count);
+        } else {
+            QVERIFY(!compiled);
+            QVERIFY2(compiler.errors().size() == 1 && compiler.errors().first().contains(message),
+                     qPrintable(compiler.errors().join('\n')));
+            QVERIFY(compiler.hmi().isEmpty());
+            QVERIFY(compiler.pictures().isEmpty());
+        }
+    }
+
+    // A project read without the element library has elements without
+    // their controls: one message for all of them, nothing written.
+    void withoutTheElementLibrary()
+    {
+        HmiModelBlock *screen = addTestScreen(*m_model, "S");
+        addTestElement(*m_model, screen, 703);
+        addTestElement(*m_model, screen, 711);
+        QTemporaryDir dir;
+        QCOMPARE(m_model->write(dir.filePath("p.qtf")), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("."));
+        QVERIFY(!hmi()->controlLibrary()->load(dir.filePath("nowhere"), "de"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("without an element"));
+        QCOMPARE(m_model->read(dir.filePath("p.qtf")), 0);
+        QCOMPARE(hmi()->screenList().first()->children().size(), 2);
+        HmiCompiler compiler;
+        QVERIFY(!compile(compiler));
+        QCOMPARE(compiler.errors(), QStringList{"Einstellungen der Bildschirme: die Elementbibliothek ist nicht geladen: "
+                                                "die Elemente lassen sich nicht übersetzen."});
+        QVERIFY(compiler.hmi().isEmpty());
     }
 
     void warned_data()

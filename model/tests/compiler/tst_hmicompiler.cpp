@@ -729,6 +729,57 @@ private slots:
         QVERIFY(compiler.hmi().isEmpty());
     }
 
+    void disagreeingLines_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("message"); // empty: compiles
+        const QStringList text{"S:0", "S:0", "S:10", "S:10", "T:f", "S:0", "T:t",
+                               "C:#ff000000", "C:#ff000000", "C:#ff000000", "V:"};
+        QTest::newRow("as the rows") << 703 << text << "";
+        QStringList kind = text;
+        kind[4] = "S:1";
+        QTest::newRow("wrong kind") << 703 << kind << "die Zeile 5 \"S:1\" passt nicht zur Zeile 7 der Anzeige (T: erwartet)";
+        QTest::newRow("too few") << 703 << QStringList(text.mid(0, 10)) << "die Tabelle der Anzeige hat mehr Werte als das Element (10 Zeilen)";
+        QTest::newRow("none") << 703 << QStringList() << "die Tabelle der Anzeige hat mehr Werte als das Element (0 Zeilen)";
+        QTest::newRow("too many") << 703 << text + QStringList{"S:1"} << "das Element hat 12 Zeilen, die Tabelle der Anzeige nimmt 11";
+        QTest::newRow("list entry missing")
+            << 710
+            << QStringList{"S:0", "S:0", "S:10", "S:10", "T:f", "S:0", "C:#ff000000", "C:#ff000000", "C:#ff000000",
+                           "S:2", "T:a", "V:", "V:", "V:", "S:0"}
+            << "der Liste fehlt ihr Eintrag 2";
+        QTest::newRow("type without rows") << 715 << text << "die Anzeige kennt den Elementtyp 715 nicht";
+    }
+
+    // An element library whose elements give other lines than the display's
+    // rows take: refused with the line and the row, nothing written.
+    void disagreeingLines()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        QLibrary fake(QStringLiteral(FAKE_ELEMENTS_DIR "/libElementsBasic.so"));
+        auto setLines = reinterpret_cast<void (*)(const QStringList *)>(fake.resolve("SetTestLines"));
+        QVERIFY2(setLines, qPrintable(fake.errorString()));
+        setLines(&lines);
+        QVERIFY(hmi()->controlLibrary()->load(FAKE_ELEMENTS_DIR, "de"));
+        HmiModelBlock *screen = addTestScreen(*m_model, "S");
+        QVERIFY(addTestElement(*m_model, screen, type, "E")->control());
+        HmiCompiler compiler;
+        const bool compiled = compile(compiler);
+        if (message.isEmpty()) {
+            QVERIFY2(compiled, qPrintable(compiler.errors().join('\n')));
+            const QByteArray file = compiler.hmi();
+            QCOMPARE(hmiParseFile(file.constData(), file.size()), 0);
+            QCOMPARE(hmiScreenElementType(0, 0), type);
+        } else {
+            QVERIFY(!compiled);
+            QCOMPARE(compiler.errors(), QStringList{QStringLiteral("Bildschirm \"S\", Element \"E\" (Typ %1): ").arg(type)
+                                                     + message + "."});
+            QVERIFY(compiler.hmi().isEmpty());
+        }
+    }
+
     void warned_data()
     {
         QTest::addColumn<QString>("situation");

@@ -575,6 +575,68 @@ private slots:
         model.debugModel()->clear();
     }
 
+    // Values dragged from the block trees: the eight fields of a value's
+    // drag text give the ident (its first six) and the name (the last); a
+    // parameter, a block datum and an output are mapped by class 1, 2, 4
+    // and their place, a header adds nothing, a stored row still polls.
+    void treeValuesPoll()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 1;
+        GraphModelBlock *probe = addTestBlock(model, model.rootBlock(), 951, "p");
+        probe->sequence = 2;
+        auto dragText = [](const GraphModelBlock *block, const QString &line) {
+            return QStringLiteral("%1;%2;%3").arg(block->uuid.toString(), block->text, line);
+        };
+        auto lineOf = [](const QStringList &lines, const QString &key) {
+            for (const QString &line : lines) {
+                if (line.section(';', 0, 0) == key)
+                    return line;
+            }
+            return QString();
+        };
+        const QString parameter = lineOf(model.parameterList(135, false), "value");
+        const QString header = lineOf(model.parameterList(135, false), "head");
+        const QString output = lineOf(model.outputList(135), "y");
+        const QString datum = lineOf(model.signalList(951, false), "value");
+        QVERIFY(!parameter.isEmpty() && !header.isEmpty() && !output.isEmpty() && !datum.isEmpty());
+
+        OnlineModel *online = model.onlineModel();
+        online->setRows({{constant->uuid.toString() + QStringLiteral(";p#mode"), QStringLiteral("Modus")}});
+        online->slotDroppedMimeText(QStringList{dragText(constant, parameter), dragText(constant, header),
+                                                dragText(probe, datum), dragText(constant, output)}
+                                        .join('\n'));
+        const QList<OnlineModel::Record> rows = online->records();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(1).ident, dragText(constant, parameter).section(';', 0, 5));
+        QCOMPARE(rows.at(1).name, parameter.section(';', 5, 5));
+        QCOMPARE(rows.at(3).ident.count(';'), 5);
+
+        // The tree selects what the model names: fields 0 and 4 of the ident.
+        QSignalSpy selected(online, &OnlineModel::selectItem);
+        online->slotItemSelected(1);
+        QCOMPARE(selected.value(0).value(0).toString().section(';', 4, 4), QStringLiteral("p#value"));
+
+        device.clearRequests();
+        QCOMPARE(online->update(model.graphModel(), 2, address(), 502), 0);
+        const QList<QList<quint16>> expected{{6106, 1, 2},
+                                             {6108, 7, 2, 0, 3072, 1, 1, 1, 2},
+                                             {6108, 7, 2, 1, 3074, 2, 1, 1, 1},
+                                             {6108, 7, 2, 2, 3076, 2, 2, 2, 1},
+                                             {6108, 7, 2, 3, 3078, 2, 1, 4, 1}};
+        QCOMPARE(records(device), expected);
+        device.setRegisters(3072, QList<quint16>{1, 0} + floatWords(2.5f) + floatWords(-4.0f) + floatWords(8.25f));
+        QTRY_VERIFY_WITH_TIMEOUT((online->cycle(), online->records().at(3).value == QStringLiteral("8.25")), 5000);
+        QCOMPARE(online->records().at(0).value, QStringLiteral("1"));
+        QCOMPARE(online->records().at(1).value, QStringLiteral("2.5"));
+        QCOMPARE(online->records().at(2).value, QStringLiteral("-4"));
+        online->start(false);
+        model.debugModel()->clear();
+    }
+
     // The online screen's edits: values dropped on the table, a name
     // changed, rows removed, a row selected; the trend follows the rows.
     // The session's file of online values lives in the shared temporary

@@ -1,0 +1,34 @@
+#include "interfacetree.h"
+
+#include "graphmodelblock.h"
+#include "projectmodel.h"
+
+InterfaceTree::InterfaceTree(QWidget *parent)
+    : BlockTree(parent)
+{
+}
+
+bool InterfaceTree::skipsType(int type) const
+{
+    return BlockTree::skipsType(type) && (type < 909 || type > 914);
+}
+
+void InterfaceTree::addValueGroups(QStandardItem *blockItem, GraphModelBlock *block)
+{
+    ProjectModel *model = projectModel();
+    // User blocks have no parameters of their own on the bus.
+    if (block->type <= 9999)
+        addItems(blockItem, block, model->parameterList(block->type, false), tr("Parameter"));
+    addItems(blockItem, block, model->signalList(block->type, false), tr("Blockdaten"));
+    addItems(blockItem, block, model->outputList(block->type), tr("Ausgänge"));
+}
+
+QString InterfaceTree::selectionKey(const QStringList &keyParts) const
+{
+    return QStringLiteral("%1.%2.%3").arg(keyParts.value(0), keyParts.value(4), keyParts.value(2));
+}
+
+void InterfaceTree::slotTableItemSelected(const QString &key)
+{
+    selectKey(key);
+}

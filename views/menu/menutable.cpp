@@ -29,6 +29,11 @@ MenuTable::MenuTable(QWidget *parent)
     connect(m_items, &QStandardItemModel::itemChanged, this, &MenuTable::slotItemChanged);
 }
 
+QStandardItemModel *MenuTable::itemModel() const
+{
+    return m_items;
+}
+
 void MenuTable::slotSetModel(ProjectModel *model)
 {
     m_model = model;

@@ -9,6 +9,7 @@
 
 class ProjectModel;
 class QStandardItem;
+class QStandardItemModel;
 class TextColorModel;
 
 // The device menu editor: levels and value entries, filled by dragging
@@ -35,7 +36,7 @@ public:
     // The first six ";"-fields of a dragged value's text.
     QString modelIdent(const QString &text);
 
-    TextColorModel *itemModel() const { return m_items; }
+    QStandardItemModel *itemModel() const;
 
 signals:
     void dataChanged(QObject *sender);

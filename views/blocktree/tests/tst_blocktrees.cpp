@@ -4,6 +4,7 @@
 #include "interfacetree.h"
 #include "menutree.h"
 #include "modelbuilder.h"
+#include "onlinemodel.h"
 #include "onlinetree.h"
 #include "projectmodel.h"
 #include "standinapp.h"
@@ -284,6 +285,24 @@ private slots:
         // Pressing on empty space afterwards forgets the text.
         pressAndMove(empty);
         QVERIFY(tree.dragText().isEmpty());
+    }
+
+    // A tree value dropped on the online model comes back selected when
+    // the model's row is selected.
+    void onlineModelSelectsInTheTree()
+    {
+        TreeProject project;
+        OnlineTree tree;
+        emit app()->setModel(&project.model);
+        tree.show();
+        OnlineModel *online = project.model.onlineModel();
+        connect(online, &OnlineModel::selectItem, &tree, &OnlineTree::slotSelectItem);
+        QStandardItem *value = tree.keyItem(project.constant->uuid.toString() + ";o#y");
+        QVERIFY(value);
+        online->slotDroppedMimeText(value->data(BlockTree::PayloadRole).toString());
+        QCOMPARE(online->records().size(), 1);
+        online->slotItemSelected(0);
+        QCOMPARE(tree.currentIndex(), value->index());
     }
 
     // Only a shown tree rebuilds, and not on its own broadcast; each tree

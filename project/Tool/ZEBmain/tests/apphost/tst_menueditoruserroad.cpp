@@ -3,7 +3,8 @@
 // a core block opened, the menu screen shown, a level made from the
 // context menu, a value of the block dragged from the tree onto it and
 // renamed in place, the project saved, closed and opened again; the entry
-// then selects its value in the tree.
+// then selects its value in the tree, as the online model's selection does
+// in the online screen's tree.
 
 #include "apptest.h"
 #include "description.h"
@@ -14,6 +15,8 @@
 #include "menumodel.h"
 #include "menutable.h"
 #include "menutree.h"
+#include "onlinemodel.h"
+#include "onlinetree.h"
 #include "projectmodel.h"
 #include "viewpointer.h"
 #include "zebtest.h"
@@ -72,7 +75,7 @@ private slots:
 private:
     MainWindowUI *window() const { return app()->mainWindowUI(); }
     void showMenuScreen();
-    // The first type of the core catalogs with parameters.
+    // The first type of the core catalogs with parameters and outputs.
     int typeWithParameters() const;
 
     MenuTable *table = nullptr;
@@ -97,7 +100,8 @@ int TestMenuEditorUserRoad::typeWithParameters() const
 {
     ProjectModel *model = app()->projectModel();
     for (int type : model->description()->types()) {
-        if (type < 900 && !model->parameterList(type, false).filter(QStringLiteral(";p#")).isEmpty())
+        if (type < 900 && !model->parameterList(type, false).filter(QStringLiteral(";p#")).isEmpty()
+            && !model->outputList(type).isEmpty())
             return type;
     }
     return 0;
@@ -197,6 +201,26 @@ void TestMenuEditorUserRoad::road()
     QVERIFY(clickAt(centreOf(table, table->itemModel()->index(0, 0, table->itemModel()->index(0, 0)))));
     QTRY_COMPARE(tree->currentIndex().data(BlockTree::PayloadRole).toString().section(';', 4, 4), key);
     QCOMPARE(answerer.boxes(), QStringList());
+
+    // The online screen's tree: a value's text dropped on the online model,
+    // whose selection of that row comes back to the tree.
+    auto *bar = window()->findChild<QToolBar *>(QStringLiteral("selectToolBar"));
+    QWidget *online = bar->widgetForAction(window()->findChild<QAction *>(QStringLiteral("actionOnline")));
+    QVERIFY(online);
+    QVERIFY(clickAt(online->mapToGlobal(online->rect().center())));
+    auto *onlineTree = window()->findChild<OnlineTree *>();
+    QVERIFY(onlineTree);
+    QTRY_VERIFY(onlineTree->isVisible() && onlineTree->itemModel()->rowCount() == 1);
+    QCOMPARE(onlineTree->parentWidget()->objectName(), QStringLiteral("onlineTree"));
+    QStandardItem *onlineBlock = onlineTree->itemModel()->item(0)->child(0);
+    QStandardItem *outputs = onlineBlock->child(onlineBlock->rowCount() - 1);
+    QStandardItem *datum = outputs ? outputs->child(0) : nullptr;
+    QVERIFY(datum);
+    QVERIFY(datum->data(BlockTree::PayloadRole).toString().section(';', 4, 4).startsWith("o#"));
+    model->onlineModel()->slotDroppedMimeText(datum->data(BlockTree::PayloadRole).toString());
+    QCOMPARE(model->onlineModel()->records().size(), 1);
+    model->onlineModel()->slotItemSelected(0);
+    QCOMPARE(onlineTree->currentIndex(), datum->index());
 }
 
 APP_TEST_CLASS(TestMenuEditorUserRoad)

@@ -5,6 +5,7 @@
 // QStandardItemModel given as many rows in the same run.
 
 #include "interfacetree.h"
+#include "mediantime.h"
 #include "menumodel.h"
 #include "menutable.h"
 #include "menutree.h"
@@ -14,26 +15,11 @@
 #include "testcatalog.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QStandardItemModel>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-double bestOf(int runs, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 int countRows(const QStandardItem *parent)
 {
@@ -47,7 +33,7 @@ int countRows(const QStandardItem *parent)
 double plainFill(int rows)
 {
     QStandardItemModel plain;
-    return bestOf(3, [&] {
+    return medianTime<std::milli>(3, [&] {
         plain.clear();
         QStandardItem *top = nullptr;
         for (int i = 0; i < rows; ++i) {
@@ -76,7 +62,7 @@ void trees(int blocks)
     for (const auto &view : views) {
         view.second->slotSetModel(&model);
         view.second->show();
-        const double ms = bestOf(3, [&] { view.second->slotUpdateView(nullptr); });
+        const double ms = medianTime<std::milli>(3, [&] { view.second->slotUpdateView(nullptr); });
         const int rows = countRows(view.second->itemModel()->invisibleRootItem());
         std::printf("%-14s %6d blocks %7d rows: %8.1f ms   plain model %8.1f ms\n", view.first, blocks, rows, ms,
                     plainFill(rows));
@@ -101,7 +87,7 @@ void menu(int entries)
     }
     MenuTable table;
     table.slotSetModel(&model);
-    const double ms = bestOf(5, [&] { table.updateModel(); });
+    const double ms = medianTime<std::milli>(5, [&] { table.updateModel(); });
     std::printf("updateModel    %6d entries:            %8.1f ms   plain model %8.1f ms\n", entries, ms,
                 plainFill(entries));
 }

@@ -5,6 +5,7 @@
 #include "menumodel.h"
 #include "projectmodel.h"
 #include "testcatalog.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -37,15 +38,6 @@ QByteArray withMenu(const QStringList &menu)
                 .arg(QLatin1String(kRoot), QLatin1String(kA))
             + menu.join(QLatin1Char('\n')) + QStringLiteral("\n</menu></qtf>"))
         .toUtf8();
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-    return path;
 }
 
 QByteArray readFile(const QString &path)
@@ -160,7 +152,7 @@ void TestMenuModel::saveAndReopenKeepTheMenu()
     QCOMPARE(b.mid(b.indexOf("<graph>")), a.mid(a.indexOf("<graph>")));
 
     // A project read without a menu leaves none behind.
-    QCOMPARE(model.read(writeFile(dir, "plain.qtf", withMenu({}).replace("<menu>\n\n</menu>", ""))), 0);
+    QCOMPARE(model.read(writeTestFile(dir, "plain.qtf", withMenu({}).replace("<menu>\n\n</menu>", ""))), 0);
     QVERIFY(model.menuModel()->root()->children.isEmpty());
 }
 
@@ -207,10 +199,10 @@ void TestMenuModel::refused()
     ProjectModel model(static_cast<Simulation *>(nullptr));
     TestCatalog::install(model);
     // A menu in the model first: nothing of it may stay.
-    QCOMPARE(model.read(writeFile(dir, "good.qtf", withMenu({"<entry text=\"alt\"/>"}))), 0);
+    QCOMPARE(model.read(writeTestFile(dir, "good.qtf", withMenu({"<entry text=\"alt\"/>"}))), 0);
     QCOMPARE(model.menuModel()->root()->children.size(), 1);
 
-    QVERIFY(model.read(writeFile(dir, "x.qtf", content)) != 0);
+    QVERIFY(model.read(writeTestFile(dir, "x.qtf", content)) != 0);
     QVERIFY2(model.errorString().contains(where), qPrintable(model.errorString()));
     QVERIFY(model.menuModel()->root()->children.isEmpty());
     QVERIFY(model.rootBlock()->children.isEmpty());
@@ -231,7 +223,7 @@ void TestMenuModel::unknownAttributesAndElementsAreSkipped()
                                                     "<note><entry text=\"hidden\"/></note>",
                                                     "<entry>", "</entry>"}
                                         + deep);
-    QVERIFY2(model.read(writeFile(dir, "x.qtf", content)) == 0, qPrintable(model.errorString()));
+    QVERIFY2(model.read(writeTestFile(dir, "x.qtf", content)) == 0, qPrintable(model.errorString()));
     const QList<MenuModel::Entry *> top = model.menuModel()->root()->children;
     QCOMPARE(top.size(), 3);
     QCOMPARE(top.at(0)->text, QStringLiteral("a"));

@@ -3,6 +3,7 @@
 #include "dialoganswerer.h"
 #include "graphblock.h"
 #include "graphscene.h"
+#include "viewpointer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QTest>
+#include <QWidget>
 
 namespace ShellRoad {
 
@@ -82,6 +85,24 @@ bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &
             return true;
     }
     return false;
+}
+
+bool clickAt(const QPoint &global, int button, int count)
+{
+    return ViewPointer::moveTo(global)
+           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
+                                    QString::number(button)});
+}
+
+bool keys(const QString &combination)
+{
+    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
+}
+
+bool shortcut(QWidget *window, const QString &combination)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) && keys(combination);
 }
 
 } // namespace ShellRoad

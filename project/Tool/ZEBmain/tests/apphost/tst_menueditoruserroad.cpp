@@ -7,6 +7,7 @@
 // in the online screen's tree.
 
 #include "apptest.h"
+#include "shellroad.h"
 #include "description.h"
 #include "dialoganswerer.h"
 #include "graphmodelblock.h"
@@ -38,23 +39,9 @@ MainApp *app()
     return qobject_cast<MainApp *>(qApp);
 }
 
-bool clickAt(const QPoint &global, int button = 1, int count = 1)
-{
-    return ViewPointer::moveTo(global)
-           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
-                                    QString::number(button)});
-}
-
-bool keys(const QString &combination)
-{
-    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
-}
-
-bool shortcut(QWidget *window, const QString &combination)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && keys(combination);
-}
+using ShellRoad::clickAt;
+using ShellRoad::keys;
+using ShellRoad::shortcut;
 
 QPoint centreOf(QAbstractItemView *view, const QModelIndex &index)
 {

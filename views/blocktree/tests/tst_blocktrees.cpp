@@ -3,6 +3,8 @@
 #include "graphmodelblock.h"
 #include "interfacetree.h"
 #include "menutree.h"
+#include "coreproject.h"
+#include "description.h"
 #include "modelbuilder.h"
 #include "onlinemodel.h"
 #include "onlinetree.h"
@@ -11,6 +13,7 @@
 #include "testcatalog.h"
 
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 
 #include <functional>
@@ -285,6 +288,66 @@ private slots:
         // Pressing on empty space afterwards forgets the text.
         pressAndMove(empty);
         QVERIFY(tree.dragText().isEmpty());
+    }
+
+    // On the real catalogs: each tree's groups for a block with parameters,
+    // block data and outputs, and every value found by its key and shown
+    // by its short and long text.
+    void coreCatalogValues()
+    {
+        qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-3372"));
+        CoreProject core;
+        QVERIFY(core.isLoaded());
+        ProjectModel &model = core.model;
+        auto values = [](const QStringList &lines) {
+            return lines.size() - lines.filter(QRegularExpression("^[^;]*;[^;]*;h;")).size();
+        };
+        int type = 0;
+        for (int t : model.description()->types()) {
+            if (t < 900 && values(model.parameterList(t, false)) && values(model.signalList(t, false))
+                && values(model.outputList(t))) {
+                type = t;
+                break;
+            }
+        }
+        QVERIFY(type > 0);
+        GraphModelBlock *block = core.add(type, "R");
+        const QString id = block->uuid.toString();
+        // Menu and online trees key by block and key field, the interface
+        // tree by field 0 as well.
+        const QString byKey = "%1;%2", byKeyAndField = "%1.%2.%3";
+        struct Case { BlockTree *tree; QStringList groups; QList<QStringList> lists; QString format; } cases[] = {
+            {new MenuTree, {"Parameter", "Blockdaten"},
+             {model.parameterList(type, false), model.signalList(type, false)}, byKey},
+            {new InterfaceTree, {"Parameter", "Blockdaten", "Ausgänge"},
+             {model.parameterList(type, false), model.signalList(type, false), model.outputList(type)}, byKeyAndField},
+            {new OnlineTree, {"Blockdaten", "Ausgänge"}, {model.signalList(type, false), model.outputList(type)},
+             byKey},
+        };
+        emit app()->setModel(&model);
+        for (const Case &c : cases) {
+            std::unique_ptr<BlockTree> tree(c.tree);
+            tree->show();
+            const QStandardItem *item = tree->itemModel()->item(0)->child(0);
+            QCOMPARE(item->text(), QStringLiteral("R"));
+            QStringList groups;
+            for (int row = 0; row < item->rowCount(); ++row)
+                groups << item->child(row)->text();
+            QCOMPARE(groups, c.groups);
+            for (const QStringList &lines : c.lists) {
+                for (const QString &line : lines) {
+                    const QStringList f = line.split(';');
+                    QCOMPARE(f.size(), 6);
+                    if (f.at(2) == QLatin1String("h"))
+                        continue;
+                    const QString key = c.format == byKey ? c.format.arg(id, f.at(2))
+                                                          : c.format.arg(id, f.at(2), f.at(0));
+                    const QStandardItem *value = tree->keyItem(key);
+                    QVERIFY2(value, qPrintable(key));
+                    QCOMPARE(value->text(), f.at(4) + " - " + f.at(5));
+                }
+            }
+        }
     }
 
     // A tree value dropped on the online model comes back selected when

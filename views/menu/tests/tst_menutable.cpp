@@ -87,7 +87,7 @@ private slots:
     {
         MenuFixture f;
         f.setMenu(kMenu);
-        for (const QString &text : {QString(";"), QString("a;b"), QString("a;b;c"), QString("a;b;c;d")}) {
+        for (const QString &text : {QString("a"), QString(";"), QString("a;b"), QString("a;b;c"), QString("a;b;c;d")}) {
             f.drop(textMime(text), f.emptySpace());
             QCOMPARE(f.rows(), kMenu);
         }

@@ -3,6 +3,8 @@
 #include "dialoganswerer.h"
 #include "graphblock.h"
 #include "graphscene.h"
+#include "mainwindowui.h"
+#include "zebtest.h"
 #include "viewpointer.h"
 
 #include <QComboBox>
@@ -103,6 +105,19 @@ bool shortcut(QWidget *window, const QString &combination)
 {
     window->activateWindow();
     return QTest::qWaitForWindowActive(window) && keys(combination);
+}
+
+bool startRoad(const std::function<MainWindowUI *()> &window)
+{
+    if (ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty())
+        return false;
+    if (!QTest::qWaitFor([&window] { return window() && window()->isStarted(); }, 5000))
+        return false;
+    // The whole private screen for the tool.
+    window()->setGeometry(0, 0, 1280, 1000);
+    window()->show();
+    window()->activateWindow();
+    return QTest::qWaitForWindowActive(window());
 }
 
 } // namespace ShellRoad

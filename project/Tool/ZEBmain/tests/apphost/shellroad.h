@@ -14,6 +14,7 @@ class GraphScene;
 class QSignalSpy;
 class QString;
 class QWidget;
+class MainWindowUI;
 
 namespace ShellRoad {
 
@@ -37,5 +38,9 @@ bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &
 bool clickAt(const QPoint &global, int button = 1, int count = 1);
 bool keys(const QString &combination);
 bool shortcut(QWidget *window, const QString &combination);
+// A road's start on the private X server: xdotool there, the tool's main
+// window started (as `window` gives it once there), over the whole screen
+// and active. False when one of them fails.
+bool startRoad(const std::function<MainWindowUI *()> &window);
 
 } // namespace ShellRoad

@@ -133,14 +133,8 @@ void TestHmiEditorUserRoad::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("a road on the private X server of AppHostRun only");
-    QVERIFY(!ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty());
     QVERIFY(folder.isValid());
-    QTRY_VERIFY(window() && window()->isStarted());
-    // The whole private screen for the tool.
-    window()->setGeometry(0, 0, 1280, 1000);
-    window()->show();
-    window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QVERIFY(ShellRoad::startRoad([this] { return window(); }));
     table = window()->findChild<HmiParameter *>();
     list = window()->findChild<HmiElements *>();
     QVERIFY(table && list);

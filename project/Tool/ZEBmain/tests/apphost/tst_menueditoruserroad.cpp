@@ -74,13 +74,8 @@ void TestMenuEditorUserRoad::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("a road on the private X server of AppHostRun only");
-    QVERIFY(!ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty());
     QVERIFY(folder.isValid());
-    QTRY_VERIFY(window() && window()->isStarted());
-    window()->setGeometry(0, 0, 1280, 1000);
-    window()->show();
-    window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QVERIFY(ShellRoad::startRoad([this] { return window(); }));
 }
 
 int TestMenuEditorUserRoad::typeWithParameters() const

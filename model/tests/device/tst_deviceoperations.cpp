@@ -20,6 +20,7 @@
 #include "modbustestserver.h"
 #include "modelbuilder.h"
 #include "infomodel.h"
+#include "menumodel.h"
 #include "onlinemodel.h"
 #include "plotconfig.h"
 #include "projectmodel.h"
@@ -386,6 +387,7 @@ private slots:
         addTestBlock(source, source.rootBlock(), 135, "c1")->parameter.value("value").value = QStringLiteral("4.5");
         addTestBlock(source, source.rootBlock(), 136, "d1");
         addTestElement(source, addTestScreen(source, QStringLiteral("vom Gerät")), 703);
+        source.menuModel()->root()->children << new MenuModel::Entry(QString(), QStringLiteral("Menü vom Gerät"));
         files.files.clear();
         DeviceLink *link = DeviceLink::globalInstance();
         QVERIFY(DeviceLinkTest::transfer(link, [&] { return source.download(0, address(), 502, true) == 0; }));
@@ -402,9 +404,12 @@ private slots:
         target.create();
         addTestBlock(target, target.rootBlock(), 136, "other");
         addTestScreen(target, QStringLiteral("eigener"));
+        target.menuModel()->root()->children << new MenuModel::Entry(QString(), QStringLiteral("eigenes Menü"));
         target.setFileName(QStringLiteral("/tmp/other.qtf"));
+        // The menu travels in the project file and is kept by the backup.
         auto fileBytes = [&target] {
-            return target.graphModel()->snapshot(target.infoModel(), {}, target.hmiModel()->content());
+            return target.graphModel()->snapshot(target.infoModel(), {}, target.hmiModel()->content(),
+                                                 target.menuModel()->root());
         };
         const QByteArray before = fileBytes();
         QSignalSpy done(&target, &ProjectModel::uploadDone);
@@ -417,11 +422,13 @@ private slots:
             QCOMPARE(target.rootBlock()->children.size(), 2);
             QCOMPARE(target.hmiModel()->screenList().size(), 1);
             QCOMPARE(target.hmiModel()->screenList().first()->children().size(), 1);
+            QCOMPARE(target.menuModel()->root()->children.first()->text, QStringLiteral("Menü vom Gerät"));
         } else {
             QVERIFY(result != 0);
             QCOMPARE(done.count(), 0);
             QVERIFY(!target.errorString().isEmpty());
             QCOMPARE(fileBytes(), before);
+            QCOMPARE(target.menuModel()->root()->children.first()->text, QStringLiteral("eigenes Menü"));
             QCOMPARE(target.fileName(), QStringLiteral("/tmp/other.qtf"));
             QVERIFY(target.isValid());
         }

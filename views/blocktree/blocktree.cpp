@@ -46,6 +46,8 @@ void BlockTree::addChilds()
     m_items->clear();
     m_keys.clear();
     m_expand.clear();
+    for (QHash<int, QStringList> &lines : m_lines)
+        lines.clear();
     if (m_model)
         addChilds(m_model->rootBlock());
 }
@@ -118,6 +120,30 @@ QStandardItem *BlockTree::blockItem(GraphModelBlock *block) const
     item->setEditable(false);
     item->setData(QVariant::fromValue(static_cast<void *>(block)), PayloadRole);
     return item;
+}
+
+QStringList BlockTree::parameterLines(int type)
+{
+    auto found = m_lines[0].find(type);
+    if (found == m_lines[0].end())
+        found = m_lines[0].insert(type, m_model->parameterList(type, false));
+    return *found;
+}
+
+QStringList BlockTree::signalLines(int type)
+{
+    auto found = m_lines[1].find(type);
+    if (found == m_lines[1].end())
+        found = m_lines[1].insert(type, m_model->signalList(type, false));
+    return *found;
+}
+
+QStringList BlockTree::outputLines(int type)
+{
+    auto found = m_lines[2].find(type);
+    if (found == m_lines[2].end())
+        found = m_lines[2].insert(type, m_model->outputList(type));
+    return *found;
 }
 
 bool BlockTree::skipsType(int type) const

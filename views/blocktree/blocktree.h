@@ -55,6 +55,11 @@ protected:
     virtual QString selectionKey(const QStringList &keyParts) const = 0;
     // Whether addItems puts the values under a group item titled `title`.
     void setGroupsInAddItems(bool on) { m_groupsInAddItems = on; }
+    // The project model's value lines of a type, read once per rebuild:
+    // most blocks of a project share a few types.
+    QStringList parameterLines(int type);
+    QStringList signalLines(int type);
+    QStringList outputLines(int type);
     // A group item titled `title` with the lines' values under it; nothing
     // for no lines.
     void addGroup(QStandardItem *parent, GraphModelBlock *block, const QStringList &lines, const QString &title);
@@ -75,4 +80,5 @@ private:
     bool m_groupsInAddItems = true;
     // Items expanded once the item model is on the view again.
     QList<QStandardItem *> m_expand;
+    QHash<int, QStringList> m_lines[3];
 };

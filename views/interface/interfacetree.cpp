@@ -1,7 +1,6 @@
 #include "interfacetree.h"
 
 #include "graphmodelblock.h"
-#include "projectmodel.h"
 
 InterfaceTree::InterfaceTree(QWidget *parent)
     : BlockTree(parent)
@@ -15,12 +14,11 @@ bool InterfaceTree::skipsType(int type) const
 
 void InterfaceTree::addValueGroups(QStandardItem *blockItem, GraphModelBlock *block)
 {
-    ProjectModel *model = projectModel();
     // User blocks have no parameters of their own on the bus.
     if (block->type <= 9999)
-        addItems(blockItem, block, model->parameterList(block->type, false), tr("Parameter"));
-    addItems(blockItem, block, model->signalList(block->type, false), tr("Blockdaten"));
-    addItems(blockItem, block, model->outputList(block->type), tr("Ausgänge"));
+        addItems(blockItem, block, parameterLines(block->type), tr("Parameter"));
+    addItems(blockItem, block, signalLines(block->type), tr("Blockdaten"));
+    addItems(blockItem, block, outputLines(block->type), tr("Ausgänge"));
 }
 
 QString InterfaceTree::selectionKey(const QStringList &keyParts) const

@@ -1,7 +1,6 @@
 #include "menutree.h"
 
 #include "graphmodelblock.h"
-#include "projectmodel.h"
 #include "zebcommonlib.h"
 
 MenuTree::MenuTree(QWidget *parent)
@@ -13,14 +12,13 @@ MenuTree::MenuTree(QWidget *parent)
 
 void MenuTree::addValueGroups(QStandardItem *blockItem, GraphModelBlock *block)
 {
-    ProjectModel *model = projectModel();
-    const QStringList parameters = model->parameterList(block->type, false);
+    const QStringList parameters = parameterLines(block->type);
     if (!ZebCommonLib::isQ5()) {
         addItems(blockItem, block, parameters, tr("Parameter"));
         return;
     }
     addGroup(blockItem, block, parameters, tr("Parameter"));
-    addGroup(blockItem, block, model->signalList(block->type, false), tr("Blockdaten"));
+    addGroup(blockItem, block, signalLines(block->type), tr("Blockdaten"));
 }
 
 QString MenuTree::selectionKey(const QStringList &keyParts) const

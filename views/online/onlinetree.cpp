@@ -1,7 +1,6 @@
 #include "onlinetree.h"
 
 #include "graphmodelblock.h"
-#include "projectmodel.h"
 
 OnlineTree::OnlineTree(QWidget *parent)
     : BlockTree(parent)
@@ -15,9 +14,8 @@ void OnlineTree::setVisible(bool visible)
 
 void OnlineTree::addValueGroups(QStandardItem *blockItem, GraphModelBlock *block)
 {
-    ProjectModel *model = projectModel();
-    addItems(blockItem, block, model->signalList(block->type, false), tr("Blockdaten"));
-    addItems(blockItem, block, model->outputList(block->type), tr("Ausgänge"));
+    addItems(blockItem, block, signalLines(block->type), tr("Blockdaten"));
+    addItems(blockItem, block, outputLines(block->type), tr("Ausgänge"));
 }
 
 QString OnlineTree::selectionKey(const QStringList &keyParts) const

@@ -74,6 +74,14 @@
 <context>
     <name>QtfDocument</name>
     <message>
+        <source>Das Menü ist zu tief verschachtelt.</source>
+        <translation>The menu is nested too deeply.</translation>
+    </message>
+    <message>
+        <source>Die Kennung &quot;%1&quot; ist keine UUID.</source>
+        <translation>The identifier &quot;%1&quot; is not a UUID.</translation>
+    </message>
+    <message>
         <source>Zeile %1, Element &lt;%2&gt;: %3</source>
         <translation>Line %1, element &lt;%2&gt;: %3</translation>
     </message>

@@ -7,6 +7,8 @@
 #include "mainwindowui.h"
 #include "qoxlocalports.h"
 #include "simulationports.h"
+#include "viewpointer.h"
+#include "zebtest.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QTest>
+#include <QWidget>
 #include <QtTest>
 
 namespace ShellRoad {
@@ -110,6 +114,37 @@ bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &
             return true;
     }
     return false;
+}
+
+bool clickAt(const QPoint &global, int button, int count)
+{
+    return ViewPointer::moveTo(global)
+           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
+                                    QString::number(button)});
+}
+
+bool keys(const QString &combination)
+{
+    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
+}
+
+bool shortcut(QWidget *window, const QString &combination)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) && keys(combination);
+}
+
+bool startRoad(const std::function<MainWindowUI *()> &window)
+{
+    if (ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty())
+        return false;
+    if (!QTest::qWaitFor([&window] { return window() && window()->isStarted(); }, 5000))
+        return false;
+    // The whole private screen for the tool.
+    window()->setGeometry(0, 0, 1280, 1000);
+    window()->show();
+    window()->activateWindow();
+    return QTest::qWaitForWindowActive(window());
 }
 
 } // namespace ShellRoad

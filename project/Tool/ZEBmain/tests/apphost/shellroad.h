@@ -2,6 +2,7 @@
 // Steps of the tests that work the tool against the simulated device it
 // started itself.
 
+#include <QPoint>
 #include <QPointF>
 
 #include <functional>
@@ -15,6 +16,8 @@ class GraphModelBlock;
 class GraphScene;
 class QSignalSpy;
 class QString;
+class QWidget;
+class MainWindowUI;
 
 namespace ShellRoad {
 
@@ -38,6 +41,18 @@ int ticks(const QSignalSpy &spy);
 // Waits tick by tick (each at most timeoutMs) until the condition holds,
 // for at most the given number of ticks of the shell's timer.
 bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &condition, int timeoutMs = 5000);
+
+// The private X server's pointer and keyboard (xdotool), as a user works
+// them: clicks at a point of the screen, a key combination, and a shortcut
+// of a window, which gets the keyboard back first (without a window manager
+// nobody gives it back when a dialog has closed).
+bool clickAt(const QPoint &global, int button = 1, int count = 1);
+bool keys(const QString &combination);
+bool shortcut(QWidget *window, const QString &combination);
+// A road's start on the private X server: xdotool there, the tool's main
+// window started (as `window` gives it once there), over the whole screen
+// and active. False when one of them fails.
+bool startRoad(const std::function<MainWindowUI *()> &window);
 
 } // namespace ShellRoad
 

@@ -9,6 +9,7 @@
 // the HMI part.
 
 #include "apptest.h"
+#include "shellroad.h"
 #include "dialoganswerer.h"
 #include "graphmodel.h"
 #include "hmiblock.h"
@@ -59,12 +60,9 @@ QString translated(const char *context, const char *text)
     return QCoreApplication::translate(context, text);
 }
 
-bool clickAt(const QPoint &global, int button = 1, int count = 1)
-{
-    return ViewPointer::moveTo(global)
-           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
-                                    QString::number(button)});
-}
+using ShellRoad::clickAt;
+using ShellRoad::keys;
+using ShellRoad::shortcut;
 
 // The middle of a widget, or of a cell of an item view.
 bool click(QWidget *widget, int button = 1, int count = 1)
@@ -76,19 +74,6 @@ bool click(QAbstractItemView *view, const QModelIndex &index, int button = 1, in
 {
     view->scrollTo(index);
     return clickAt(view->viewport()->mapToGlobal(view->visualRect(index).center()), button, count);
-}
-
-bool keys(const QString &combination)
-{
-    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
-}
-
-// A shortcut of the main window. Without a window manager nobody gives the
-// window the keyboard back when a dialog has closed: that is done here.
-bool shortcut(QWidget *window, const QString &combination)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && keys(combination);
 }
 
 bool type(const QString &text)
@@ -148,14 +133,8 @@ void TestHmiEditorUserRoad::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("a road on the private X server of AppHostRun only");
-    QVERIFY(!ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty());
     QVERIFY(folder.isValid());
-    QTRY_VERIFY(window() && window()->isStarted());
-    // The whole private screen for the tool.
-    window()->setGeometry(0, 0, 1280, 1000);
-    window()->show();
-    window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QVERIFY(ShellRoad::startRoad([this] { return window(); }));
     table = window()->findChild<HmiParameter *>();
     list = window()->findChild<HmiElements *>();
     QVERIFY(table && list);

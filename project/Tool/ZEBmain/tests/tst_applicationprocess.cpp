@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -198,6 +199,9 @@ void runWithDevice(const QString &testClass, bool normalUser, QByteArray *output
     *output = child.readAll();
     if (!finished)
         child.kill();
+    // A test message is cut short: the whole child's output goes out here.
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::fputs(output->constData(), stdout);
     QVERIFY2(finished, output->constData());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 0, output->constData());

@@ -556,6 +556,8 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
         }
         xml.writeEndElement();
     }
+    if (!project.profiles.isEmpty())
+        writeProfiles(xml, project.profiles);
     xml.writeEndElement();
     xml.writeEndDocument();
     return data;
@@ -810,6 +812,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     QDateTime created, modified;
     LanguageModel languages;
     QList<QPair<QString, QString>> online;
+    QList<ProfileModel::Profile *> profiles;
     HmiDocument hmi(m_hmiLibrary, m_hmiPictures);
     bool good = true;
 
@@ -863,6 +866,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
             good = readLanguages(xml, languages);
         } else if (element == QLatin1String("online")) {
             good = readOnline(xml, online);
+        } else if (element == QLatin1String("profiles")) {
+            good = readProfiles(xml, profiles);
         } else if (m_readsHmi && element == QLatin1String("hmi")) {
             good = hmi.readHmi(xml, project.hmi) || failHmi(hmi);
         } else if (m_readsHmi && element == QLatin1String("pictures")) {
@@ -888,6 +893,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         delete root;
         delete library;
         project.hmi.deleteAll();
+        qDeleteAll(profiles);
         return false;
     }
     dropLibraryLines(library);
@@ -895,6 +901,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     project.library = library;
     project.libraryEnabled = enabled;
     project.online = online;
+    project.profiles = profiles;
     if (info) {
         info->name = name;
         info->version = version;

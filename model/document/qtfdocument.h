@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hmidocument.h"
+#include "profilemodel.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -39,6 +40,9 @@ public:
         // The HMI part: written when it holds something; read only with
         // setHmi, and then the caller's after a read.
         HmiDocument::Content hmi;
+        // The setpoint profiles: written when there is one; after a read
+        // the caller's.
+        QList<ProfileModel::Profile *> profiles;
     };
 
     struct Fragment
@@ -91,6 +95,10 @@ private:
     void writeLanguages(QXmlStreamWriter &xml, const LanguageModel &languages) const;
     bool readLanguages(QXmlStreamReader &xml, LanguageModel &languages);
     bool readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString>> &rows);
+    void writeProfiles(QXmlStreamWriter &xml, const QList<ProfileModel::Profile *> &profiles) const;
+    // Appends to `profiles`, which the caller frees on failure.
+    bool readProfiles(QXmlStreamReader &xml, QList<ProfileModel::Profile *> &profiles);
+    bool readProfile(QXmlStreamReader &xml, ProfileModel::Profile &profile);
     // A document holding only `part` of the HMI (its elements or its
     // screens); on failure the content is freed.
     bool readHmiDocument(const QByteArray &data, const QString &part, HmiDocument::Content &content);

@@ -6,6 +6,7 @@
 #include "graphicspane.h"
 #include "hmipane.h"
 #include "simulationpane.h"
+#include "profilepane.h"
 #include "help.h"
 #include "jvnthread.h"
 #include "logfile.h"
@@ -359,6 +360,7 @@ void MainApp::installTranslators(const QString &language)
     GraphicsPane::installTranslator(language);
     HmiPane::installTranslator(language);
     SimulationPane::installTranslator(language);
+    ProfilePane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

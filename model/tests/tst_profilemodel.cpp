@@ -263,6 +263,11 @@ private slots:
         QCOMPARE(model.read(path), 0);
         QCOMPARE(describe(*profiles), expected);
 
+        // The USB stick's copy of the project file keeps them too.
+        QVERIFY2(model.downloadToUSB(dir.path()), qPrintable(model.errorString()));
+        QCOMPARE(model.read(dir.filePath(QStringLiteral("ZEBEngFiles/ZEBEng.cpf"))), 0);
+        QCOMPARE(describe(*profiles), expected);
+
         // A project without profiles has no element for them.
         model.clear();
         QVERIFY(profiles->profileList().isEmpty());

@@ -131,8 +131,15 @@ void ProfileTable::slotUpdateView(QObject *sender)
         m_profile->updateValues();
         const int n = m_projectModel->profileModel()->usedSegmentCount(m_profileIndex);
         const int r = m_model->rowCount();
-        if (n > r && r <= LastRow)
-            m_model->insertRows(r, n - r);
+        if (n > r && r <= LastRow) {
+            // Rows of empty cells: a cell becomes checkable only once it is there.
+            for (int row = r; row < n; ++row) {
+                QList<QStandardItem *> cells;
+                for (int column = 0; column < m_model->columnCount(); ++column)
+                    cells.append(new QStandardItem);
+                m_model->appendRow(cells);
+            }
+        }
         else if (n < r)
             m_model->removeRows(n, r - n);
         updateSegments();

@@ -15,7 +15,7 @@
 #include "projectmodel.h"
 #include "qoxfilemenuhandler.h"
 #include "qoxstandarditemmodel.h"
-#include "viewpointer.h"
+#include "roadinput.h"
 #include "zebtest.h"
 
 #include <QAction>
@@ -34,43 +34,11 @@
 
 namespace {
 
+using namespace RoadInput;
+
 MainApp *app()
 {
     return qobject_cast<MainApp *>(qApp);
-}
-
-bool clickAt(const QPoint &global, int button = 1, int count = 1)
-{
-    return ViewPointer::moveTo(global)
-           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
-                                    QString::number(button)});
-}
-
-bool click(QWidget *widget)
-{
-    return clickAt(widget->mapToGlobal(widget->rect().center()));
-}
-
-bool click(QAbstractItemView *view, const QModelIndex &index, int button = 1, int count = 1)
-{
-    view->scrollTo(index);
-    return clickAt(view->viewport()->mapToGlobal(view->visualRect(index).center()), button, count);
-}
-
-bool keys(const QString &combination)
-{
-    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
-}
-
-bool shortcut(QWidget *window, const QString &combination)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && keys(combination);
-}
-
-bool type(const QString &text)
-{
-    return ViewPointer::xdotool({"type", "--delay", "40", text});
 }
 
 QList<double> axesOf(const ProfileGraph *graph)
@@ -107,15 +75,11 @@ private:
 
 void TestProfileUserRoad::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!onPrivateScreen())
         QSKIP("a road on the private X server of AppHostRun only");
-    QVERIFY(!ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty());
     QVERIFY(folder.isValid());
     QTRY_VERIFY(window() && window()->isStarted());
-    window()->setGeometry(0, 0, 1280, 1000);
-    window()->show();
-    window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QVERIFY(takeScreen(window()));
     tree = window()->findChild<ProfileTree *>();
     graph = window()->findChild<ProfileGraph *>();
     QVERIFY(tree && graph);

@@ -155,7 +155,7 @@ private slots:
         DialogAnswerer answerer;
         openMenuAt(item(0, 0)->index());
         openMenuAt(item(0, 1)->index());
-        QTest::qWait(100);
+        // A menu would have run, and been answered, within the event.
         QCOMPARE(answerer.menus().size(), 0);
         openMenuAt(item(0)->index());
         QTRY_COMPARE(answerer.menus().size(), 1);

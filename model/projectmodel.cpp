@@ -13,6 +13,7 @@
 #include "menumodel.h"
 #include "onlinemodel.h"
 #include "parameterdownload.h"
+#include "profilemodel.h"
 #include "qoxtranslator.h"
 #include "qtfdocument.h"
 #include "simulation.h"
@@ -86,6 +87,7 @@ void ProjectModel::init()
     m_hmi = new HmiModel(this);
     m_hmi->controlLibrary()->load(HmiControlLibrary::defaultFolder(), language());
     m_menu = new MenuModel(this);
+    m_profiles = new ProfileModel;
     connect(m_graph, &GraphModel::clearScene, this, &ProjectModel::clearScene);
     loadDescriptions();
 }
@@ -96,6 +98,7 @@ ProjectModel::~ProjectModel()
     m_graph = nullptr;
     delete m_variables;
     delete m_debug;
+    delete m_profiles;
     deleteDevice();
     deleteCompiler();
 }
@@ -145,6 +148,7 @@ int ProjectModel::clear()
     dropImportedCatalogs();
     m_info->clear();
     m_hmi->clear();
+    m_profiles->clear();
     m_online->setRows({});
     m_menu->clear();
     m_debug->updatePage(nullptr);
@@ -200,6 +204,7 @@ int ProjectModel::read(const QString &path)
     m_online->setRows(project.online);
     m_menu->takeRoot(project.menu);
     m_hmi->takeContent(project.hmi);
+    m_profiles->setProfiles(project.profiles);
     m_valid = true;
     return 0;
 }
@@ -230,7 +235,7 @@ int ProjectModel::write(const QString &path)
 
 QByteArray ProjectModel::projectFileData() const
 {
-    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content(), m_menu->root());
+    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content(), m_menu->root(), m_profiles->profileList());
 }
 
 // The caller knows the name it sets; setDocumentFileName announces only the

@@ -604,6 +604,8 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
         writeMenu(xml, project.menu);
         xml.writeEndElement();
     }
+    if (!project.profiles.isEmpty())
+        writeProfiles(xml, project.profiles);
     xml.writeEndElement();
     xml.writeEndDocument();
     return data;
@@ -859,6 +861,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     LanguageModel languages;
     QList<QPair<QString, QString>> online;
     std::unique_ptr<MenuModel::Entry> menu;
+    QList<ProfileModel::Profile *> profiles;
     HmiDocument hmi(m_hmiLibrary, m_hmiPictures);
     bool good = true;
 
@@ -915,6 +918,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         } else if (element == QLatin1String("menu")) {
             menu.reset(new MenuModel::Entry);
             good = readMenu(xml, menu.get(), 0);
+        } else if (element == QLatin1String("profiles")) {
+            good = readProfiles(xml, profiles);
         } else if (m_readsHmi && element == QLatin1String("hmi")) {
             good = hmi.readHmi(xml, project.hmi) || failHmi(hmi);
         } else if (m_readsHmi && element == QLatin1String("pictures")) {
@@ -940,6 +945,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         delete root;
         delete library;
         project.hmi.deleteAll();
+        qDeleteAll(profiles);
         return false;
     }
     dropLibraryLines(library);
@@ -948,6 +954,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     project.libraryEnabled = enabled;
     project.online = online;
     project.menu = menu.release();
+    project.profiles = profiles;
     if (info) {
         info->name = name;
         info->version = version;

@@ -2,6 +2,7 @@
 
 #include "hmidocument.h"
 #include "menumodel.h"
+#include "profilemodel.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -44,6 +45,9 @@ public:
         // when it holds an entry); after a read the caller's, null when the
         // file has no menu.
         MenuModel::Entry *menu = nullptr;
+        // The setpoint profiles: written when there is one; after a read
+        // the caller's.
+        QList<ProfileModel::Profile *> profiles;
     };
 
     struct Fragment
@@ -99,6 +103,10 @@ private:
     void writeMenu(QXmlStreamWriter &xml, const MenuModel::Entry *level) const;
     // The <entry> elements below the current element into `level`.
     bool readMenu(QXmlStreamReader &xml, MenuModel::Entry *level, int depth);
+    void writeProfiles(QXmlStreamWriter &xml, const QList<ProfileModel::Profile *> &profiles) const;
+    // Appends to `profiles`, which the caller frees on failure.
+    bool readProfiles(QXmlStreamReader &xml, QList<ProfileModel::Profile *> &profiles);
+    bool readProfile(QXmlStreamReader &xml, ProfileModel::Profile &profile);
     // A document holding only `part` of the HMI (its elements or its
     // screens); on failure the content is freed.
     bool readHmiDocument(const QByteArray &data, const QString &part, HmiDocument::Content &content);

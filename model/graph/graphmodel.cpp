@@ -125,7 +125,8 @@ void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
 }
 
 QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString, QString>> &online,
-                                const HmiDocument::Content &hmi, MenuModel::Entry *menu) const
+                                const HmiDocument::Content &hmi, MenuModel::Entry *menu,
+                                const QList<ProfileModel::Profile *> &profiles) const
 {
     QtfDocument document(m_description);
     document.setResolvedTypes(&m_resolvedTypes);
@@ -136,6 +137,7 @@ QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString
     project.online = online;
     project.hmi = hmi;
     project.menu = menu;
+    project.profiles = profiles;
     if (m_description)
         project.catalogs = m_description->importedCatalogs();
     return document.writeProject(project, info);

@@ -560,6 +560,17 @@
   </message>
  </context>
  <context>
+  <name>ScreenProfile</name>
+  <message>
+   <source>Programme</source>
+   <translation>Programs</translation>
+  </message>
+  <message>
+   <source>Programm-Grafik</source>
+   <translation>Program graphic</translation>
+  </message>
+</context>
+<context>
   <name>ScreenSimulation</name>
   <message>
    <source>E/A-Erweiterung</source>

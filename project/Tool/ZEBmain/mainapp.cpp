@@ -9,6 +9,7 @@
 #include "menupane.h"
 #include "onlinepane.h"
 #include "simulationpane.h"
+#include "profilepane.h"
 #include "help.h"
 #include "jvnthread.h"
 #include "logfile.h"
@@ -365,6 +366,7 @@ void MainApp::installTranslators(const QString &language)
     MenuPane::installTranslator(language);
     OnlinePane::installTranslator(language);
     SimulationPane::installTranslator(language);
+    ProfilePane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

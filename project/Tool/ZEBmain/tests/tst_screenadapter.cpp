@@ -28,6 +28,13 @@
 #include "screenonline.h"
 #include "screenparameter.h"
 #include "screenprofile.h"
+#include "profilegraph.h"
+#include "profilemodel.h"
+#include "profiletable.h"
+#include "profiletree.h"
+#include "projectmodel.h"
+#include <qwt_scale_div.h>
+#include <QStandardItemModel>
 #include "screensimulation.h"
 #include "screenwelcome.h"
 #include "fieldbuscontainer.h"
@@ -82,6 +89,10 @@ private slots:
     void projectViewDocks_data();
     void projectViewDocks();
     void menuScreenWiring();
+    void profileScreen_data();
+    void profileScreen();
+    void profileScreenPnx();
+    void profileScreenWiring();
 
 private:
     // A dock the screen placed: title, area and allowed areas, hidden until
@@ -609,6 +620,65 @@ void TestScreenAdapter::menuScreenWiring()
         connect(screen.menuTable(), &MenuTable::selectItem, screen.menuTree(), &MenuTree::slotSelectItem,
                 Qt::UniqueConnection);
     QVERIFY(!probe);
+void TestScreenAdapter::profileScreen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("area");
+    QTest::newRow("tree") << "profileTree" << "Programme" << int(Qt::LeftDockWidgetArea);
+    QTest::newRow("curve") << "profileGraph" << "Programm-Grafik" << int(Qt::BottomDockWidgetArea);
+}
+
+void TestScreenAdapter::profileScreen()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(int, area);
+    ScreenProfile screen;
+    screen.create(window, nullptr);
+    QCOMPARE(screen.mainView(), screen.profileTable());
+    QCOMPARE(screen.profileTable()->objectName(), QStringLiteral("profileView"));
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, name, title, area, &dock);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(dock->widget(), name == QLatin1String("profileTree") ? static_cast<QWidget *>(screen.profileTree())
+                                                                  : static_cast<QWidget *>(screen.profileGraph()));
+}
+
+void TestScreenAdapter::profileScreenPnx()
+{
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    ScreenProfile screen;
+    screen.create(window, nullptr);
+    qApp->setProperty("oemToolIdent", QVariant());
+    QCOMPARE(screen.mainView(), screen.profileTable());
+    QVERIFY(screen.profileTree() && screen.profileGraph());
+    checkDocksLeftOut(screen, {"profileTree", "profileGraph"});
+}
+
+// The tree's node reaches the table and the curve; the table's refills
+// reach the curve.
+void TestScreenAdapter::profileScreenWiring()
+{
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    model.create();
+    auto *profile = new ProfileModel::Profile;
+    profile->name = QStringLiteral("Programm 1");
+    model.profileModel()->appendProfile(profile);
+    ScreenProfile screen;
+    screen.create(window, nullptr);
+    ProfileTable *table = screen.profileTable();
+    ProfileTree *tree = screen.profileTree();
+    table->slotSetModel(&model);
+    tree->slotSetModel(&model);
+    tree->setCurrentIndex(tree->treeModel()->item(0)->child(1)->index());
+    QCOMPARE(table->nodeType(), 3);
+    QCOMPARE(table->profile(), profile);
+    QCOMPARE(screen.profileGraph()->axisScaleDiv(QwtPlot::xBottom).upperBound(), 60.0);
+    profile->segments[1].time = 120;
+    table->slotUpdateView(nullptr);
+    QCOMPARE(screen.profileGraph()->axisScaleDiv(QwtPlot::xBottom).upperBound(), 120.0);
 }
 
 void TestScreenAdapter::checkScreenDock(ScreenAdapter &screen, const QString &name, const QString &title, int area,

@@ -37,6 +37,16 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(AppHostRun::run(QStringLiteral("TestMenuEditorUserRoad"), language));
     }
+
+    void profiles_data() { hmiEditor_data(); }
+
+    // A program added, a ramp's setpoint and time typed, the curve
+    // following, the project saved and opened again.
+    void profiles()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestProfileUserRoad"), language));
+    }
 };
 
 class TestUserRoadsOnXvfb : public QObject

@@ -116,35 +116,4 @@ bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &
     return false;
 }
 
-bool clickAt(const QPoint &global, int button, int count)
-{
-    return ViewPointer::moveTo(global)
-           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
-                                    QString::number(button)});
-}
-
-bool keys(const QString &combination)
-{
-    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
-}
-
-bool shortcut(QWidget *window, const QString &combination)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && keys(combination);
-}
-
-bool startRoad(const std::function<MainWindowUI *()> &window)
-{
-    if (ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty())
-        return false;
-    if (!QTest::qWaitFor([&window] { return window() && window()->isStarted(); }, 5000))
-        return false;
-    // The whole private screen for the tool.
-    window()->setGeometry(0, 0, 1280, 1000);
-    window()->show();
-    window()->activateWindow();
-    return QTest::qWaitForWindowActive(window());
-}
-
 } // namespace ShellRoad

@@ -42,18 +42,6 @@ int ticks(const QSignalSpy &spy);
 // for at most the given number of ticks of the shell's timer.
 bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &condition, int timeoutMs = 5000);
 
-// The private X server's pointer and keyboard (xdotool), as a user works
-// them: clicks at a point of the screen, a key combination, and a shortcut
-// of a window, which gets the keyboard back first (without a window manager
-// nobody gives it back when a dialog has closed).
-bool clickAt(const QPoint &global, int button = 1, int count = 1);
-bool keys(const QString &combination);
-bool shortcut(QWidget *window, const QString &combination);
-// A road's start on the private X server: xdotool there, the tool's main
-// window started (as `window` gives it once there), over the whole screen
-// and active. False when one of them fails.
-bool startRoad(const std::function<MainWindowUI *()> &window);
-
 } // namespace ShellRoad
 
 // The start of a test class that works the tool against its device: skips

@@ -9,7 +9,6 @@
 // the HMI part.
 
 #include "apptest.h"
-#include "shellroad.h"
 #include "dialoganswerer.h"
 #include "graphmodel.h"
 #include "hmiblock.h"
@@ -25,6 +24,7 @@
 #include "modelbuilder.h"
 #include "projectmodel.h"
 #include "qoxstandarditemmodel.h"
+#include "roadinput.h"
 #include "viewpointer.h"
 #include "zebtest.h"
 
@@ -47,6 +47,8 @@
 
 namespace {
 
+using namespace RoadInput;
+
 const QString Output = QStringLiteral("variable-dout:outputState");
 const QString Picture = QStringLiteral("picture:1");
 
@@ -58,27 +60,6 @@ MainApp *app()
 QString translated(const char *context, const char *text)
 {
     return QCoreApplication::translate(context, text);
-}
-
-using ShellRoad::clickAt;
-using ShellRoad::keys;
-using ShellRoad::shortcut;
-
-// The middle of a widget, or of a cell of an item view.
-bool click(QWidget *widget, int button = 1, int count = 1)
-{
-    return clickAt(widget->mapToGlobal(widget->rect().center()), button, count);
-}
-
-bool click(QAbstractItemView *view, const QModelIndex &index, int button = 1, int count = 1)
-{
-    view->scrollTo(index);
-    return clickAt(view->viewport()->mapToGlobal(view->visualRect(index).center()), button, count);
-}
-
-bool type(const QString &text)
-{
-    return ViewPointer::xdotool({"type", "--delay", "40", text});
 }
 
 // The value cell of a property of the block the table shows.
@@ -131,10 +112,11 @@ private:
 
 void TestHmiEditorUserRoad::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!onPrivateScreen())
         QSKIP("a road on the private X server of AppHostRun only");
     QVERIFY(folder.isValid());
-    QVERIFY(ShellRoad::startRoad([this] { return window(); }));
+    QTRY_VERIFY(window() && window()->isStarted());
+    QVERIFY(takeScreen(window()));
     table = window()->findChild<HmiParameter *>();
     list = window()->findChild<HmiElements *>();
     QVERIFY(table && list);

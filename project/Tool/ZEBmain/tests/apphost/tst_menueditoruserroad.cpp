@@ -7,6 +7,7 @@
 // in the online screen's tree.
 
 #include "apptest.h"
+#include "roadinput.h"
 #include "shellroad.h"
 #include "description.h"
 #include "dialoganswerer.h"
@@ -39,9 +40,9 @@ MainApp *app()
     return qobject_cast<MainApp *>(qApp);
 }
 
-using ShellRoad::clickAt;
-using ShellRoad::keys;
-using ShellRoad::shortcut;
+using RoadInput::clickAt;
+using RoadInput::keys;
+using RoadInput::shortcut;
 
 QPoint centreOf(QAbstractItemView *view, const QModelIndex &index)
 {
@@ -72,10 +73,11 @@ private:
 
 void TestMenuEditorUserRoad::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!RoadInput::onPrivateScreen())
         QSKIP("a road on the private X server of AppHostRun only");
     QVERIFY(folder.isValid());
-    QVERIFY(ShellRoad::startRoad([this] { return window(); }));
+    QTRY_VERIFY(window() && window()->isStarted());
+    QVERIFY(RoadInput::takeScreen(window()));
 }
 
 int TestMenuEditorUserRoad::typeWithParameters() const

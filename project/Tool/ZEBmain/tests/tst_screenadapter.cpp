@@ -86,13 +86,13 @@ private slots:
     void simulationScreen();
     void graphicsScreenSimulation();
     void simulationScreenPnx();
-    void projectViewDocks_data();
-    void projectViewDocks();
-    void menuScreenWiring();
     void profileScreen_data();
     void profileScreen();
     void profileScreenPnx();
     void profileScreenWiring();
+    void projectViewDocks_data();
+    void projectViewDocks();
+    void menuScreenWiring();
 
 private:
     // A dock the screen placed: title, area and allowed areas, hidden until
@@ -620,6 +620,8 @@ void TestScreenAdapter::menuScreenWiring()
         connect(screen.menuTable(), &MenuTable::selectItem, screen.menuTree(), &MenuTree::slotSelectItem,
                 Qt::UniqueConnection);
     QVERIFY(!probe);
+}
+
 void TestScreenAdapter::profileScreen_data()
 {
     QTest::addColumn<QString>("name");

@@ -322,6 +322,10 @@
         <translation>Edit</translation>
     </message>
     <message>
+        <source>Parameter bearbeiten</source>
+        <translation>Edit Parameter</translation>
+    </message>
+    <message>
         <source>Fehler</source>
         <translation>Error</translation>
     </message>

@@ -10,6 +10,7 @@
 #include "jvnthread.h"
 #include "logfile.h"
 #include "mainwindowui.h"
+#include "parameterpane.h"
 #include "projectmodel.h"
 #include "qoxgui.h"
 #include "qoxsettings.h"
@@ -359,6 +360,7 @@ void MainApp::installTranslators(const QString &language)
     GraphicsPane::installTranslator(language);
     HmiPane::installTranslator(language);
     SimulationPane::installTranslator(language);
+    ParameterPane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

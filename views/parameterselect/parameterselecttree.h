@@ -25,6 +25,8 @@ public:
     void addChilds(QStandardItem *parent, GraphModelBlock *block);
     QStandardItemModel *itemModel() const { return m_itemModel; }
     QStandardItem *itemOf(GraphModelBlock *block) const { return m_items.value(block); }
+    // The text of the item under the last press.
+    QString dragText() const { return m_dragText; }
     // The dotted path of a block below the outermost parentless block.
     static QString blockPath(const GraphModelBlock *block);
 

@@ -179,6 +179,39 @@ private slots:
         QCOMPARE(answerer.menus().first(), entries);
     }
 
+    // While a user block is edited, its parameters are edited from the page
+    // tree: the dialog shows the definition; only Accept changes the project.
+    void editParameter_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("accepted") << int(QDialog::Accepted) << 1;
+        QTest::newRow("cancelled") << int(QDialog::Rejected) << 0;
+    }
+    void editParameter()
+    {
+        QFETCH(int, result);
+        QFETCH(int, changes);
+        TreeFixture f;
+        f.tree.slotSetModel(&f.project.model);
+        f.tree.show();
+        GraphModelBlock *u = f.project.userBlock("U", {}, {}, {}, {});
+        addTestBlock(f.project.model, u, 135, "K");
+        f.tree.slotSetRootBlock(u);
+        QSignalSpy changed(&f.tree, &GraphStructure::dataChanged);
+        DialogAnswerer answerer;
+        QString shown;
+        answerer.queueDialog([&shown, result](QDialog *d) {
+            auto *source = d->findChild<QTreeView *>("treeView");
+            shown = d->objectName() + "|" + (source ? source->model()->index(0, 0).data().toString() : "<no tree>");
+            return result;
+        });
+        answerer.queueMenuEntry("Parameter bearbeiten");
+        contextMenu(f.tree, indexOf(f.tree, u));
+        QCOMPARE(shown, QString("DialogParameterSelect|U"));
+        QCOMPARE(changed.count(), changes);
+    }
+
     void rename_data()
     {
         QTest::addColumn<bool>("throughMenu");

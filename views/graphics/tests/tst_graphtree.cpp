@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(lines.first(), QString("Device Libraries+"));
         QVERIFY2(lines.contains("  Communication A"), qPrintable(lines.join('\n')));
         QVERIFY(lines.contains("    MODA - Modbus A [5002]"));
-        QCOMPARE(answerer.menus(), (QList<QStringList>{{"Rename", "Remove", "Edit"}, {"Add block"}}));
+        QCOMPARE(answerer.menus(), (QList<QStringList>{{"Rename", "Remove", "Edit", "Edit Parameter"}, {"Add block"}}));
     }
 
     void switches_data()
@@ -371,9 +371,11 @@ private slots:
         QTest::newRow("user library") << "library" << false << QStringList{"Block hinzufügen"} << 10000;
         QTest::newRow("user library while editing") << "library" << true << QStringList{"Bearbeiten beenden"}
                                                     << 10000;
-        QTest::newRow("user block") << "U" << false << QStringList{"Umbenennen", "Löschen", "Bearbeiten"} << 10001;
-        QTest::newRow("user block while editing") << "U" << true
-                                                  << QStringList{"Umbenennen", "Löschen", "Bearbeiten"} << 10001;
+        QTest::newRow("user block") << "U" << false
+                                    << QStringList{"Umbenennen", "Löschen", "Bearbeiten", "Parameter bearbeiten"}
+                                    << 10001;
+        QTest::newRow("user block while editing")
+            << "U" << true << QStringList{"Umbenennen", "Löschen", "Bearbeiten", "Parameter bearbeiten"} << 10001;
         QTest::newRow("device block") << "MODA" << false << QStringList{} << 5002;
         QTest::newRow("group") << "Regler" << false << QStringList{} << 0;
         QTest::newRow("device libraries") << "Gerätebibliotheken" << false << QStringList{} << 0;
@@ -495,6 +497,38 @@ private slots:
         TreeProject::contextMenu(*tree, TreeProject::find(*tree, "Dup [10002]"));
         QCOMPARE(u->text, QString("Dup"));
         QVERIFY(s.events.isEmpty());
+    }
+
+    // "Parameter bearbeiten" opens the dialog on the definition; only an
+    // accepted dialog changes the project.
+    void editParameter_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("events");
+        QTest::newRow("accepted") << int(QDialog::Accepted) << "dataChanged tree";
+        QTest::newRow("cancelled") << int(QDialog::Rejected) << "";
+    }
+    void editParameter()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, events);
+        GraphModelBlock *u = addDefinition("U");
+        addTestBlock(*project->model, u, 10000, "inside");
+        rebuild();
+        settle();
+        TreeSignals s(*tree);
+        DialogAnswerer answerer;
+        QString shown;
+        answerer.queueDialog([&shown, result](QDialog *d) {
+            auto *source = d->findChild<QTreeView *>("treeView");
+            shown = d->objectName() + "|" + d->windowTitle() + "|" +
+                    (source ? source->model()->index(0, 0).data().toString() : "<no tree>");
+            return result;
+        });
+        answerer.queueMenuEntry("Parameter bearbeiten");
+        TreeProject::contextMenu(*tree, TreeProject::find(*tree, "U"));
+        QCOMPARE(shown, QString("DialogParameterSelect|Parameter bearbeiten|U"));
+        QCOMPARE(s.events.join(" | "), events);
     }
 
     void deleteUserBlock_data()

@@ -27,11 +27,15 @@ void ParameterHelp::slotSetParentNode(QString nodeName)
     Q_UNUSED(nodeName)
 }
 
+QString ParameterHelp::parameterText(const QString &name)
+{
+    // The name comes from a catalogue or a project file.
+    return tr("<h1>%1</h1>Hier entseht die Hilfe für den Parameter <i>%1</i>.").arg(name.toHtmlEscaped());
+}
+
 void ParameterHelp::slotSetParameter(QString name)
 {
-    // The name comes from a catalogue or a project file: it is text, not markup.
-    const QString escaped = name.toHtmlEscaped();
-    setHtml(tr("<h1>%1</h1>Hier entseht die Hilfe für den Parameter <i>%1</i>.").arg(escaped));
+    setHtml(parameterText(name));
 }
 
 void ParameterHelp::slotSetHelp(QString ident)

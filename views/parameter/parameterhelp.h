@@ -14,6 +14,9 @@ class PARAMETERPANE_EXPORT ParameterHelp : public QTextBrowser
 public:
     explicit ParameterHelp(QWidget *parent = nullptr);
 
+    // The page shown for a parameter: its name as text, never as markup.
+    static QString parameterText(const QString &name);
+
 public slots:
     void slotSetModel(ProjectModel *model);
     void slotSetParentNode(QString nodeName);

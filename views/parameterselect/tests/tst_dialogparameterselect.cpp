@@ -9,6 +9,8 @@
 #include "graphmodelblock.h"
 
 #include <QContextMenuEvent>
+
+#include <functional>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QMimeData>
@@ -85,10 +87,17 @@ GraphModelBlock::UserParameter *addRecord(SelectProject &p, GraphModelBlock *blo
     return r;
 }
 
-// The handler's menus go to the same answerer: a second one would race it.
-int runDialog(SelectProject &p, DialogAnswerer &answerer, const DialogAnswerer::DialogHandler &handler)
+// Runs the dialog, does the actions in it and closes it with the result.
+// The actions' menus go to the same answerer (a second one would race it);
+// once a menu closed, the answerer takes the dialog for a new one, so it is
+// given the same result again.
+int runDialog(SelectProject &p, DialogAnswerer &answerer, int result, const std::function<void(QDialog *)> &actions)
 {
-    answerer.queueDialog(handler);
+    answerer.queueDialog([actions, result](QDialog *d) {
+        actions(d);
+        return result;
+    });
+    answerer.queueDialog([result](QDialog *) { return result; });
     DialogParameterSelect dialog;
     dialog.model = &p.model;
     dialog.block = p.definition;
@@ -134,14 +143,13 @@ private slots:
         const QUuid keptId = kept->id;
         QStringList shown;
         DialogAnswerer answerer;
-        const int result = runDialog(p, answerer, [&](QDialog *d) {
+        const int result = runDialog(p, answerer, QDialog::Accepted, [&](QDialog *d) {
             QAbstractItemModel *m = tableOf(d)->model();
             shown << m->index(0, 2).data().toString();
             drop(d, p.dragText(p.a2, "mode"));
             drop(d, p.dragText(p.a2, "mode"));
             editCell(d, 1, 2, "Schalter");
             shown << QString::number(m->rowCount());
-            return QDialog::Accepted;
         });
         QCOMPARE(result, 1);
         QCOMPARE(shown, QStringList({"Alt", "3"}));
@@ -160,11 +168,13 @@ private slots:
         SelectProject p;
         addRecord(p, p.a1, "value", "Alt");
         DialogAnswerer answerer;
-        const int result = runDialog(p, answerer, [&](QDialog *d) {
+        int rows = -1;
+        const int result = runDialog(p, answerer, QDialog::Accepted, [&](QDialog *d) {
             removeRow(answerer, d, 0);
-            return tableOf(d)->model()->rowCount() == 0 ? QDialog::Accepted : QDialog::Rejected;
+            rows = tableOf(d)->model()->rowCount();
         });
         QCOMPARE(result, 1);
+        QCOMPARE(rows, 0);
         QVERIFY(p.definition->userParameterList.isEmpty());
     }
 
@@ -179,7 +189,7 @@ private slots:
         const QList<Record> before = records(p.definition);
         DialogAnswerer answerer;
         QStringList shown;
-        const int result = runDialog(p, answerer, [&](QDialog *d) {
+        const int result = runDialog(p, answerer, QDialog::Rejected, [&](QDialog *d) {
             editCell(d, 0, 2, "Neu");
             editCell(d, 0, 3, "9");
             drop(d, p.dragText(p.b, "value"));
@@ -187,7 +197,6 @@ private slots:
             QAbstractItemModel *m = tableOf(d)->model();
             for (int row = 0; row < m->rowCount(); ++row)
                 shown << m->index(row, 2).data().toString() + "=" + m->index(row, 3).data().toString();
-            return QDialog::Rejected;
         });
         QCOMPARE(result, 0);
         QCOMPARE(shown, QStringList({"Neu=9", "Wert=1.000"}));
@@ -234,14 +243,18 @@ private slots:
             addRecord(p, p.a2, "mode", "Zweiter");
             p.model.graphModel()->updateUserParameter(p.definition);
             DialogAnswerer answerer;
-            runDialog(p, answerer, [&](QDialog *d) {
-                drop(d, p.dragText(p.b, "value"));
-                drop(d, p.dragText(p.b, "mode"));
-                editCell(d, 0, 2, "Neu");
-                removeRow(answerer, d, 1);
-                removeRow(answerer, d, 2);
-                return result;
-            });
+            int rows = -1;
+            QCOMPARE(runDialog(p, answerer, result,
+                               [&](QDialog *d) {
+                                   drop(d, p.dragText(p.b, "value"));
+                                   drop(d, p.dragText(p.b, "mode"));
+                                   editCell(d, 0, 2, "Neu");
+                                   removeRow(answerer, d, 1);
+                                   removeRow(answerer, d, 2);
+                                   rows = tableOf(d)->model()->rowCount();
+                               }),
+                     result);
+            QCOMPARE(rows, 2);
         }
     }
 };
@@ -260,9 +273,9 @@ private slots:
         SelectProject p;
         bool dragged = false;
         DialogAnswerer answerer;
-        const int result = runDialog(p, answerer, [&](QDialog *d) {
+        const int result = runDialog(p, answerer, QDialog::Accepted, [&](QDialog *d) {
             if (!QTest::qWaitForWindowExposed(d))
-                return QDialog::Rejected;
+                return;
             auto *tree = d->findChild<QTreeView *>("treeView");
             QTableView *table = tableOf(d);
             QModelIndex parameter;
@@ -272,13 +285,12 @@ private slots:
                     parameter = tree->model()->index(2, 0, block);
             }
             if (!parameter.isValid())
-                return QDialog::Rejected;
+                return;
             tree->scrollTo(parameter);
             const QPoint from = tree->viewport()->mapToGlobal(tree->visualRect(parameter).center());
             const QPoint to = table->viewport()->mapToGlobal(table->viewport()->rect().center());
             dragged = ViewPointer::drag(from, to);
             QTest::qWaitFor([table] { return table->model()->rowCount() == 1; }, 5000);
-            return QDialog::Accepted;
         });
         QVERIFY(dragged);
         QCOMPARE(result, 1);

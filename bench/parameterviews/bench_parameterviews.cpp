@@ -1,12 +1,13 @@
 // The parameter selection dialog's source tree and the parameter view's
 // block tree, each built for a user block of N = 2,000 and 10 N blocks of
-// 40 core types (aim at N: under 250 ms), beside a plain QStandardItemModel
+// 40 core types (aim at N: under 250 ms; median of three), beside a plain QStandardItemModel
 // given as many items in the same run.
 
 #include "corecatalogs.h"
 #include "description.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
+#include "mediantime.h"
 #include "modelbuilder.h"
 #include "parameterselecttree.h"
 #include "parametertree.h"
@@ -14,26 +15,11 @@
 #include "simulation.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QStandardItemModel>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-double bestOf(int runs, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 // The first 40 types of the catalogs that have parameters and show in the
 // source tree.
@@ -52,7 +38,7 @@ QList<int> typesWithParameters(const ProjectModel &model)
 double plainFill(int items)
 {
     QStandardItemModel plain;
-    return bestOf(3, [&] {
+    return medianTime<std::milli>(3, [&] {
         plain.clear();
         auto *top = new QStandardItem(QStringLiteral("root"));
         plain.appendRow(top);
@@ -87,7 +73,7 @@ void run(ProjectModel &model, const QList<int> &types, int blocks)
     source.slotSetRootBlock(definition);
     source.slotSetModel(&model);
     source.show();
-    const double sourceMs = bestOf(3, [&] { source.slotUpdateView(nullptr); });
+    const double sourceMs = medianTime<std::milli>(3, [&] { source.slotUpdateView(nullptr); });
     const int sourceItems = countItems(source.itemModel());
 
     ParameterTree view;
@@ -95,7 +81,7 @@ void run(ProjectModel &model, const QList<int> &types, int blocks)
     view.slotSetModel(&model);
     view.slotSetRootBlock(definition);
     view.show();
-    const double viewMs = bestOf(3, [&] { view.addChilds(nullptr, nullptr); });
+    const double viewMs = medianTime<std::milli>(3, [&] { view.addChilds(nullptr, nullptr); });
     const int viewItems = countItems(view.itemModel());
 
     std::printf("blocks=%6d  source tree %8.2f ms (%d items, plain fill %8.2f ms)  "

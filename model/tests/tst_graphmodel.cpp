@@ -493,15 +493,8 @@ private slots:
         GraphModelBlock *b = addTestBlock(p.model, inner, 135, "B");
         QList<GraphModelBlock::UserParameter *> own;
         for (GraphModelBlock *block : {a, b}) {
-            auto r = new GraphModelBlock::UserParameter;
-            r->id = QUuid::createUuid();
-            r->blockType = 135;
-            r->blockId = block->uuid;
-            r->ident = "value";
-            r->name = "x1";
-            r->text = "Wert";
-            inner->userParameterList.append(r);
-            own << r;
+            own << addTestUserParameter(inner, block, "value", "x1");
+            own.last()->text = "Wert";
         }
         const QStringList lines = p.model.parameterList(innerType, false);
         QCOMPARE(lines, QStringList({QStringLiteral("%1;x1;p#%1;float;x1;Wert").arg(own.at(0)->id.toString()),
@@ -515,16 +508,8 @@ private slots:
         auto outer = new GraphModelBlock;
         const int outerType = p.graph()->addLibrary(outer);
         GraphModelBlock *instance = addTestBlock(p.model, outer, innerType, "I");
-        for (const QString &line : lines) {
-            const QStringList f = line.split(';');
-            auto r = new GraphModelBlock::UserParameter;
-            r->id = QUuid::createUuid();
-            r->blockType = innerType;
-            r->blockId = instance->uuid;
-            r->ident = f.at(0);
-            r->name = f.at(1);
-            outer->userParameterList.append(r);
-        }
+        for (const QString &line : lines)
+            addTestUserParameter(outer, instance, line.section(';', 0, 0), line.section(';', 1, 1));
         QCOMPARE(p.graph()->rootParameter(outer->userParameterList.at(0)), own.at(0));
         QCOMPARE(p.graph()->rootParameter(outer->userParameterList.at(1)), own.at(1));
         // The wrapper offers both again, each with the owner's data type.

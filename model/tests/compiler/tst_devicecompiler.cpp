@@ -353,14 +353,7 @@ private slots:
         GraphModelBlock *l1 = addTestBlock(model, inner, 7, "L1");
         GraphModelBlock *l2 = addTestBlock(model, inner, 7, "L2");
         auto expose = [](GraphModelBlock *definition, GraphModelBlock *block, const QString &ident) {
-            auto *p = new GraphModelBlock::UserParameter;
-            p->id = QUuid::createUuid();
-            p->blockType = block->type;
-            p->blockId = block->uuid;
-            p->ident = ident;
-            p->name = p->text = ident;
-            definition->userParameterList.append(p);
-            return p;
+            return addTestUserParameter(definition, block, ident, ident);
         };
         const GraphModelBlock::UserParameter *x1a = expose(inner, l1, "X1");
         const GraphModelBlock::UserParameter *x1b = expose(inner, l2, "X1");

@@ -1,5 +1,7 @@
 #include "zebtest.h"
 
+#include "treeoutline.h"
+
 #include "paramfixture.h"
 #include "parameterhelp.h"
 #include "parametertable.h"
@@ -14,18 +16,6 @@
 #include <QStandardItemModel>
 
 namespace {
-
-QStringList outline(ParameterTree &tree, const QModelIndex &parent = QModelIndex(), int depth = 0)
-{
-    QStringList lines;
-    QStandardItemModel *m = tree.itemModel();
-    for (int row = 0; row < m->rowCount(parent); ++row) {
-        const QModelIndex index = m->index(row, 0, parent);
-        lines << QString(depth * 2, ' ') + index.data().toString() + (tree.isExpanded(index) ? "+" : "");
-        lines += outline(tree, index, depth + 1);
-    }
-    return lines;
-}
 
 // What the tree says, in order.
 struct TreeSignals
@@ -60,7 +50,7 @@ private slots:
         ParameterTree tree;
         TreeSignals s(tree);
         tree.slotSetModel(p.model.get());
-        QCOMPARE(outline(tree), QStringList({"P1+", "  T+", "  E+", "  S+", "    T2+", "  pin+", "  note+", "P2+"}));
+        QCOMPARE(treeOutline(tree), QStringList({"P1+", "  T+", "  E+", "  S+", "    T2+", "  pin+", "  note+", "P2+"}));
         // The root has no item: nothing is selected.
         QVERIFY(s.events.isEmpty());
         QVERIFY(!tree.selectedBlock());
@@ -77,7 +67,7 @@ private slots:
         TreeSignals s(tree);
         tree.slotSetRootBlock(p.p1);
         tree.addChilds(nullptr, nullptr);
-        QCOMPARE(outline(tree), QStringList({"P1+", "  T+", "  E+", "  S+", "    T2+"}));
+        QCOMPARE(treeOutline(tree), QStringList({"P1+", "  T+", "  E+", "  S+", "    T2+"}));
         QCOMPARE(s.events, QStringList({"page P1"}));
     }
 
@@ -133,14 +123,14 @@ private slots:
         QCOMPARE(tree.selectedBlock(), p.t);
         QVERIFY(tree.selectionModel()->isSelected(tree.itemOf(p.t)->index()));
         QCOMPARE(s.events.mid(s.events.size() - 2), QStringList({"block T", "help 69"}));
-        QVERIFY(outline(tree).contains("  Neu+"));
+        QVERIFY(treeOutline(tree).contains("  Neu+"));
 
         tree.hide();
         addTestBlock(*p.model, p.p2, 69, "Spaet");
         emit app->updateView(nullptr);
-        QVERIFY(!outline(tree).contains("  Spaet+"));
+        QVERIFY(!treeOutline(tree).contains("  Spaet+"));
         tree.show();
-        QVERIFY(outline(tree).contains("  Spaet+"));
+        QVERIFY(treeOutline(tree).contains("  Spaet+"));
         emit app->setModel(nullptr);
     }
 

@@ -7,6 +7,7 @@
 
 #include "graphmodel.h"
 #include "graphmodelblock.h"
+#include "modelbuilder.h"
 
 #include <QContextMenuEvent>
 
@@ -74,17 +75,7 @@ QList<Record> records(const GraphModelBlock *block)
 GraphModelBlock::UserParameter *addRecord(SelectProject &p, GraphModelBlock *block, const QString &ident,
                                           const QString &name)
 {
-    auto *r = new GraphModelBlock::UserParameter;
-    r->id = QUuid::createUuid();
-    r->blockType = block->type;
-    r->blockId = block->uuid;
-    r->blockPath = block->text;
-    r->ident = ident;
-    r->text = ident;
-    r->name = name;
-    r->value = QStringLiteral("7");
-    p.definition->userParameterList.append(r);
-    return r;
+    return addTestUserParameter(p.definition, block, ident, name, QStringLiteral("7"));
 }
 
 // Runs the dialog, does the actions in it and closes it with the result.

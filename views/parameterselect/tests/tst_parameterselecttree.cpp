@@ -1,5 +1,7 @@
 #include "zebtest.h"
 
+#include "treeoutline.h"
+
 #include "parameterselecttree.h"
 #include "selectfixture.h"
 #include "standinapp.h"
@@ -11,19 +13,6 @@
 #include <QStandardItemModel>
 
 namespace {
-
-// The tree as indented texts, "+" on expanded entries.
-QStringList outline(ParameterSelectTree &tree, const QModelIndex &parent = QModelIndex(), int depth = 0)
-{
-    QStringList lines;
-    QStandardItemModel *m = tree.itemModel();
-    for (int row = 0; row < m->rowCount(parent); ++row) {
-        const QModelIndex index = m->index(row, 0, parent);
-        lines << QString(depth * 2, ' ') + index.data().toString() + (tree.isExpanded(index) ? "+" : "");
-        lines += outline(tree, index, depth + 1);
-    }
-    return lines;
-}
 
 QString payload(ParameterSelectTree &tree, GraphModelBlock *block, int parameterRow = -1)
 {
@@ -76,7 +65,7 @@ private slots:
         // and mode, whose short texts are empty.
         const QStringList expected{"U+", "  T899+", "  T1000+", "  A+",  "    B+", "      C+", "        Wert",
                                    "        ",   "        ", "  K+", "    Wert", "    ",  "    "};
-        QCOMPARE(outline(tree).join('\n'), expected.join('\n'));
+        QCOMPARE(treeOutline(tree).join('\n'), expected.join('\n'));
 
         // The root carries the block itself, a block its id, a parameter the
         // drag text; paths leave out the parentless definition only.

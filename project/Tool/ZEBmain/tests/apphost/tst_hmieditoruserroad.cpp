@@ -23,6 +23,7 @@
 #include "mainwindowui.h"
 #include "modelbuilder.h"
 #include "projectmodel.h"
+#include "userroad.h"
 #include "qoxstandarditemmodel.h"
 #include "viewpointer.h"
 #include "zebtest.h"
@@ -44,6 +45,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace UserRoad;
+
 namespace {
 
 const QString Output = QStringLiteral("variable-dout:outputState");
@@ -57,43 +60,6 @@ MainApp *app()
 QString translated(const char *context, const char *text)
 {
     return QCoreApplication::translate(context, text);
-}
-
-bool clickAt(const QPoint &global, int button = 1, int count = 1)
-{
-    return ViewPointer::moveTo(global)
-           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
-                                    QString::number(button)});
-}
-
-// The middle of a widget, or of a cell of an item view.
-bool click(QWidget *widget, int button = 1, int count = 1)
-{
-    return clickAt(widget->mapToGlobal(widget->rect().center()), button, count);
-}
-
-bool click(QAbstractItemView *view, const QModelIndex &index, int button = 1, int count = 1)
-{
-    view->scrollTo(index);
-    return clickAt(view->viewport()->mapToGlobal(view->visualRect(index).center()), button, count);
-}
-
-bool keys(const QString &combination)
-{
-    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
-}
-
-// A shortcut of the main window. Without a window manager nobody gives the
-// window the keyboard back when a dialog has closed: that is done here.
-bool shortcut(QWidget *window, const QString &combination)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && keys(combination);
-}
-
-bool type(const QString &text)
-{
-    return ViewPointer::xdotool({"type", "--delay", "40", text});
 }
 
 // The value cell of a property of the block the table shows.

@@ -14,6 +14,7 @@
 #include "mainwindowui.h"
 #include "modelbuilder.h"
 #include "projectmodel.h"
+#include "userroad.h"
 #include "viewpointer.h"
 #include "zebtest.h"
 
@@ -28,6 +29,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+using namespace UserRoad;
+
 namespace {
 
 MainApp *app()
@@ -38,35 +41,6 @@ MainApp *app()
 QString translated(const char *context, const char *text)
 {
     return QCoreApplication::translate(context, text);
-}
-
-bool clickAt(const QPoint &global, int button = 1, int count = 1)
-{
-    return ViewPointer::moveTo(global)
-           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
-                                    QString::number(button)});
-}
-
-bool click(QWidget *widget)
-{
-    return clickAt(widget->mapToGlobal(widget->rect().center()));
-}
-
-bool click(QAbstractItemView *view, const QModelIndex &index, int button = 1, int count = 1)
-{
-    view->scrollTo(index);
-    return clickAt(view->viewport()->mapToGlobal(view->visualRect(index).center()), button, count);
-}
-
-bool keys(const QString &combination)
-{
-    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
-}
-
-bool shortcut(QWidget *window, const QString &combination)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && keys(combination);
 }
 
 // The first entry below parent (depth first) whose role holds the text.
@@ -179,7 +153,7 @@ void TestParameterUserRoad::road()
             return int(QDialog::Rejected);
         }
         keys(QStringLiteral("ctrl+a"));
-        ViewPointer::xdotool({"type", "--delay", "40", "Verzug"});
+        type(QStringLiteral("Verzug"));
         keys(QStringLiteral("Return"));
         if (!QTest::qWaitFor([table] { return table->model()->index(0, 2).data().toString() == "Verzug"; }, 5000)) {
             failed = QStringLiteral("the name did not arrive: ") + table->model()->index(0, 2).data().toString();

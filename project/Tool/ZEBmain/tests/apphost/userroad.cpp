@@ -1,0 +1,44 @@
+#include "userroad.h"
+
+#include "viewpointer.h"
+
+#include <QAbstractItemView>
+#include <QtTest>
+
+namespace UserRoad {
+
+bool clickAt(const QPoint &global, int button, int count)
+{
+    return ViewPointer::moveTo(global)
+           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
+                                    QString::number(button)});
+}
+
+bool click(QWidget *widget, int button, int count)
+{
+    return clickAt(widget->mapToGlobal(widget->rect().center()), button, count);
+}
+
+bool click(QAbstractItemView *view, const QModelIndex &index, int button, int count)
+{
+    view->scrollTo(index);
+    return clickAt(view->viewport()->mapToGlobal(view->visualRect(index).center()), button, count);
+}
+
+bool keys(const QString &combination)
+{
+    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
+}
+
+bool shortcut(QWidget *window, const QString &combination)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) && keys(combination);
+}
+
+bool type(const QString &text)
+{
+    return ViewPointer::xdotool({"type", "--delay", "40", text});
+}
+
+} // namespace UserRoad

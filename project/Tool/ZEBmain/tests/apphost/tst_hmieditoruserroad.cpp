@@ -57,11 +57,6 @@ MainApp *app()
     return qobject_cast<MainApp *>(qApp);
 }
 
-QString translated(const char *context, const char *text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 // The value cell of a property of the block the table shows.
 QModelIndex valueCell(HmiParameter *table, const QString &key)
 {
@@ -117,11 +112,7 @@ void TestHmiEditorUserRoad::initTestCase()
     QVERIFY(!ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty());
     QVERIFY(folder.isValid());
     QTRY_VERIFY(window() && window()->isStarted());
-    // The whole private screen for the tool.
-    window()->setGeometry(0, 0, 1280, 1000);
-    window()->show();
-    window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QVERIFY(showWindow(window()));
     table = window()->findChild<HmiParameter *>();
     list = window()->findChild<HmiElements *>();
     QVERIFY(table && list);

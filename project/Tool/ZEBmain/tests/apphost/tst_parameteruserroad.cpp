@@ -38,11 +38,6 @@ MainApp *app()
     return qobject_cast<MainApp *>(qApp);
 }
 
-QString translated(const char *context, const char *text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 // The first entry below parent (depth first) whose role holds the text.
 QModelIndex findEntry(const QAbstractItemModel *model, const std::function<bool(const QModelIndex &)> &match,
                       const QModelIndex &parent = QModelIndex())
@@ -82,10 +77,7 @@ void TestParameterUserRoad::initTestCase()
     QVERIFY(!ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty());
     QVERIFY(folder.isValid());
     QTRY_VERIFY(window() && window()->isStarted());
-    window()->setGeometry(0, 0, 1280, 1000);
-    window()->show();
-    window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QVERIFY(showWindow(window()));
 }
 
 void TestParameterUserRoad::road()

@@ -41,4 +41,17 @@ bool type(const QString &text)
     return ViewPointer::xdotool({"type", "--delay", "40", text});
 }
 
+bool showWindow(QWidget *window)
+{
+    window->setGeometry(0, 0, 1280, 1000);
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QString translated(const char *context, const char *text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
 } // namespace UserRoad

@@ -20,5 +20,9 @@ bool keys(const QString &combination);
 // window the keyboard back when a dialog has closed: that is done here.
 bool shortcut(QWidget *window, const QString &combination);
 bool type(const QString &text);
+// The whole private screen for the tool's window, which gets the keyboard.
+bool showWindow(QWidget *window);
+// A text as the installed catalogues show it.
+QString translated(const char *context, const char *text);
 
 } // namespace UserRoad

@@ -410,9 +410,12 @@ void GraphTree::slotEditParameter()
 {
     if (!model)
         return;
+    GraphModelBlock *definition = model->graphModel()->userBlock(selectedType);
+    if (!definition)
+        return;
     DialogParameterSelect dialog(this);
     dialog.model = model;
-    dialog.block = model->graphModel()->userBlock(selectedType);
+    dialog.block = definition;
     if (dialog.exec() == QDialog::Accepted)
         emit dataChanged(this);
 }

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -161,12 +162,23 @@ private slots:
         DialogAnswerer answerer;
         TreeProject::contextMenu(*tree, TreeProject::find(*tree, "U"));
         TreeProject::contextMenu(*tree, TreeProject::find(*tree, library()->text));
+        // The dialog has no catalogue of its own: the editor's translates it.
+        QString dialogTexts;
+        answerer.queueDialog([&dialogTexts](QDialog *d) {
+            auto *table = d->findChild<QTableView *>("tableView");
+            dialogTexts = d->windowTitle() + "|" + (table ? table->model()->headerData(3, Qt::Horizontal).toString() : "");
+            return int(QDialog::Rejected);
+        });
+        answerer.queueMenuEntry("Edit Parameter");
+        TreeProject::contextMenu(*tree, TreeProject::find(*tree, "U"));
         ProjectModel::installTranslator("de");
         QoxTranslator::install("GraphicsPane", "de", QoxTranslator::RemoveCatalogue);
         QCOMPARE(lines.first(), QString("Device Libraries+"));
         QVERIFY2(lines.contains("  Communication A"), qPrintable(lines.join('\n')));
         QVERIFY(lines.contains("    MODA - Modbus A [5002]"));
-        QCOMPARE(answerer.menus(), (QList<QStringList>{{"Rename", "Remove", "Edit", "Edit Parameter"}, {"Add block"}}));
+        QCOMPARE(answerer.menus().mid(0, 2),
+                 (QList<QStringList>{{"Rename", "Remove", "Edit", "Edit Parameter"}, {"Add block"}}));
+        QCOMPARE(dialogTexts, QString("Edit Parameter|Value"));
     }
 
     void switches_data()

@@ -298,6 +298,10 @@ void TestHostileProjectFiles::refused_data()
         QTest::newRow(qPrintable("picture text " + text))
             << withHmi({}, {picture(a, text)}) << "Zeile 11, Element <picture>" << "Base64";
     }
+    // The picture list hands keys on as ";"-separated fields: a key with a
+    // ";" would show as unused and take another picture's key with it.
+    QTest::newRow("picture key with a semicolon")
+        << withHmi({}, {picture(a, "AAAA"), picture(a + ";x", "AAAA")}) << "Zeile 12, Element <picture>" << ";x";
     QTest::newRow("picture width not a number")
         << withHmi({}, {QString(picture(a, "AAAA")).replace("width=\"1\"", "width=\"1e3\"")})
         << "Zeile 11, Element <picture>" << "Attribut width";

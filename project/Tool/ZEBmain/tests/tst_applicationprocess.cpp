@@ -152,6 +152,7 @@ private slots:
     void userRoad_data();
     void userRoad();
     void deviceEdits();
+    void designedScreens();
 };
 
 void TestApplicationUserRoad::userRoad_data()
@@ -235,6 +236,17 @@ void TestApplicationUserRoad::deviceEdits()
         return;
     for (const char *test : {"uploadShowsTheProject", "appliedDebugEditMarksTheProject"})
         QVERIFY2(output.contains(QByteArray("PASS   : TestShellDeviceEdits::") + test + "()"), output.constData());
+}
+
+// The designed screens on the device's display, as a new user sees them
+// (the child's TestHmiCompilerRoad).
+void TestApplicationUserRoad::designedScreens()
+{
+    QByteArray output;
+    runWithDevice(QStringLiteral("TestHmiCompilerRoad"), false, &output);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(output.contains("PASS   : TestHmiCompilerRoad::designedScreensShowOnTheDevice()"), output.constData());
 }
 
 ZEB_TEST_CLASS(TestApplicationProcess)

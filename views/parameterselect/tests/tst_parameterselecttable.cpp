@@ -133,13 +133,26 @@ private slots:
         QCOMPARE(f.table.itemModel()->rowCount(), 0);
     }
 
-    // A parameter the catalogue does not describe: no value, no choices.
-    void unknownParameter()
+    // Six fields that name nothing the catalogue describes (a drag from
+    // another program, too): a row without value or choices, nothing else.
+    void undescribedDrops_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown parameter") << "{0};135;A1;nothing;Nichts;p#nothing";
+        QTest::newRow("no numbers, no id") << "x;y;z;w;v;u";
+        QTest::newRow("unknown user type") << "{0};99999;A1;{1};x;p#{1}";
+        QTest::newRow("markup and blanks") << "  ;-1;<b>x</b>;;<img src=x>;";
+    }
+    void undescribedDrops()
+    {
+        QFETCH(QString, text);
         TableFixture f;
-        drop(f.table, QStringLiteral("%1;135;A1;nothing;Nichts;p#nothing").arg(f.p.a1->uuid.toString()));
+        drop(f.table, text);
         QCOMPARE(f.table.parameters().size(), 1);
-        QVERIFY(!f.table.parameters().at(0)->value.isValid());
+        const GraphModelBlock::UserParameter *r = f.table.parameters().at(0);
+        QVERIFY(!r->value.isValid());
+        QCOMPARE(r->name, text.section(';', 4, 4));
+        QCOMPARE(cell(f.table, 0, "Parameter"), text.section(';', 4, 4));
         QVERIFY(f.table.itemModel()->index(0, "Value").data(QoxTableViewItemDelegate::CodeMapRole).isNull());
     }
 

@@ -314,9 +314,32 @@ void ProjectModel::slotBlockClicked(GraphModelBlock *block)
 QStringList ProjectModel::parameterList(int type, bool flag) const
 {
     Q_UNUSED(flag)
+    if (type > kStructureType)
+        return userParameterLines(type);
     if (type <= 0 || type >= kStructureType)
         return {};
     return valueLines(m_description->defaultParameter(type), QStringLiteral("p#"));
+}
+
+// A user type's parameters are those its definition exposes. Each line
+// carries the record's id: two exposed parameters of one definition may
+// share an ident, and a user block wrapped in another must name the one it
+// exposes again.
+QStringList ProjectModel::userParameterLines(int type) const
+{
+    QStringList lines;
+    const GraphModelBlock *definition = m_graph->userBlock(type);
+    if (!definition)
+        return lines;
+    for (GraphModelBlock::UserParameter *p : definition->userParameterList) {
+        const QString id = p->id.toString();
+        const GraphModelBlock::UserParameter *root = m_graph->rootParameter(p);
+        const DescriptionEntry entry = m_description->defaultParameter(root->blockType).value(root->ident);
+        lines.append(QStringList{id, field(p->name), QStringLiteral("p#") + id, field(entry.dataType),
+                                 field(p->name), field(p->text)}
+                         .join(QLatin1Char(';')));
+    }
+    return lines;
 }
 
 QStringList ProjectModel::signalList(int type, bool flag) const

@@ -81,7 +81,9 @@ public:
     // One line per parameter (runtime value) of a library block type, in the
     // order of a new block's entries, headers included:
     // "key;text;kind;dataType;name;description" with kind "h" on headers and
-    // "p#key" ("s#key") otherwise. Empty for user blocks and unknown types.
+    // "p#key" ("s#key") otherwise. Empty for structure blocks and unknown
+    // types. A user type gives one line per parameter its definition exposes:
+    // "{id};name;p#{id};dataType;name;text", keyed by the record's id.
     // The flag does not change the lines.
     QStringList parameterList(int type, bool flag) const;
     // A parameter's value as printed and exported: a referenced block by its
@@ -169,6 +171,7 @@ public slots:
     void slotBlockClicked(GraphModelBlock *block);
 
 private:
+    QStringList userParameterLines(int type) const;
     void init();
     void initDevice();
     int downloadParameterToDevice(GraphModelBlock *block);

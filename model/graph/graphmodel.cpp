@@ -566,13 +566,7 @@ int GraphModel::parameterIndex(int type, const QString &key) const
         if (ident.size() > 2 && ident.at(1) == QLatin1Char('#'))
             ident = ident.mid(2);
         const GraphModelBlock *definition = userBlock(type);
-        if (!definition)
-            return -1;
-        for (int i = 0; i < definition->userParameterList.size(); ++i) {
-            if (definition->userParameterList.at(i)->ident == ident)
-                return i;
-        }
-        return -1;
+        return definition ? definition->userParameterIndex(ident) : -1;
     }
     if (!m_description || type <= 0 || type == kStructureType)
         return -1;
@@ -729,13 +723,7 @@ GraphModelBlock::UserParameter *GraphModel::rootParameter(GraphModelBlock::UserP
         const GraphModelBlock *definition = userBlock(current->blockType);
         if (!definition)
             break;
-        GraphModelBlock::UserParameter *next = nullptr;
-        for (GraphModelBlock::UserParameter *p : definition->userParameterList) {
-            if (p->ident == current->ident) {
-                next = p;
-                break;
-            }
-        }
+        GraphModelBlock::UserParameter *next = definition->userParameter(current->ident);
         if (!next)
             break;
         current = next;

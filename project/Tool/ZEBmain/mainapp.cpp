@@ -14,6 +14,7 @@
 #include "jvnthread.h"
 #include "logfile.h"
 #include "mainwindowui.h"
+#include "parameterpane.h"
 #include "projectmodel.h"
 #include "qoxgui.h"
 #include "qoxsettings.h"
@@ -365,8 +366,9 @@ void MainApp::installTranslators(const QString &language)
     InterfacePane::installTranslator(language);
     MenuPane::installTranslator(language);
     OnlinePane::installTranslator(language);
-    SimulationPane::installTranslator(language);
+    ParameterPane::installTranslator(language);
     ProfilePane::installTranslator(language);
+    SimulationPane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

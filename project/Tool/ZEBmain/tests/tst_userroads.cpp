@@ -47,6 +47,15 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(AppHostRun::run(QStringLiteral("TestProfileUserRoad"), language));
     }
+
+    // A user block's parameter chosen in the dialog, named and kept
+    // through save and open.
+    void parameterSelection_data() { hmiEditor_data(); }
+    void parameterSelection()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestParameterUserRoad"), language));
+    }
 };
 
 class TestUserRoadsOnXvfb : public QObject

@@ -3,6 +3,7 @@
 #include "viewpointer.h"
 #include "zebtest.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <QAbstractItemView>
@@ -56,6 +57,11 @@ bool takeScreen(QWidget *window)
     window->show();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
+}
+
+QString translated(const char *context, const char *text)
+{
+    return QCoreApplication::translate(context, text);
 }
 
 } // namespace RoadInput

@@ -25,5 +25,7 @@ bool type(const QString &text);
 bool onPrivateScreen();
 // The started main window over the whole private screen, active.
 bool takeScreen(QWidget *window);
+// A text as the installed catalogues show it.
+QString translated(const char *context, const char *text);
 
 } // namespace RoadInput

@@ -57,11 +57,6 @@ MainApp *app()
     return qobject_cast<MainApp *>(qApp);
 }
 
-QString translated(const char *context, const char *text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 // The value cell of a property of the block the table shows.
 QModelIndex valueCell(HmiParameter *table, const QString &key)
 {

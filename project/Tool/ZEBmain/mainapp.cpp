@@ -7,6 +7,7 @@
 #include "hmipane.h"
 #include "simulationpane.h"
 #include "help.h"
+#include "infopane.h"
 #include "jvnthread.h"
 #include "logfile.h"
 #include "mainwindowui.h"
@@ -20,6 +21,7 @@
 #include "simulation.h"
 #include "standardpaths.h"
 #include "terminationnotifier.h"
+#include "welcomepane.h"
 #include "zebcommonlib.h"
 
 #include <QCursor>
@@ -358,7 +360,9 @@ void MainApp::installTranslators(const QString &language)
     Help::installTranslator(language);
     GraphicsPane::installTranslator(language);
     HmiPane::installTranslator(language);
+    InfoPane::installTranslator(language);
     SimulationPane::installTranslator(language);
+    WelcomePane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

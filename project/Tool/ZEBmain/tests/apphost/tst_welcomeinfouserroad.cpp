@@ -4,7 +4,8 @@
 // the version; its "new project" link makes a project; the name typed on the
 // information page marks the project changed and becomes the name the save
 // dialog proposes; once saved, the start page lists the file and its link
-// opens it again.
+// opens it again. The Pnx edition's new project opens on the information
+// page.
 
 #include "apptest.h"
 #include "info.h"
@@ -121,11 +122,25 @@ private:
     QAction *action(const char *name) const { return window()->findChild<QAction *>(QLatin1String(name)); }
     bool english() const { return action("actionEnglish")->isChecked(); }
     QWidget *shown() const { return window()->findChild<MainWidget *>()->widget(); }
-    Welcome *welcome() const { return window()->findChild<Welcome *>(QStringLiteral("welcomeView")); }
-    Info *info() const { return window()->findChild<Info *>(QStringLiteral("infoView")); }
-    QLabel *label(const char *name) const { return welcome()->findChild<QLabel *>(QLatin1String(name)); }
+    // The pages belong to the window only while they are shown: each is
+    // kept from the time it was first seen.
+    Welcome *welcome()
+    {
+        if (!welcomePage)
+            welcomePage = window()->findChild<Welcome *>(QStringLiteral("welcomeView"));
+        return welcomePage;
+    }
+    Info *info()
+    {
+        if (!infoPage)
+            infoPage = window()->findChild<Info *>(QStringLiteral("infoView"));
+        return infoPage;
+    }
+    QLabel *label(const char *name) { return welcome()->findChild<QLabel *>(QLatin1String(name)); }
 
     QTemporaryDir folder;
+    QPointer<Welcome> welcomePage;
+    QPointer<Info> infoPage;
 };
 
 void TestWelcomeInfoUserRoad::initTestCase()
@@ -202,6 +217,23 @@ void TestWelcomeInfoUserRoad::road()
     QTRY_COMPARE(model->fileName(), path);
     QCOMPARE(model->infoModel()->name, QStringLiteral("Kessel 7"));
     QVERIFY(!window()->fileMenu()->isModified());
+
+    // A file dropped on the start page goes to the main window's open
+    // (the drop itself is the page's own test).
+    QVERIFY(shortcut(window(), QStringLiteral("ctrl+n")));
+    QTRY_VERIFY(model->fileName().isEmpty());
+    emit welcome()->fileOpen(path);
+    QTRY_COMPARE(model->fileName(), path);
+
+    // The Pnx edition shows a new project on the information page.
+    const QVariant edition = qApp->property("oemToolIdent");
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    const bool typed = shortcut(window(), QStringLiteral("ctrl+n"));
+    const bool onInfo = QTest::qWaitFor([&]() { return model->fileName().isEmpty() && shown() == info(); });
+    qApp->setProperty("oemToolIdent", edition);
+    QVERIFY(typed);
+    QVERIFY(onInfo);
+    QCOMPARE(info()->findChild<QLineEdit *>(QStringLiteral("lineEditName"))->text(), model->infoModel()->name);
 }
 
 APP_TEST_CLASS(TestWelcomeInfoUserRoad)

@@ -10,7 +10,6 @@
 #include "projectmodel.h"
 #include "standinapp.h"
 #include "testcatalog.h"
-#include "viewlibrarychecks.h"
 #include "zebtest.h"
 
 #include <QClipboard>
@@ -341,28 +340,26 @@ private slots:
         QVERIFY(InfoPane::installTranslator(language));
         const QFont before = QApplication::font();
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        bool same = false;
+        QString message;
         {
             Project project;
             Info page;
             page.resize(869, 574);
             page.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&page));
             page.slotSetModel(&project.model);
             page.slotUpdateView(nullptr);
+            const bool exposed = QTest::qWaitForWindowExposed(&page);
             // No blinking text cursor in the picture.
             if (QWidget *focus = QApplication::focusWidget())
                 focus->clearFocus();
-            QTemporaryDir out;
-            out.setAutoRemove(false);
-            QString message;
-            const bool same = ZebTest::matchesGolden(page.grab().toImage(),
-                                                     QStringLiteral(INFO_GOLDENS "/info-%1.png").arg(language),
-                                                     out.path(), &message);
-            QVERIFY2(same, qPrintable(message));
-            out.setAutoRemove(true);
+            if (exposed)
+                same = ZebTest::widgetMatchesGolden(&page, QStringLiteral(INFO_GOLDENS "/info-%1.png").arg(language),
+                                                    &message);
         }
         QApplication::setFont(before);
-        QVERIFY(InfoPane::installTranslator(QStringLiteral("de")));
+        InfoPane::installTranslator(QStringLiteral("de"));
+        QVERIFY2(same, qPrintable(message));
     }
 
     void catalogue()
@@ -373,14 +370,14 @@ private slots:
         expected.insert(QStringLiteral("Info|Erzeugungsdatum"), QStringLiteral("Created"));
         expected.insert(QStringLiteral("Info|Änderungsdatum"), QStringLiteral("Modified"));
         expected.insert(QStringLiteral("Info|Beschreibung"), QStringLiteral("Description"));
-        QCOMPARE(ViewLibraryChecks::cataloguePairs(QStringLiteral(":/InfoPane/data/res/InfoPane_en.qm")), expected);
+        QCOMPARE(ZebTest::cataloguePairs(QStringLiteral(":/InfoPane/data/res/InfoPane_en.qm")), expected);
     }
 
     // The library shows the page and its entry class, nothing else.
     void exports()
     {
         const QString library = QStringLiteral(ZEB_BIN_DIR "/libInfoPane.so");
-        QCOMPARE(ViewLibraryChecks::foreignExports(library, {"Info", "InfoPane"}), QStringList());
+        QCOMPARE(ZebTest::foreignExports(library, {"Info", "InfoPane"}), QStringList());
         QVERIFY(ZebTest::definedExports(library).contains(QStringLiteral("_ZN8InfoPane17installTranslatorERK7QString")));
     }
 };

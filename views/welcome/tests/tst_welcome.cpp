@@ -4,7 +4,6 @@
 
 #include "goldenpicture.h"
 #include "standinapp.h"
-#include "viewlibrarychecks.h"
 #include "welcome.h"
 #include "welcomepane.h"
 #include "zebtest.h"
@@ -15,7 +14,6 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -391,25 +389,21 @@ private slots:
         QPixmap logo(200, 24);
         logo.fill(QColor(0, 120, 140));
         app()->setProperty("oemWelcomeLogoPixmap", logo);
+        bool same = false;
+        QString message;
         {
             Welcome page;
             page.setVersion(QStringLiteral("2.0.7"));
             page.slotUpdateRecentFileNames({"/home/anna/kessel.qtf", "/home/anna/<b>presse</b>.qtf"});
             page.resize(869, 574);
             page.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&page));
-            QTRY_VERIFY(page.acceptDrops());
-            QTemporaryDir out;
-            out.setAutoRemove(false);
-            QString message;
-            const bool same = ZebTest::matchesGolden(
-                page.grab().toImage(), QStringLiteral(WELCOME_GOLDENS "/welcome-%1.png").arg(language), out.path(),
-                &message);
-            QVERIFY2(same, qPrintable(message));
-            out.setAutoRemove(true);
+            if (QTest::qWaitForWindowExposed(&page) && QTest::qWaitFor([&page]() { return page.acceptDrops(); }))
+                same = ZebTest::widgetMatchesGolden(
+                    &page, QStringLiteral(WELCOME_GOLDENS "/welcome-%1.png").arg(language), &message);
         }
         QApplication::setFont(before);
-        QVERIFY(WelcomePane::installTranslator(QStringLiteral("de")));
+        WelcomePane::installTranslator(QStringLiteral("de"));
+        QVERIFY2(same, qPrintable(message));
     }
 
     // lconvert reads the English catalogue: the pairs the page needs,
@@ -417,7 +411,7 @@ private slots:
     void catalogue()
     {
         const QMap<QString, QString> pairs =
-            ViewLibraryChecks::cataloguePairs(QStringLiteral(":/WelcomePane/data/res/WelcomePane_en.qm"));
+            ZebTest::cataloguePairs(QStringLiteral(":/WelcomePane/data/res/WelcomePane_en.qm"));
         const QString device = QStringLiteral(
             "<html><head/><body><p><a href=\"dataFromDevice\"><span style=\" text-decoration: underline; "
             "color:#0000ff;\">%1</span></a></p></body></html>");
@@ -435,7 +429,7 @@ private slots:
     void exports()
     {
         const QString library = QStringLiteral(ZEB_BIN_DIR "/libWelcomePane.so");
-        QCOMPARE(ViewLibraryChecks::foreignExports(library, {"Welcome", "WelcomePane"}), QStringList());
+        QCOMPARE(ZebTest::foreignExports(library, {"Welcome", "WelcomePane"}), QStringList());
         const QStringList names = ZebTest::definedExports(library);
         QVERIFY(names.contains(QStringLiteral("_ZN11WelcomePane17installTranslatorERK7QString")));
         QVERIFY(names.contains(QStringLiteral("_ZN7Welcome16staticMetaObjectE")));

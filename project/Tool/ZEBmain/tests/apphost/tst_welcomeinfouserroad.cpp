@@ -15,7 +15,7 @@
 #include "mainwindowui.h"
 #include "projectmodel.h"
 #include "qoxfilemenuhandler.h"
-#include "viewpointer.h"
+#include "userroad.h"
 #include "welcome.h"
 #include "zebtest.h"
 
@@ -38,31 +38,14 @@ MainApp *app()
     return qobject_cast<MainApp *>(qApp);
 }
 
-bool clickAt(const QPoint &global)
-{
-    return ViewPointer::moveTo(global) && ViewPointer::xdotool({"click", "1"});
-}
-
-bool click(QWidget *widget)
-{
-    return clickAt(widget->mapToGlobal(widget->rect().center()));
-}
+using UserRoad::click;
+using UserRoad::keys;
+using UserRoad::shortcut;
 
 // A link label's link: its text begins after the margin.
 bool clickLink(QLabel *label)
 {
-    return clickAt(label->mapToGlobal(QPoint(label->margin() + 6, label->height() / 2)));
-}
-
-bool keys(const QString &combination)
-{
-    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
-}
-
-bool shortcut(QWidget *window, const QString &combination)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && keys(combination);
+    return UserRoad::clickAt(label->mapToGlobal(QPoint(label->margin() + 6, label->height() / 2)));
 }
 
 QString shownText(const QLabel *label)
@@ -147,13 +130,8 @@ void TestWelcomeInfoUserRoad::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("a road on the private X server of AppHostRun only");
-    QVERIFY(!ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty());
     QVERIFY(folder.isValid());
-    QTRY_VERIFY(window() && window()->isStarted());
-    window()->setGeometry(0, 0, 1280, 1000);
-    window()->show();
-    window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QVERIFY(UserRoad::startOnPrivateScreen());
 }
 
 void TestWelcomeInfoUserRoad::road()
@@ -185,7 +163,7 @@ void TestWelcomeInfoUserRoad::road()
     QVERIFY(click(name));
     QTRY_VERIFY(name->hasFocus());
     QVERIFY(keys(QStringLiteral("ctrl+a")));
-    QVERIFY(ViewPointer::xdotool({"type", "--delay", "40", "Kessel 7"}));
+    QVERIFY(UserRoad::type(QStringLiteral("Kessel 7")));
     QTRY_COMPARE(name->text(), QStringLiteral("Kessel 7"));
     QCOMPARE(model->infoModel()->name, QStringLiteral("Kessel 7"));
     QVERIFY(window()->fileMenu()->isModified());

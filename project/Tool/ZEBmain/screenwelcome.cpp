@@ -1,5 +1,6 @@
 #include "screenwelcome.h"
 
+#include "graphsignalbus.h"
 #include "mainwindowui.h"
 #include "welcome.h"
 
@@ -21,8 +22,8 @@ void ScreenWelcome::create(QMainWindow *mainWindow, QMenu *viewMenu)
 
     // Made before the main window hands its file menu over, whose first
     // recent list must reach the page.
-    connect(QCoreApplication::instance(), SIGNAL(updateRecentFileNames(QStringList)), view,
-            SLOT(slotUpdateRecentFileNames(QStringList)));
+    GraphSignalBus::connect(QCoreApplication::instance(), SIGNAL(updateRecentFileNames(QStringList)), view,
+                            SLOT(slotUpdateRecentFileNames(QStringList)));
     if (auto *window = qobject_cast<MainWindowUI *>(mainWindow))
         connect(view, QOverload<const QString &>::of(&Welcome::fileOpen), window,
                 QOverload<const QString &>::of(&MainWindowUI::slotFileOpen));

@@ -158,6 +158,8 @@ void TestWelcomeInfoUserRoad::road()
     // another edition's menus, so the action is triggered here).
     action("actionInfoScreen")->trigger();
     QTRY_COMPARE(shown(), info());
+    QCOMPARE(info()->findChild<QLabel *>(QStringLiteral("label_3"))->text(),
+             english() ? QStringLiteral("Created") : QStringLiteral("Erzeugungsdatum"));
     auto *name = info()->findChild<QLineEdit *>(QStringLiteral("lineEditName"));
     QTRY_COMPARE(name->text(), model->infoModel()->name);
     QVERIFY(click(name));

@@ -9,6 +9,7 @@
 #include "zebtest.h"
 
 #include <QBoxLayout>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMimeData>
@@ -262,13 +263,19 @@ private slots:
     // made; it shows the version given since.
     void firstRefresh()
     {
+        QElapsedTimer clock;
+        clock.start();
         Welcome page;
         QVERIFY(!page.acceptDrops());
         page.setVersion(QStringLiteral("3.1.4"));
         QCOMPARE(label(page, "labelVersion")->text(), QStringLiteral("Version "));
+        // Still closed while the event loop turns, unless the machine
+        // stalled past the refresh.
         QTest::qWait(100);
-        QVERIFY(!page.acceptDrops());
+        if (clock.elapsed() < 190)
+            QVERIFY(!page.acceptDrops());
         QTRY_VERIFY_WITH_TIMEOUT(page.acceptDrops(), 1000);
+        QVERIFY(clock.elapsed() >= 200);
         QCOMPARE(label(page, "labelVersion")->text(), QStringLiteral("Version 3.1.4"));
         for (const QString &name : CommandLabels + recentLabelNames())
             QVERIFY(label(page, name)->isEnabled());

@@ -74,6 +74,14 @@
 <context>
     <name>QtfDocument</name>
     <message>
+        <source>Das Menü ist zu tief verschachtelt.</source>
+        <translation>The menu is nested too deeply.</translation>
+    </message>
+    <message>
+        <source>Die Kennung &quot;%1&quot; ist keine UUID.</source>
+        <translation>The identifier &quot;%1&quot; is not a UUID.</translation>
+    </message>
+    <message>
         <source>Zeile %1, Element &lt;%2&gt;: %3</source>
         <translation>Line %1, element &lt;%2&gt;: %3</translation>
     </message>
@@ -232,6 +240,185 @@
     </message>
 </context>
 <context>
+    <name>HmiCompiler</name>
+    <message>
+        <source>Bildschirm &quot;%1&quot;</source>
+        <translation>Screen &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>, Element &quot;%1&quot; (Typ %2)</source>
+        <translation>, element &quot;%1&quot; (type %2)</translation>
+    </message>
+    <message>
+        <source>Einstellungen der Bildschirme</source>
+        <translation>Screen settings</translation>
+    </message>
+    <message>
+        <source>%1 Bildschirme, höchstens %2 gehen.</source>
+        <translation>%1 screens, at most %2 fit.</translation>
+    </message>
+    <message>
+        <source>%1 Einträge, höchstens %2 gehen.</source>
+        <translation>%1 entries, at most %2 fit.</translation>
+    </message>
+    <message>
+        <source>%1 Texte, höchstens %2 gehen.</source>
+        <translation>%1 texts, at most %2 fit.</translation>
+    </message>
+    <message>
+        <source>%1 gibt %2 × %3 Punkte an, höchstens %4 × %4 werden gelesen.</source>
+        <translation>%1 declares %2 × %3 pixels, at most %4 × %4 are read.</translation>
+    </message>
+    <message>
+        <source>%1 hat %2 × %3 Punkte, höchstens %4 × %4 gehen.</source>
+        <translation>%1 has %2 × %3 pixels, at most %4 × %4 fit.</translation>
+    </message>
+    <message>
+        <source>%1 liegt nicht zwischen %2 und %3.</source>
+        <translation>%1 is not between %2 and %3.</translation>
+    </message>
+    <message>
+        <source>%1 lässt sich nicht lesen.</source>
+        <translation>%1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>%1 passt in keine Gleitkommazahl des Geräts.</source>
+        <translation>%1 does not fit into a floating-point number of the device.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Farbe #aarrggbb.</source>
+        <translation>&quot;%1&quot; is no colour #aarrggbb.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Hintergrundfarbe.</source>
+        <translation>&quot;%1&quot; is no background colour.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine Zahl.</source>
+        <translation>&quot;%1&quot; is no number.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; ist keine ganze Zahl.</source>
+        <translation>&quot;%1&quot; is no whole number.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; muss eine Zahl von 0 bis 65535 sein.</source>
+        <translation>&quot;%1&quot; must be a number from 0 to 65535.</translation>
+    </message>
+    <message>
+        <source>das Bild %1 gibt es nicht mehr; es bleibt leer.</source>
+        <translation>the picture %1 no longer exists; it stays empty.</translation>
+    </message>
+    <message>
+        <source>das Bild &quot;%1&quot;</source>
+        <translation>the picture &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>das Element hat %1 Zeilen, die Tabelle der Anzeige nimmt %2.</source>
+        <translation>the element has %1 lines, the display&apos;s table takes %2.</translation>
+    </message>
+    <message>
+        <source>das Element liegt ganz außerhalb des Bildschirms (%1 × %2).</source>
+        <translation>the element lies wholly outside the screen (%1 × %2).</translation>
+    </message>
+    <message>
+        <source>das Element verlangt die Ebene %1, deren Passwort 0 ist.</source>
+        <translation>the element requires level %1, whose password is 0.</translation>
+    </message>
+    <message>
+        <source>das Passwort der Ebene %1 muss aus Ziffern bestehen und darf höchstens %2 sein.</source>
+        <translation>the password of level %1 must consist of digits and be at most %2.</translation>
+    </message>
+    <message>
+        <source>den Bildschirm %1 gibt es nicht mehr; die Taste bleibt ohne Ziel.</source>
+        <translation>the screen %1 no longer exists; the button has no target.</translation>
+    </message>
+    <message>
+        <source>den Elementtyp %1 gibt es nicht.</source>
+        <translation>the element type %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>der Baustein &quot;%1&quot; (Typ %2) ist keine HMI-Variable.</source>
+        <translation>the block &quot;%1&quot; (type %2) is no HMI variable.</translation>
+    </message>
+    <message>
+        <source>der Baustein &quot;%1&quot; hat die Nummer %2, höchstens %3 gehen.</source>
+        <translation>the block &quot;%1&quot; has the number %2, at most %3 fit.</translation>
+    </message>
+    <message>
+        <source>der Baustein &quot;%1&quot; ist %2-mal im Programm (in einem Anwenderbaustein); die Verknüpfung ist nicht eindeutig.</source>
+        <translation>the block &quot;%1&quot; is in the program %2 times (in a user block); the link is ambiguous.</translation>
+    </message>
+    <message>
+        <source>der Baustein &quot;%1&quot; ist nicht im Programm; die Verknüpfung bleibt offen.</source>
+        <translation>the block &quot;%1&quot; is not in the program; the link stays open.</translation>
+    </message>
+    <message>
+        <source>der Baustein des Bildschirms %1 ist nicht mehr da; die Taste bleibt ohne Ziel.</source>
+        <translation>the block of the screen %1 is gone; the button has no target.</translation>
+    </message>
+    <message>
+        <source>der Liste fehlt ihr Eintrag %1.</source>
+        <translation>the list lacks its entry %1.</translation>
+    </message>
+    <message>
+        <source>der Text &quot;%1&quot; enthält ein Nullzeichen.</source>
+        <translation>the text &quot;%1&quot; holds a null character.</translation>
+    </message>
+    <message>
+        <source>der Text &quot;%1&quot; enthält einen Tabulator.</source>
+        <translation>the text &quot;%1&quot; holds a tab.</translation>
+    </message>
+    <message>
+        <source>der Text &quot;%1…&quot; hat %2 Byte, höchstens %3 gehen.</source>
+        <translation>the text &quot;%1…&quot; has %2 bytes, at most %3 fit.</translation>
+    </message>
+    <message>
+        <source>die Anzeige hat für diesen Elementtyp kein Gegenstück; es fehlt auf dem Gerät.</source>
+        <translation>the display has no counterpart for this element type; it is missing on the device.</translation>
+    </message>
+    <message>
+        <source>die Anzeige kennt den Elementtyp %1 nicht.</source>
+        <translation>the display does not know the element type %1.</translation>
+    </message>
+    <message>
+        <source>die Elementbibliothek ist nicht geladen: die Elemente lassen sich nicht übersetzen.</source>
+        <translation>the element library is not loaded: the elements cannot be compiled.</translation>
+    </message>
+    <message>
+        <source>die Tabelle der Anzeige hat mehr Werte als das Element (%1 Zeilen).</source>
+        <translation>the display&apos;s table has more values than the element (%1 lines).</translation>
+    </message>
+    <message>
+        <source>die Tabellen der Anzeige brauchen %1 Byte, das Gerät hat %2.</source>
+        <translation>the display&apos;s tables need %1 bytes, the device has %2.</translation>
+    </message>
+    <message>
+        <source>die Verknüpfungen brauchen %1 Register, die Anzeige hat %2.</source>
+        <translation>the links need %1 registers, the display has %2.</translation>
+    </message>
+    <message>
+        <source>die Zeile %1 &quot;%2&quot; passt nicht zur Zeile %3 der Anzeige (%4 erwartet).</source>
+        <translation>line %1 &quot;%2&quot; does not match row %3 of the display (%4 expected).</translation>
+    </message>
+    <message>
+        <source>die verknüpfte Variable &quot;%1&quot; gibt es nicht mehr; der Anschluss bleibt offen.</source>
+        <translation>the linked variable &quot;%1&quot; no longer exists; the connection stays open.</translation>
+    </message>
+    <message>
+        <source>kein Bildschirm hat ein Element; das Gerät zeigt sein Menü.</source>
+        <translation>no screen has an element; the device shows its menu.</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Bilder.</source>
+        <translation>more than %1 pictures.</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Werte.</source>
+        <translation>more than %1 values.</translation>
+    </message>
+</context>
+<context>
     <name>HmiModelBlock</name>
     <message>
         <source>Name</source>
@@ -299,6 +486,10 @@
     <message>
         <source>Der Bildschlüssel %1 kommt zweimal vor.</source>
         <translation>The picture key %1 occurs twice.</translation>
+    </message>
+    <message>
+        <source>Der Bildschlüssel %1 enthält ein &quot;;&quot;.</source>
+        <translation>The picture key %1 contains a &quot;;&quot;.</translation>
     </message>
     <message>
         <source>Das Bild ist nicht Base64-kodiert.</source>

@@ -146,6 +146,7 @@ int ProjectModel::clear()
     m_info->clear();
     m_hmi->clear();
     m_online->setRows({});
+    m_menu->clear();
     m_debug->updatePage(nullptr);
     m_debug->clearValues();
     m_description->setSequence(0);
@@ -197,6 +198,7 @@ int ProjectModel::read(const QString &path)
     emit clearScene();
     m_graph->setContent(project.root, project.library, project.libraryEnabled);
     m_online->setRows(project.online);
+    m_menu->takeRoot(project.menu);
     m_hmi->takeContent(project.hmi);
     m_valid = true;
     return 0;
@@ -228,7 +230,7 @@ int ProjectModel::write(const QString &path)
 
 QByteArray ProjectModel::projectFileData() const
 {
-    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content());
+    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content(), m_menu->root());
 }
 
 // The caller knows the name it sets; setDocumentFileName announces only the
@@ -318,6 +320,13 @@ QStringList ProjectModel::signalList(int type, bool flag) const
     if (type <= 0 || type >= kStructureType)
         return {};
     return valueLines(m_description->defaultSignal(type), QStringLiteral("s#"));
+}
+
+QStringList ProjectModel::outputList(int type) const
+{
+    if (type <= 0 || type >= kStructureType)
+        return {};
+    return valueLines(m_description->defaultOutput(type), QStringLiteral("o#"));
 }
 
 int ProjectModel::downloadParameter(GraphModelBlock *block)

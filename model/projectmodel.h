@@ -87,6 +87,9 @@ public:
     // an enumeration value.
     QString parameterValueText(const DescriptionEntry &entry) const;
     QStringList signalList(int type, bool flag) const;
+    // One line per output of a library block type, in the same form with
+    // "o#key" in field 2. Empty for user blocks and unknown types.
+    QStringList outputList(int type) const;
 
     // Whether a block's parameters are listed with its page when printed or
     // exported: blocks with parameters, but the two constants, comments and

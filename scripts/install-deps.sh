@@ -40,6 +40,8 @@ packages=(
   python3-pil
   # HMI editor: Qt's TGA and TIFF readers for picture import
   qt5-image-formats-plugins
+  # operating instructions: Markdown chapters to HTML, HTML to PDF (paged media, contents)
+  python3-markdown weasyprint
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "graphmodel.h"
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
+#include "hmicompiler.h"
 #include "projectmodel.h"
 #include "runtimetypes.h"
 
@@ -435,6 +436,11 @@ bool DeviceCompiler::compile(const ProjectModel &model, Target target)
         m_errors += flat.problems;
     else
         m_warnings = flat.problems;
+    // The screens: the same checks for both targets.
+    HmiCompiler hmi;
+    if (!hmi.compile(model, flat.instances))
+        m_errors += hmi.errors();
+    m_warnings += hmi.warnings();
     if (!m_errors.isEmpty())
         return false;
 
@@ -455,9 +461,9 @@ bool DeviceCompiler::compile(const ProjectModel &model, Target target)
     eng += values;
     DeviceProject::addRecord(eng, OpEngineeringEnd);
 
-    const DeviceProject empty = DeviceProject::empty();
-    m_project.hmi = empty.hmi;
-    m_project.program = empty.program;
+    m_project.hmi = hmi.hmi();
+    m_project.pictures = hmi.pictures();
+    m_project.program = DeviceProject::empty().program;
     m_project.toolInfo = model.toolInfo();
     return true;
 }

@@ -9,8 +9,9 @@ class RuntimeTypes;
 
 // Compiles a drawn project into the device project the device checks and
 // loads: the engineering command stream built from the program's instances,
-// their connections, parameter values and the debug map; the HMI and
-// program streams stay empty for now. The same project gives the same plain
+// their connections, parameter values and the debug map; the HMI file
+// and its pictures from the designed screens (HmiCompiler); the program
+// stream stays empty for now. The same project gives the same plain
 // bytes.
 class DeviceCompiler
 {

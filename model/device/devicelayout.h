@@ -55,11 +55,19 @@ enum Opcode {
     OpGetValues = 6113,
     OpEngineeringEnd = 6199,
     OpHmiBegin = 6201,
+    OpHmiTextTable = 6204,
+    OpHmiText = 6205,
+    OpHmiElementTable = 6206,
+    OpHmiElement = 6207,
+    OpHmiElementData = 6208,
+    OpHmiElementValues = 6209,
     OpHmiEnd = 6299,
     OpReload = 6306,
     OpProgramHeader = 6502,
     OpProgramEnd = 6506
 };
 
+// What the display's tables of the HMI file may take together.
+constexpr long long HmiTableBudget = 0x200000;
 
 } // namespace DeviceLayout

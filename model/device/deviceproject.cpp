@@ -43,6 +43,8 @@ QByteArray DeviceProject::digest() const
     md5.addData(engineering);
     md5.addData(hmi);
     md5.addData(program);
+    for (const QByteArray &picture : pictures)
+        md5.addData(picture);
     return md5.result();
 }
 
@@ -75,6 +77,8 @@ bool DeviceProject::write(const QString &fileName, QString *error) const
              && addElement(container, QStringLiteral("0.eng"), crypt.encryptToByteArray(engineering))
              && addElement(container, QStringLiteral("0.hmi"), crypt.encryptToByteArray(hmi))
              && addElement(container, QStringLiteral("0.prg"), crypt.encryptToByteArray(program));
+        for (int i = 0; ok && i < pictures.size(); ++i)
+            ok = addElement(container, QStringLiteral("%1.png").arg(i + 1), pictures.at(i));
         container.close();
     }
     if (ok) {

@@ -125,7 +125,7 @@ void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
 }
 
 QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString, QString>> &online,
-                                const HmiDocument::Content &hmi) const
+                                const HmiDocument::Content &hmi, MenuModel::Entry *menu) const
 {
     QtfDocument document(m_description);
     document.setResolvedTypes(&m_resolvedTypes);
@@ -135,6 +135,7 @@ QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString
     project.libraryEnabled = m_libraryEnabled;
     project.online = online;
     project.hmi = hmi;
+    project.menu = menu;
     if (m_description)
         project.catalogs = m_description->importedCatalogs();
     return document.writeProject(project, info);
@@ -376,6 +377,8 @@ bool GraphModel::loadTemp()
     QtfDocument::Project project;
     if (!document.readProject(m_snapshot, project, nullptr))
         return false;
+    // The undo point is the diagram's alone.
+    delete project.menu;
     emit clearScene();
     setContent(project.root, project.library, project.libraryEnabled);
     return true;

@@ -377,6 +377,10 @@ bool HmiDocument::readPictures(QXmlStreamReader &xml, Content &content)
         QString key = a.value(QStringLiteral("key")).toString();
         if (key.isEmpty())
             key = QUuid::createUuid().toString();
+        // The picture list (HmiModel::usedList) gives keys as ";"-separated
+        // fields.
+        if (key.contains(QLatin1Char(';')))
+            return refuse(line, PictureTag, tr("Der Bildschlüssel %1 enthält ein \";\".").arg(key.left(80)));
         if (m_pictureKeys.contains(key))
             return refuse(line, PictureTag, tr("Der Bildschlüssel %1 kommt zweimal vor.").arg(key.left(80)));
         m_pictureKeys.insert(key);

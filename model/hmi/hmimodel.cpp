@@ -272,6 +272,12 @@ int HmiModel::paste(HmiModelBlock *screen, const QString &text)
     HmiDocument::Content content;
     if (!document.readHmiFragment(data, content))
         return 0;
+    // Pictures alone would change the project without anything pasted,
+    // which the editor does not take as an edit.
+    if (content.elements.isEmpty()) {
+        content.deleteAll();
+        return 0;
+    }
     // A picture the project has already is the same picture: keys are made
     // once, at import.
     for (HmiPictureEntry *entry : qAsConst(content.pictures)) {

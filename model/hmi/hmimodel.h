@@ -69,8 +69,8 @@ public:
     QString copy(HmiModelBlock *clip, HmiModelBlock *screen, bool cut);
     // Appends the elements of a clipboard text to the screen with new uuids,
     // marked to be selected, and adds the pictures the project lacks. A text
-    // that does not read, or of more than 16 MiB, pastes nothing. Returns the
-    // number of elements pasted.
+    // that does not read, holds no element, or of more than 16 MiB, pastes
+    // nothing. Returns the number of elements pasted.
     int paste(HmiModelBlock *screen, const QString &text);
 
     // "screenWidth" x "screenHeight" of the settings.

@@ -663,6 +663,10 @@ private slots:
         QTest::newRow("a value of the wrong type") << good.arg("<element type=\"703\"><item key=\"x\">links</item></element>");
         QTest::newRow("a picture not Base64")
             << good.arg("<pictures><picture key=\"{p}\">iVBOR*</picture></pictures>");
+        // Pasting nothing is no edit: no picture comes without an element.
+        QTest::newRow("pictures without elements")
+            << QStringLiteral("<?xml version=\"1.0\"?><qtf version=\"1\"><hmiClipboard><pictures>"
+                              "<picture key=\"{p}\" name=\"P\">AAAA</picture></pictures></hmiClipboard></qtf>");
         QTest::newRow("too many attributes")
             << good.arg("<element type=\"703\" a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\"/>");
         // Beyond 16 MiB, even when it would read.

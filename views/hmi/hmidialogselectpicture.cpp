@@ -34,6 +34,10 @@ const QString SettingsFolder = QStringLiteral("pathPictures");
 // a huge size is refused before it is decoded.
 QImage readPicture(const QString &fileName)
 {
+    // The project names the file of a reload: a pipe would wait for a
+    // writer, a device never end.
+    if (!QFileInfo(fileName).isFile())
+        return QImage();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();

@@ -609,4 +609,25 @@
         <translation>Device languages - %1</translation>
     </message>
 </context>
+<context>
+  <name>ScreenMenu</name>
+  <message>
+   <source>Menü-Werte</source>
+   <translation>Menu values</translation>
+  </message>
+</context>
+<context>
+  <name>ScreenInterface</name>
+  <message>
+   <source>Werte</source>
+   <translation>Values</translation>
+  </message>
+</context>
+<context>
+  <name>ScreenOnline</name>
+  <message>
+   <source>Online-Werte</source>
+   <translation>Online values</translation>
+  </message>
+</context>
 </TS>

@@ -5,6 +5,9 @@
 #include "download.h"
 #include "graphicspane.h"
 #include "hmipane.h"
+#include "interfacepane.h"
+#include "menupane.h"
+#include "onlinepane.h"
 #include "simulationpane.h"
 #include "help.h"
 #include "infopane.h"
@@ -361,6 +364,9 @@ void MainApp::installTranslators(const QString &language)
     GraphicsPane::installTranslator(language);
     HmiPane::installTranslator(language);
     InfoPane::installTranslator(language);
+    InterfacePane::installTranslator(language);
+    MenuPane::installTranslator(language);
+    OnlinePane::installTranslator(language);
     SimulationPane::installTranslator(language);
     WelcomePane::installTranslator(language);
 }

@@ -508,10 +508,14 @@ void MainWindowUI::on_actionReset_triggered()
 
 void MainWindowUI::on_actionUndoDelete_triggered()
 {
+    bool restored = false;
     if (model && undoDeleteSender && undoDeleteSender == model->graphModel())
-        model->graphModel()->loadTemp();
+        restored = model->graphModel()->loadTemp();
     else if (model && undoDeleteSender && undoDeleteSender == model->hmiModel())
-        model->hmiModel()->loadTemp();
+        restored = model->hmiModel()->loadTemp();
+    // What comes back differs from a file saved after the delete.
+    if (restored)
+        fileMenuHandler.setModified(true);
     emit updateAllViews();
     ui->actionUndoDelete->setEnabled(false);
 }

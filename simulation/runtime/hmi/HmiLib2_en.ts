@@ -176,4 +176,55 @@ is locked.</translation>
         <translation>Password</translation>
     </message>
 </context>
+<context>
+    <name>HmiLib2::HmiControllerScreen</name>
+    <message>
+        <source>PV</source>
+        <translation>PV</translation>
+    </message>
+    <message>
+        <source>SP</source>
+        <translation>SP</translation>
+    </message>
+    <message>
+        <source>AV</source>
+        <translation>AV</translation>
+    </message>
+    <message>
+        <source>°C</source>
+        <translation>°C</translation>
+    </message>
+    <message>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+    <message>
+        <source>OresH</source>
+        <translation>OresH</translation>
+    </message>
+    <message>
+        <source>TuH</source>
+        <translation>TuH</translation>
+    </message>
+    <message>
+        <source>VmaxH</source>
+        <translation>VmaxH</translation>
+    </message>
+    <message>
+        <source>OresC</source>
+        <translation>OresC</translation>
+    </message>
+    <message>
+        <source>TuC</source>
+        <translation>TuC</translation>
+    </message>
+    <message>
+        <source>VmaxC</source>
+        <translation>VmaxC</translation>
+    </message>
+</context>
 </TS>

@@ -1,6 +1,8 @@
 #include "hmiautoscreencreator.h"
 
 #include "hmiautoscreen.h"
+#include "hmiautoscreencontru.h"
+#include "hmiautoscreencontru2.h"
 #include "hmiclient.h"
 #include "hmiconfig.h"
 #include "hmidataclient.h"
@@ -82,8 +84,11 @@ HmiAutoScreen *HmiAutoScreenCreator::libraryScreen(const QString &path, QWidget 
 // The device screens by block type. Each device screen adds its line here.
 HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockType)
 {
-    Q_UNUSED(parent)
     switch (blockType) {
+    case HmiAutoScreenContru::BlockType:
+        return new HmiAutoScreenContru(parent);
+    case HmiAutoScreenContru2::BlockType:
+        return new HmiAutoScreenContru2(parent);
     default:
         break;
     }

@@ -73,6 +73,7 @@ HmiConfig *HmiConfig::instance()
 
 void HmiConfig::setBuiltInColors()
 {
+    builtInPalette = true;
     HeaderBack = QColor(QRgb(0x546c93));
     HeaderFore = QColor(QRgb(0xffffff));
     Canvas = QColor(QRgb(0xffffff));
@@ -94,6 +95,8 @@ void HmiConfig::setBuiltInColors()
     ScrollButtonFace = QColor(QRgb(0xb0b0b0));
     BargraphBar = QColor(QRgb(0x709ada));
     BargraphBack = QColor(QRgb(0xffffff));
+    BargraphFrame = QColor(QRgb(0x096399));
+    BargraphStartLine = QColor(QRgb(0x096399));
     CheckBoxOn = QColor(QRgb(0x21a121));
     TrendGrid = QColor(QRgb(0xa8a8a8));
     TrendBack = QColor(QRgb(0xffffff));
@@ -296,6 +299,7 @@ void HmiConfig::load(const QString &path)
     };
 
     if (readable) {
+        builtInPalette = false;
         settings.beginGroup(value(QStringLiteral("Settings/Colors"), QStringLiteral("Colors")).toString());
         readColor(settings, QStringLiteral("HeaderBack"), HeaderBack);
         readColor(settings, QStringLiteral("HeaderFore"), HeaderFore);

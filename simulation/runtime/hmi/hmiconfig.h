@@ -42,6 +42,9 @@ public:
     static QString defaultInfoText();
 
     bool enableHtml = false;
+    // Set while only the built-in colours are in force; an HMI.conf that
+    // was read clears it. Some device screens pick their colours by it.
+    bool builtInPalette = false;
     QString infoText;
 
     QColor HeaderBack;
@@ -65,6 +68,9 @@ public:
     QColor ScrollButtonFace;
     QColor BargraphBar;
     QColor BargraphBack;
+    // No HMI.conf key: the built-in look of the device screens' bars.
+    QColor BargraphFrame;
+    QColor BargraphStartLine;
     QColor CheckBoxOn;
     QColor TrendGrid;
     QColor TrendBack;

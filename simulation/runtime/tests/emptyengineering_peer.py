@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Independent reader of the device project container of the empty
 engineering: reads the container with struct, deciphers the command members
-with the cipher peer, walks their records and checks "0.md5" with hashlib.
+with the cipher peer, walks their records and checks "0.md5" with hashlib
+over them and the pictures "n.png".
 
   emptyengineering_peer.py CONTAINER KEY CRYPT_PEER_DIR
 prints one line per member ("0.eng 6101[] 6102[0] ..."), then "md5 ok", or
@@ -60,6 +61,13 @@ def main(argv):
         stream = crypt_peer.decrypt(key, members[name])
         plain += stream
         print(name + ' ' + ' '.join(records(stream)))
+    # The pictures "1.png", "2.png", … follow, plain, in number order.
+    n = 1
+    while '%d.png' % n in members:
+        plain += members['%d.png' % n]
+        n += 1
+    if n > 1:
+        print('pictures %d' % (n - 1))
     print('md5 ok' if hashlib.md5(plain).digest() == members['0.md5'] else 'md5 differs')
 
 

@@ -22,6 +22,7 @@
 #include "standinapp.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -267,6 +268,9 @@ private slots:
                              "60000", "60000", file("bomb.png")},
                             &code);
         QCOMPARE(code, 0);
+        // A named pipe without writer: opening it for reading would wait.
+        ZebTest::peerOutput(QStringLiteral("mkfifo"), {file("pipe.png")}, &code);
+        QCOMPARE(code, 0);
     }
 
     void form()
@@ -499,6 +503,7 @@ private slots:
         QTest::newRow("text named .png") << QStringLiteral("text.png");
         QTest::newRow("empty file") << QStringLiteral("empty.png");
         QTest::newRow("declares 60000 x 60000") << QStringLiteral("bomb.png");
+        QTest::newRow("named pipe") << QStringLiteral("pipe.png");
     }
 
     void refusedFiles()
@@ -606,6 +611,9 @@ private slots:
         QTest::newRow("ctrl, file gone") << QStringLiteral("gone.png") << true << QSize(30, 20);
         QTest::newRow("ctrl, no picture") << QStringLiteral("text.png") << true << QSize(30, 20);
         QTest::newRow("ctrl, declares 60000 x 60000") << QStringLiteral("bomb.png") << true << QSize(30, 20);
+        // The project names the file: one that is no regular file is not read.
+        QTest::newRow("ctrl, a named pipe") << QStringLiteral("pipe.png") << true << QSize(30, 20);
+        QTest::newRow("ctrl, a device") << QStringLiteral("/dev/zero") << true << QSize(30, 20);
     }
 
     void reloadWithCtrl()
@@ -615,7 +623,7 @@ private slots:
         QFETCH(QSize, size);
         NewProject model;
         addPictures(model, {"Logo"});
-        entry(model, 0)->fileName = file(name);
+        entry(model, 0)->fileName = QDir::isAbsolutePath(name) ? name : file(name);
         DialogSelectPicture dialog;
         dialog.setModel(&model);
         QVERIFY(shown(dialog));

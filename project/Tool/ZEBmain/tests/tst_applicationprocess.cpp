@@ -152,6 +152,7 @@ private slots:
     void userRoad_data();
     void userRoad();
     void deviceEdits();
+    void designedScreens();
 };
 
 void TestApplicationUserRoad::userRoad_data()
@@ -176,14 +177,14 @@ void runWithDevice(const QString &testClass, bool normalUser, QByteArray *output
     QProcessEnvironment env = childEnvironment(home, QStringLiteral("de"));
     env.insert(QStringLiteral("ZEB_SHELL_USERROAD"), normalUser ? QStringLiteral("user") : QStringLiteral("started"));
     // The tool reads the simulation's address and port offset from the
-    // user's settings before the program folder's ZEB.conf.
-    const int base = ZebTest::freePortBase(QStringLiteral("127.0.0.1"));
+    // user's settings (written by childEnvironment) before the program
+    // folder's ZEB.conf.
+    const int base = 502
+                     + QSettings(AppHostRun::settingsFolder(home) + QLatin1String("/tst_ZEBmainApp.ini"),
+                                 QSettings::IniFormat)
+                           .value(QStringLiteral("Simulation/PortOffset"), 0)
+                           .toInt();
     QVERIFY(base > 502);
-    {
-        QFile settings(AppHostRun::settingsFolder(home) + QLatin1String("/tst_ZEBmainApp.ini"));
-        QVERIFY(settings.open(QIODevice::Append));
-        settings.write("[Simulation]\nListenAddress=127.0.0.1\nPortOffset=" + QByteArray::number(base - 502) + "\n");
-    }
     if (normalUser)
         QVERIFY(ZebTest::handToNormalUser(home.path()));
 
@@ -235,6 +236,17 @@ void TestApplicationUserRoad::deviceEdits()
         return;
     for (const char *test : {"uploadShowsTheProject", "appliedDebugEditMarksTheProject"})
         QVERIFY2(output.contains(QByteArray("PASS   : TestShellDeviceEdits::") + test + "()"), output.constData());
+}
+
+// The designed screens on the device's display, as a new user sees them
+// (the child's TestHmiCompilerRoad).
+void TestApplicationUserRoad::designedScreens()
+{
+    QByteArray output;
+    runWithDevice(QStringLiteral("TestHmiCompilerRoad"), false, &output);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(output.contains("PASS   : TestHmiCompilerRoad::designedScreensShowOnTheDevice()"), output.constData());
 }
 
 ZEB_TEST_CLASS(TestApplicationProcess)

@@ -18,6 +18,10 @@
 #include "hmiview.h"
 #include "qoxstandarditemmodel.h"
 #include "screenhmi.h"
+#include "interfacetree.h"
+#include "menutable.h"
+#include "menutree.h"
+#include "onlinetree.h"
 #include "screeninfo.h"
 #include "screeninterface.h"
 #include "screenmenu.h"
@@ -75,6 +79,9 @@ private slots:
     void simulationScreen();
     void graphicsScreenSimulation();
     void simulationScreenPnx();
+    void projectViewDocks_data();
+    void projectViewDocks();
+    void menuScreenWiring();
 
 private:
     // A dock the screen placed: title, area and allowed areas, hidden until
@@ -541,6 +548,67 @@ void TestScreenAdapter::simulationScreenPnx()
     QCOMPARE(screen.mainView(), screen.simulationView());
     QVERIFY(screen.fieldbusContainer() && screen.ioContainer() && screen.parameterView());
     checkDocksLeftOut(screen, {"fieldbusTable", "ioTable", "simulationParameter"});
+}
+
+// The block trees of the menu, interface and online screens; the Pnx
+// edition keeps the interface and online trees only.
+void TestScreenAdapter::projectViewDocks_data()
+{
+    using Factory = std::function<ScreenAdapter *(QMainWindow *)>;
+    QTest::addColumn<Factory>("make");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("pnx");
+    QTest::addColumn<bool>("kept");
+    const auto interface = [](QMainWindow *window) -> ScreenAdapter * {
+        auto screen = new ScreenInterface(window);
+        screen->create(window, nullptr);
+        return screen;
+    };
+    const Factory menu(createdScreen<ScreenMenu>), online(createdScreen<ScreenOnline>);
+    QTest::newRow("menu") << menu << "menuTree" << "Menü-Werte" << "MenuTree" << false << true;
+    QTest::newRow("online") << online << "onlineTree" << "Online-Werte" << "OnlineTree" << false << true;
+    QTest::newRow("menu Pnx") << menu << "menuTree" << "Menü-Werte" << "MenuTree" << true << false;
+    QTest::newRow("online Pnx") << online << "onlineTree" << "Online-Werte" << "OnlineTree" << true << true;
+    QTest::newRow("interface Pnx") << Factory(interface) << "interfaceTree" << "Werte" << "InterfaceTree" << true
+                                   << true;
+}
+
+void TestScreenAdapter::projectViewDocks()
+{
+    using Factory = std::function<ScreenAdapter *(QMainWindow *)>;
+    QFETCH(Factory, make);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(bool, pnx);
+    QFETCH(bool, kept);
+    if (pnx)
+        qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    ScreenAdapter *screen = make(window);
+    qApp->setProperty("oemToolIdent", QVariant());
+    auto *dock = window->findChild<QDockWidget *>(name);
+    QVERIFY(dock);
+    QCOMPARE(QString::fromLatin1(dock->widget()->metaObject()->className()), content);
+    if (!kept) {
+        checkDocksLeftOut(*screen, {name});
+        return;
+    }
+    checkScreenDock(*screen, name, title, Qt::LeftDockWidgetArea, &dock);
+}
+
+void TestScreenAdapter::menuScreenWiring()
+{
+    ScreenMenu screen;
+    screen.create(window, nullptr);
+    QCOMPARE(screen.mainView(), screen.menuTable());
+    QCOMPARE(screen.menuTable()->objectName(), QStringLiteral("menuView"));
+    // The table's selection reaches the tree: wiring it again is refused.
+    const QMetaObject::Connection probe =
+        connect(screen.menuTable(), &MenuTable::selectItem, screen.menuTree(), &MenuTree::slotSelectItem,
+                Qt::UniqueConnection);
+    QVERIFY(!probe);
 }
 
 void TestScreenAdapter::checkScreenDock(ScreenAdapter &screen, const QString &name, const QString &title, int area,

@@ -28,6 +28,16 @@ private slots:
         QVERIFY(AppHostRun::run(QStringLiteral("TestHmiEditorUserRoad"), language));
     }
 
+    void menuEditor_data() { hmiEditor_data(); }
+
+    // A level made, a value dragged onto it and renamed, the project saved
+    // and opened again; the entry selects its value in the tree.
+    void menuEditor()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestMenuEditorUserRoad"), language));
+    }
+
     void welcomeAndInfo_data() { hmiEditor_data(); }
 
     // The start page's logo, version and links, the project's name typed

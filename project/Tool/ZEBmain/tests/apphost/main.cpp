@@ -63,6 +63,12 @@ int main(int argc, char **argv)
     app->setProperty("oemSimFrontFile", QStringLiteral(ZEB_SOURCE_DIR "/launcher/resources/Frnt.png"));
     app->setProperty("oemSimFrontMaskFile",
                      QStringLiteral(ZEB_SOURCE_DIR "/launcher/resources/Frnt.mask.png"));
+    // The launcher's manual names, where a test asks for them: files beside
+    // the program.
+    if (qEnvironmentVariableIsSet("ZEB_APPHOST_MANUAL_NAMES")) {
+        app->setProperty("oemHelpManualFile", QStringLiteral("Bedienungsanleitung.pdf"));
+        app->setProperty("oemHelpManualFileEnglish", QStringLiteral("OperatingInstructions.pdf"));
+    }
 
     int failed = 0;
     // TestStartup sees the start-up, so it always runs first.

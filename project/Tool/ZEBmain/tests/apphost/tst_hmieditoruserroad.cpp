@@ -9,6 +9,7 @@
 // the HMI part.
 
 #include "apptest.h"
+#include "shellroad.h"
 #include "dialoganswerer.h"
 #include "graphmodel.h"
 #include "hmiblock.h"
@@ -25,7 +26,6 @@
 #include "projectmodel.h"
 #include "qoxstandarditemmodel.h"
 #include "viewpointer.h"
-#include "userroad.h"
 #include "zebtest.h"
 
 #include <QAction>
@@ -60,17 +60,25 @@ QString translated(const char *context, const char *text)
     return QCoreApplication::translate(context, text);
 }
 
-using UserRoad::clickAt;
-using UserRoad::click;
-using UserRoad::keys;
-using UserRoad::shortcut;
-using UserRoad::type;
+using ShellRoad::clickAt;
+using ShellRoad::keys;
+using ShellRoad::shortcut;
 
-// The middle of a cell of an item view.
+// The middle of a widget, or of a cell of an item view.
+bool click(QWidget *widget, int button = 1, int count = 1)
+{
+    return clickAt(widget->mapToGlobal(widget->rect().center()), button, count);
+}
+
 bool click(QAbstractItemView *view, const QModelIndex &index, int button = 1, int count = 1)
 {
     view->scrollTo(index);
     return clickAt(view->viewport()->mapToGlobal(view->visualRect(index).center()), button, count);
+}
+
+bool type(const QString &text)
+{
+    return ViewPointer::xdotool({"type", "--delay", "40", text});
 }
 
 // The value cell of a property of the block the table shows.
@@ -126,7 +134,7 @@ void TestHmiEditorUserRoad::initTestCase()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("a road on the private X server of AppHostRun only");
     QVERIFY(folder.isValid());
-    QVERIFY(UserRoad::startOnPrivateScreen());
+    QVERIFY(ShellRoad::startRoad([this] { return window(); }));
     table = window()->findChild<HmiParameter *>();
     list = window()->findChild<HmiElements *>();
     QVERIFY(table && list);

@@ -154,9 +154,12 @@ void TestHmiScreen::deleteUndoesFromTheWindow()
     QCOMPARE(names(screen), QStringList{"A"});
     QVERIFY(window()->fileMenu()->isModified());
     QVERIFY(undo->isEnabled());
+    // Saved after the delete: what the undo brings back is a change again.
+    window()->fileMenu()->setModified(false);
 
     undo->trigger();
     QVERIFY(!undo->isEnabled());
+    QVERIFY(window()->fileMenu()->isModified());
     // The undo point replaced the screens: the view shows the new first one.
     HmiModelBlock *restored = app()->projectModel()->hmiModel()->screenList().first();
     QCOMPARE(names(restored), (QStringList{"A", "B"}));
@@ -280,8 +283,10 @@ void TestHmiScreen::removedScreenComesBackWithUndo()
     QCOMPARE(view()->currentScreen(), app()->projectModel()->hmiModel()->screenList().first());
     QVERIFY(window()->fileMenu()->isModified());
     QVERIFY(undo->isEnabled());
+    window()->fileMenu()->setModified(false);
 
     undo->trigger();
+    QVERIFY(window()->fileMenu()->isModified());
     QCOMPARE(screenNames(), (QStringList{"Start", "Zweiter"}));
     HmiModelBlock *restored = app()->projectModel()->hmiModel()->screenList().first();
     QCOMPARE(names(restored), (QStringList{"A", "B"}));

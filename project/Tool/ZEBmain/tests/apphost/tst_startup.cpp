@@ -278,8 +278,10 @@ void TestStartup::windowStartsOnTheWelcomeScreen()
     QVERIFY(!settings.contains(QStringLiteral("Reset")));
     QVERIFY(!settings.contains(QStringLiteral("MainWindowUI.WindowGeometry")));
     settings.endGroup();
-    // No manual beside the program.
-    QVERIFY(!action("actionManual")->isEnabled());
+    // No manual names set: the default names, which are not beside the
+    // program even where the edition's manuals are built there.
+    if (!qEnvironmentVariableIsSet("ZEB_APPHOST_MANUAL_NAMES"))
+        QVERIFY(!action("actionManual")->isEnabled());
 }
 
 void TestStartup::propertyFilePath_data()

@@ -15,7 +15,8 @@
 #include "mainwindowui.h"
 #include "projectmodel.h"
 #include "qoxfilemenuhandler.h"
-#include "userroad.h"
+#include "shellroad.h"
+#include "viewpointer.h"
 #include "welcome.h"
 #include "zebtest.h"
 
@@ -38,14 +39,18 @@ MainApp *app()
     return qobject_cast<MainApp *>(qApp);
 }
 
-using UserRoad::click;
-using UserRoad::keys;
-using UserRoad::shortcut;
+using ShellRoad::keys;
+using ShellRoad::shortcut;
+
+bool click(QWidget *widget)
+{
+    return ShellRoad::clickAt(widget->mapToGlobal(widget->rect().center()));
+}
 
 // A link label's link: its text begins after the margin.
 bool clickLink(QLabel *label)
 {
-    return UserRoad::clickAt(label->mapToGlobal(QPoint(label->margin() + 6, label->height() / 2)));
+    return ShellRoad::clickAt(label->mapToGlobal(QPoint(label->margin() + 6, label->height() / 2)));
 }
 
 QString shownText(const QLabel *label)
@@ -131,7 +136,7 @@ void TestWelcomeInfoUserRoad::initTestCase()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("a road on the private X server of AppHostRun only");
     QVERIFY(folder.isValid());
-    QVERIFY(UserRoad::startOnPrivateScreen());
+    QVERIFY(ShellRoad::startRoad([this] { return window(); }));
 }
 
 void TestWelcomeInfoUserRoad::road()
@@ -165,7 +170,7 @@ void TestWelcomeInfoUserRoad::road()
     QVERIFY(click(name));
     QTRY_VERIFY(name->hasFocus());
     QVERIFY(keys(QStringLiteral("ctrl+a")));
-    QVERIFY(UserRoad::type(QStringLiteral("Kessel 7")));
+    QVERIFY(ViewPointer::xdotool({"type", "--delay", "40", "Kessel 7"}));
     QTRY_COMPARE(name->text(), QStringLiteral("Kessel 7"));
     QCOMPARE(model->infoModel()->name, QStringLiteral("Kessel 7"));
     QVERIFY(window()->fileMenu()->isModified());

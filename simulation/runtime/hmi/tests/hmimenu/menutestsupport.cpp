@@ -1,17 +1,8 @@
 #include "menutestsupport.h"
 
-#include "hmiclient.h"
-#include "hmiconfig.h"
-#include "hmidataclient.h"
-#include "hmilabeltext.h"
-#include "hmilanguage.h"
 #include "hmirecords.h"
-#include "qoxfile_p.h"
-#include "textlibrary2.h"
 
 #include <QDataStream>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -21,55 +12,23 @@ namespace {
 
 QByteArray wordBytes(const QList<int> &words)
 {
-    QByteArray bytes;
-    for (int word : words) {
-        bytes.append(char((word >> 8) & 0xff));
-        bytes.append(char(word & 0xff));
-    }
-    return bytes;
+    return HmiResponder::wordBytes(words);
 }
 
 } // namespace
 
-MenuFixture::MenuFixture()
-{
-    QoxFilePrivate::setProgramDirectoryForTests(m_program.path());
-    QDir(m_program.path()).mkpath(QStringLiteral("plugins"));
-}
+MenuFixture::MenuFixture() = default;
 
-MenuFixture::~MenuFixture()
-{
-    m_texts.reset();
-    m_language.reset();
-    m_data.reset();
-    m_client.reset();
-    m_config.reset();
-    m_labels.reset();
-    m_responder.stop();
-    hmiMenuReset();
-    hmiTextReset();
-    QoxFilePrivate::setProgramDirectoryForTests(QString());
-}
+MenuFixture::~MenuFixture() = default;
 
 bool MenuFixture::start()
 {
-    if (!m_responder.start())
-        return false;
-    m_labels.reset(new HmiLabelText);
-    m_config.reset(new HmiConfig);
-    m_client.reset(new HmiClient);
-    m_data.reset(new HmiDataClient);
-    m_language.reset(new HmiLanguage);
-    m_texts.reset(new TextLibrary2);
-    m_client->connectToServer(m_responder.path());
-    return m_client->isConnected();
+    return m_responder.start() && m_display.start(m_responder);
 }
 
 void MenuFixture::writeConf(const QString &text)
 {
-    QFile file(QDir(m_program.path()).filePath(QStringLiteral("HMI.conf")));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(text.toUtf8());
+    m_display.writeConf(text);
 }
 
 void MenuFixture::setMenu(int count, const QList<MenuRow> &rows)
@@ -88,14 +47,8 @@ void MenuFixture::setMenu(int count, const QList<MenuRow> &rows)
 
 bool MenuFixture::rule(const QList<int> &request, int readCount, const QByteArray &data, int count)
 {
-    const QByteArray write = wordBytes(request);
-    QByteArray match = QByteArray::fromHex("0117") + wordBytes({401, readCount, 401, write.size() / 2})
-                       + char(write.size()) + write;
-    QByteArray answer = data.left(2 * readCount);
-    answer.append(QByteArray(2 * readCount - answer.size(), '\0'));
-    answer.prepend(char(answer.size()));
-    answer.prepend(QByteArray::fromHex("0117"));
-    return m_responder.addRule(match, answer, HmiResponder::Mode::Whole, count);
+    return m_responder.addRule(HmiResponder::commandRequest(request, readCount),
+                               HmiResponder::commandAnswer(data, readCount), HmiResponder::Mode::Whole, count);
 }
 
 void MenuFixture::blockInfo(int instance, int textLibrary, int parameters, int count)

@@ -1,22 +1,11 @@
 #pragma once
 
+#include "displaysingletons.h"
 #include "hmiresponder.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QTemporaryDir>
-
-#include <memory>
-
-namespace HmiLib2 {
-class HmiClient;
-class HmiConfig;
-class HmiDataClient;
-class HmiLabelText;
-class HmiLanguage;
-class TextLibrary2;
-} // namespace HmiLib2
 
 // One menu table row as the tests write it.
 struct MenuRow
@@ -39,7 +28,7 @@ public:
     // Starts the responder and links the display's client to it.
     bool start();
     HmiResponder &responder() { return m_responder; }
-    QString programDirectory() const { return m_program.path(); }
+    QString programDirectory() const { return m_display.programDirectory(); }
     void writeConf(const QString &text);
 
     // Menu table of `count` entries (EndNode where no row is given), texts
@@ -66,12 +55,7 @@ public:
 
 private:
     bool rule(const QList<int> &request, int readCount, const QByteArray &data, int count);
-    QTemporaryDir m_program;
     HmiResponder m_responder;
-    std::unique_ptr<HmiLib2::HmiLabelText> m_labels;
-    std::unique_ptr<HmiLib2::HmiConfig> m_config;
-    std::unique_ptr<HmiLib2::HmiClient> m_client;
-    std::unique_ptr<HmiLib2::HmiDataClient> m_data;
-    std::unique_ptr<HmiLib2::HmiLanguage> m_language;
-    std::unique_ptr<HmiLib2::TextLibrary2> m_texts;
+    // Goes first: the singletons before the responder they speak to.
+    DisplaySingletons m_display;
 };

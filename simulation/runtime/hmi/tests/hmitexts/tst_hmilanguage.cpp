@@ -370,7 +370,8 @@ private slots:
         // and every text the display's code translates is in it
         const QString covered = TextsTest::peer({QStringLiteral("covers"), QStringLiteral(HMI_CATALOGUE),
                                                  QStringLiteral(HMI_LUPDATE), QStringLiteral(HMI_SOURCES),
-                                                 QStringLiteral(HMI_SOURCES "/base")},
+                                                 QStringLiteral(HMI_SOURCES "/base"),
+                                                 QStringLiteral(HMI_SOURCES "/screens")},
                                                 &exitCode);
         QVERIFY2(exitCode == 0, qPrintable(covered));
     }

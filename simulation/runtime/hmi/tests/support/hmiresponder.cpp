@@ -186,3 +186,27 @@ bool HmiResponder::clear()
 {
     return !command({{"op", "clear"}}).isNull();
 }
+
+QByteArray HmiResponder::wordBytes(const QList<int> &words)
+{
+    QByteArray bytes;
+    for (int word : words) {
+        bytes.append(char((word >> 8) & 0xff));
+        bytes.append(char(word & 0xff));
+    }
+    return bytes;
+}
+
+QByteArray HmiResponder::commandRequest(const QList<int> &request, int registers)
+{
+    const QByteArray write = wordBytes(request);
+    return QByteArray::fromHex("0117") + wordBytes({401, registers, 401, int(request.size())}) + char(write.size())
+           + write;
+}
+
+QByteArray HmiResponder::commandAnswer(const QByteArray &data, int registers)
+{
+    QByteArray answer = data.left(2 * registers);
+    answer.append(QByteArray(2 * registers - answer.size(), '\0'));
+    return QByteArray::fromHex("0117") + char(answer.size()) + answer;
+}

@@ -64,6 +64,14 @@ public:
     // Runs one command; its "ok" value, or null after an error.
     QJsonValue command(const QJsonObject &request);
 
+    // Frames as the display sends and the runtime answers them: words
+    // big-endian; the function-23 request [unit 1] that writes `request` to
+    // the command register 401 and reads `registers` back; its answer with
+    // `data`, cut or padded with zeros to the registers.
+    static QByteArray wordBytes(const QList<int> &words);
+    static QByteArray commandRequest(const QList<int> &request, int registers);
+    static QByteArray commandAnswer(const QByteArray &data, int registers);
+
 private:
     bool launch(const QStringList &arguments);
 

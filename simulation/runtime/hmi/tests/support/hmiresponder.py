@@ -20,7 +20,8 @@ standard output by one JSON line ({"ok": ...}). Once listening it prints
         the next n frames whose PDU starts with match get this answer
         instead of the model's (answer null: the model's); split writes the
         frame in two pieces 5 ms apart, silence answers nothing, late answers
-        after delay ms; with --tcp "id" sets the transaction id answered
+        after delay ms; with --tcp "id" sets the transaction id answered;
+        "first": true puts the rule before the others, so that it wins
   {"op": "trend", "instance": I, "counter": N, "second": S}
         block requests 101 and 102 at 402 for instance I: the counter and S;
         sample s of channel k is the float s + 1000 k
@@ -244,7 +245,10 @@ def command(model, line):
         model.trends[request["instance"]] = (request["counter"], request.get("second", 0))
         return True
     if op == "rule":
-        model.rules.append(request)
+        if request.get("first"):
+            model.rules.insert(0, request)
+        else:
+            model.rules.append(request)
         return True
     if op == "log":
         return model.log

@@ -5,9 +5,9 @@
 #include "modelbuilder.h"
 #include "projectmodel.h"
 #include "simulation.h"
+#include "usertestsupport.h"
 
 #include <QDebug>
-#include <QtEndian>
 
 namespace UserTest {
 
@@ -15,25 +15,6 @@ namespace {
 
 constexpr int Aout2hType = 913;
 constexpr int ProbeType = 951;
-
-// The device's instance number (from 1, in the order the engineering adds
-// them) of the first instance of `type`; 0 when there is none.
-int instanceOfType(const QByteArray &engineering, int type)
-{
-    int count = 0;
-    for (int pos = 0; pos + 4 <= engineering.size();) {
-        const auto *at = reinterpret_cast<const uchar *>(engineering.constData() + pos);
-        const int opcode = qFromBigEndian<quint16>(at);
-        const int words = qFromBigEndian<quint16>(at + 2);
-        if (opcode == 6103 && pos + 8 <= engineering.size()) {
-            ++count;
-            if (qFromBigEndian<quint16>(at + 6) == type)
-                return count;
-        }
-        pos += 4 + 2 * words;
-    }
-    return 0;
-}
 
 } // namespace
 

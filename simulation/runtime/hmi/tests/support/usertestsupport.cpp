@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QProcess>
+#include <QtEndian>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -171,6 +172,23 @@ QList<QByteArray> commandWrites(int opcode)
             list.append(write.second);
     }
     return list;
+}
+
+int instanceOfType(const QByteArray &engineering, int type)
+{
+    int count = 0;
+    for (int pos = 0; pos + 4 <= engineering.size();) {
+        const auto *at = reinterpret_cast<const uchar *>(engineering.constData() + pos);
+        const int opcode = qFromBigEndian<quint16>(at);
+        const int words = qFromBigEndian<quint16>(at + 2);
+        if (opcode == 6103 && pos + 8 <= engineering.size()) {
+            ++count;
+            if (qFromBigEndian<quint16>(at + 6) == type)
+                return count;
+        }
+        pos += 4 + 2 * words;
+    }
+    return 0;
 }
 
 } // namespace UserTest

@@ -44,4 +44,8 @@ QList<int> shortWrites(int address);
 // The data of the writes to register 401 whose first word is `opcode`.
 QList<QByteArray> commandWrites(int opcode);
 
+// The device's instance number (from 1, in the order the engineering adds
+// them [6103]) of the first instance of block `type`; 0 when there is none.
+int instanceOfType(const QByteArray &engineering, int type);
+
 } // namespace UserTest

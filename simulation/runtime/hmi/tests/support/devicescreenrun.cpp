@@ -1,0 +1,190 @@
+#include "devicescreenrun.h"
+
+#include "deviceproject.h"
+#include "endtoendsupport.h"
+#include "filestorage.h"
+#include "graphmodelblock.h"
+#include "hmiautoscreen.h"
+#include "hmimainwindow2.h"
+#include "isimruntime.h"
+#include "modelbuilder.h"
+#include "projectmodel.h"
+#include "simulation.h"
+#include "usertestsupport.h"
+#include "zebtest.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+using namespace HmiLib2;
+using namespace UserTest;
+
+namespace {
+
+// The button of block i on the user screen.
+QRect buttonRect(int i)
+{
+    return QRect(10 + 70 * (i % 4), 60 + 50 * (i / 4), 60, 40);
+}
+
+} // namespace
+
+DeviceScreenRun::DeviceScreenRun() = default;
+
+DeviceScreenRun::~DeviceScreenRun()
+{
+    if (!m_runtime)
+        return;
+    m_runtime->shutdown();
+    QElapsedTimer timer;
+    timer.start();
+    while (m_window && timer.elapsed() < 10000)
+        QTest::qWait(20);
+}
+
+bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries)
+{
+    if (!m_folders.isValid() || !m_dir.isValid())
+        return false;
+    m_address = privateAddress();
+    m_offset = freeOffset(m_address);
+    if (m_offset <= -502) {
+        qWarning() << "DeviceScreenRun: no free ports on" << m_address;
+        return false;
+    }
+
+    const QString compiled = m_dir.filePath(QStringLiteral("compiled.qdf"));
+    DeviceProject project;
+    {
+        Simulation host;
+        host.loadTextLibraries(libraries, QStringLiteral(ZEB_PLUGIN_DIR));
+        ProjectModel model(&host);
+        model.loadDescriptions();
+        if (model.create() != 0)
+            return false;
+        GraphModelBlock *root = model.rootBlock();
+        for (int i = 0; i < blocks.size(); ++i)
+            addTestBlock(model, root, blocks.at(i).type, blocks.at(i).name, 100 * i, 0);
+        QString error;
+        if (!model.compileDeviceProject(true, &project) || !project.write(compiled, &error)) {
+            qWarning() << "DeviceScreenRun: the program:" << model.errorString() << error;
+            return false;
+        }
+    }
+
+    Screen screen{{0xFFFF, 0xFFFF, 0}, {}};
+    for (int i = 0; i < blocks.size(); ++i) {
+        const int type = blocks.at(i).type;
+        const int number = instanceOfType(project.engineering, type);
+        if (number <= 0) {
+            qWarning() << "DeviceScreenRun: no instance of" << type;
+            return false;
+        }
+        m_instances << qMakePair(type, number);
+        const QRect r = buttonRect(i);
+        // A momentary fixture button: no lock, no output, its screen output
+        // the block's type and instance.
+        screen.elements << Element{705, {r.x(), r.y(), r.width(), r.height(), 0, 0, -1, 0, -1, 0, type, number}};
+    }
+    m_runtime = startDevice(m_folders.root(), m_address, m_offset, QStringLiteral("HmiUserFixtureControls"),
+                            screenRecords({screen}), compiled, libraries);
+    if (!m_runtime)
+        return false;
+    m_window = m_runtime->hmiWindow();
+    QElapsedTimer timer;
+    timer.start();
+    while (!shownUserScreen(m_window) && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    if (!shownUserScreen(m_window)) {
+        qWarning() << "DeviceScreenRun: the user screen did not show";
+        return false;
+    }
+    return true;
+}
+
+int DeviceScreenRun::instance(int type) const
+{
+    for (const auto &entry : m_instances) {
+        if (entry.first == type)
+            return entry.second;
+    }
+    return 0;
+}
+
+HmiAutoScreen *DeviceScreenRun::openScreen(int type, int timeoutMs)
+{
+    int index = -1;
+    for (int i = 0; i < m_instances.size(); ++i) {
+        if (m_instances.at(i).first == type)
+            index = i;
+    }
+    if (index < 0 || !m_window)
+        return nullptr;
+    const QPoint centre = buttonRect(index).center();
+    if (!UserTest::touch(m_address, displayPort(), centre.x(), centre.y(), true)
+        || !UserTest::touch(m_address, displayPort(), centre.x(), centre.y(), false))
+        return nullptr;
+    const auto shown = [this, type]() -> HmiAutoScreen * {
+        for (HmiAutoScreen *screen : m_window->findChildren<HmiAutoScreen *>()) {
+            if (screen->blockType() == type && !screen->isHidden())
+                return screen;
+        }
+        return nullptr;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (m_window && !shown() && timer.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    return m_window ? shown() : nullptr;
+}
+
+bool DeviceScreenRun::touch(QWidget *widget, bool down)
+{
+    if (!widget || !m_window)
+        return false;
+    const QPoint at = widget->mapTo(m_window.data(), widget->rect().center());
+    return UserTest::touch(m_address, displayPort(), at.x(), at.y(), down);
+}
+
+QList<double> DeviceScreenRun::readValues(int instance, const QStringList &keys)
+{
+    QProcess peer;
+    peer.start(ZebTest::systemPython(), QStringList{QStringLiteral(DEVICESCREEN_PEER), m_address,
+                                                    QString::number(devicePort()), QString::number(instance)}
+                                            + keys);
+    if (!peer.waitForFinished(20000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
+        qWarning() << "DeviceScreenRun: the peer:" << peer.readAllStandardError();
+        return {};
+    }
+    QList<double> values;
+    for (const QJsonValue &value : QJsonDocument::fromJson(peer.readAllStandardOutput()).array())
+        values << value.toDouble();
+    return values.size() == keys.size() ? values : QList<double>();
+}
+
+QImage DeviceScreenRun::screenshot()
+{
+    const QString shot = QFileInfo(FileStorage::instance()->engineeringFile()).absolutePath()
+                         + QStringLiteral("/screenshot.png");
+    QFile::remove(shot);
+    bool ok = false;
+    const QString out = mbpollWrite(m_address, displayPort(), {"6400", "0"}, &ok);
+    if (!ok) {
+        qWarning() << "DeviceScreenRun: the screenshot:" << out;
+        return QImage();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        const QImage image(shot);
+        if (image.size() == QSize(320, 240))
+            return image;
+        QTest::qWait(20);
+    }
+    return QImage();
+}

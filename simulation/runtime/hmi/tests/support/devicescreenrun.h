@@ -1,0 +1,78 @@
+#pragma once
+// The road a user takes to a device screen on the whole device: a block
+// program drawn and compiled by the project model, a user screen with one
+// button per block whose screen output names the block's type and instance,
+// the runtime started from a program folder of its own on a private
+// loopback address and port offset. Touches go to the display server
+// (register 403) as the tool sends them; block values come back through the
+// device's online map, read by a pymodbus peer. The caller runs under Xvfb
+// (ZebTest::runOnXvfb) so that the display's pictures are the real ones.
+
+#include "runtimetestfolders.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class ISimRuntime;
+
+namespace HmiLib2 {
+class HmiAutoScreen;
+class HmiMainWindow2;
+} // namespace HmiLib2
+
+class DeviceScreenRun
+{
+public:
+    struct Block
+    {
+        int type;
+        QString name;
+    };
+
+    DeviceScreenRun();
+    // Shuts the device down and waits for its display to go.
+    ~DeviceScreenRun();
+    DeviceScreenRun(const DeviceScreenRun &) = delete;
+    DeviceScreenRun &operator=(const DeviceScreenRun &) = delete;
+
+    // Compiles the blocks with the block libraries' descriptions, puts the
+    // user screen into the engineering and starts the device with the
+    // libraries; false, with a warning, on a failure.
+    bool start(const QList<Block> &blocks, const QStringList &libraries);
+
+    // The device's instance number of the first block of the type, 0 if none.
+    int instance(int type) const;
+    HmiLib2::HmiMainWindow2 *window() const { return m_window; }
+    QString address() const { return m_address; }
+    // The device's register map (online map, block values) and the display
+    // server (touches, screenshot).
+    int devicePort() const { return 502 + m_offset; }
+    int displayPort() const { return 503 + m_offset; }
+
+    // Touches the block's button on the user screen and waits for the
+    // block's device screen; null when none came within the time-out.
+    HmiLib2::HmiAutoScreen *openScreen(int type, int timeoutMs = 10000);
+    // A touch pressed or released at the centre of a widget of the display.
+    bool touch(QWidget *widget, bool down);
+    bool click(QWidget *widget) { return touch(widget, true) && touch(widget, false); }
+
+    // The block values of the instance by key, through the online map; an
+    // empty list on a failure.
+    QList<double> readValues(int instance, const QStringList &keys);
+    // The display as the device's screenshot [6400, 0] gives it; null on a
+    // failure.
+    QImage screenshot();
+
+private:
+    RuntimeTestFolders m_folders;
+    QTemporaryDir m_dir;
+    QString m_address;
+    int m_offset = 0;
+    QList<QPair<int, int>> m_instances;
+    ISimRuntime *m_runtime = nullptr;
+    QPointer<HmiLib2::HmiMainWindow2> m_window;
+};

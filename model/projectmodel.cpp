@@ -167,7 +167,7 @@ int ProjectModel::create()
     m_info->clear();
     m_info->name = tr("Neues Projekt");
     m_info->created = QDateTime::currentDateTime();
-    m_info->modified = m_info->created;
+    m_info->setModified(m_info->created);
     m_error.clear();
     m_valid = true;
     return 0;
@@ -221,7 +221,7 @@ void ProjectModel::clearAfterFailedRead(const QString &reason)
 int ProjectModel::write(const QString &path)
 {
     m_error.clear();
-    m_info->modified = QDateTime::currentDateTime();
+    m_info->setModified(QDateTime::currentDateTime());
     if (!m_info->created.isValid())
         m_info->created = m_info->modified;
     const QByteArray data = projectFileData();

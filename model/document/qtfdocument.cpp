@@ -558,8 +558,6 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
         xml.writeAttribute(QStringLiteral("version"), xmlSafe(info->version));
         xml.writeAttribute(QStringLiteral("created"), info->created.toString(Qt::ISODateWithMs));
         xml.writeAttribute(QStringLiteral("modified"), info->modified.toString(Qt::ISODateWithMs));
-        if (!info->limitText.isEmpty())
-            xml.writeAttribute(QStringLiteral("limitText"), xmlSafe(info->limitText));
         xml.writeStartElement(QStringLiteral("description"));
         writeText(xml, info->description);
         xml.writeEndElement();
@@ -856,7 +854,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     library->type = 10000;
     library->description = m_description;
     bool enabled = true;
-    QString name, version, description, limitText;
+    QString name, version, description;
     QDateTime created, modified;
     LanguageModel languages;
     QList<QPair<QString, QString>> online;
@@ -879,7 +877,6 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
             version = a.value(QStringLiteral("version")).toString();
             created = QDateTime::fromString(a.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
             modified = QDateTime::fromString(a.value(QStringLiteral("modified")).toString(), Qt::ISODateWithMs);
-            limitText = a.value(QStringLiteral("limitText")).toString();
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("description"))
                     description = xml.readElementText(QXmlStreamReader::SkipChildElements);
@@ -960,8 +957,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         info->version = version;
         info->description = description;
         info->created = created;
-        info->modified = modified;
-        info->limitText = limitText;
+        info->setModified(modified);
         info->languages = languages;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "simulationpane.h"
 #include "profilepane.h"
 #include "help.h"
+#include "infopane.h"
 #include "jvnthread.h"
 #include "logfile.h"
 #include "mainwindowui.h"
@@ -25,6 +26,7 @@
 #include "simulation.h"
 #include "standardpaths.h"
 #include "terminationnotifier.h"
+#include "welcomepane.h"
 #include "zebcommonlib.h"
 
 #include <QCursor>
@@ -363,12 +365,14 @@ void MainApp::installTranslators(const QString &language)
     Help::installTranslator(language);
     GraphicsPane::installTranslator(language);
     HmiPane::installTranslator(language);
+    InfoPane::installTranslator(language);
     InterfacePane::installTranslator(language);
     MenuPane::installTranslator(language);
     OnlinePane::installTranslator(language);
     ParameterPane::installTranslator(language);
     ProfilePane::installTranslator(language);
     SimulationPane::installTranslator(language);
+    WelcomePane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

@@ -56,6 +56,17 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(AppHostRun::run(QStringLiteral("TestParameterUserRoad"), language));
     }
+
+    void welcomeAndInfo_data() { hmiEditor_data(); }
+
+    // The start page's logo, version and links, the project's name typed
+    // on the information page and proposed at the save, the saved file
+    // opened from the start page's list.
+    void welcomeAndInfo()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestWelcomeInfoUserRoad"), language));
+    }
 };
 
 class TestUserRoadsOnXvfb : public QObject

@@ -376,6 +376,19 @@ private slots:
         QVERIFY(!HmiProgramSegment::read(0, 61).valid);
     }
 
+    // A program's text, or the caller's fallback when the device has none.
+    void texts()
+    {
+        DeviceScreenFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.answerProgramText(2, 0, "Rampe"));
+        QCOMPARE(hmiProgramText(2, 0), QStringLiteral("Rampe"));
+        // The device answers an empty text for one it does not hold.
+        QCOMPARE(hmiProgramText(3, 0, QStringLiteral("---")), QString());
+        QVERIFY(f.responder().addException(HmiResponder::commandRequest({6406, 3, 0, 2, 5}, 35), 4));
+        QCOMPARE(hmiProgramText(2, 5, QStringLiteral("---")), QStringLiteral("---"));
+    }
+
     void writesByWidth_data()
     {
         QTest::addColumn<bool>("segment");

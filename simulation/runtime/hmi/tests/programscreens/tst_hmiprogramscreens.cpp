@@ -58,20 +58,6 @@ QStringList padEntries(HmiEnumPad *pad)
     return entries;
 }
 
-QList<QVector<int>> registrationsOf(const QStringList &keys)
-{
-    QList<QVector<int>> result;
-    int address = 2048;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString &key = keys.at(i);
-        const int size = key.endsWith(QLatin1Char('f')) ? 2 : 1;
-        const int kind = QByteArray("psio").indexOf(key.at(0).toLatin1());
-        result << QVector<int>{6108, 7, 1, i, address, size, Instance, kind + 1, key.mid(1, key.size() - 2).toInt() + 1};
-        address += size;
-    }
-    return result;
-}
-
 } // namespace
 
 class TestHmiProgramScreens : public QObject
@@ -148,7 +134,7 @@ private slots:
     {
         HmiAutoScreen *screen = open(3);
         QVERIFY(screen);
-        QCOMPARE(f->registrations(), registrationsOf(Prog1Keys));
+        QCOMPARE(f->registrations(), DeviceScreenFixture::registrationsOf(Prog1Keys, Instance));
         QCOMPARE(f->registrations().last().at(4) + 1 - 2048, 19);
 
         const QList<QPair<const char *, QRect>> places = {

@@ -79,15 +79,8 @@ DeviceScreenRun::~DeviceScreenRun()
 
 bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries)
 {
-    if (!m_folders.isValid() || !m_dir.isValid())
+    if (!m_dir.isValid())
         return false;
-    m_address = privateAddress();
-    m_offset = freeOffset(m_address);
-    if (m_offset <= -502) {
-        qWarning() << "DeviceScreenRun: no free ports on" << m_address;
-        return false;
-    }
-
     const QString compiled = m_dir.filePath(QStringLiteral("compiled.qdf"));
     DeviceProject project;
     {
@@ -117,7 +110,7 @@ bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libra
         }
         instances << qMakePair(type, number);
     }
-    return startDevice(compiled, instances, libraries, {});
+    return start(compiled, instances, libraries);
 }
 
 bool DeviceScreenRun::start(const QString &engineering, const QList<QPair<int, int>> &instances,
@@ -131,12 +124,6 @@ bool DeviceScreenRun::start(const QString &engineering, const QList<QPair<int, i
         qWarning() << "DeviceScreenRun: no free ports on" << m_address;
         return false;
     }
-    return startDevice(engineering, instances, libraries, texts);
-}
-
-bool DeviceScreenRun::startDevice(const QString &engineering, const QList<QPair<int, int>> &instances,
-                                  const QStringList &libraries, const QMap<int, QString> &texts)
-{
     Screen screen{{0xFFFF, 0xFFFF, 0}, {}};
     for (int i = 0; i < instances.size(); ++i) {
         const QRect r = buttonRect(i);
@@ -146,9 +133,8 @@ bool DeviceScreenRun::startDevice(const QString &engineering, const QList<QPair<
                                          instances.at(i).first, instances.at(i).second}};
     }
     m_instances = instances;
-    m_runtime = UserTest::startDevice(m_folders.root(), m_address, m_offset,
-                                      QStringLiteral("HmiUserFixtureControls"),
-                                      withTexts(screenRecords({screen}), texts), engineering, libraries);
+    m_runtime = startDevice(m_folders.root(), m_address, m_offset, QStringLiteral("HmiUserFixtureControls"),
+                            withTexts(screenRecords({screen}), texts), engineering, libraries);
     if (!m_runtime)
         return false;
     m_window = m_runtime->hmiWindow();

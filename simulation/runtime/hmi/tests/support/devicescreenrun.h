@@ -76,9 +76,6 @@ public:
     QImage screenshot();
 
 private:
-    bool startDevice(const QString &engineering, const QList<QPair<int, int>> &instances,
-                     const QStringList &libraries, const QMap<int, QString> &texts);
-
     RuntimeTestFolders m_folders;
     QTemporaryDir m_dir;
     QString m_address;

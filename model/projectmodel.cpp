@@ -13,6 +13,7 @@
 #include "menumodel.h"
 #include "onlinemodel.h"
 #include "parameterdownload.h"
+#include "profilemodel.h"
 #include "qoxtranslator.h"
 #include "qtfdocument.h"
 #include "simulation.h"
@@ -86,6 +87,7 @@ void ProjectModel::init()
     m_hmi = new HmiModel(this);
     m_hmi->controlLibrary()->load(HmiControlLibrary::defaultFolder(), language());
     m_menu = new MenuModel(this);
+    m_profiles = new ProfileModel;
     connect(m_graph, &GraphModel::clearScene, this, &ProjectModel::clearScene);
     loadDescriptions();
 }
@@ -96,6 +98,7 @@ ProjectModel::~ProjectModel()
     m_graph = nullptr;
     delete m_variables;
     delete m_debug;
+    delete m_profiles;
     deleteDevice();
     deleteCompiler();
 }
@@ -145,7 +148,9 @@ int ProjectModel::clear()
     dropImportedCatalogs();
     m_info->clear();
     m_hmi->clear();
+    m_profiles->clear();
     m_online->setRows({});
+    m_menu->clear();
     m_debug->updatePage(nullptr);
     m_debug->clearValues();
     m_description->setSequence(0);
@@ -197,7 +202,9 @@ int ProjectModel::read(const QString &path)
     emit clearScene();
     m_graph->setContent(project.root, project.library, project.libraryEnabled);
     m_online->setRows(project.online);
+    m_menu->takeRoot(project.menu);
     m_hmi->takeContent(project.hmi);
+    m_profiles->setProfiles(project.profiles);
     m_valid = true;
     return 0;
 }
@@ -228,7 +235,7 @@ int ProjectModel::write(const QString &path)
 
 QByteArray ProjectModel::projectFileData() const
 {
-    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content());
+    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content(), m_menu->root(), m_profiles->profileList());
 }
 
 // The caller knows the name it sets; setDocumentFileName announces only the
@@ -318,6 +325,13 @@ QStringList ProjectModel::signalList(int type, bool flag) const
     if (type <= 0 || type >= kStructureType)
         return {};
     return valueLines(m_description->defaultSignal(type), QStringLiteral("s#"));
+}
+
+QStringList ProjectModel::outputList(int type) const
+{
+    if (type <= 0 || type >= kStructureType)
+        return {};
+    return valueLines(m_description->defaultOutput(type), QStringLiteral("o#"));
 }
 
 int ProjectModel::downloadParameter(GraphModelBlock *block)

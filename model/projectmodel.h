@@ -18,6 +18,7 @@ class GraphModelBlock;
 class GraphModelVariable;
 class HmiModel;
 class MenuModel;
+class ProfileModel;
 struct DescriptionEntry;
 class InfoModel;
 class LanguageModel;
@@ -72,6 +73,7 @@ public:
     EnumModel *enumModel() const { return m_enum; }
     HmiModel *hmiModel() const { return m_hmi; }
     MenuModel *menuModel() const { return m_menu; }
+    ProfileModel *profileModel() const { return m_profiles; }
 
     // Reloads the block catalogs from the simulation host.
     void loadDescriptions();
@@ -87,6 +89,9 @@ public:
     // an enumeration value.
     QString parameterValueText(const DescriptionEntry &entry) const;
     QStringList signalList(int type, bool flag) const;
+    // One line per output of a library block type, in the same form with
+    // "o#key" in field 2. Empty for user blocks and unknown types.
+    QStringList outputList(int type) const;
 
     // Whether a block's parameters are listed with its page when printed or
     // exported: blocks with parameters, but the two constants, comments and
@@ -191,6 +196,7 @@ private:
     EnumModel *m_enum = nullptr;
     HmiModel *m_hmi = nullptr;
     MenuModel *m_menu = nullptr;
+    ProfileModel *m_profiles = nullptr;
     QString m_fileName;
     QString m_error;
     bool m_valid = false;

@@ -125,7 +125,8 @@ void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
 }
 
 QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString, QString>> &online,
-                                const HmiDocument::Content &hmi) const
+                                const HmiDocument::Content &hmi, MenuModel::Entry *menu,
+                                const QList<ProfileModel::Profile *> &profiles) const
 {
     QtfDocument document(m_description);
     document.setResolvedTypes(&m_resolvedTypes);
@@ -135,6 +136,8 @@ QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString
     project.libraryEnabled = m_libraryEnabled;
     project.online = online;
     project.hmi = hmi;
+    project.menu = menu;
+    project.profiles = profiles;
     if (m_description)
         project.catalogs = m_description->importedCatalogs();
     return document.writeProject(project, info);
@@ -376,6 +379,8 @@ bool GraphModel::loadTemp()
     QtfDocument::Project project;
     if (!document.readProject(m_snapshot, project, nullptr))
         return false;
+    // The undo point is the diagram's alone.
+    delete project.menu;
     emit clearScene();
     setContent(project.root, project.library, project.libraryEnabled);
     return true;

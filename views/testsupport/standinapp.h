@@ -16,6 +16,10 @@ class StandInApp : public QApplication
 public:
     StandInApp(int &argc, char **argv);
 
+    // How many connections a signal of this object has, for the tests that
+    // check what a view wired.
+    int receiverCount(const char *signal) const { return receivers(signal); }
+
 public slots:
     void slotDataChanged(QObject *sender) { emit dataChanged(sender); }
     void slotUpdateView(QObject *sender) { emit updateView(sender); }

@@ -5,7 +5,11 @@
 #include "download.h"
 #include "graphicspane.h"
 #include "hmipane.h"
+#include "interfacepane.h"
+#include "menupane.h"
+#include "onlinepane.h"
 #include "simulationpane.h"
+#include "profilepane.h"
 #include "help.h"
 #include "jvnthread.h"
 #include "logfile.h"
@@ -358,7 +362,11 @@ void MainApp::installTranslators(const QString &language)
     Help::installTranslator(language);
     GraphicsPane::installTranslator(language);
     HmiPane::installTranslator(language);
+    InterfacePane::installTranslator(language);
+    MenuPane::installTranslator(language);
+    OnlinePane::installTranslator(language);
     SimulationPane::installTranslator(language);
+    ProfilePane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

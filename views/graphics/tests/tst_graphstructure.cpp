@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "dialoganswerer.h"
 #include "graphblock.h"
@@ -90,7 +91,7 @@ class TestGraphStructure : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(GraphTestProject::loadDejaVuSans()); }
+    void initTestCase() { QVERIFY(loadDejaVuSans()); }
 
     void pagesInChildOrder()
     {

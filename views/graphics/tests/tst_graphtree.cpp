@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "corecatalogs.h"
 #include "dialoganswerer.h"
@@ -97,7 +98,7 @@ private slots:
     void initTestCase()
     {
         TreeProject::isolateSettings();
-        QVERIFY(GraphTestProject::loadDejaVuSans());
+        QVERIFY(loadDejaVuSans());
     }
 
     void init()

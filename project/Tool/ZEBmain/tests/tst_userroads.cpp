@@ -27,6 +27,26 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(AppHostRun::run(QStringLiteral("TestHmiEditorUserRoad"), language));
     }
+
+    void menuEditor_data() { hmiEditor_data(); }
+
+    // A level made, a value dragged onto it and renamed, the project saved
+    // and opened again; the entry selects its value in the tree.
+    void menuEditor()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestMenuEditorUserRoad"), language));
+    }
+
+    void profiles_data() { hmiEditor_data(); }
+
+    // A program added, a ramp's setpoint and time typed, the curve
+    // following, the project saved and opened again.
+    void profiles()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestProfileUserRoad"), language));
+    }
 };
 
 class TestUserRoadsOnXvfb : public QObject

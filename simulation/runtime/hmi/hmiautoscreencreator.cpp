@@ -3,6 +3,7 @@
 #include "hmiautoscreen.h"
 #include "hmiautoscreencontru.h"
 #include "hmiautoscreencontru2.h"
+#include "hmiautoscreenprog1.h"
 #include "hmiclient.h"
 #include "hmiconfig.h"
 #include "hmidataclient.h"
@@ -89,6 +90,9 @@ HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockTyp
         return new HmiAutoScreenContru(parent);
     case HmiAutoScreenContru2::BlockType:
         return new HmiAutoScreenContru2(parent);
+    case HmiAutoScreenProg1::BlockTypeProg1:
+    case HmiAutoScreenProg1::BlockTypeProg2:
+        return new HmiAutoScreenProg1(parent);
     default:
         break;
     }

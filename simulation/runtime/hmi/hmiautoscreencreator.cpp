@@ -3,6 +3,9 @@
 #include "hmiautoscreen.h"
 #include "hmiautoscreencontru.h"
 #include "hmiautoscreencontru2.h"
+#include "hmiautoscreenalarm.h"
+#include "hmiautoscreenqm71_2.h"
+#include "hmiautoscreentrend.h"
 #include "hmiclient.h"
 #include "hmiconfig.h"
 #include "hmidataclient.h"
@@ -89,6 +92,12 @@ HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockTyp
         return new HmiAutoScreenContru(parent);
     case HmiAutoScreenContru2::BlockType:
         return new HmiAutoScreenContru2(parent);
+    case HmiAutoScreenAlarm::BlockType:
+        return new HmiAutoScreenAlarm(parent);
+    case HmiAutoScreenTrend::BlockType:
+        return new HmiAutoScreenTrend(parent);
+    case HmiAutoScreenQM71_2::BlockType:
+        return new HmiAutoScreenQM71_2(parent);
     default:
         break;
     }

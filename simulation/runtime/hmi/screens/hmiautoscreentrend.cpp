@@ -72,6 +72,7 @@ HmiAutoScreenTrend::HmiAutoScreenTrend(QWidget *parent)
     m_scaleDraw = new TimeScaleDraw(Midnight);
     m_plot->setAxisScaleDraw(QwtPlot::xBottom, m_scaleDraw);
     m_plot->setAxisMaxMajor(QwtPlot::xBottom, 3);
+    m_plot->updateAxes();
 
     m_legendFont = HmiFont(QStringLiteral("DejaVu Sans"), 10);
 }

@@ -14,6 +14,7 @@
 #include "hmimessagebox.h"
 #include "hminumpad.h"
 #include "hmipicturebutton.h"
+#include "looktestsupport.h"
 #include "timescaledraw.h"
 #include "zebtest.h"
 
@@ -622,6 +623,60 @@ private slots:
         QTRY_VERIFY((pad = screen->findChild<HmiNumPad *>()));
         typeInto(pad, keys);
         QCOMPARE(f->valueWrites(), writes);
+    }
+
+    // ---- pictures
+
+    void alarmImagesMatchTheirGoldens()
+    {
+        QString message;
+        for (const char *name : {"AlarmNone", "AlarmWait", "AlarmActive", "AlarmActiveAcknowledged"}) {
+            const QImage image(QStringLiteral(":/HmiLib2/images/res/%1.png").arg(QLatin1String(name)));
+            QVERIFY2(!image.isNull(), name);
+            // Sized for a line 42 pixels high.
+            QVERIFY(image.height() <= 42 - 4);
+            QVERIFY2(HmiLookTest::matchesGolden(image, QLatin1String(name), &message), qPrintable(message));
+        }
+    }
+
+    void screensMatchTheirGoldens()
+    {
+        QString message;
+        {
+            f.reset(new DeviceScreenFixture);
+            QVERIFY(f->start());
+            QVERIFY(f->responder().setReply(402, 1, QByteArray("\xc3\x9c" "bertemperatur\\nOfen 1")));
+            HmiAutoScreen *screen = f->create(HmiAutoScreenAlarm::BlockType, Instance);
+            QVERIFY(screen);
+            QVERIFY(f->setValues({{"s0f", 0}, {"s1f", 1}, {"s2f", 2}, {"s3f", 3}}));
+            f->cycle();
+            QVERIFY2(HmiLookTest::matchesGolden(HmiLookTest::picture(screen), QStringLiteral("alarm"), &message),
+                     qPrintable(message));
+        }
+        {
+            f.reset(new DeviceScreenFixture);
+            QVERIFY(f->start());
+            QVERIFY(f->responder().setReply(402, 1, QByteArray("Ofen")));
+            HmiAutoScreen *screen = f->create(HmiAutoScreenTrend::BlockType, Instance);
+            QVERIFY(screen);
+            QVERIFY(f->responder().setTrend(Instance, 120, 32400));
+            QVERIFY(f->setValues({{"p0f", 1}, {"p1f", 0}, {"p2f", 5000}}));
+            f->cycle();
+            QVERIFY2(HmiLookTest::matchesGolden(HmiLookTest::picture(screen), QStringLiteral("trend"), &message),
+                     qPrintable(message));
+        }
+        {
+            HmiAutoScreenQM71_2 *screen = open<HmiAutoScreenQM71_2>();
+            QVERIFY(screen);
+            QVERIFY(f->setValues({{"s2f", 123.6}, {"p1s", 100}}));
+            f->cycle();
+            QVERIFY2(HmiLookTest::matchesGolden(HmiLookTest::picture(screen), QStringLiteral("redox-page0"), &message),
+                     qPrintable(message));
+            QVERIFY(f->setValues({{"s0s", 1}, {"p3f", 12.5}, {"p5f", 80}, {"p4s", -300}, {"p6s", 450}, {"s3s", 8}}));
+            f->cycle();
+            QVERIFY2(HmiLookTest::matchesGolden(HmiLookTest::picture(screen), QStringLiteral("redox-page1"), &message),
+                     qPrintable(message));
+        }
     }
 };
 

@@ -124,14 +124,10 @@ void HmiAutoScreenQM71_2::buildOffsetPage()
     label(p, QRect(11, 53, 148, 34), captionFont, left, 2, tr("Angegebene\nRedox-Prüflösung:"));
     label(p, QRect(11, 94, 148, 34), captionFont, left, 2, tr("Ermittelter Offset:"));
 
-    HmiPictureButton *save = button(p, QRect(215, 155, 100, 40), tr("Offset\nSpeichern"), "btnSaveOffset");
-    HmiPictureButton *settings = button(p, QRect(110, 155, 100, 40), tr("Einstellung"), "btnSettings0");
-    HmiPictureButton *entry = button(p, QRect(5, 155, 100, 40), tr("Prüflösung\nEingabe"), "btnTestSolution");
-    connect(save, SIGNAL(buttonReleased(QString)), this, SLOT(slotSpeicherButtonClicked(QString)),
-            Qt::QueuedConnection);
-    connect(settings, SIGNAL(buttonReleased(QString)), this, SLOT(slotEinstellButtonClicked(QString)),
-            Qt::QueuedConnection);
-    connect(entry, SIGNAL(buttonReleased(QString)), this, SLOT(nummPadOffset(QString)), Qt::QueuedConnection);
+    addButton(p, QRect(215, 155, 100, 40), tr("Offset\nSpeichern"), "btnSaveOffset",
+              SLOT(slotSpeicherButtonClicked(QString)));
+    addButton(p, QRect(110, 155, 100, 40), tr("Einstellung"), "btnSettings0", SLOT(slotEinstellButtonClicked(QString)));
+    addButton(p, QRect(5, 155, 100, 40), tr("Prüflösung\nEingabe"), "btnTestSolution", SLOT(nummPadOffset(QString)));
 
     line(p, QRect(0, 46, 320, 1));
     line(p, QRect(0, 93, 320, 1));
@@ -159,24 +155,26 @@ void HmiAutoScreenQM71_2::buildTwoPointPage()
     m_concentration2 = label(p, QRect(162, 80, 160, 24), valueFont, centre, -1);
     m_concentration2->setObjectName(QStringLiteral("concentration2"));
 
-    HmiPictureButton *settings = button(p, QRect(110, 165, 100, 40), tr("Einstellung"), "btnSettings1");
-    HmiPictureButton *take1 = button(p, QRect(5, 165, 100, 40), tr("Messwert 1\nÜbernehmen"), "btnTake1");
-    HmiPictureButton *take2 = button(p, QRect(215, 165, 100, 40), tr("Messwert 2\nÜbernehmen"), "btnTake2");
-    HmiPictureButton *percent1 = button(p, QRect(5, 120, 100, 40), tr("Konzentration\n1 in %"), "btnPercent1");
-    HmiPictureButton *percent2 = button(p, QRect(215, 120, 100, 40), tr("Konzentration\n2 in %"), "btnPercent2");
-    connect(settings, SIGNAL(buttonReleased(QString)), this, SLOT(slotEinstellButtonClicked(QString)),
-            Qt::QueuedConnection);
-    connect(take1, SIGNAL(buttonReleased(QString)), this, SLOT(slotMesswertButton1Clicked(QString)),
-            Qt::QueuedConnection);
-    connect(take2, SIGNAL(buttonReleased(QString)), this, SLOT(slotMesswertButton2Clicked(QString)),
-            Qt::QueuedConnection);
-    connect(percent1, SIGNAL(buttonReleased(QString)), this, SLOT(nummPadProzent1(QString)), Qt::QueuedConnection);
-    connect(percent2, SIGNAL(buttonReleased(QString)), this, SLOT(nummPadProzent2(QString)), Qt::QueuedConnection);
+    addButton(p, QRect(110, 165, 100, 40), tr("Einstellung"), "btnSettings1", SLOT(slotEinstellButtonClicked(QString)));
+    addButton(p, QRect(5, 165, 100, 40), tr("Messwert 1\nÜbernehmen"), "btnTake1",
+              SLOT(slotMesswertButton1Clicked(QString)));
+    addButton(p, QRect(215, 165, 100, 40), tr("Messwert 2\nÜbernehmen"), "btnTake2",
+              SLOT(slotMesswertButton2Clicked(QString)));
+    addButton(p, QRect(5, 120, 100, 40), tr("Konzentration\n1 in %"), "btnPercent1", SLOT(nummPadProzent1(QString)));
+    addButton(p, QRect(215, 120, 100, 40), tr("Konzentration\n2 in %"), "btnPercent2", SLOT(nummPadProzent2(QString)));
 
     line(p, QRect(158, 30, 1, 80));
     line(p, QRect(2, 30, 316, 1));
     line(p, QRect(2, 110, 316, 1));
     requestVeil(p, tr("Messwert gesichert."), m_shade[1], m_message[1]);
+}
+
+void HmiAutoScreenQM71_2::addButton(QWidget *page, const QRect &rect, const QString &text, const char *name,
+                                    const char *slot)
+{
+    // Queued: the slot may open a pad, which must not start inside the
+    // button's own release.
+    connect(button(page, rect, text, name), SIGNAL(buttonReleased(QString)), this, slot, Qt::QueuedConnection);
 }
 
 void HmiAutoScreenQM71_2::setInstance(int instance)

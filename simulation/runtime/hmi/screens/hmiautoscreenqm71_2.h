@@ -45,6 +45,8 @@ private slots:
 private:
     void buildOffsetPage();
     void buildTwoPointPage();
+    // A text button of the page whose release goes, queued, to the slot.
+    void addButton(QWidget *page, const QRect &rect, const QString &text, const char *name, const char *slot);
     // The block's answer to a request, on the page's shade and message.
     void showAnswer(int page, int answer);
     void showRequest(int page);

@@ -25,25 +25,6 @@
 
 using namespace HmiLib2;
 
-namespace {
-
-HmiPictureButton *padKey(HmiNumPad *pad, const QString &text)
-{
-    for (HmiPictureButton *key : pad->findChildren<HmiPictureButton *>()) {
-        if (key->text() == text)
-            return key;
-    }
-    return nullptr;
-}
-
-double valueOf(DeviceScreenRun &run, int instance, const QString &key)
-{
-    const QList<double> values = run.readValues(instance, {key});
-    return values.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : values.first();
-}
-
-} // namespace
-
 class TestBlockScreensEndToEnd : public QObject
 {
     Q_OBJECT
@@ -65,12 +46,12 @@ private slots:
         QCOMPARE(screen->instance(), instance);
         QCOMPARE(screen->findChildren<HmiAlarmState *>().size(), 4);
         // No alarm: state 0 in the block, and a touched line asks nothing.
-        QCOMPARE(valueOf(run, instance, QStringLiteral("s0s")), 0.0);
+        QCOMPARE(run.readValue(instance, QStringLiteral("s0s")), 0.0);
         QVERIFY(run.click(screen->findChild<HmiAlarmState *>(QStringLiteral("alarm0"))));
         QTest::qWait(300);
         QVERIFY(screen);
         QVERIFY(!screen->findChild<HmiMessageBox *>());
-        QCOMPARE(valueOf(run, instance, QStringLiteral("s4s")), 0.0);
+        QCOMPARE(run.readValue(instance, QStringLiteral("s4s")), 0.0);
     }
 
     void trend()
@@ -98,13 +79,13 @@ private slots:
         QVERIFY(run.click(screen->findChild<HmiPictureButton *>(QStringLiteral("btnTestSolution"))));
         QPointer<HmiNumPad> pad;
         QTRY_VERIFY_WITH_TIMEOUT((pad = screen->findChild<HmiNumPad *>()), 5000);
-        QVERIFY(run.click(padKey(pad, QStringLiteral("DEL"))));
+        QVERIFY(run.click(DeviceScreenRun::padKey(pad, QStringLiteral("DEL"))));
         for (const QString &key : {QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("5")})
-            QVERIFY(run.click(padKey(pad, key)));
+            QVERIFY(run.click(DeviceScreenRun::padKey(pad, key)));
         QTRY_COMPARE_WITH_TIMEOUT(pad->text(), QStringLiteral("225"), 5000);
-        QVERIFY(run.click(padKey(pad, QStringLiteral("OK"))));
+        QVERIFY(run.click(DeviceScreenRun::padKey(pad, QStringLiteral("OK"))));
         QTRY_VERIFY_WITH_TIMEOUT(!pad, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("p1s")), 225.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("p1s")), 225.0, 10000);
 
         // The unconnected input: saving the offset meets the block's "no signal".
         auto *message = screen->page(0)->findChild<HmiLabel *>(QStringLiteral("message"));
@@ -112,9 +93,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!message->isHidden(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(message->text(), QStringLiteral("Keine Verbindung am\nEingang 'mAmp' erkannt."),
                                   5000);
-        QCOMPARE(valueOf(run, instance, QStringLiteral("s3s")), 8.0);
+        QCOMPARE(run.readValue(instance, QStringLiteral("s3s")), 8.0);
         // voltage at 0 mA is -2250 mV; the offset found is written back.
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s1s")), -2475.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s1s")), -2475.0, 10000);
     }
 };
 

@@ -5,21 +5,14 @@
 // period; mean and p99 beside the bare trend information request [101]
 // through the same client. The update period is one second: an update under
 // 50 ms leaves it room.
+#include "benchdisplay.h"
 #include "hmiarrayruntime.h"
 #include "hmiautoscreentrend.h"
-#include "hmiclient.h"
-#include "hmiconfig.h"
-#include "hmidataclient.h"
-#include "hmilabeltext.h"
-#include "hmilanguage.h"
 #include "hmirequests.h"
-#include "hmiserver.h"
 #include "runtimes.h"
-#include "textlibrary2.h"
 
 #include <QApplication>
 #include <QMetaObject>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <atomic>
@@ -85,30 +78,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("HmiServer"));
-
-    HmiServer server;
+    BenchDisplay bench;
     auto owned = std::make_unique<TrendRuntime>();
     TrendRuntime *runtime = owned.get();
-    server.setRuntime(std::move(owned));
-    if (!server.listen(path, 0)) {
-        std::fprintf(stderr, "HmiServer does not listen\n");
+    if (!bench.start(std::move(owned)))
         return 1;
-    }
-    HmiLib2::HmiLabelText labels;
-    labels.loadBuiltInTexts();
-    HmiLib2::HmiConfig config;
-    config.init();
-    HmiLib2::HmiClient client;
-    HmiLib2::HmiDataClient data;
-    HmiLib2::HmiLanguage language;
-    HmiLib2::TextLibrary2 texts;
-    client.connectToServer(server.fullServerName());
-    if (!client.isConnected()) {
-        std::fprintf(stderr, "no connection\n");
-        return 1;
-    }
     QWidget display;
     display.setGeometry(0, 0, 320, 240);
     auto *screen = new HmiLib2::HmiAutoScreenTrend(&display);
@@ -119,7 +93,7 @@ int main(int argc, char **argv)
     // One update period: the block moves on, then ten display cycles.
     const auto update = [&] {
         runtime->counter += step;
-        data.readCommEntries();
+        bench.data.readCommEntries();
         for (int i = 0; i < 10; ++i)
             QMetaObject::invokeMethod(screen, "slotScreenCycle", Qt::DirectConnection);
         return screen->lastCounter() == runtime->counter;

@@ -51,7 +51,7 @@ DeviceScreenRun::~DeviceScreenRun()
         QTest::qWait(20);
 }
 
-bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries)
+bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links)
 {
     if (!m_folders.isValid() || !m_dir.isValid())
         return false;
@@ -72,8 +72,18 @@ bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libra
         if (model.create() != 0)
             return false;
         GraphModelBlock *root = model.rootBlock();
+        QList<GraphModelBlock *> placed;
         for (int i = 0; i < blocks.size(); ++i)
-            addTestBlock(model, root, blocks.at(i).type, blocks.at(i).name, 100 * i, 0);
+            placed << addTestBlock(model, root, blocks.at(i).type, blocks.at(i).name, 100 * i, 0);
+        for (const Link &link : links) {
+            if (link.from < 0 || link.from >= placed.size() || link.to < 0 || link.to >= placed.size()) {
+                qWarning() << "DeviceScreenRun: a link names no block";
+                return false;
+            }
+            // The model's pin kinds: 2 / 4 a bool / float output, 1 / 3 an input.
+            addTestLine(placed.at(link.from), link.digital ? 2 : 4, link.output, placed.at(link.to),
+                        link.digital ? 1 : 3, link.input);
+        }
         QString error;
         if (!model.compileDeviceProject(true, &project) || !project.write(compiled, &error)) {
             qWarning() << "DeviceScreenRun: the program:" << model.errorString() << error;

@@ -34,6 +34,17 @@ public:
         int type;
         QString name;
     };
+    // Output `output` of block `from` drives input `input` of block `to`
+    // (blocks by their place in the start list, pins counted from 0 within
+    // their kind: float pins, or bool pins when digital).
+    struct Link
+    {
+        int from;
+        int output;
+        int to;
+        int input;
+        bool digital = false;
+    };
 
     DeviceScreenRun();
     // Shuts the device down and waits for its display to go.
@@ -44,7 +55,7 @@ public:
     // Compiles the blocks with the block libraries' descriptions, puts the
     // user screen into the engineering and starts the device with the
     // libraries; false, with a warning, on a failure.
-    bool start(const QList<Block> &blocks, const QStringList &libraries);
+    bool start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links = {});
 
     // The device's instance number of the first block of the type, 0 if none.
     int instance(int type) const;

@@ -20,7 +20,9 @@
 #include "timescaledraw.h"
 #include "zebtest.h"
 
+#include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_scale_div.h>
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -91,15 +93,25 @@ private slots:
 
     void trend()
     {
+        // A constant analog value on the first channel.
+        constexpr int AnalogConstant = 135;
         DeviceScreenRun run;
-        QVERIFY(run.start({{HmiAutoScreenTrend::BlockType, QStringLiteral("T1")}}, {QStringLiteral("BlocksExtra")}));
+        QVERIFY(run.start({{HmiAutoScreenTrend::BlockType, QStringLiteral("T1")}, {AnalogConstant, QStringLiteral("K1")}},
+                          {QStringLiteral("BlocksExtra")}, {{1, 0, 0, 0}}));
+        QVERIFY(hmiWriteValue(run.instance(AnalogConstant), QStringLiteral("p0f"), 42.0f));
         QPointer<HmiAutoScreen> screen = run.openScreen(HmiAutoScreenTrend::BlockType);
         auto *trend = qobject_cast<HmiAutoScreenTrend *>(screen);
         QVERIFY(trend);
         // The block records once a second by default: its samples reach the curves.
-        QTRY_VERIFY_WITH_TIMEOUT(trend->curve(0)->dataSize() >= 2, 15000);
+        const auto lastValue = [trend](int channel) {
+            QwtPlotCurve *curve = trend->curve(channel);
+            return curve->dataSize() > 0 ? curve->sample(int(curve->dataSize()) - 1).y() : qQNaN();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lastValue(0), 42.0, 15000);
         QVERIFY(trend->lastCounter() >= int(trend->curve(0)->dataSize()));
-        QVERIFY(trend->timeScaleDraw()->baseTime() != QTime(0, 0) || trend->lastCounter() > 0);
+        // The recording started today: the axis has its base time.
+        QVERIFY(trend->timeScaleDraw()->baseTime() != QTime(0, 0));
+        QCOMPARE(trend->plot()->axisScaleDiv(QwtPlot::yLeft).upperBound(), 100.0);
     }
 
     void redox()

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QtMath>
 
 namespace HmiLib2 {
 
@@ -121,11 +122,16 @@ void HmiAutoScreenTrend::slotScreenCycle()
 void HmiAutoScreenTrend::updateTrend()
 {
     const HmiDataClient *client = HmiDataClient::instance();
-    float interval = client ? client->entryValue(0) : 0.0f;
+    // A value that is no number would leave the plot without axes.
+    const auto entry = [client](int index) {
+        const float value = client ? client->entryValue(index) : 0.0f;
+        return qIsFinite(value) ? value : 0.0f;
+    };
+    float interval = entry(0);
     if (interval == 0.0f)
         interval = 0.1f;
-    const double scaleStart = client ? client->entryValue(1) : 0.0;
-    const double scaleEnd = client ? client->entryValue(2) : 0.0;
+    const double scaleStart = entry(1);
+    const double scaleEnd = entry(2);
 
     int counter = 0;
     int second = 0;

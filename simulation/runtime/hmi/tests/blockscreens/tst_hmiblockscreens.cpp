@@ -286,6 +286,8 @@ private slots:
         QTest::newRow("301 at 0.1 s: single precision") << 0.0 << 301 << double(0.1f) << double(0.1f + 300 * 0.1f)
                                                         << 300;
         QTest::newRow("no samples") << 1.0 << 0 << 0.0 << 300.0 << 0;
+        QTest::newRow("negative counter") << 1.0 << -5 << 0.0 << 300.0 << 0;
+        QTest::newRow("interval not a number: 0.1 s") << double(qQNaN()) << 40 << 0.0 << 30.0 << 40;
     }
 
     void trendAxesAndSamples()
@@ -316,7 +318,7 @@ private slots:
             QCOMPARE(curve->sample(0), QPointF(first, first + 1000.0 * (i + 1)));
             QCOMPARE(curve->sample(points - 1), QPointF(counter - 1, counter - 1 + 1000.0 * (i + 1)));
         }
-        QCOMPARE(screen->lastCounter(), counter);
+        QCOMPARE(screen->lastCounter(), qMax(0, counter));
     }
 
     void trendLabelsAreClockTimes_data()

@@ -424,4 +424,114 @@ is locked.</translation>
         <translation>---</translation>
     </message>
 </context>
+<context>
+    <name>HmiLib2::HmiAutoScreenTrend</name>
+    <message>
+        <source>Kanal 1</source>
+        <translation>Channel 1</translation>
+    </message>
+    <message>
+        <source>Kanal 2</source>
+        <translation>Channel 2</translation>
+    </message>
+    <message>
+        <source>Kanal 3</source>
+        <translation>Channel 3</translation>
+    </message>
+    <message>
+        <source>Kanal 4</source>
+        <translation>Channel 4</translation>
+    </message>
+</context>
+<context>
+    <name>HmiLib2::HmiAutoScreenQM71_2</name>
+    <message>
+        <source>Aktueller Messwert:</source>
+        <translation>Current value:</translation>
+    </message>
+    <message>
+        <source>Angegebene
+Redox-Prüflösung:</source>
+        <translation>Specified
+redox test solution:</translation>
+    </message>
+    <message>
+        <source>Ermittelter Offset:</source>
+        <translation>Offset found:</translation>
+    </message>
+    <message>
+        <source>Offset
+Speichern</source>
+        <translation>Save
+offset</translation>
+    </message>
+    <message>
+        <source>Einstellung</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Prüflösung
+Eingabe</source>
+        <translation>Enter test
+solution</translation>
+    </message>
+    <message>
+        <source>Offset gesichert.</source>
+        <translation>Offset saved.</translation>
+    </message>
+    <message>
+        <source>Messlösung 1</source>
+        <translation>Test solution 1</translation>
+    </message>
+    <message>
+        <source>Messlösung 2</source>
+        <translation>Test solution 2</translation>
+    </message>
+    <message>
+        <source>Messwert 1
+Übernehmen</source>
+        <translation>Take
+value 1</translation>
+    </message>
+    <message>
+        <source>Messwert 2
+Übernehmen</source>
+        <translation>Take
+value 2</translation>
+    </message>
+    <message>
+        <source>Konzentration
+1 in %</source>
+        <translation>Concentration
+1 in %</translation>
+    </message>
+    <message>
+        <source>Konzentration
+2 in %</source>
+        <translation>Concentration
+2 in %</translation>
+    </message>
+    <message>
+        <source>Messwert gesichert.</source>
+        <translation>Value saved.</translation>
+    </message>
+    <message>
+        <source>Keine Verbindung am
+Eingang &apos;mAmp&apos; erkannt.</source>
+        <translation>No signal found at
+input &apos;mAmp&apos;.</translation>
+    </message>
+    <message>
+        <source>Redox-Prüflösung in mV</source>
+        <translation>Redox test solution in mV</translation>
+    </message>
+    <message>
+        <source>% für Messwert 1: </source>
+        <translation>% for value 1: </translation>
+    </message>
+    <message>
+        <source>% für Messwert 2: </source>
+        <translation>% for value 2: </translation>
+    </message>
+</context>
 </TS>

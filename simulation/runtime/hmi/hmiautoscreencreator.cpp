@@ -3,6 +3,9 @@
 #include "hmiautoscreen.h"
 #include "hmiautoscreencontru.h"
 #include "hmiautoscreencontru2.h"
+#include "hmiautoscreenalarm.h"
+#include "hmiautoscreenqm71_2.h"
+#include "hmiautoscreentrend.h"
 #include "hmiautoscreenprog1.h"
 #include "hmiclient.h"
 #include "hmiconfig.h"
@@ -93,6 +96,12 @@ HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockTyp
     case HmiAutoScreenProg1::BlockTypeProg1:
     case HmiAutoScreenProg1::BlockTypeProg2:
         return new HmiAutoScreenProg1(parent);
+    case HmiAutoScreenAlarm::BlockType:
+        return new HmiAutoScreenAlarm(parent);
+    case HmiAutoScreenTrend::BlockType:
+        return new HmiAutoScreenTrend(parent);
+    case HmiAutoScreenQM71_2::BlockType:
+        return new HmiAutoScreenQM71_2(parent);
     default:
         break;
     }

@@ -7,6 +7,8 @@
 #include "hmiautoscreen.h"
 #include "hmitestfiles.h"
 #include "hmimainwindow2.h"
+#include "hminumpad.h"
+#include "hmipicturebutton.h"
 #include "isimruntime.h"
 #include "modelbuilder.h"
 #include "projectmodel.h"
@@ -22,6 +24,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <limits>
 
 using namespace HmiLib2;
 using namespace UserTest;
@@ -77,7 +81,7 @@ DeviceScreenRun::~DeviceScreenRun()
         QTest::qWait(20);
 }
 
-bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries)
+bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links)
 {
     if (!m_dir.isValid())
         return false;
@@ -91,8 +95,18 @@ bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libra
         if (model.create() != 0)
             return false;
         GraphModelBlock *root = model.rootBlock();
+        QList<GraphModelBlock *> placed;
         for (int i = 0; i < blocks.size(); ++i)
-            addTestBlock(model, root, blocks.at(i).type, blocks.at(i).name, 100 * i, 0);
+            placed << addTestBlock(model, root, blocks.at(i).type, blocks.at(i).name, 100 * i, 0);
+        for (const Link &link : links) {
+            if (link.from < 0 || link.from >= placed.size() || link.to < 0 || link.to >= placed.size()) {
+                qWarning() << "DeviceScreenRun: a link names no block";
+                return false;
+            }
+            // The model's pin kinds: 2 / 4 a bool / float output, 1 / 3 an input.
+            addTestLine(placed.at(link.from), link.digital ? 2 : 4, link.output, placed.at(link.to),
+                        link.digital ? 1 : 3, link.input);
+        }
         QString error;
         if (!model.compileDeviceProject(true, &project) || !project.write(compiled, &error)) {
             qWarning() << "DeviceScreenRun: the program:" << model.errorString() << error;
@@ -207,6 +221,21 @@ QList<double> DeviceScreenRun::readValues(int instance, const QStringList &keys)
     for (const QJsonValue &value : QJsonDocument::fromJson(peer.readAllStandardOutput()).array())
         values << value.toDouble();
     return values.size() == keys.size() ? values : QList<double>();
+}
+
+double DeviceScreenRun::readValue(int instance, const QString &key)
+{
+    const QList<double> values = readValues(instance, {key});
+    return values.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : values.first();
+}
+
+HmiLib2::HmiPictureButton *DeviceScreenRun::padKey(HmiLib2::HmiNumPad *pad, const QString &text)
+{
+    for (HmiLib2::HmiPictureButton *key : pad->findChildren<HmiLib2::HmiPictureButton *>()) {
+        if (key->text() == text)
+            return key;
+    }
+    return nullptr;
 }
 
 QImage DeviceScreenRun::screenshot()

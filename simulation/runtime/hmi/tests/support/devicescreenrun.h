@@ -24,6 +24,8 @@ class ISimRuntime;
 namespace HmiLib2 {
 class HmiAutoScreen;
 class HmiMainWindow2;
+class HmiNumPad;
+class HmiPictureButton;
 } // namespace HmiLib2
 
 class DeviceScreenRun
@@ -33,6 +35,17 @@ public:
     {
         int type;
         QString name;
+    };
+    // Output `output` of block `from` drives input `input` of block `to`
+    // (blocks by their place in the start list, pins counted from 0 within
+    // their kind: float pins, or bool pins when digital).
+    struct Link
+    {
+        int from;
+        int output;
+        int to;
+        int input;
+        bool digital = false;
     };
 
     DeviceScreenRun();
@@ -44,7 +57,7 @@ public:
     // Compiles the blocks with the block libraries' descriptions, puts the
     // user screen into the engineering and starts the device with the
     // libraries; false, with a warning, on a failure.
-    bool start(const QList<Block> &blocks, const QStringList &libraries);
+    bool start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links = {});
     // The same from an engineering made elsewhere (a device project
     // container), with one button for each (block type, instance); `texts`
     // go into the user screen's text table at their indexes, in both
@@ -71,6 +84,10 @@ public:
     // The block values of the instance by key, through the online map; an
     // empty list on a failure.
     QList<double> readValues(int instance, const QStringList &keys);
+    // One of them; NaN on a failure.
+    double readValue(int instance, const QString &key);
+    // The pad's key with this text, null if it has none.
+    static HmiLib2::HmiPictureButton *padKey(HmiLib2::HmiNumPad *pad, const QString &text);
     // The display as the device's screenshot [6400, 0] gives it; null on a
     // failure.
     QImage screenshot();

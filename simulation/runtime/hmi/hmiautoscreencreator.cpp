@@ -3,6 +3,7 @@
 #include "hmiautoscreen.h"
 #include "hmiautoscreencontru.h"
 #include "hmiautoscreencontru2.h"
+#include "hmiautoscreenqm71_1.h"
 #include "hmiclient.h"
 #include "hmiconfig.h"
 #include "hmidataclient.h"
@@ -89,6 +90,8 @@ HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockTyp
         return new HmiAutoScreenContru(parent);
     case HmiAutoScreenContru2::BlockType:
         return new HmiAutoScreenContru2(parent);
+    case HmiAutoScreenQM71_1::BlockType:
+        return new HmiAutoScreenQM71_1(parent);
     default:
         break;
     }

@@ -15,6 +15,8 @@
 #include "zebtest.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QTest>
 
 using namespace HmiLib2;
@@ -657,6 +659,94 @@ private slots:
         step({{"s8s", 1}, {"s16s", 5}, {"s15f", 20}});
         QCOMPARE(screen->findChildren<HmiNumPad *>().last()->headerWidget()->title(),
                  QStringLiteral("Buffer value [pH] at 20.00°C"));
+    }
+
+    void englishCatalogueAsShipped()
+    {
+        // The catalogue compiled into the display, read back by lconvert.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString qm = dir.filePath(QStringLiteral("HmiLib2_en.qm"));
+        const QString ts = dir.filePath(QStringLiteral("HmiLib2_en.ts"));
+        QVERIFY(QFile::copy(QStringLiteral(":/HmiLib2/data/res/HmiLib2_en.qm"), qm));
+        QProcess lconvert;
+        lconvert.start(ZebTest::requireProgram(QStringLiteral("lconvert")),
+                       {QStringLiteral("-i"), qm, QStringLiteral("-o"), ts});
+        QVERIFY(lconvert.waitForFinished(30000));
+        QCOMPARE(lconvert.exitCode(), 0);
+        QFile file(ts);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QMap<QString, QString> english;
+        QXmlStreamReader xml(&file);
+        QString context;
+        QString source;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText();
+            else if (xml.name() == QLatin1String("source"))
+                source = xml.readElementText();
+            else if (xml.name() == QLatin1String("translation") && context == QLatin1String("HmiLib2::HmiAutoScreenQM71_1"))
+                english.insert(source, xml.readElementText());
+        }
+        QVERIFY(!xml.hasError());
+
+        const QStringList status{
+            "No calibration \nPlease execute",
+            "Next calibration in:\n",
+            "Calibration cancelled",
+            "Parameterization Wrong \nTwo identical buffers selected",
+            "Signal unstable\nContinue manually with ENTER",
+            "Calibration temperature for selected\nbuffer too small/high",
+            "Temperature unstable\nContinue with ENTER",
+            "Calibration started",
+            "Measurement of voltage\n ",
+            "Measurement of temperatur \n ",
+            "Calibration successful",
+            "Insert sensor into 1st PH4 buffer\n and confirm with ENTER",
+            "Insert sensor into 1st PH7 buffer\n and confirm with ENTER",
+            "Insert sensor into 1st PH10 buffer\n and confirm with ENTER",
+            "Insert sensor into 2nd PH4 buffer\n and confirm with ENTER",
+            "Insert sensor into 2nd PH7 buffer\n and confirm with ENTER",
+            "Insert sensor into 2nd PH10 buffer\n and confirm with ENTER",
+            "Insert sensor into 1st buffer \n and confirm with ENTER",
+            "Insert sensor into 2nd buffer \n and confirm with ENTER",
+            "Measurement unsafe \n deviation > pH1.0",
+            "Measurement unsafe \n deviation > 10mV/pH",
+            "Measurement unsafe \n Deviation in slope and zero point",
+            "Sensor unusable \n deviation > pH2.0",
+            "Sensor unusable \n deviation > 30mV/pH",
+            "Sensor unusable \n Deviation in slope and zero point",
+            "Unknown error \nReset with ENTER",
+            "No connection on\nInput 'mAmp' detected.",
+        };
+        // The German sources are the screen's own status texts.
+        HmiAutoScreen *screen = open();
+        QVERIFY(screen);
+        for (int number = 0; number < status.size(); ++number) {
+            step({{"s2s", number == 1 ? 2 : number}});
+            const QString german = number == 1 ? QStringLiteral("Nächste Kalibrierung in:\n") : text(screen, "status0");
+            QVERIFY2(english.contains(german), qPrintable(german));
+            QCOMPARE(english.value(german), status.at(number));
+        }
+        const QMap<QString, QString> titles{
+            {"Erste Puffer Temp. in °C:", "First buffer temp. in °C:"},
+            {"Zweite Puffer Temp. in °C:", "Second buffer temp. in °C:"},
+            {"PH4-Puffer Temp. in °C:", "PH4 buffer temp. in °C:"},
+            {"PH7-Puffer Temp. in °C:", "PH7 buffer temp. in °C:"},
+            {"PH10-Puffer Temp. in °C:", "PH10 buffer temp. in °C:"},
+            {"Puffer-Wert [pH] bei ", "Buffer value [pH] at "},
+            {"Steilheit in mV/pH:", "Slope in mV/pH:"},
+            {"Nullpunkt in pH:", "Zero Point in pH:"},
+            {"\npH\n°C\nmV\nsek.", "\npH\n°C\nmV\nsec."},
+        };
+        for (auto it = titles.constBegin(); it != titles.constEnd(); ++it)
+            QCOMPARE(english.value(it.key()), it.value());
+        // Shown as written in both languages.
+        QVERIFY(!english.contains(QStringLiteral("   °C ")));
+        QVERIFY(!english.contains(QStringLiteral("Sensor\n")));
     }
 
     void pagesMatchTheirGoldens()

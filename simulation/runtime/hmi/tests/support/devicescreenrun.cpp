@@ -47,7 +47,7 @@ DeviceScreenRun::~DeviceScreenRun()
         QTest::qWait(20);
 }
 
-bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries)
+bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links)
 {
     if (!m_folders.isValid() || !m_dir.isValid())
         return false;
@@ -68,8 +68,19 @@ bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libra
         if (model.create() != 0)
             return false;
         GraphModelBlock *root = model.rootBlock();
-        for (int i = 0; i < blocks.size(); ++i)
-            addTestBlock(model, root, blocks.at(i).type, blocks.at(i).name, 100 * i, 0);
+        QList<GraphModelBlock *> drawn;
+        for (int i = 0; i < blocks.size(); ++i) {
+            GraphModelBlock *block = addTestBlock(model, root, blocks.at(i).type, blocks.at(i).name, 100 * i, 0);
+            const QMap<QString, QString> &parameters = blocks.at(i).parameters;
+            for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it)
+                block->parameter.value(it.key()).value = it.value();
+            drawn << block;
+        }
+        for (const Link &link : links) {
+            if (link.from < 0 || link.from >= drawn.size() || link.to < 0 || link.to >= drawn.size())
+                return false;
+            addTestLine(drawn.at(link.from), 4, link.output, drawn.at(link.to), 3, link.input);
+        }
         QString error;
         if (!model.compileDeviceProject(true, &project) || !project.write(compiled, &error)) {
             qWarning() << "DeviceScreenRun: the program:" << model.errorString() << error;

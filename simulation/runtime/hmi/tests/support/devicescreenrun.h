@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,17 @@ public:
     {
         int type;
         QString name;
+        // Parameter values by the block's parameter name, as the model stores them.
+        QMap<QString, QString> parameters = {};
+    };
+    // A line from a block's output to a block's input, by their positions
+    // in the block list and their pin indexes.
+    struct Link
+    {
+        int from;
+        int output;
+        int to;
+        int input;
     };
 
     DeviceScreenRun();
@@ -42,7 +54,7 @@ public:
     // Compiles the blocks with the block libraries' descriptions, puts the
     // user screen into the engineering and starts the device with the
     // libraries; false, with a warning, on a failure.
-    bool start(const QList<Block> &blocks, const QStringList &libraries);
+    bool start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links = {});
 
     // The device's instance number of the first block of the type, 0 if none.
     int instance(int type) const;

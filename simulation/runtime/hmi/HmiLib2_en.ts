@@ -663,5 +663,85 @@ Input &apos;mAmp&apos; detected.</translation>
         <translation>
  Last calibration was on: </translation>
     </message>
+    <message>
+        <source>   °C </source>
+        <translation>   °C </translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>-
+</source>
+        <translation>-
+</translation>
+    </message>
+    <message>
+        <source>Sensor
+</source>
+        <translation>Sensor
+</translation>
+    </message>
+    <message>
+        <source>Quelb Group
+</source>
+        <translation>Quelb Group
+</translation>
+    </message>
+    <message>
+        <source>WTW
+</source>
+        <translation>WTW
+</translation>
+    </message>
+    <message>
+        <source>Schott
+</source>
+        <translation>Schott
+</translation>
+    </message>
+    <message>
+        <source>Ingold
+</source>
+        <translation>Ingold
+</translation>
+    </message>
+    <message>
+        <source>DIN19266
+</source>
+        <translation>DIN19266
+</translation>
+    </message>
+    <message>
+        <source>pH4
+</source>
+        <translation>pH4
+</translation>
+    </message>
+    <message>
+        <source>pH7
+</source>
+        <translation>pH7
+</translation>
+    </message>
+    <message>
+        <source>pH10
+</source>
+        <translation>pH10
+</translation>
+    </message>
+    <message>
+        <source>pH4</source>
+        <translation>pH4</translation>
+    </message>
+    <message>
+        <source>pH7</source>
+        <translation>pH7</translation>
+    </message>
+    <message>
+        <source>pH10</source>
+        <translation>pH10</translation>
+    </message>
 </context>
 </TS>

@@ -456,7 +456,7 @@ void HmiAutoScreenQM71_1::buffersPage(int buffer)
     const char *const *k = keys[buffer];
     const QString nl = QStringLiteral("\n");
     d->bufferValues[buffer]->setText(nl + d->fixed(floatValue(QLatin1String(k[0]))) + nl +
-                                     d->fixed(floatValue(QLatin1String(k[1]))) + tr("\n") +
+                                     d->fixed(floatValue(QLatin1String(k[1]))) + nl +
                                      d->fixed(floatValue(QLatin1String(k[2]))) + nl +
                                      d->locale.toString(double(shortValue(QLatin1String(k[3]))), 'g', 6) +
                                      QStringLiteral("\t\t\t\t\t"));

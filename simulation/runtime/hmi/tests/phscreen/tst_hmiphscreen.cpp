@@ -745,8 +745,8 @@ private slots:
         for (auto it = titles.constBegin(); it != titles.constEnd(); ++it)
             QCOMPARE(english.value(it.key()), it.value());
         // Shown as written in both languages.
-        QVERIFY(!english.contains(QStringLiteral("   °C ")));
-        QVERIFY(!english.contains(QStringLiteral("Sensor\n")));
+        for (const char *same : {"   °C ", "Sensor\n", "Info", "ENTER", "-\n", "Quelb Group\n"})
+            QCOMPARE(english.value(QString::fromUtf8(same)), QString::fromUtf8(same));
     }
 
     void pagesMatchTheirGoldens()

@@ -36,22 +36,6 @@ T *control(HmiAutoScreen *screen, const char *name)
     return screen->findChild<T *>(QLatin1String(name));
 }
 
-// The pad's key with this text.
-HmiPictureButton *padKey(HmiNumPad *pad, const QString &text)
-{
-    for (HmiPictureButton *key : pad->findChildren<HmiPictureButton *>()) {
-        if (key->text() == text)
-            return key;
-    }
-    return nullptr;
-}
-
-double valueOf(DeviceScreenRun &run, int instance, const QString &key)
-{
-    const QList<double> values = run.readValues(instance, {key});
-    return values.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : values.first();
-}
-
 } // namespace
 
 class TestControllerScreenEndToEnd : public QObject
@@ -112,19 +96,19 @@ private slots:
         QPointer<HmiNumPad> pad;
         QTRY_VERIFY_WITH_TIMEOUT((pad = screen->findChild<HmiNumPad *>()), 5000);
         // The display's language is German: its decimal point is a comma.
-        const QString point = padKey(pad, QStringLiteral(",")) ? QStringLiteral(",") : QStringLiteral(".");
+        const QString point = DeviceScreenRun::padKey(pad, QStringLiteral(",")) ? QStringLiteral(",") : QStringLiteral(".");
         for (const QString &key : {QStringLiteral("5"), QStringLiteral("5"), point, QStringLiteral("5")})
-            QVERIFY(run.click(padKey(pad, key)));
+            QVERIFY(run.click(DeviceScreenRun::padKey(pad, key)));
         QTRY_COMPARE_WITH_TIMEOUT(pad->text(), QString(QStringLiteral("55") + point + QStringLiteral("5")), 5000);
-        QVERIFY(run.click(padKey(pad, QStringLiteral("OK"))));
+        QVERIFY(run.click(DeviceScreenRun::padKey(pad, QStringLiteral("OK"))));
         QTRY_VERIFY_WITH_TIMEOUT(!pad, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("p39f")), 55.5, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("p39f")), 55.5, 10000);
 
         // Unticking "Controller on": the block reports off, then the status line.
         QVERIFY(showPage(run, screen, 1));
         QCOMPARE(control<HmiCheckBox>(screen, "boxOn")->checkState(), 2);
         QVERIFY(toggle(run, screen, "boxOn"));
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s17s")), 1.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s17s")), 1.0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(statusText(screen), QStringLiteral("Aus"), 5000);
 
         // Off, output and bar stand still: page 0 as the device shows it.
@@ -146,15 +130,15 @@ private slots:
         QVERIFY(toggle(run, screen, "boxOn"));
         QTRY_COMPARE_WITH_TIMEOUT(control<HmiCheckBox>(screen, "boxOn")->checkState(), 2, 5000);
         QVERIFY(toggle(run, screen, "boxMan"));
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s18s")), 1.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s18s")), 1.0, 10000);
         QVERIFY(showPage(run, screen, 0));
         auto *increment = control<HmiPictureButton>(screen, "btnIncrement");
         QTRY_VERIFY_WITH_TIMEOUT(!increment->isHidden(), 5000);
-        const double before = valueOf(run, instance, QStringLiteral("s35f"));
+        const double before = run.readValue(instance, QStringLiteral("s35f"));
         QVERIFY(run.touch(increment, true));
-        QTRY_VERIFY_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s35f")) > before + 0.5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s35f")) > before + 0.5, 10000);
         QVERIFY(run.touch(increment, false));
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s14s")), 0.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s14s")), 0.0, 5000);
     }
 
     void contru()
@@ -169,13 +153,13 @@ private slots:
                                  5000);
         QVERIFY(showPage(run, screen, 1));
         QVERIFY(toggle(run, screen, "boxMan"));
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s8s")), 1.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s8s")), 1.0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(statusText(screen), QStringLiteral("Handbetrieb"), 5000);
         QVERIFY(showPage(run, screen, 0));
         QTRY_VERIFY_WITH_TIMEOUT(!control<HmiPictureButton>(screen, "btnIncrement")->isHidden(), 5000);
         QVERIFY(showPage(run, screen, 1));
         QVERIFY(toggle(run, screen, "boxOn"));
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s7s")), 1.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s7s")), 1.0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(statusText(screen), QStringLiteral("Aus"), 5000);
         QVERIFY(showPage(run, screen, 0));
         QTRY_VERIFY_WITH_TIMEOUT(control<HmiPictureButton>(screen, "btnIncrement")->isHidden(), 5000);

@@ -34,21 +34,6 @@ QString text(HmiAutoScreen *screen, const char *name)
     return label ? label->text() : QString();
 }
 
-HmiPictureButton *padKey(HmiNumPad *pad, const QString &text)
-{
-    for (HmiPictureButton *key : pad->findChildren<HmiPictureButton *>()) {
-        if (key->text() == text)
-            return key;
-    }
-    return nullptr;
-}
-
-double valueOf(DeviceScreenRun &run, int instance, const QString &key)
-{
-    const QList<double> values = run.readValues(instance, {key});
-    return values.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : values.first();
-}
-
 // Today's date as python3 packs it into the block's date word, read back
 // unsigned; -1 when python3 failed.
 int pythonToday()
@@ -79,7 +64,7 @@ class TestPhScreenEndToEnd : public QObject
         if (!pad)
             return false;
         for (const QString &key : keys) {
-            if (!run.click(padKey(pad, key)))
+            if (!run.click(DeviceScreenRun::padKey(pad, key)))
                 return false;
         }
         timer.restart();
@@ -106,15 +91,15 @@ private slots:
         QCOMPARE(screen->instance(), instance);
         QTRY_COMPARE_WITH_TIMEOUT(text(screen, "status0"), QStringLiteral("Keine Verbindung am\nEingang 'mAmp' erkannt."),
                                   10000);
-        QCOMPARE(valueOf(run, instance, QStringLiteral("s6s")), 1.0);
+        QCOMPARE(run.readValue(instance, QStringLiteral("s6s")), 1.0);
         // Locked: the start button writes nothing.
         QVERIFY(run.click(control<HmiPictureButton>(screen, "startButton")));
         QTest::qWait(300);
-        QCOMPARE(valueOf(run, instance, QStringLiteral("s5s")), 0.0);
+        QCOMPARE(run.readValue(instance, QStringLiteral("s5s")), 0.0);
         // The info pages through the block's setPage.
         QVERIFY(run.click(control<HmiPictureButton>(screen, "infoButton")));
         QTRY_COMPARE_WITH_TIMEOUT(screen->currentPage(), 3, 5000);
-        QCOMPARE(valueOf(run, instance, QStringLiteral("s8s")), 3.0);
+        QCOMPARE(run.readValue(instance, QStringLiteral("s8s")), 3.0);
         QCOMPARE(text(screen, "dates"), QStringLiteral("_ _._ _._ _\n_ _._ _._ _"));
         QVERIFY(run.click(control<HmiPictureButton>(screen, "next3")));
         QTRY_COMPARE_WITH_TIMEOUT(screen->currentPage(), 4, 5000);
@@ -134,7 +119,7 @@ private slots:
         const int instance = run.instance(HmiAutoScreenQM71_1::BlockType);
         QPointer<HmiAutoScreen> screen = run.openScreen(HmiAutoScreenQM71_1::BlockType);
         QVERIFY(screen);
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s0s")), 2.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s0s")), 2.0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(text(screen, "settingsValues").section(QLatin1Char('\n'), 1, 1),
                                   QStringLiteral("Dateneingabe"), 5000);
         QVERIFY(text(screen, "status0") != QStringLiteral("Keine Verbindung am\nEingang 'mAmp' erkannt."));
@@ -142,16 +127,16 @@ private slots:
         QVERIFY(run.click(control<HmiPictureButton>(screen, "startButton")));
         // The slope pad: acknowledged with 0, answered with 6.
         QVERIFY(typeOnPad(run, screen, {"-", "6", "0", "OK"}));
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s13f")), -60.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s13f")), -60.0, 5000);
         QVERIFY(typeOnPad(run, screen, {"7", "OK"}));
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s14f")), 7.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s14f")), 7.0, 5000);
         // The block stores the values and asks for the date; the screen answers with today's.
         const int today = pythonToday();
         QVERIFY(today > 0);
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, instance, QStringLiteral("s18s")), 2.0, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(int(valueOf(run, instance, QStringLiteral("p21s"))) & 0xffff, today, 5000);
-        QCOMPARE(valueOf(run, instance, QStringLiteral("s16s")), 7.0);
-        QCOMPARE(valueOf(run, instance, QStringLiteral("s11f")), -60.0);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s18s")), 2.0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(run.readValue(instance, QStringLiteral("p21s"))) & 0xffff, today, 5000);
+        QCOMPARE(run.readValue(instance, QStringLiteral("s16s")), 7.0);
+        QCOMPARE(run.readValue(instance, QStringLiteral("s11f")), -60.0);
 
         QVERIFY(run.click(control<HmiPictureButton>(screen, "infoButton")));
         QTRY_COMPARE_WITH_TIMEOUT(screen->currentPage(), 3, 5000);

@@ -6,6 +6,8 @@
 #include "graphmodelblock.h"
 #include "hmiautoscreen.h"
 #include "hmimainwindow2.h"
+#include "hminumpad.h"
+#include "hmipicturebutton.h"
 #include "isimruntime.h"
 #include "modelbuilder.h"
 #include "projectmodel.h"
@@ -20,6 +22,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+
+#include <limits>
 
 using namespace HmiLib2;
 using namespace UserTest;
@@ -176,6 +180,21 @@ QList<double> DeviceScreenRun::readValues(int instance, const QStringList &keys)
     for (const QJsonValue &value : QJsonDocument::fromJson(peer.readAllStandardOutput()).array())
         values << value.toDouble();
     return values.size() == keys.size() ? values : QList<double>();
+}
+
+double DeviceScreenRun::readValue(int instance, const QString &key)
+{
+    const QList<double> values = readValues(instance, {key});
+    return values.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : values.first();
+}
+
+HmiLib2::HmiPictureButton *DeviceScreenRun::padKey(HmiLib2::HmiNumPad *pad, const QString &text)
+{
+    for (HmiLib2::HmiPictureButton *key : pad->findChildren<HmiLib2::HmiPictureButton *>()) {
+        if (key->text() == text)
+            return key;
+    }
+    return nullptr;
 }
 
 QImage DeviceScreenRun::screenshot()

@@ -23,6 +23,8 @@ class ISimRuntime;
 namespace HmiLib2 {
 class HmiAutoScreen;
 class HmiMainWindow2;
+class HmiNumPad;
+class HmiPictureButton;
 } // namespace HmiLib2
 
 class DeviceScreenRun
@@ -75,6 +77,10 @@ public:
     // The block values of the instance by key, through the online map; an
     // empty list on a failure.
     QList<double> readValues(int instance, const QStringList &keys);
+    // One block value by key; NaN on a failure.
+    double readValue(int instance, const QString &key);
+    // The numeric pad's key with this text; null when it has none.
+    static HmiLib2::HmiPictureButton *padKey(HmiLib2::HmiNumPad *pad, const QString &text);
     // The display as the device's screenshot [6400, 0] gives it; null on a
     // failure.
     QImage screenshot();

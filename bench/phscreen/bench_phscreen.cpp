@@ -6,22 +6,14 @@
 // dateComm, the settings summary): mean and p99, and writes a second,
 // beside the bare block-value write [6112] through the same client. The
 // display cycle is 100 ms; a cycle under 5 ms leaves it room.
+#include "benchdisplay.h"
 #include "hmiarrayruntime.h"
 #include "hmiautoscreenqm71_1.h"
-#include "hmiclient.h"
-#include "hmiconfig.h"
-#include "hmidataclient.h"
-#include "hmilabeltext.h"
-#include "hmilanguage.h"
 #include "hmirequests.h"
-#include "hmiserver.h"
 #include "runtimes.h"
-#include "textlibrary2.h"
 
 #include <QApplication>
 #include <QMetaObject>
-#include <QTemporaryDir>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,30 +36,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("HmiServer"));
-
-    HmiServer server;
-    server.setRuntime(std::make_unique<HmiArrayRuntime>());
-    if (!server.listen(path, 0)) {
-        std::fprintf(stderr, "HmiServer does not listen\n");
+    BenchDisplay bench(std::make_unique<HmiArrayRuntime>());
+    if (!bench.start())
         return 1;
-    }
-    HmiLib2::HmiLabelText labels;
-    labels.loadBuiltInTexts();
-    HmiLib2::HmiConfig config;
-    config.init();
-    HmiLib2::HmiClient client;
-    HmiLib2::HmiDataClient data;
-    HmiLib2::HmiLanguage language;
-    HmiLib2::TextLibrary2 texts;
-    client.connectToServer(server.fullServerName());
-    if (!client.isConnected()) {
-        std::fprintf(stderr, "no connection\n");
-        return 1;
-    }
-    QWidget display;
-    display.setGeometry(0, 0, 320, 240);
+    HmiLib2::HmiDataClient &data = bench.data;
+    QWidget &display = bench.display;
     auto *screen = new HmiLib2::HmiAutoScreenQM71_1(&display);
     screen->setInstance(1);
     display.show();

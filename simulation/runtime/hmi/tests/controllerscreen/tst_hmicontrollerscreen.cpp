@@ -81,21 +81,6 @@ bool manualShown(HmiAutoScreen *screen)
     return shown;
 }
 
-// The registrations [6108] a key list makes, entry by entry from 2048.
-QList<QVector<int>> registrationsOf(const QStringList &keys)
-{
-    QList<QVector<int>> result;
-    int address = 2048;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString &key = keys.at(i);
-        const int size = key.endsWith(QLatin1Char('f')) ? 2 : 1;
-        const int kind = QByteArray("psio").indexOf(key.at(0).toLatin1());
-        result << QVector<int>{6108, 7, 1, i, address, size, Instance, kind + 1, key.mid(1, key.size() - 2).toInt() + 1};
-        address += size;
-    }
-    return result;
-}
-
 const QStringList Contru2Keys = {"s17s", "s18s", "s21s", "s24s", "s12s", "s27s", "s28s", "s29s",
                                  "s30s", "s33f", "s34f", "s35f", "s36f", "s41f", "s43f", "s45f",
                                  "s47f", "p4e",  "p15f", "p16f", "p21f", "s16s", "p0e",  "p3e"};
@@ -199,7 +184,7 @@ private slots:
         QFETCH(int, registers);
         HmiAutoScreen *screen = open(type);
         QVERIFY(screen);
-        const QList<QVector<int>> expected = registrationsOf(keys);
+        const QList<QVector<int>> expected = DeviceScreenFixture::registrationsOf(keys, Instance);
         QCOMPARE(f->registrations(), expected);
         QCOMPARE(expected.last().at(4) + expected.last().at(5) - 2048, registers);
         // The entries were cleared first, and the screen told the device it is on show.

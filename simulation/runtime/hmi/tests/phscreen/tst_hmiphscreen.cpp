@@ -168,18 +168,10 @@ private slots:
         QVERIFY(screen->headerWidget()->prevButton()->isHidden());
         QVERIFY(screen->headerWidget()->nextButton()->isHidden());
 
-        // The 38 registrations, entry by entry from 2048.
-        QList<QVector<int>> expected;
-        int address = 2048;
-        for (int i = 0; i < Keys.size(); ++i) {
-            const QString &key = Keys.at(i);
-            const int size = key.endsWith(QLatin1Char('f')) ? 2 : 1;
-            const int kind = QByteArray("psio").indexOf(key.at(0).toLatin1());
-            expected << QVector<int>{6108, 7, 1, i, address, size, Instance, kind + 1, key.mid(1, key.size() - 2).toInt() + 1};
-            address += size;
-        }
+        // The 38 registrations, entry by entry from 2048: 55 registers.
+        const QList<QVector<int>> expected = DeviceScreenFixture::registrationsOf(Keys, Instance);
         QCOMPARE(f->registrations(), expected);
-        QCOMPARE(address - 2048, 55);
+        QCOMPARE(expected.last().at(4) + expected.last().at(5) - 2048, 55);
 
         // Before any read every key is 0: status text 0 on the main page.
         QCOMPARE(step({}), Writes());

@@ -68,6 +68,9 @@ public:
     // The words of each registration [6108] since the last clear of the
     // entries [6106], in order.
     QList<QVector<int>> registrations();
+    // The registrations a screen of the instance makes for its keys, entry
+    // by entry from the HMI area's first register.
+    static QList<QVector<int>> registrationsOf(const QStringList &keys, int instance);
     // Forgets the responder's logs (the registrations are kept).
     bool clearLog();
 

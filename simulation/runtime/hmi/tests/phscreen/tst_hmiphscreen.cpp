@@ -180,6 +180,33 @@ private slots:
         QVERIFY(!screen->headerWidget()->backButton()->isHidden());
     }
 
+    void slotsInTheirOrder()
+    {
+        const QMetaObject &meta = HmiAutoScreenQM71_1::staticMetaObject;
+        QStringList privateSlots;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            if (method.methodType() == QMetaMethod::Slot && method.access() == QMetaMethod::Private)
+                privateSlots << QString::fromLatin1(method.methodSignature());
+        }
+        const QStringList expected{
+            "page0(short,short,short)", "page1(short,short,short)", "page2(short)", "page3(short,short)", "page4()",
+            "page5()", "case2NummPadSteilheit()", "case2NummPadNullpunkt()",
+            "case2NummPadDoneSteiheit(QVariant,QVariant)", "case2NummPadDoneNullpunkt(QVariant,QVariant)",
+            "nummPadTemp(QString)", "nummPadDoneTemp(QVariant,QVariant)", "nummPadPuffer(float)",
+            "nummPadDonePuffer(QVariant,QVariant)", "nummPadRejected()", "slotEnterButtonP3Released(QString)",
+            "slotEnterButtonP4Released(QString)", "slotbackButtonP4Released(QString)",
+            "slotbackButtonP5Released(QString)", "slotStartButtonReleased(QString)", "slotInfoButtonReleased(QString)",
+            "slotEnterButtonP1Released(QString)", "slotBackP1Clicked(QString)", "slotbackButtonP3Released(QString)",
+            "slotEinstellButtonClicked(QString)", "speichereDatumInPar()", "ladeDatumAusPar(short)", "page0InfoBox()",
+            "buttonSperre(short,short)", "displayTexte(short)"};
+        QCOMPARE(privateSlots, expected);
+        const int cycle = meta.indexOfSlot("slotScreenCycle()");
+        QVERIFY(cycle >= 0);
+        QCOMPARE(meta.method(cycle).access(), QMetaMethod::Public);
+        QCOMPARE(QByteArray(meta.method(meta.indexOfSlot("displayTexte(short)")).typeName()), QByteArray("QString"));
+    }
+
     void controlsLieInTheirOrder()
     {
         HmiAutoScreen *screen = open();

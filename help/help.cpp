@@ -80,6 +80,28 @@ QString pinRow(const QString &html, const QString &pinName)
     return QString();
 }
 
+// The library's page of the block in the stored language, else in German.
+QString pageIn(const QString &library, const QString &block)
+{
+    if (isName(g_language)) {
+        const QString page = readPage(library, block, g_language);
+        if (!page.isEmpty())
+            return page;
+    }
+    return readPage(library, block, QStringLiteral("de"));
+}
+
+// The block's page from the first library that has one.
+QString pageOfBlock(const QStringList &libraries, const QString &block)
+{
+    for (const QString &library : libraries) {
+        const QString page = pageIn(library, block);
+        if (!page.isEmpty())
+            return page;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool Help::installTranslator(const QString &language)
@@ -104,14 +126,17 @@ QString Help::language()
 
 QString Help::loadFile(const QString &library, const QString &block)
 {
-    if (!isName(library) || !isName(block))
+    if (!isName(library))
         return QString();
-    if (isName(g_language)) {
-        const QString page = readPage(library, block, g_language);
-        if (!page.isEmpty())
-            return page;
+    const QStringList libraries = helpLibraries();
+    if (!libraries.contains(library)) {
+        // A block name alone (the parameter view's help): the libraries hold
+        // one page per block, so the second name selects nothing further.
+        return pageOfBlock(libraries, library);
     }
-    return readPage(library, block, QStringLiteral("de"));
+    if (!isName(block))
+        return QString();
+    return pageIn(library, block);
 }
 
 QString Help::basePath()
@@ -123,13 +148,8 @@ QString Help::loadTooltip(const QString &blockText, const QString &pinName)
 {
     if (!isName(blockText) || pinName.trimmed().isEmpty())
         return QString();
-    for (const QString &library : helpLibraries()) {
-        const QString page = loadFile(library, blockText);
-        if (page.isEmpty())
-            continue;
-        return pinRow(page, pinName.trimmed());
-    }
-    return QString();
+    const QString page = pageOfBlock(helpLibraries(), blockText);
+    return page.isEmpty() ? QString() : pinRow(page, pinName.trimmed());
 }
 
 int Help::htmlBodyIndex(const QString &html)

@@ -15,7 +15,10 @@ public:
     static QString language();
 
     // The page of a block in the stored language, else the German page,
-    // else "". Library and block are names, never paths.
+    // else "". Library and block are names, never paths. When the first name
+    // is no loaded help library it is taken for a block name, whose page
+    // comes from the first library that has one; the second then selects
+    // nothing.
     static QString loadFile(const QString &library, const QString &block);
     // Folder beside which the help keeps what it writes (block pictures).
     static QString basePath();

@@ -74,6 +74,14 @@
 <context>
     <name>QtfDocument</name>
     <message>
+        <source>Das Menü ist zu tief verschachtelt.</source>
+        <translation>The menu is nested too deeply.</translation>
+    </message>
+    <message>
+        <source>Die Kennung &quot;%1&quot; ist keine UUID.</source>
+        <translation>The identifier &quot;%1&quot; is not a UUID.</translation>
+    </message>
+    <message>
         <source>Zeile %1, Element &lt;%2&gt;: %3</source>
         <translation>Line %1, element &lt;%2&gt;: %3</translation>
     </message>
@@ -156,6 +164,22 @@
     <message>
         <source>Mehr als %1 Werte für die Online-Anzeige.</source>
         <translation>More than %1 values for the online display.</translation>
+    </message>
+    <message>
+        <source>Mehr als %1 Programme.</source>
+        <translation>More than %1 programs.</translation>
+    </message>
+    <message>
+        <source>Der Parameter hat keinen Schlüssel.</source>
+        <translation>The parameter has no key.</translation>
+    </message>
+    <message>
+        <source>Mehr als %1 Segmente im Programm.</source>
+        <translation>More than %1 segments in the program.</translation>
+    </message>
+    <message>
+        <source>Die Spuren %1 liegen nicht zwischen 0 und 255.</source>
+        <translation>The tracks %1 are not between 0 and 255.</translation>
     </message>
     <message>
         <source>Der Text enthält keine HMI-Elemente.</source>
@@ -493,6 +517,17 @@
     <message>
         <source>Hauptmenü</source>
         <translation>Main menu</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileModel</name>
+    <message>
+        <source>Untere Bandbreite</source>
+        <translation>Lower band</translation>
+    </message>
+    <message>
+        <source>Obere Bandbreite</source>
+        <translation>Upper band</translation>
     </message>
 </context>
 </TS>

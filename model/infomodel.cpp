@@ -16,8 +16,24 @@ void InfoModel::clear()
     description.clear();
     created = QDateTime();
     modified = QDateTime();
-    limitText.clear();
     languages.clear();
+}
+
+void InfoModel::setModified(const QDateTime &time)
+{
+    modified = time;
+    emit updateTime();
+}
+
+QString InfoModel::limitText(const QString &text, int limit)
+{
+    if (text.size() <= limit)
+        return text;
+    int end = qMax(0, limit);
+    // A high surrogate as the last kept unit would leave half a character.
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
 }
 
 void InfoModel::print(QPainter *painter)

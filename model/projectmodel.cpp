@@ -13,6 +13,7 @@
 #include "menumodel.h"
 #include "onlinemodel.h"
 #include "parameterdownload.h"
+#include "profilemodel.h"
 #include "qoxtranslator.h"
 #include "qtfdocument.h"
 #include "simulation.h"
@@ -86,6 +87,7 @@ void ProjectModel::init()
     m_hmi = new HmiModel(this);
     m_hmi->controlLibrary()->load(HmiControlLibrary::defaultFolder(), language());
     m_menu = new MenuModel(this);
+    m_profiles = new ProfileModel;
     connect(m_graph, &GraphModel::clearScene, this, &ProjectModel::clearScene);
     loadDescriptions();
 }
@@ -96,6 +98,7 @@ ProjectModel::~ProjectModel()
     m_graph = nullptr;
     delete m_variables;
     delete m_debug;
+    delete m_profiles;
     deleteDevice();
     deleteCompiler();
 }
@@ -145,7 +148,9 @@ int ProjectModel::clear()
     dropImportedCatalogs();
     m_info->clear();
     m_hmi->clear();
+    m_profiles->clear();
     m_online->setRows({});
+    m_menu->clear();
     m_debug->updatePage(nullptr);
     m_debug->clearValues();
     m_description->setSequence(0);
@@ -162,7 +167,7 @@ int ProjectModel::create()
     m_info->clear();
     m_info->name = tr("Neues Projekt");
     m_info->created = QDateTime::currentDateTime();
-    m_info->modified = m_info->created;
+    m_info->setModified(m_info->created);
     m_error.clear();
     m_valid = true;
     return 0;
@@ -197,7 +202,9 @@ int ProjectModel::read(const QString &path)
     emit clearScene();
     m_graph->setContent(project.root, project.library, project.libraryEnabled);
     m_online->setRows(project.online);
+    m_menu->takeRoot(project.menu);
     m_hmi->takeContent(project.hmi);
+    m_profiles->setProfiles(project.profiles);
     m_valid = true;
     return 0;
 }
@@ -214,7 +221,7 @@ void ProjectModel::clearAfterFailedRead(const QString &reason)
 int ProjectModel::write(const QString &path)
 {
     m_error.clear();
-    m_info->modified = QDateTime::currentDateTime();
+    m_info->setModified(QDateTime::currentDateTime());
     if (!m_info->created.isValid())
         m_info->created = m_info->modified;
     const QByteArray data = projectFileData();
@@ -228,7 +235,7 @@ int ProjectModel::write(const QString &path)
 
 QByteArray ProjectModel::projectFileData() const
 {
-    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content());
+    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content(), m_menu->root(), m_profiles->profileList());
 }
 
 // The caller knows the name it sets; setDocumentFileName announces only the
@@ -307,9 +314,32 @@ void ProjectModel::slotBlockClicked(GraphModelBlock *block)
 QStringList ProjectModel::parameterList(int type, bool flag) const
 {
     Q_UNUSED(flag)
+    if (type > kStructureType)
+        return userParameterLines(type);
     if (type <= 0 || type >= kStructureType)
         return {};
     return valueLines(m_description->defaultParameter(type), QStringLiteral("p#"));
+}
+
+// A user type's parameters are those its definition exposes. Each line
+// carries the record's id: two exposed parameters of one definition may
+// share an ident, and a user block wrapped in another must name the one it
+// exposes again.
+QStringList ProjectModel::userParameterLines(int type) const
+{
+    QStringList lines;
+    const GraphModelBlock *definition = m_graph->userBlock(type);
+    if (!definition)
+        return lines;
+    for (GraphModelBlock::UserParameter *p : definition->userParameterList) {
+        const QString id = p->id.toString();
+        const GraphModelBlock::UserParameter *root = m_graph->rootParameter(p);
+        const DescriptionEntry entry = m_description->defaultParameter(root->blockType).value(root->ident);
+        lines.append(QStringList{id, field(p->name), QStringLiteral("p#") + id, field(entry.dataType),
+                                 field(p->name), field(p->text)}
+                         .join(QLatin1Char(';')));
+    }
+    return lines;
 }
 
 QStringList ProjectModel::signalList(int type, bool flag) const
@@ -318,6 +348,13 @@ QStringList ProjectModel::signalList(int type, bool flag) const
     if (type <= 0 || type >= kStructureType)
         return {};
     return valueLines(m_description->defaultSignal(type), QStringLiteral("s#"));
+}
+
+QStringList ProjectModel::outputList(int type) const
+{
+    if (type <= 0 || type >= kStructureType)
+        return {};
+    return valueLines(m_description->defaultOutput(type), QStringLiteral("o#"));
 }
 
 int ProjectModel::downloadParameter(GraphModelBlock *block)

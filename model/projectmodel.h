@@ -18,6 +18,7 @@ class GraphModelBlock;
 class GraphModelVariable;
 class HmiModel;
 class MenuModel;
+class ProfileModel;
 struct DescriptionEntry;
 class InfoModel;
 class LanguageModel;
@@ -72,6 +73,7 @@ public:
     EnumModel *enumModel() const { return m_enum; }
     HmiModel *hmiModel() const { return m_hmi; }
     MenuModel *menuModel() const { return m_menu; }
+    ProfileModel *profileModel() const { return m_profiles; }
 
     // Reloads the block catalogs from the simulation host.
     void loadDescriptions();
@@ -79,7 +81,9 @@ public:
     // One line per parameter (runtime value) of a library block type, in the
     // order of a new block's entries, headers included:
     // "key;text;kind;dataType;name;description" with kind "h" on headers and
-    // "p#key" ("s#key") otherwise. Empty for user blocks and unknown types.
+    // "p#key" ("s#key") otherwise. Empty for structure blocks and unknown
+    // types. A user type gives one line per parameter its definition exposes:
+    // "{id};name;p#{id};dataType;name;text", keyed by the record's id.
     // The flag does not change the lines.
     QStringList parameterList(int type, bool flag) const;
     // A parameter's value as printed and exported: a referenced block by its
@@ -87,6 +91,9 @@ public:
     // an enumeration value.
     QString parameterValueText(const DescriptionEntry &entry) const;
     QStringList signalList(int type, bool flag) const;
+    // One line per output of a library block type, in the same form with
+    // "o#key" in field 2. Empty for user blocks and unknown types.
+    QStringList outputList(int type) const;
 
     // Whether a block's parameters are listed with its page when printed or
     // exported: blocks with parameters, but the two constants, comments and
@@ -164,6 +171,7 @@ public slots:
     void slotBlockClicked(GraphModelBlock *block);
 
 private:
+    QStringList userParameterLines(int type) const;
     void init();
     void initDevice();
     int downloadParameterToDevice(GraphModelBlock *block);
@@ -191,6 +199,7 @@ private:
     EnumModel *m_enum = nullptr;
     HmiModel *m_hmi = nullptr;
     MenuModel *m_menu = nullptr;
+    ProfileModel *m_profiles = nullptr;
     QString m_fileName;
     QString m_error;
     bool m_valid = false;

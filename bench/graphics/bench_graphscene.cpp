@@ -7,6 +7,7 @@
 //   event, beside a plain scene dragging a rectangle among as many polygons
 //   (aim at 1,000 lines: under 16 ms).
 
+#include "viewfonts.h"
 #include "graphblock.h"
 #include "graphscene.h"
 #include "scenefixture.h"
@@ -161,7 +162,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    GraphTestProject::loadDejaVuSans();
+    loadDejaVuSans();
     std::printf("N = 200, 10 N = 2000 (aim at 2000: under 100 ms, at most 3 x plain)\n");
     rebuild(200);
     rebuild(2000);

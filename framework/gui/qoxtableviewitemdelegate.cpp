@@ -43,6 +43,18 @@ QColor colorOf(const QVariant &value)
 
 } // namespace
 
+QVariantMap QoxTableViewItemDelegate::codeMap(const QString &range)
+{
+    QVariantMap codes;
+    const QStringList parts = range.split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        const QStringList pair = part.split(QLatin1Char('='));
+        if (pair.size() == 2)
+            codes.insert(pair.at(1), pair.at(0));
+    }
+    return codes;
+}
+
 QoxTableViewItemDelegate::QoxTableViewItemDelegate(QObject *parent)
     : QItemDelegate(parent)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QItemDelegate>
+#include <QVariantMap>
 
 class QAbstractItemView;
 class QComboBox;
@@ -21,6 +22,10 @@ public:
 
     // parent: the table view, which must already have its model.
     explicit QoxTableViewItemDelegate(QObject *parent);
+
+    // The option map of an enumeration's range text "value=text;value=text":
+    // text -> value, both as text; a part without exactly one "=" adds nothing.
+    static QVariantMap codeMap(const QString &range);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

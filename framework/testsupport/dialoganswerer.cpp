@@ -18,6 +18,7 @@ void DialogAnswerer::clear()
     m_buttons.clear();
     m_buttonTexts.clear();
     m_files.clear();
+    m_fileProposals.clear();
     m_boxes.clear();
     m_boxButtons.clear();
     m_boxDefaults.clear();
@@ -99,6 +100,7 @@ void DialogAnswerer::poll()
             QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
         m_answered = box;
     } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+        m_fileProposals.append(dialog->selectedFiles().value(0));
         if (m_files.isEmpty()) {
             QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
         } else {

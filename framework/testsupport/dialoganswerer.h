@@ -31,6 +31,8 @@ public:
     // it takes the next box before the standard buttons queued.
     void queueButtonText(const QString &text) { m_buttonTexts.append(text); }
     void queueFile(const QString &path) { m_files.append(path); }
+    // The path every file dialog seen proposed (folder and name), in order.
+    QStringList fileProposals() const { return m_fileProposals; }
     using DialogHandler = std::function<int(QDialog *)>;
     void queueDialog(const DialogHandler &handler) { m_handlers.append(handler); }
     void queueMenuEntry(const QString &text) { m_entries.append(text); }
@@ -60,6 +62,7 @@ private:
     QList<QMessageBox::StandardButton> m_buttons;
     QStringList m_buttonTexts;
     QStringList m_files;
+    QStringList m_fileProposals;
     QStringList m_boxes;
     QList<QPair<QMessageBox::StandardButtons, QPushButton *>> m_boxButtons;
     QList<QMessageBox::StandardButton> m_boxDefaults;

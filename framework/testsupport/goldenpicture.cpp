@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
 
 namespace ZebTest {
 
@@ -53,6 +55,14 @@ bool matchesGolden(const QImage &image, const QString &golden, const QString &ou
     QFile::remove(actual);
     QFile::remove(diff);
     return true;
+}
+
+bool widgetMatchesGolden(QWidget *widget, const QString &golden, QString *message)
+{
+    QTemporaryDir out;
+    const bool same = matchesGolden(widget->grab().toImage(), golden, out.path(), message);
+    out.setAutoRemove(same);
+    return same;
 }
 
 } // namespace ZebTest

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QImage;
+class QWidget;
 
 namespace ZebTest {
 
@@ -13,5 +14,9 @@ namespace ZebTest {
 // <name>.png and <name>-diff.png, and message says where.
 bool matchesGolden(const QImage &image, const QString &golden, const QString &outputDir,
                    QString *message);
+
+// The widget as it is drawn, compared like that; on a mismatch the picture
+// and the difference stay in a temporary folder that message names.
+bool widgetMatchesGolden(QWidget *widget, const QString &golden, QString *message);
 
 } // namespace ZebTest

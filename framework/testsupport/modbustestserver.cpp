@@ -17,6 +17,17 @@ ModbusTestServer::ModbusTestServer(quint16 port, Handler handler, Framing framin
     , m_framing(framing)
 {
     m_mapping = modbus_mapping_new(200, 200, 200, 200);
+    listen(port);
+}
+
+ModbusTestServer::ModbusTestServer(HoldingTable table, quint16 port)
+{
+    m_mapping = modbus_mapping_new_start_address(0, 0, 0, 0, table.start, table.count, 0, 0);
+    listen(port);
+}
+
+void ModbusTestServer::listen(quint16 port)
+{
     m_ctx = modbus_new_tcp("127.0.0.1", port);
     if (!m_ctx)
         return;

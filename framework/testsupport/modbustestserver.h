@@ -29,6 +29,14 @@ public:
     // Port 0 takes any free port; port() tells which.
     explicit ModbusTestServer(quint16 port = 0, Handler handler = Handler(),
                               Framing framing = LibModbus);
+    // Holding registers only, `count` of them from address `start`; the
+    // other tables are empty.
+    struct HoldingTable
+    {
+        int start = 0;
+        int count = 0;
+    };
+    explicit ModbusTestServer(HoldingTable table, quint16 port = 0);
     ~ModbusTestServer();
 
     bool isListening() const { return m_listenFd >= 0; }
@@ -36,7 +44,8 @@ public:
     QString address() const;
     int requests() const { return m_requests.load(); }
 
-    // libmodbus's tables: 200 coils, inputs, holding and input registers.
+    // libmodbus's tables: 200 coils, inputs, holding and input registers
+    // (or the holding table given).
     _modbus_mapping_t *mapping() const { return m_mapping; }
 
     // Answer frame for a request: same transaction and unit, the given PDU.
@@ -44,6 +53,7 @@ public:
     static QByteArray pduOf(const QByteArray &request) { return request.mid(7); }
 
 private:
+    void listen(quint16 port);
     void serve();
     void serveRaw(int client);
     bool receiveAll(int client, char *buffer, int size);

@@ -3,6 +3,7 @@
 // ZEB_TEST_CLASS(Class); the shared main runs all of them, or the one named
 // by the first argument (further arguments go to QtTest).
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,14 @@ QString peerOutput(const QString &program, const QStringList &arguments, int *ex
 // The names a shared library exports (nm -D --defined-only), sorted. Fails
 // the current test, and is empty, when nm does not run to a good end.
 QStringList definedExports(const QString &path);
+// The C++ names among them that belong to none of the given classes: empty
+// when the library shows only those.
+QStringList foreignExports(const QString &path, const QStringList &classes);
+
+// An English catalogue (.qm, a file or a resource) as lconvert reads it:
+// "context|source" to its translation, for every entry that has one. Fails
+// the current test, and is empty, when lconvert cannot read it.
+QMap<QString, QString> cataloguePairs(const QString &qmFile);
 
 } // namespace ZebTest
 

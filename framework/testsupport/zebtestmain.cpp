@@ -177,24 +177,6 @@ quint16 ZebTest::freeTcpPort()
     return port;
 }
 
-QStringList ZebTest::definedExports(const QString &path)
-{
-    QProcess nm;
-    nm.start(requireProgram(QStringLiteral("nm")), {"-D", "--defined-only", path});
-    [&] { // QtTest's checks return from a void function
-        QVERIFY(nm.waitForFinished(60000));
-        QCOMPARE(nm.exitCode(), 0);
-    }();
-    if (QTest::currentTestFailed())
-        return {};
-    QStringList names;
-    for (const QByteArray &line : nm.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            names << QString::fromLatin1(line.split(' ').last());
-    names.sort();
-    return names;
-}
-
 int main(int argc, char **argv)
 {
     PrivateHome home;

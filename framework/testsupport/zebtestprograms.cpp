@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <unistd.h>
 
@@ -95,4 +97,81 @@ bool ZebTest::normalUserCanRun(const QString &program)
     process.start(command.takeFirst(), command + QStringList{test, QStringLiteral("-x"), program});
     return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
            && process.exitCode() == 0;
+}
+
+QStringList ZebTest::definedExports(const QString &path)
+{
+    QProcess nm;
+    nm.start(requireProgram(QStringLiteral("nm")), {"-D", "--defined-only", path});
+    [&] { // QtTest's checks return from a void function
+        QVERIFY(nm.waitForFinished(60000));
+        QCOMPARE(nm.exitCode(), 0);
+    }();
+    if (QTest::currentTestFailed())
+        return {};
+    QStringList names;
+    for (const QByteArray &line : nm.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            names << QString::fromLatin1(line.split(' ').last());
+    names.sort();
+    return names;
+}
+
+QStringList ZebTest::foreignExports(const QString &path, const QStringList &classes)
+{
+    QStringList foreign;
+    for (const QString &name : definedExports(path)) {
+        if (!name.startsWith(QLatin1String("_Z")))
+            continue;
+        bool known = false;
+        // Itanium names carry a class name as its length and the name.
+        for (const QString &cls : classes)
+            known = known || name.contains(QString::number(cls.size()) + cls);
+        if (!known)
+            foreign << name;
+    }
+    return foreign;
+}
+
+QMap<QString, QString> ZebTest::cataloguePairs(const QString &qmFile)
+{
+    QMap<QString, QString> pairs;
+    QTemporaryDir dir;
+    const QString qm = dir.filePath(QStringLiteral("catalogue.qm"));
+    const QString ts = dir.filePath(QStringLiteral("catalogue.ts"));
+    QProcess lconvert;
+    [&] { // QtTest's checks return from a void function
+        // lconvert reads files only: a resource is copied out first.
+        QVERIFY2(QFile::copy(qmFile, qm), qPrintable(QStringLiteral("no catalogue %1").arg(qmFile)));
+        lconvert.start(requireProgram(QStringLiteral("lconvert")), {"-i", qm, "-o", ts});
+        QVERIFY(lconvert.waitForFinished(60000));
+        QVERIFY2(lconvert.exitCode() == 0, "lconvert cannot read the catalogue");
+    }();
+    if (QTest::currentTestFailed())
+        return pairs;
+    QFile file(ts);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QTest::qFail("lconvert wrote nothing", __FILE__, __LINE__);
+        return pairs;
+    }
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString text = xml.readElementText();
+            if (!text.isEmpty())
+                pairs.insert(context + QLatin1Char('|') + source, text);
+        }
+    }
+    if (xml.hasError())
+        QTest::qFail(qPrintable(xml.errorString()), __FILE__, __LINE__);
+    return pairs;
 }

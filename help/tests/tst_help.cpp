@@ -36,6 +36,39 @@ private slots:
             QVERIFY2(page.contains(contains), qPrintable(page));
     }
 
+    // A block name alone (the parameter view): its page from the library
+    // that has one, in the language, then German; the second name selects
+    // nothing. Names stay names.
+    void pageByBlockName_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("german") << "de" << "ADD" << "" << "Erster";
+        QTest::newRow("english") << "en" << "ADD" << "" << "First addend";
+        QTest::newRow("english falls back to german") << "en" << "ONLYDE" << "" << "Nur deutsch";
+        QTest::newRow("a parameter selects nothing further") << "de" << "ADD" << "x" << "Erster";
+        QTest::newRow("second name as a path is ignored") << "de" << "ADD" << "../secret" << "Erster";
+        QTest::newRow("unknown block") << "de" << "SUB" << "" << "";
+        QTest::newRow("empty block") << "de" << "" << "" << "";
+        QTest::newRow("block as a path") << "de" << "../secret" << "" << "";
+        QTest::newRow("resource root") << "de" << ":/secret" << "" << "";
+    }
+    void pageByBlockName()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, block);
+        QFETCH(QString, second);
+        QFETCH(QString, contains);
+        Help::installTranslator(language);
+        const QString page = Help::loadFile(block, second);
+        if (contains.isEmpty())
+            QCOMPARE(page, QString());
+        else
+            QVERIFY2(page.contains(contains), qPrintable(page));
+    }
+
     // Names come from project files: none of them may reach another file.
     void namesNeverBecomePaths_data()
     {

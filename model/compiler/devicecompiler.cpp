@@ -232,22 +232,32 @@ public:
     mutable QHash<QUuid, GraphModelBlock *> m_byId;
     mutable bool m_indexed = false;
 
-    // Whether the user-block instance routes its parameter `ident` down to
-    // the block along the path from level `level`.
-    bool routes(const Path &path, int level, const GraphModelBlock *block, const QString &ident) const
+    // The ident, at the block, of the parameter that the user-block instance
+    // at `level` of the path exposes under `key` (a record id, or in older
+    // files the ident itself), following exposed parameters of nested user
+    // blocks inwards; "" when the key leads elsewhere.
+    QString routedIdent(const Path &path, int level, const GraphModelBlock *block, const QString &key) const
     {
         const GraphModelBlock *instance = path.at(level);
         const GraphModelBlock *next = level + 1 < path.size() ? path.at(level + 1) : block;
-        for (const GraphModelBlock::UserParameter *p : instance->userParameterList) {
-            if (p->ident != ident || p->blockId != next->uuid)
-                continue;
-            return next == block || routes(path, level + 1, block, ident);
+        const QUuid id(key);
+        for (int pass = id.isNull() ? 1 : 0; pass < 2; ++pass) {
+            for (const GraphModelBlock::UserParameter *p : instance->userParameterList) {
+                const bool named = pass == 0 ? p->id == id : p->ident == key;
+                if (!named || p->blockId != next->uuid)
+                    continue;
+                if (next == block)
+                    return p->ident;
+                const QString ident = routedIdent(path, level + 1, block, p->ident);
+                if (!ident.isEmpty())
+                    return ident;
+            }
         }
-        return false;
+        return QString();
     }
 
-    // Parameter values that the user-block instances around the block set;
-    // the outermost one wins.
+    // Parameter values that the user-block instances around the block set,
+    // by the block's own idents; the outermost one wins.
     QHash<QString, QVariant> userValues(const DeviceInstances::Instance &instance) const
     {
         QHash<QString, QVariant> values;
@@ -258,8 +268,10 @@ public:
             for (const GraphModelBlock::UserParameter *p : outer->userParameterList) {
                 if (p->blockId != next->uuid || !p->value.isValid())
                     continue;
-                if (next == instance.block || routes(instance.path, level + 1, instance.block, p->ident))
-                    values.insert(p->ident, p->value);
+                const QString ident =
+                    next == instance.block ? p->ident : routedIdent(instance.path, level + 1, instance.block, p->ident);
+                if (!ident.isEmpty())
+                    values.insert(ident, p->value);
             }
         }
         return values;

@@ -116,7 +116,7 @@ public:
     const GraphModel *m_graph;
     QHash<const GraphModelBlock *, QList<int>> m_numbers;
     HmiTextTable texts;
-    QStringList pictureKeys;
+    QHash<QString, int> pictureNumbers; // from 1
     QList<QByteArray> pictures;
     QList<Entry> entries;
     QStringList errors;
@@ -156,29 +156,29 @@ public:
     {
         if (key.isEmpty())
             return 0;
-        const int known = pictureKeys.indexOf(key);
-        if (known >= 0)
-            return known + 1;
-        const HmiPictureEntry *entry = nullptr;
-        for (const HmiPictureEntry *e : m_hmi->pictureList()) {
-            if (e->key == key) {
-                entry = e;
-                break;
+        const int known = pictureNumbers.value(key);
+        if (known > 0)
+            return known;
+        if (m_pictureEntries.isEmpty()) {
+            for (const HmiPictureEntry *e : m_hmi->pictureList()) {
+                if (!m_pictureEntries.contains(e->key))
+                    m_pictureEntries.insert(e->key, e);
             }
         }
+        const HmiPictureEntry *entry = m_pictureEntries.value(key);
         if (!entry) {
             warn(where, tr("das Bild %1 gibt es nicht mehr; es bleibt leer.").arg(key));
             return 0;
         }
-        if (pictureKeys.size() >= kMaxCount) {
+        if (pictures.size() >= kMaxCount) {
             fail(where, tr("mehr als %1 Bilder.").arg(kMaxCount));
             return -1;
         }
         const QByteArray png = pictureFile(*entry, where);
         if (png.isNull())
             return -1;
-        pictureKeys.append(key);
         pictures.append(png);
+        pictureNumbers.insert(key, pictures.size());
         return pictures.size();
     }
 
@@ -253,6 +253,9 @@ public:
 
 private:
     QHash<QUuid, const GraphModelBlock *> m_blocks;
+    // The project's pictures by key; the first of equal keys, as a lookup
+    // in the list finds it.
+    QHash<QString, const HmiPictureEntry *> m_pictureEntries;
     bool m_indexed = false;
 
     void index(const GraphModelBlock *parent)

@@ -372,18 +372,14 @@ Description::Entry Description::entryFromRow(const Block &block, const QVariantM
     return entry;
 }
 
-Qox_Map<Description::Entry> Description::entries(int type, bool signal) const
+Qox_Map<Description::Entry> Description::entries(const QVariantList &rows, const Block &block, bool signal) const
 {
     Qox_Map<Entry> map;
-    const Block *b = block(type);
-    if (!b)
-        return map;
-    const QVariantList &rows = signal ? b->signal : b->parameter;
     int target = 0;
     for (const QVariant &value : rows) {
         const QVariantMap row = value.toMap();
         const bool header = row.value(QStringLiteral("DataType")).toString() == QLatin1String("header");
-        Entry entry = entryFromRow(*b, row, signal, header ? -1 : target);
+        Entry entry = entryFromRow(block, row, signal, header ? -1 : target);
         if (!header)
             ++target;
         map.insert(entry.ident, entry);
@@ -393,12 +389,20 @@ Qox_Map<Description::Entry> Description::entries(int type, bool signal) const
 
 Qox_Map<Description::Entry> Description::defaultParameter(int type) const
 {
-    return entries(type, false);
+    const Block *b = block(type);
+    return b ? entries(b->parameter, *b, false) : Qox_Map<Entry>();
 }
 
 Qox_Map<Description::Entry> Description::defaultSignal(int type) const
 {
-    return entries(type, true);
+    const Block *b = block(type);
+    return b ? entries(b->signal, *b, true) : Qox_Map<Entry>();
+}
+
+Qox_Map<Description::Entry> Description::defaultOutput(int type) const
+{
+    const Block *b = block(type);
+    return b ? entries(b->output, *b, false) : Qox_Map<Entry>();
 }
 
 // SQLite opens files only: each catalog gets a copy in a private temporary

@@ -94,6 +94,9 @@ public:
     Qox_Map<Entry> defaultParameter(int type) const;
     // Signals (runtime values) of a type.
     Qox_Map<Entry> defaultSignal(int type) const;
+    // Outputs of a type, bool and float in catalog order; an output's
+    // targetIndex is its place among them.
+    Qox_Map<Entry> defaultOutput(int type) const;
 
     // User blocks are types of the project: the diagram model tells which
     // definition stands behind a type above 10000.
@@ -145,7 +148,7 @@ private:
     QString text(const Library &library, int id) const;
     Entry entryFromRow(const Block &block, const QVariantMap &row, bool isSignal,
                        int targetIndex) const;
-    Qox_Map<Entry> entries(int type, bool signal) const;
+    Qox_Map<Entry> entries(const QVariantList &rows, const Block &block, bool signal) const;
     static Block debugBlock(int type);
 
     QVector<Library> m_libraries;

@@ -24,7 +24,8 @@
 namespace {
 
 // A record's place in the program: its block's instance, the value class
-// on the wire (1 parameter, 2 variable) and its number (targetIndex + 1).
+// on the wire (1 parameter, 2 variable, 4 output) and its number
+// (targetIndex + 1).
 struct Target
 {
     int instance = 0;
@@ -33,15 +34,30 @@ struct Target
     int format = 0;
 };
 
-Target targetOf(GraphModel *graph, const QList<DeviceInstances::Instance> &instances, const QString &ident)
+// The block and the "k#key" of an ident: the stored "{uuid};k#key", or the
+// six fields a block tree's value gives, "{uuid};name;key;text;k#key;type".
+bool identParts(const QString &ident, QUuid &uuid, QString &kindKey)
+{
+    const QStringList fields = ident.split(QLatin1Char(';'));
+    if (fields.size() == 2)
+        kindKey = fields.at(1);
+    else if (fields.size() == 6)
+        kindKey = fields.at(4);
+    else
+        return false;
+    uuid = QUuid(fields.at(0));
+    return !uuid.isNull() && kindKey.size() >= 3 && kindKey.at(1) == QLatin1Char('#');
+}
+
+Target targetOf(const QList<DeviceInstances::Instance> &instances, const QString &ident)
 {
     Target target;
-    const QStringList fields = ident.split(QLatin1Char(';'));
-    if (fields.size() != 2 || fields.at(1).size() < 3 || fields.at(1).at(1) != QLatin1Char('#'))
+    QUuid uuid;
+    QString kindKey;
+    if (!identParts(ident, uuid, kindKey))
         return target;
-    const QUuid uuid(fields.at(0));
-    const QChar kind = fields.at(1).at(0);
-    const QString key = fields.at(1).mid(2);
+    const QChar kind = kindKey.at(0);
+    const QString key = kindKey.mid(2);
     const GraphModelBlock *block = nullptr;
     int instance = 0;
     for (int i = 0; i < instances.size(); ++i) {
@@ -57,16 +73,17 @@ Target targetOf(GraphModel *graph, const QList<DeviceInstances::Instance> &insta
     if (kind == QLatin1Char('p') && block->parameter.contains(key)) {
         entry = block->parameter.value(key);
         target.valueClass = 1;
-    } else if (kind == QLatin1Char('s') && block->description) {
-        const auto signal = block->description->defaultSignal(block->type);
-        if (!signal.contains(key))
+    } else if ((kind == QLatin1Char('s') || kind == QLatin1Char('o')) && block->description) {
+        const bool output = kind == QLatin1Char('o');
+        const auto values = output ? block->description->defaultOutput(block->type)
+                                   : block->description->defaultSignal(block->type);
+        if (!values.contains(key))
             return target;
-        entry = signal.value(key);
-        target.valueClass = 2;
+        entry = values.value(key);
+        target.valueClass = output ? 4 : 2;
     } else {
         return target;
     }
-    Q_UNUSED(graph)
     if (entry.targetIndex < 0 || entry.dataType == QLatin1String("text") || entry.dataType == QLatin1String("header"))
         return Target();
     target.instance = instance;
@@ -200,11 +217,22 @@ void OnlineModel::slotDroppedMimeText(const QString &text)
     bool added = false;
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
-        const QStringList fields = line.trimmed().split(QLatin1Char('\t'));
-        const QString ident = fields.value(0).trimmed();
+        QString ident;
+        QString name;
+        const QStringList values = line.trimmed().split(QLatin1Char(';'));
+        if (values.size() == 8) {
+            // A value from a block tree: "{uuid};block;" and its value line.
+            if (values.at(4) == QLatin1String("h"))
+                continue;
+            ident = values.mid(0, 6).join(QLatin1Char(';'));
+            name = values.at(7);
+        } else {
+            const QStringList fields = line.trimmed().split(QLatin1Char('\t'));
+            ident = fields.value(0).trimmed();
+            name = fields.size() > 1 ? fields.at(1).trimmed() : ident;
+        }
         if (ident.isEmpty())
             continue;
-        const QString name = fields.size() > 1 ? fields.at(1).trimmed() : ident;
         // A refused entry (there already, or the map is full) is passed over;
         // errorString tells the last reason.
         added = addRecord(ident, name) || added;
@@ -233,7 +261,7 @@ int OnlineModel::update(GraphModel *graph, int target, const QString &address, i
     // Every value takes two registers, so the map's range holds 464 values
     // whatever their format.
     for (int row = 0; row < m_records.size(); ++row) {
-        const Target where = targetOf(graph, instances, m_records.at(row).ident);
+        const Target where = targetOf(instances, m_records.at(row).ident);
         if (where.instance == 0)
             continue;
         const int reg = DeviceLayout::OnlineArea + 2 * m_mapped.size();

@@ -16,7 +16,8 @@ class Simulation;
 // mapped into the device's online map (floats from 3072 up to 3999), read
 // once a second through the device link's worker, optionally recorded into
 // a CSV file in the data logger's layout. An ident is "{block uuid};k#key"
-// with k = "p" for a parameter, "s" for a runtime value.
+// with k = "p" for a parameter, "s" for a runtime value, "o" for an output,
+// or the first six fields of a block tree's value, whose field 4 is k#key.
 class OnlineModel : public QObject
 {
     Q_OBJECT
@@ -85,7 +86,8 @@ signals:
 
 public slots:
     // The value table's edits: a row's name, rows removed (indexes), values
-    // dropped on it (one "ident" or "ident<TAB>name" per line) and the row
+    // dropped on it (one "ident" or "ident<TAB>name" per line, or a block
+    // tree's eight-field value, headers passed over) and the row
     // the user selected (its ident goes to the online tree).
     void slotTextChanged(int row, const QString &text);
     void slotRowsRemoved(const QList<int> &rows);

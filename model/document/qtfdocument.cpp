@@ -16,6 +16,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <memory>
 #include <cstring>
 
 namespace {
@@ -505,6 +506,47 @@ bool QtfDocument::readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString
     return !xml.hasError();
 }
 
+void QtfDocument::writeMenu(QXmlStreamWriter &xml, const MenuModel::Entry *level) const
+{
+    for (const MenuModel::Entry *entry : level->children) {
+        xml.writeStartElement(QStringLiteral("entry"));
+        if (!entry->ident.isEmpty())
+            xml.writeAttribute(QStringLiteral("ident"), xmlSafe(entry->ident));
+        xml.writeAttribute(QStringLiteral("text"), xmlSafe(entry->text));
+        xml.writeAttribute(QStringLiteral("id"), uuidText(entry->id));
+        writeMenu(xml, entry);
+        xml.writeEndElement();
+    }
+}
+
+bool QtfDocument::readMenu(QXmlStreamReader &xml, MenuModel::Entry *level, int depth)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("entry")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const qint64 line = xml.lineNumber();
+        if (depth >= kMaxDepth)
+            return failAt(line, QStringLiteral("entry"), tr("Das Menü ist zu tief verschachtelt."));
+        const QXmlStreamAttributes a = xml.attributes();
+        QUuid id = QUuid::createUuid();
+        if (a.hasAttribute(QStringLiteral("id"))) {
+            id = QUuid(a.value(QStringLiteral("id")).toString());
+            if (id.isNull())
+                return failAt(line, QStringLiteral("entry"),
+                              tr("Die Kennung \"%1\" ist keine UUID.")
+                                  .arg(a.value(QStringLiteral("id")).left(40).toString()));
+        }
+        auto entry = new MenuModel::Entry(a.value(QStringLiteral("ident")).toString(),
+                                          a.value(QStringLiteral("text")).toString(), id);
+        level->children.append(entry);
+        if (!readMenu(xml, entry, depth + 1))
+            return false;
+    }
+    return !xml.hasError();
+}
+
 QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *info) const
 {
     QByteArray data;
@@ -516,8 +558,6 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
         xml.writeAttribute(QStringLiteral("version"), xmlSafe(info->version));
         xml.writeAttribute(QStringLiteral("created"), info->created.toString(Qt::ISODateWithMs));
         xml.writeAttribute(QStringLiteral("modified"), info->modified.toString(Qt::ISODateWithMs));
-        if (!info->limitText.isEmpty())
-            xml.writeAttribute(QStringLiteral("limitText"), xmlSafe(info->limitText));
         xml.writeStartElement(QStringLiteral("description"));
         writeText(xml, info->description);
         xml.writeEndElement();
@@ -556,6 +596,14 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
         }
         xml.writeEndElement();
     }
+    // A project without a menu keeps the bytes it had before menus were kept.
+    if (project.menu && !project.menu->children.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("menu"));
+        writeMenu(xml, project.menu);
+        xml.writeEndElement();
+    }
+    if (!project.profiles.isEmpty())
+        writeProfiles(xml, project.profiles);
     xml.writeEndElement();
     xml.writeEndDocument();
     return data;
@@ -806,10 +854,12 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     library->type = 10000;
     library->description = m_description;
     bool enabled = true;
-    QString name, version, description, limitText;
+    QString name, version, description;
     QDateTime created, modified;
     LanguageModel languages;
     QList<QPair<QString, QString>> online;
+    std::unique_ptr<MenuModel::Entry> menu;
+    QList<ProfileModel::Profile *> profiles;
     HmiDocument hmi(m_hmiLibrary, m_hmiPictures);
     bool good = true;
 
@@ -827,7 +877,6 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
             version = a.value(QStringLiteral("version")).toString();
             created = QDateTime::fromString(a.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
             modified = QDateTime::fromString(a.value(QStringLiteral("modified")).toString(), Qt::ISODateWithMs);
-            limitText = a.value(QStringLiteral("limitText")).toString();
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("description"))
                     description = xml.readElementText(QXmlStreamReader::SkipChildElements);
@@ -863,6 +912,11 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
             good = readLanguages(xml, languages);
         } else if (element == QLatin1String("online")) {
             good = readOnline(xml, online);
+        } else if (element == QLatin1String("menu")) {
+            menu.reset(new MenuModel::Entry);
+            good = readMenu(xml, menu.get(), 0);
+        } else if (element == QLatin1String("profiles")) {
+            good = readProfiles(xml, profiles);
         } else if (m_readsHmi && element == QLatin1String("hmi")) {
             good = hmi.readHmi(xml, project.hmi) || failHmi(hmi);
         } else if (m_readsHmi && element == QLatin1String("pictures")) {
@@ -888,6 +942,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         delete root;
         delete library;
         project.hmi.deleteAll();
+        qDeleteAll(profiles);
         return false;
     }
     dropLibraryLines(library);
@@ -895,13 +950,14 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     project.library = library;
     project.libraryEnabled = enabled;
     project.online = online;
+    project.menu = menu.release();
+    project.profiles = profiles;
     if (info) {
         info->name = name;
         info->version = version;
         info->description = description;
         info->created = created;
-        info->modified = modified;
-        info->limitText = limitText;
+        info->setModified(modified);
         info->languages = languages;
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "hmidocument.h"
+#include "menumodel.h"
+#include "profilemodel.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -39,6 +41,13 @@ public:
         // The HMI part: written when it holds something; read only with
         // setHmi, and then the caller's after a read.
         HmiDocument::Content hmi;
+        // The device menu's root level: the model's when writing (written
+        // when it holds an entry); after a read the caller's, null when the
+        // file has no menu.
+        MenuModel::Entry *menu = nullptr;
+        // The setpoint profiles: written when there is one; after a read
+        // the caller's.
+        QList<ProfileModel::Profile *> profiles;
     };
 
     struct Fragment
@@ -91,6 +100,13 @@ private:
     void writeLanguages(QXmlStreamWriter &xml, const LanguageModel &languages) const;
     bool readLanguages(QXmlStreamReader &xml, LanguageModel &languages);
     bool readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString>> &rows);
+    void writeMenu(QXmlStreamWriter &xml, const MenuModel::Entry *level) const;
+    // The <entry> elements below the current element into `level`.
+    bool readMenu(QXmlStreamReader &xml, MenuModel::Entry *level, int depth);
+    void writeProfiles(QXmlStreamWriter &xml, const QList<ProfileModel::Profile *> &profiles) const;
+    // Appends to `profiles`, which the caller frees on failure.
+    bool readProfiles(QXmlStreamReader &xml, QList<ProfileModel::Profile *> &profiles);
+    bool readProfile(QXmlStreamReader &xml, ProfileModel::Profile &profile);
     // A document holding only `part` of the HMI (its elements or its
     // screens); on failure the content is freed.
     bool readHmiDocument(const QByteArray &data, const QString &part, HmiDocument::Content &content);

@@ -125,7 +125,8 @@ void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
 }
 
 QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString, QString>> &online,
-                                const HmiDocument::Content &hmi) const
+                                const HmiDocument::Content &hmi, MenuModel::Entry *menu,
+                                const QList<ProfileModel::Profile *> &profiles) const
 {
     QtfDocument document(m_description);
     document.setResolvedTypes(&m_resolvedTypes);
@@ -135,6 +136,8 @@ QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString
     project.libraryEnabled = m_libraryEnabled;
     project.online = online;
     project.hmi = hmi;
+    project.menu = menu;
+    project.profiles = profiles;
     if (m_description)
         project.catalogs = m_description->importedCatalogs();
     return document.writeProject(project, info);
@@ -376,6 +379,8 @@ bool GraphModel::loadTemp()
     QtfDocument::Project project;
     if (!document.readProject(m_snapshot, project, nullptr))
         return false;
+    // The undo point is the diagram's alone.
+    delete project.menu;
     emit clearScene();
     setContent(project.root, project.library, project.libraryEnabled);
     return true;
@@ -561,13 +566,7 @@ int GraphModel::parameterIndex(int type, const QString &key) const
         if (ident.size() > 2 && ident.at(1) == QLatin1Char('#'))
             ident = ident.mid(2);
         const GraphModelBlock *definition = userBlock(type);
-        if (!definition)
-            return -1;
-        for (int i = 0; i < definition->userParameterList.size(); ++i) {
-            if (definition->userParameterList.at(i)->ident == ident)
-                return i;
-        }
-        return -1;
+        return definition ? definition->userParameterIndex(ident) : -1;
     }
     if (!m_description || type <= 0 || type == kStructureType)
         return -1;
@@ -724,13 +723,7 @@ GraphModelBlock::UserParameter *GraphModel::rootParameter(GraphModelBlock::UserP
         const GraphModelBlock *definition = userBlock(current->blockType);
         if (!definition)
             break;
-        GraphModelBlock::UserParameter *next = nullptr;
-        for (GraphModelBlock::UserParameter *p : definition->userParameterList) {
-            if (p->ident == current->ident) {
-                next = p;
-                break;
-            }
-        }
+        GraphModelBlock::UserParameter *next = definition->userParameter(current->ident);
         if (!next)
             break;
         current = next;

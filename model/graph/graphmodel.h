@@ -3,6 +3,8 @@
 #include "descriptionentry.h"
 #include "graphmodelblock.h"
 #include "hmidocument.h"
+#include "menumodel.h"
+#include "profilemodel.h"
 #include "qox_map.h"
 
 #include <QByteArray>
@@ -82,10 +84,13 @@ public:
     // information when given; resolved user blocks are written as the
     // instances they stand for.
     // online: the rows of the online display (ident, name) the file keeps;
-    // hmi: the HMI part it keeps.
+    // hmi: the HMI part it keeps; menu: the device menu's root; profiles:
+    // the setpoint profiles.
     QByteArray snapshot(const InfoModel *info = nullptr,
                         const QList<QPair<QString, QString>> &online = {},
-                        const HmiDocument::Content &hmi = {}) const;
+                        const HmiDocument::Content &hmi = {},
+                        MenuModel::Entry *menu = nullptr,
+                        const QList<ProfileModel::Profile *> &profiles = {}) const;
     const QHash<QUuid, int> &resolvedTypes() const { return m_resolvedTypes; }
 
 signals:

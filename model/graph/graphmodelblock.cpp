@@ -136,6 +136,28 @@ void GraphModelBlock::clearUserParameters()
     userParameterList.clear();
 }
 
+int GraphModelBlock::userParameterIndex(const QString &key) const
+{
+    const QUuid id(key);
+    if (!id.isNull()) {
+        for (int i = 0; i < userParameterList.size(); ++i) {
+            if (userParameterList.at(i)->id == id)
+                return i;
+        }
+    }
+    for (int i = 0; i < userParameterList.size(); ++i) {
+        if (userParameterList.at(i)->ident == key)
+            return i;
+    }
+    return -1;
+}
+
+GraphModelBlock::UserParameter *GraphModelBlock::userParameter(const QString &key) const
+{
+    const int index = userParameterIndex(key);
+    return index < 0 ? nullptr : userParameterList.at(index);
+}
+
 namespace {
 
 // Pins of one kind (1 bool in, 2 bool out, 3 float in, 4 float out).

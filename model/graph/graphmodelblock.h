@@ -87,6 +87,11 @@ public:
     GraphModelBlock *findChild(const QUuid &id) const;
 
     void clearUserParameters();
+    // The row of the user parameter a key names: its record id in text form
+    // (what the parameter lines of a user type carry), else its ident (what
+    // older files keep); -1 when none.
+    int userParameterIndex(const QString &key) const;
+    UserParameter *userParameter(const QString &key) const;
 
     // Values between the parameter entries and the block's instance in the
     // PC simulation: one entry to the instance slot targetIndex, all entries

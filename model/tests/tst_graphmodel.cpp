@@ -481,6 +481,48 @@ private slots:
         QCOMPARE(p.graph()->rootParameter(nested), up);
     }
 
+    // Two exposed parameters of one definition share the ident "x1": the
+    // lines of its type carry the record ids, which a wrapping definition
+    // and a reference use, and which lead to each own block.
+    void userParametersKeyedByRecordId()
+    {
+        Project p;
+        auto inner = new GraphModelBlock;
+        const int innerType = p.graph()->addLibrary(inner);
+        GraphModelBlock *a = addTestBlock(p.model, inner, 135, "A");
+        GraphModelBlock *b = addTestBlock(p.model, inner, 135, "B");
+        QList<GraphModelBlock::UserParameter *> own;
+        for (GraphModelBlock *block : {a, b}) {
+            own << addTestUserParameter(inner, block, "value", "x1");
+            own.last()->text = "Wert";
+        }
+        const QStringList lines = p.model.parameterList(innerType, false);
+        QCOMPARE(lines, QStringList({QStringLiteral("%1;x1;p#%1;float;x1;Wert").arg(own.at(0)->id.toString()),
+                                     QStringLiteral("%1;x1;p#%1;float;x1;Wert").arg(own.at(1)->id.toString())}));
+        // By id first, by ident for older files.
+        QCOMPARE(p.graph()->parameterIndex(innerType, "p#" + own.at(1)->id.toString()), 1);
+        QCOMPARE(p.graph()->parameterIndex(innerType, own.at(1)->id.toString()), 1);
+        QCOMPARE(p.graph()->parameterIndex(innerType, "p#value"), 0);
+        QCOMPARE(p.graph()->parameterIndex(innerType, "p#" + QUuid::createUuid().toString()), -1);
+
+        auto outer = new GraphModelBlock;
+        const int outerType = p.graph()->addLibrary(outer);
+        GraphModelBlock *instance = addTestBlock(p.model, outer, innerType, "I");
+        for (const QString &line : lines)
+            addTestUserParameter(outer, instance, line.section(';', 0, 0), line.section(';', 1, 1));
+        QCOMPARE(p.graph()->rootParameter(outer->userParameterList.at(0)), own.at(0));
+        QCOMPARE(p.graph()->rootParameter(outer->userParameterList.at(1)), own.at(1));
+        // The wrapper offers both again, each with the owner's data type.
+        const QStringList outerLines = p.model.parameterList(outerType, false);
+        QCOMPARE(outerLines.size(), 2);
+        QCOMPARE(outerLines.at(1).section(';', 3, 3), QString("float"));
+        // A reference (129) names a parameter by the third field: it stays valid.
+        QVERIFY(p.graph()->parameterIndex(outerType, outerLines.at(1).section(';', 2, 2)) == 1);
+        // Structure blocks and unknown user types list nothing.
+        QVERIFY(p.model.parameterList(10000, false).isEmpty());
+        QVERIFY(p.model.parameterList(outerType + 5, false).isEmpty());
+    }
+
     void resolvedUserBlocksToggleBack()
     {
         Project p;

@@ -8,6 +8,7 @@
 #include "onlinemodel.h"
 #include "projectmodel.h"
 #include "testcatalog.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,15 +112,6 @@ QString picture(const QString &key, const QString &text, const QString &extra = 
 QString language(const QString &attributes)
 {
     return QStringLiteral("<language %1/>").arg(attributes);
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-    return path;
 }
 
 } // namespace
@@ -357,7 +349,7 @@ void TestHostileProjectFiles::refused()
     ProjectModel model(static_cast<Simulation *>(nullptr));
     TestCatalog::install(model);
     // A project in the model first: nothing of it may stay.
-    const QString good = writeFile(dir, QStringLiteral("good.qtf"),
+    const QString good = writeTestFile(dir, QStringLiteral("good.qtf"),
                                    withHmi({screen(kA, {element(kB)})}, {picture(QLatin1String(kA), "AAAA")},
                                            project({block(kA), block(kB, 200), line(kA, 4, 0, kB, 3, 1)})));
     QCOMPARE(model.read(good), 0);
@@ -365,7 +357,7 @@ void TestHostileProjectFiles::refused()
     QCOMPARE(model.hmiModel()->screenList().size(), 1);
     QCOMPARE(model.hmiModel()->pictureList().size(), 1);
 
-    const QString path = writeFile(dir, QStringLiteral("x.qtf"), content);
+    const QString path = writeTestFile(dir, QStringLiteral("x.qtf"), content);
     QVERIFY(model.read(path) != 0);
     QVERIFY2(model.errorString().contains(where) && model.errorString().contains(what),
              qPrintable(model.errorString()));
@@ -420,7 +412,7 @@ void TestHostileProjectFiles::accepted()
     QTemporaryDir dir;
     ProjectModel model(static_cast<Simulation *>(nullptr));
     TestCatalog::install(model);
-    const QString path = writeFile(dir, QStringLiteral("x.qtf"), content);
+    const QString path = writeTestFile(dir, QStringLiteral("x.qtf"), content);
     QVERIFY2(model.read(path) == 0, qPrintable(model.errorString()));
     QCOMPARE(model.rootBlock()->pageLines.size(), lines);
     for (const GraphModelLine *l : model.rootBlock()->pageLines) {
@@ -467,7 +459,7 @@ void TestHostileProjectFiles::languagesSurviveSaveAndOpen()
     QCOMPARE(model.onlineModel()->rows(), rows);
     QCOMPARE(model.onlineModel()->plotConfig()->channelList().size(), 2);
     // A file without languages reads none; updateLanguageModel gives the two.
-    const QString plain = writeFile(dir, QStringLiteral("ohne.qtf"), project({block(kA)}));
+    const QString plain = writeTestFile(dir, QStringLiteral("ohne.qtf"), project({block(kA)}));
     QCOMPARE(model.read(plain), 0);
     QVERIFY(model.languageModel()->isEmpty());
     QVERIFY(model.onlineModel()->rows().isEmpty());

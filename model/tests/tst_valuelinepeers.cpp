@@ -84,8 +84,10 @@ private slots:
             out.close();
             const QMap<int, QStringList> parameters = catalogKeys(file, QStringLiteral("parameter"));
             const QMap<int, QStringList> signalKeys = catalogKeys(file, QStringLiteral("signal"));
+            const QMap<int, QStringList> outputKeys = catalogKeys(file, QStringLiteral("output"));
             QVERIFY2(!parameters.contains(-1), qPrintable(parameters.value(-1).join('\n')));
             QVERIFY2(!signalKeys.contains(-1), qPrintable(signalKeys.value(-1).join('\n')));
+            QVERIFY2(!outputKeys.contains(-1), qPrintable(outputKeys.value(-1).join('\n')));
             const QStringList types = sqlite(file, QStringLiteral("SELECT Type FROM TableFunctionblock ORDER BY Type"));
             QVERIFY(!types.isEmpty());
             for (const QString &typeText : types) {
@@ -96,6 +98,7 @@ private slots:
                 QVERIFY2(d->libraryIndexFromType(type) == library, where.constData());
                 QCOMPARE(linesAsKeys(model.parameterList(type, false), "p#"), parameters.value(type));
                 QCOMPARE(linesAsKeys(model.signalList(type, true), "s#"), signalKeys.value(type));
+                QCOMPARE(linesAsKeys(model.outputList(type), "o#"), outputKeys.value(type));
             }
             // An enum row offers its enumeration's texts in value order.
             const QStringList enumRows = sqlite(file, QStringLiteral(

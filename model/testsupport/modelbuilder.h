@@ -28,6 +28,25 @@ inline GraphModelBlock *addTestBlock(ProjectModel &model, GraphModelBlock *page,
     return block;
 }
 
+// A parameter of `block` that the definition exposes under `name`, with a
+// new record id.
+inline GraphModelBlock::UserParameter *addTestUserParameter(GraphModelBlock *definition, const GraphModelBlock *block,
+                                                            const QString &ident, const QString &name,
+                                                            const QVariant &value = QVariant())
+{
+    auto p = new GraphModelBlock::UserParameter;
+    p->id = QUuid::createUuid();
+    p->blockType = block->type;
+    p->blockId = block->uuid;
+    p->blockPath = block->text;
+    p->ident = ident;
+    p->text = ident;
+    p->name = name;
+    p->value = value;
+    definition->userParameterList.append(p);
+    return p;
+}
+
 inline GraphModelLine *addTestLine(GraphModelBlock *out, int outKind, int outIndex,
                                    GraphModelBlock *in, int inKind, int inIndex)
 {

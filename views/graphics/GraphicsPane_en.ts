@@ -322,6 +322,10 @@
         <translation>Edit</translation>
     </message>
     <message>
+        <source>Parameter bearbeiten</source>
+        <translation>Edit Parameter</translation>
+    </message>
+    <message>
         <source>Fehler</source>
         <translation>Error</translation>
     </message>
@@ -332,6 +336,36 @@
     <message>
         <source>Soll der Block wirklich gelöscht werden?</source>
         <translation>Do you really want to delete this block?</translation>
+    </message>
+</context>
+<context>
+    <name>DialogParameterSelect</name>
+    <message>
+        <source>Parameter bearbeiten</source>
+        <translation>Edit Parameter</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterSelectTable</name>
+    <message>
+        <source>Ident</source>
+        <translation>Ident</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Wert</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Remove</translation>
     </message>
 </context>
 </TS>

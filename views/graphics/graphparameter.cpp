@@ -211,13 +211,8 @@ void GraphParameter::slotUpdateView(QObject *sender)
             font.setWeight(75);
             m_itemModel->setData(name, font, Qt::FontRole);
         } else if (entry.dataType == QLatin1String("enum")) {
-            QVariantMap choices;
-            for (const QString &part : entry.range.split(QLatin1Char(';'))) {
-                const QStringList pair = part.split(QLatin1Char('='));
-                if (pair.size() == 2)
-                    choices.insert(pair.at(1), pair.at(0));
-            }
-            m_itemModel->setData(value, choices, QoxTableViewItemDelegate::CodeMapRole);
+            m_itemModel->setData(value, QoxTableViewItemDelegate::codeMap(entry.range),
+                                 QoxTableViewItemDelegate::CodeMapRole);
             if (row == m_cursorRow)
                 m_cursorRow = -1;
         } else if (isReference(entry)) {

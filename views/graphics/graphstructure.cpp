@@ -1,5 +1,7 @@
 #include "graphstructure.h"
 
+#include "dialogparameterselect.h"
+
 #include "dialogrename.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
@@ -211,9 +213,7 @@ void GraphStructure::contextMenuEvent(QContextMenuEvent *event)
         return;
     QMenu menu;
     if (menuBlock == rootBlock && menuBlock->type > PageType) {
-        // The parameter-interface dialog is not part of the tool yet.
-        QAction *edit = menu.addAction(tr("Parameter bearbeiten"), this, SLOT(slotEditParameter()));
-        edit->setEnabled(false);
+        menu.addAction(tr("Parameter bearbeiten"), this, SLOT(slotEditParameter()));
         if (libraryTree)
             menu.addAction(tr("Bearbeiten beenden"), libraryTree, SLOT(slotEndEditLibrary()));
         else
@@ -275,5 +275,9 @@ void GraphStructure::slotAddLibrary()
 
 void GraphStructure::slotEditParameter()
 {
-    // Comes with the parameter-interface dialog; the entry stays disabled.
+    DialogParameterSelect dialog(this);
+    dialog.model = model;
+    dialog.block = rootBlock;
+    if (dialog.exec() == QDialog::Accepted)
+        emit dataChanged(this);
 }

@@ -1,5 +1,6 @@
 #include "graphtree.h"
 
+#include "dialogparameterselect.h"
 #include "dialogrename.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
@@ -315,6 +316,7 @@ void GraphTree::contextMenuEvent(QContextMenuEvent *event)
         menu.addAction(tr("Umbenennen"), this, &GraphTree::slotRenameLibrary);
         menu.addAction(tr("Löschen"), this, &GraphTree::slotDeleteLibrary);
         menu.addAction(tr("Bearbeiten"), this, &GraphTree::slotEditLibrary);
+        menu.addAction(tr("Parameter bearbeiten"), this, &GraphTree::slotEditParameter);
     }
     menu.exec(event->globalPos());
 }
@@ -402,4 +404,18 @@ void GraphTree::slotDeleteLibrary()
     slotUpdateView(nullptr);
     emit dataChanged(this);
     emit enableUndoDelete(graph);
+}
+
+void GraphTree::slotEditParameter()
+{
+    if (!model)
+        return;
+    GraphModelBlock *definition = model->graphModel()->userBlock(selectedType);
+    if (!definition)
+        return;
+    DialogParameterSelect dialog(this);
+    dialog.model = model;
+    dialog.block = definition;
+    if (dialog.exec() == QDialog::Accepted)
+        emit dataChanged(this);
 }

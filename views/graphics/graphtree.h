@@ -62,6 +62,7 @@ private slots:
     void slotEditLibrary();
     void slotRenameLibrary();
     void slotDeleteLibrary();
+    void slotEditParameter();
 
 private:
     void readSwitches();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class ProjectModel;
@@ -16,6 +17,10 @@ class StandInApp : public QApplication
 public:
     StandInApp(int &argc, char **argv);
 
+    // How many connections a signal of this object has, for the tests that
+    // check what a view wired.
+    int receiverCount(const char *signal) const { return receivers(signal); }
+
 public slots:
     void slotDataChanged(QObject *sender) { emit dataChanged(sender); }
     void slotUpdateView(QObject *sender) { emit updateView(sender); }
@@ -23,6 +28,22 @@ public slots:
     {
         emit notify(sender, command, parameter);
     }
+    void slotInfoNameEdited(const QString &text) { emit infoNameEdited(text); }
+
+    // The welcome page's requests, noted in the order they came, e.g.
+    // "fileNew(int&)", "fileOpenRecent(2)".
+    void slotFileNew(int &result) { requests.append(QStringLiteral("fileNew(int&)")); result = 0; }
+    void slotFileNew() { requests.append(QStringLiteral("fileNew()")); }
+    void slotFileOpen(int &result) { requests.append(QStringLiteral("fileOpen(int&)")); result = 0; }
+    void slotDataFromDevice() { requests.append(QStringLiteral("dataFromDevice()")); }
+    void slotFileOpenRecent(int index, int &result)
+    {
+        requests.append(QStringLiteral("fileOpenRecent(%1)").arg(index));
+        result = 0;
+    }
+
+public:
+    QStringList requests;
 
 signals:
     void setModel(ProjectModel *model);
@@ -31,6 +52,8 @@ signals:
     void notify(QObject *sender, QString command, QVariantList parameter);
     void debugCycle(bool on);
     void clearScene();
+    void infoNameEdited(const QString &text);
+    void updateRecentFileNames(const QStringList &files);
 };
 
 // The main window's signals and slots that the views reach.

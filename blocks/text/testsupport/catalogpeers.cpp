@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -453,32 +452,14 @@ void CatalogPeers::checkEnglishOfRow(DescriptionPlugin *plugin, const QString &r
 void CatalogPeers::checkCatalogue(const QStringList &germanTexts, const QSet<int> &untranslatedTexts,
                                   const QStringList &titles, const QSet<QString> &untranslatedTitles)
 {
-    const QString ts = m_dir.filePath(QStringLiteral("catalogue.ts"));
-    bool ok = false;
-    runProgram(ZebTest::requireProgram(QStringLiteral("lconvert")), {QStringLiteral("-i"), catalogueFile(),
-                                                                      QStringLiteral("-o"), ts},
-               &ok);
-    QVERIFY2(ok, "lconvert cannot read the catalogue");
-    QFile file(ts);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
+    const QMap<QString, QString> pairs = ZebTest::cataloguePairs(catalogueFile());
+    if (QTest::currentTestFailed())
+        return;
     QSet<QString> translated;
-    QString context;
-    QString source;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("name"))
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("source"))
-            source = xml.readElementText();
-        else if (xml.name() == QLatin1String("translation") && !xml.readElementText().isEmpty()) {
-            QCOMPARE(context, QStringLiteral("TextLib"));
-            translated.insert(source);
-        }
+    for (auto pair = pairs.cbegin(); pair != pairs.cend(); ++pair) {
+        QVERIFY2(pair.key().startsWith(QLatin1String("TextLib|")), qPrintable(pair.key()));
+        translated.insert(pair.key().mid(int(qstrlen("TextLib|"))));
     }
-    QVERIFY(!xml.hasError());
 
     QSet<QString> needed;
     QSet<QString> missing;

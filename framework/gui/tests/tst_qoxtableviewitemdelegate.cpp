@@ -136,6 +136,27 @@ private slots:
         QCOMPARE(model->data(cell(0)).toString(), QStringLiteral("2"));
     }
 
+    // An enumeration's range: only parts with exactly one "=" offer a
+    // choice, text -> value, both as text.
+    void codeMapFromRange_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QVariantMap>("codes");
+        QTest::newRow("two choices") << "0=aus;1=ein" << QVariantMap{{"aus", "0"}, {"ein", "1"}};
+        QTest::newRow("parts without or with two equals signs")
+            << "1=Ein;2;3=a=b;4=Aus" << QVariantMap{{"Ein", "1"}, {"Aus", "4"}};
+        QTest::newRow("empty") << "" << QVariantMap();
+        QTest::newRow("empty parts kept apart") << ";;5=Fünf;" << QVariantMap{{"Fünf", "5"}};
+        QTest::newRow("empty text and value") << "=;7=" << QVariantMap{{"", "7"}};
+        QTest::newRow("a number range") << "0;100" << QVariantMap();
+    }
+    void codeMapFromRange()
+    {
+        QFETCH(QString, range);
+        QFETCH(QVariantMap, codes);
+        QCOMPARE(QoxTableViewItemDelegate::codeMap(range), codes);
+    }
+
     void escapeKeepsLaterListsWorking()
     {
         model->setData(cell(0), codes({{"Aus", 0}, {"Ein", 1}}), QoxTableViewItemDelegate::CodeMapRole);

@@ -1,6 +1,8 @@
 #include "zebtest.h"
 
 #include "devicecompiler.h"
+#include "deviceinstances.h"
+#include "devicelayout.h"
 #include "deviceproject.h"
 #include "graphmodel.h"
 #include "graphmodelblock.h"
@@ -336,6 +338,79 @@ private slots:
         const int at = compiler.project().engineering.indexOf(head);
         QVERIFY(at > 0);
         QCOMPARE(compiler.project().engineering.mid(at + head.size() + 4 * x1, 4), words);
+    }
+
+    // A user block D with two LINEAR blocks that both expose "X1", wrapped
+    // in a user block W that exposes both of D's parameters again (keyed by
+    // D's record ids): each value set on W's instance lands at its own block.
+    void nestedUserParametersReachTheirOwnBlocks()
+    {
+        ProjectModel &model = *m_model;
+        auto *inner = new GraphModelBlock;
+        inner->uuid = QUuid::createUuid();
+        inner->text = "D";
+        const int innerType = model.graphModel()->addLibrary(inner);
+        GraphModelBlock *l1 = addTestBlock(model, inner, 7, "L1");
+        GraphModelBlock *l2 = addTestBlock(model, inner, 7, "L2");
+        auto expose = [](GraphModelBlock *definition, GraphModelBlock *block, const QString &ident) {
+            return addTestUserParameter(definition, block, ident, ident);
+        };
+        const GraphModelBlock::UserParameter *x1a = expose(inner, l1, "X1");
+        const GraphModelBlock::UserParameter *x1b = expose(inner, l2, "X1");
+
+        auto *outer = new GraphModelBlock;
+        outer->uuid = QUuid::createUuid();
+        outer->text = "W";
+        const int outerType = model.graphModel()->addLibrary(outer);
+        GraphModelBlock *d1 = addTestBlock(model, outer, innerType, "D1");
+        model.graphModel()->updateUserParameter(inner);
+        const QStringList lines = model.parameterList(innerType, false);
+        QCOMPARE(lines.size(), 2);
+        for (const QString &line : lines) {
+            const QStringList f = line.split(';');
+            expose(outer, d1, f.at(0));
+        }
+        GraphModelBlock *w1 = addTestBlock(model, root(), outerType, "W1");
+        model.graphModel()->updateUserParameter(outer);
+        QCOMPARE(w1->userParameterList.size(), 2);
+        w1->userParameterList.at(0)->value = "3.25";
+        w1->userParameterList.at(1)->value = "4.75";
+
+        DeviceCompiler compiler(m_model->runtimeTypes());
+        QVERIFY2(compiler.compile(model, DeviceCompiler::Simulation), qPrintable(compiler.errors().join('|')));
+        // Instance number -> "slot:word,word..." of its value records.
+        QMap<int, QMap<int, QList<int>>> records;
+        const QByteArray &stream = compiler.project().engineering;
+        auto word = [&stream](int at) { return (quint8(stream.at(at)) << 8) | quint8(stream.at(at + 1)); };
+        for (int at = 0; at + 4 <= stream.size();) {
+            const int op = word(at);
+            const int length = word(at + 2);
+            if (op == DeviceLayout::OpInitValues && length >= 3) {
+                QList<int> words;
+                for (int w = 3; w < length; ++w)
+                    words << word(at + 4 + 2 * w);
+                records[word(at + 4)][word(at + 8)] = words;
+            }
+            at += 4 + 2 * length;
+        }
+        const QList<DeviceInstances::Instance> order = DeviceInstances::order(model.graphModel());
+        auto valueAt = [&](GraphModelBlock *block) {
+            const int slot = block->parameter.value("X1").targetIndex;
+            for (int n = 0; n < order.size(); ++n) {
+                if (order.at(n).block != block)
+                    continue;
+                for (auto it = records.value(n + 1).constBegin(); it != records.value(n + 1).constEnd(); ++it) {
+                    const int offset = 2 * (slot - it.key());
+                    if (offset >= 0 && offset + 1 < it.value().size())
+                        return QStringLiteral("%1,%2").arg(it.value().at(offset)).arg(it.value().at(offset + 1));
+                }
+            }
+            return QStringLiteral("<none>");
+        };
+        QCOMPARE(valueAt(l1), floatWords(3.25f));
+        QCOMPARE(valueAt(l2), floatWords(4.75f));
+        Q_UNUSED(x1a)
+        Q_UNUSED(x1b)
     }
 
     void calcBlockRefusedForTheSimulationOnly()

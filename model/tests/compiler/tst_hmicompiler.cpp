@@ -11,6 +11,8 @@
 #include "hmibuilder.h"
 #include "hmicompiler.h"
 #include "hmicontrolclass.h"
+// The screen editor's element library (the display has a class of that name too).
+#include "../../hmi/hmicontrollibrary.h"
 #include "hmirecords.h"
 #include "modbuscrypt.h"
 #include "modelbuilder.h"
@@ -18,6 +20,7 @@
 #include "simulation.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QJsonArray>
@@ -25,7 +28,9 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QLocale>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -103,10 +108,11 @@ QString hmiPeerDir()
 
 } // namespace
 
-class TestHmiCompiler : public QObject
+// A project with three blocks, the last an HMI variable (instance 3), and
+// the element library loaded; the screens are up to each test.
+class CompilerFixture
 {
-    Q_OBJECT
-
+protected:
     std::unique_ptr<Simulation> m_host;
     std::unique_ptr<ProjectModel> m_model;
     GraphModelBlock *m_variable = nullptr;
@@ -198,30 +204,80 @@ class TestHmiCompiler : public QObject
         hmi()->settingsBlock()->setItemValue("pwTimeout", 65535);
     }
 
-private slots:
-    void init()
+    // False when the project or the element library (ElementsBasic in
+    // bin/plugins) is missing.
+    bool setUp()
     {
         m_host = std::make_unique<Simulation>();
         m_host->loadTextLibraries({"BlocksVar", "BlocksLinear"}, QStringLiteral(ZEB_PLUGIN_DIR));
         m_model = std::make_unique<ProjectModel>(m_host.get());
         m_model->loadDescriptions();
-        QCOMPARE(m_model->create(), 0);
+        if (m_model->create() != 0)
+            return false;
         {
             HmiModelBlock probe(HmiModelBlock::Element);
             probe.setType(hmi()->controlLibrary(), 703, hmi()->pictureMap());
-            QVERIFY2(probe.control(), "ElementsBasic not in bin/plugins");
+            if (!probe.control())
+                return false;
         }
         // Two blocks before the HMI variable: its instance is 3.
         addTestBlock(*m_model, m_model->rootBlock(), 7, "L1");
         addTestBlock(*m_model, m_model->rootBlock(), 7, "L2");
         m_variable = addTestBlock(*m_model, m_model->rootBlock(), 913, "A1");
+        return true;
     }
 
-    void cleanup()
+    void tearDown()
     {
         m_model.reset();
         m_host.reset();
     }
+
+    // The device project's plain members and its digest as files in
+    // `folder`: empty, else the compiler's errors or the file not written.
+    QString writeMembers(const QString &folder, DeviceProject *project = nullptr) const
+    {
+        DeviceCompiler device(m_model->runtimeTypes());
+        if (!device.compile(*m_model, DeviceCompiler::Simulation))
+            return device.errors().join('\n');
+        const DeviceProject &compiled = device.project();
+        QList<QPair<QString, QByteArray>> members{{"0.eng", compiled.engineering},
+                                                  {"0.hmi", compiled.hmi},
+                                                  {"0.prg", compiled.program},
+                                                  {"digest", compiled.digest()}};
+        for (int n = 0; n < compiled.pictures.size(); ++n)
+            members.append({QStringLiteral("%1.png").arg(n + 1), compiled.pictures.at(n)});
+        for (const auto &member : members) {
+            QFile file(folder + "/" + member.first);
+            if (!file.open(QIODevice::WriteOnly) || file.write(member.second) != member.second.size())
+                return file.fileName() + ": " + file.errorString();
+        }
+        if (project)
+            *project = compiled;
+        return QString();
+    }
+};
+
+// The files of a folder by name, for a byte for byte comparison.
+static QMap<QString, QByteArray> folderFiles(const QString &path)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(path).entryList(QDir::Files)) {
+        QFile file(path + "/" + name);
+        file.open(QIODevice::ReadOnly);
+        files.insert(name, file.readAll());
+    }
+    return files;
+}
+
+class TestHmiCompiler : public QObject, protected CompilerFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY2(setUp(), "no project, or ElementsBasic not in bin/plugins"); }
+
+    void cleanup() { tearDown(); }
 
     void rowTablesAreTheDisplayControls()
     {
@@ -300,6 +356,41 @@ private slots:
         QCOMPARE(read.project().hmi, file);
         QCOMPARE(read.project().pictures, device.project().pictures);
         QCOMPARE(read.project().digest(), device.project().digest());
+    }
+
+    // A process under LC_ALL C and one under de_DE.UTF-8 read the same
+    // project file and give the same members and digest, twice and after
+    // writing and reading the project again (TestHmiCompilerLocale).
+    void sameMembersUnderCAndGermanLocales()
+    {
+        buildEveryType();
+        QTemporaryDir dir;
+        const QString project = dir.filePath("p.qtf");
+        QCOMPARE(m_model->write(project), 0);
+        QCOMPARE(m_model->read(project), 0);
+        QVERIFY(QDir(dir.path()).mkdir("here"));
+        QCOMPARE(writeMembers(dir.filePath("here")), QString());
+        const QMap<QString, QByteArray> here = folderFiles(dir.filePath("here"));
+        QVERIFY(here.contains("1.png"));
+        for (const char *locale : {"C", "de_DE.UTF-8"}) {
+            const QString out = dir.filePath(locale);
+            QVERIFY(QDir(dir.path()).mkdir(locale));
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("LC_ALL", locale);
+            environment.insert("ZEB_HMI_PROJECT", project);
+            environment.insert("ZEB_HMI_MEMBERS", out);
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {"TestHmiCompilerLocale"});
+            QVERIFY(child.waitForFinished(60000));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     qPrintable(QLatin1String(locale) + ": " + QString::fromLocal8Bit(child.readAll())));
+            const QMap<QString, QByteArray> there = folderFiles(out);
+            QCOMPARE(there.keys(), here.keys());
+            for (const QString &name : here.keys())
+                QVERIFY2(there.value(name) == here.value(name), qPrintable(QLatin1String(locale) + ": " + name));
+        }
     }
 
     // Float lines in either locale's form give the same words.
@@ -500,6 +591,195 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"alt.qtl"});
     }
 
+    void wordLimits_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message"); // empty: compiles
+        QTest::newRow("32767 screens and entries") << "screens" << 32767 << "";
+        QTest::newRow("32768 screens") << "screens" << 32768 << "32768 Bildschirme, höchstens 32767";
+        QTest::newRow("32769 entries") << "entries" << 32767 << "32769 Einträge, höchstens 32767";
+        QTest::newRow("32767 texts") << "texts" << 32767 << "";
+        QTest::newRow("32768 texts") << "texts" << 32768 << "32768 Texte, höchstens 32767";
+        QTest::newRow("32767 pictures") << "pictures" << 32767 << "";
+        QTest::newRow("32768 pictures") << "pictures" << 32768 << "mehr als 32767 Bilder";
+        QTest::newRow("instance 32767") << "instance" << 32767 << "";
+        QTest::newRow("instance 32768") << "instance" << 32768 << "hat die Nummer 32768, höchstens 32767";
+        // A select element takes 20 values beside its list's entries.
+        QTest::newRow("16383 values") << "values" << 16363 << "";
+        QTest::newRow("16384 values") << "values" << 16364 << "mehr als 16383 Werte";
+        QTest::newRow("list of 16384 entries") << "values" << 16384 << "16384 liegt nicht zwischen 0 und 16383";
+    }
+
+    // Count, index and number words stay below 0x8000: one beyond refuses,
+    // the limit itself compiles and the display reads it back.
+    void wordLimits()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, count);
+        QFETCH(QString, message);
+        QList<DeviceInstances::Instance> instances = DeviceInstances::order(m_model->graphModel());
+        // Screens appended as the file reader does, without the editor's
+        // checks per screen.
+        auto addScreens = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                auto screen = new HmiModelBlock(HmiModelBlock::Screen);
+                screen->setItemValue("name", QStringLiteral("S%1").arg(i));
+                hmi()->appendScreen(screen);
+            }
+            hmi()->updateStartFlags();
+        };
+        // Without system values there is no screen of theirs.
+        hmi()->settingsBlock()->setItemValue("pwTimeout", 0);
+        if (fault == "screens" || fault == "entries") {
+            addScreens(count);
+            // The system values add a header and their element.
+            if (fault == "entries")
+                hmi()->settingsBlock()->setItemValue("pwVersion", 1);
+        } else if (fault == "texts") {
+            // Select lists of distinct entries; each element also has its
+            // font as a text, the same for all.
+            addScreens(1);
+            for (int first = 0; first < count - 1; first += 10000) {
+                QStringList list;
+                for (int i = first; i < qMin(first + 10000, count - 1); ++i)
+                    list << QString::number(i);
+                addTestElement(*m_model, hmi()->screenList().first(), 710)->setItemValue("list", list.join(';'));
+            }
+        } else if (fault == "pictures") {
+            // A picture on each of 32766 screens and two on a picture
+            // element: 32767 entries. Each picture is an entry of its own
+            // with the same bytes.
+            QImage image(1, 1, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            const QString text = HmiModel::imageToText(image);
+            auto addPicture = [&]() {
+                auto entry = new HmiPictureEntry;
+                entry->key = QUuid::createUuid().toString();
+                entry->name = "P";
+                entry->imageText = text;
+                hmi()->pictureList().append(entry);
+                return entry->key;
+            };
+            addScreens(32766);
+            for (HmiModelBlock *screen : hmi()->screenList())
+                setTestAux(screen, "picture:", addPicture());
+            HmiModelBlock *element = addTestElement(*m_model, hmi()->screenList().first(), 712);
+            setTestAux(element, "picture:1", addPicture());
+            if (count == 32768)
+                setTestAux(element, "picture:2", addPicture());
+            hmi()->updatePictureMap();
+        } else if (fault == "instance") {
+            // The program's blocks before the variable, as the order gives.
+            addScreens(1);
+            setTestAux(addTestElement(*m_model, hmi()->screenList().first(), 703), "variable-dinp:hidden", variableAux());
+            const DeviceInstances::Instance filler = instances.first();
+            instances.removeLast();
+            while (instances.size() < count - 1)
+                instances.append(filler);
+            instances.append(DeviceInstances::Instance{m_variable, 913, {}});
+        } else if (fault == "values") {
+            addScreens(1);
+            addTestElement(*m_model, hmi()->screenList().first(), 710)
+                ->setItemValue("list", "a" + QStringLiteral(";a").repeated(count - 1));
+        }
+        HmiCompiler compiler;
+        const bool compiled = compiler.compile(*m_model, instances);
+        if (message.isEmpty()) {
+            QVERIFY2(compiled, qPrintable(compiler.errors().join('\n')));
+            const QByteArray file = compiler.hmi();
+            QCOMPARE(hmiParseFile(file.constData(), file.size()), 0);
+            if (fault == "screens")
+                QCOMPARE(hmiScreenCount(), count);
+            else if (fault == "texts")
+                QCOMPARE(QString::fromUtf8(hmiTextEntry(0, count - 1)), QString::number(count - 2));
+            else if (fault == "pictures")
+                QCOMPARE(hmiScreenValue(32765, 0, 2), 32767);
+            else if (fault == "instance")
+                QCOMPARE(hmiScreenValue(0, 1, 13), count);
+            else if (fault == "values")
+                QCOMPARE(hmiScreenValue(0, 1, 12), count);
+        } else {
+            QVERIFY(!compiled);
+            QVERIFY2(compiler.errors().size() == 1 && compiler.errors().first().contains(message),
+                     qPrintable(compiler.errors().join('\n')));
+            QVERIFY(compiler.hmi().isEmpty());
+            QVERIFY(compiler.pictures().isEmpty());
+        }
+    }
+
+    // A project read without the element library has elements without
+    // their controls: one message for all of them, nothing written.
+    void withoutTheElementLibrary()
+    {
+        HmiModelBlock *screen = addTestScreen(*m_model, "S");
+        addTestElement(*m_model, screen, 703);
+        addTestElement(*m_model, screen, 711);
+        QTemporaryDir dir;
+        QCOMPARE(m_model->write(dir.filePath("p.qtf")), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("."));
+        QVERIFY(!hmi()->controlLibrary()->load(dir.filePath("nowhere"), "de"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("without an element"));
+        QCOMPARE(m_model->read(dir.filePath("p.qtf")), 0);
+        QCOMPARE(hmi()->screenList().first()->children().size(), 2);
+        HmiCompiler compiler;
+        QVERIFY(!compile(compiler));
+        QCOMPARE(compiler.errors(), QStringList{"Einstellungen der Bildschirme: die Elementbibliothek ist nicht geladen: "
+                                                "die Elemente lassen sich nicht übersetzen."});
+        QVERIFY(compiler.hmi().isEmpty());
+    }
+
+    void disagreeingLines_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("message"); // empty: compiles
+        const QStringList text{"S:0", "S:0", "S:10", "S:10", "T:f", "S:0", "T:t",
+                               "C:#ff000000", "C:#ff000000", "C:#ff000000", "V:"};
+        QTest::newRow("as the rows") << 703 << text << "";
+        QStringList kind = text;
+        kind[4] = "S:1";
+        QTest::newRow("wrong kind") << 703 << kind << "die Zeile 5 \"S:1\" passt nicht zur Zeile 7 der Anzeige (T: erwartet)";
+        QTest::newRow("too few") << 703 << QStringList(text.mid(0, 10)) << "die Tabelle der Anzeige hat mehr Werte als das Element (10 Zeilen)";
+        QTest::newRow("none") << 703 << QStringList() << "die Tabelle der Anzeige hat mehr Werte als das Element (0 Zeilen)";
+        QTest::newRow("too many") << 703 << text + QStringList{"S:1"} << "das Element hat 12 Zeilen, die Tabelle der Anzeige nimmt 11";
+        QTest::newRow("list entry missing")
+            << 710
+            << QStringList{"S:0", "S:0", "S:10", "S:10", "T:f", "S:0", "C:#ff000000", "C:#ff000000", "C:#ff000000",
+                           "S:2", "T:a", "V:", "V:", "V:", "S:0"}
+            << "der Liste fehlt ihr Eintrag 2";
+        QTest::newRow("type without rows") << 715 << text << "die Anzeige kennt den Elementtyp 715 nicht";
+    }
+
+    // An element library whose elements give other lines than the display's
+    // rows take: refused with the line and the row, nothing written.
+    void disagreeingLines()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        QLibrary fake(QStringLiteral(FAKE_ELEMENTS_DIR "/libElementsBasic.so"));
+        auto setLines = reinterpret_cast<void (*)(const QStringList *)>(fake.resolve("SetTestLines"));
+        QVERIFY2(setLines, qPrintable(fake.errorString()));
+        setLines(&lines);
+        QVERIFY(hmi()->controlLibrary()->load(FAKE_ELEMENTS_DIR, "de"));
+        HmiModelBlock *screen = addTestScreen(*m_model, "S");
+        QVERIFY(addTestElement(*m_model, screen, type, "E")->control());
+        HmiCompiler compiler;
+        const bool compiled = compile(compiler);
+        if (message.isEmpty()) {
+            QVERIFY2(compiled, qPrintable(compiler.errors().join('\n')));
+            const QByteArray file = compiler.hmi();
+            QCOMPARE(hmiParseFile(file.constData(), file.size()), 0);
+            QCOMPARE(hmiScreenElementType(0, 0), type);
+        } else {
+            QVERIFY(!compiled);
+            QCOMPARE(compiler.errors(), QStringList{QStringLiteral("Bildschirm \"S\", Element \"E\" (Typ %1): ").arg(type)
+                                                     + message + "."});
+            QVERIFY(compiler.hmi().isEmpty());
+        }
+    }
+
     void warned_data()
     {
         QTest::addColumn<QString>("situation");
@@ -614,5 +894,45 @@ private slots:
     }
 };
 
+// Run in a child with LC_ALL set, as the system locale is read once per
+// process: compiles the project file ZEB_HMI_PROJECT twice and once more
+// after writing and reading it, and leaves the members in ZEB_HMI_MEMBERS.
+class TestHmiCompilerLocale : public QObject, protected CompilerFixture
+{
+    Q_OBJECT
+
+private slots:
+    void membersOfTheProjectFile()
+    {
+        const QString locale = qEnvironmentVariable("LC_ALL");
+        QVERIFY(!locale.isEmpty());
+        // The system locale follows LC_ALL even where the C library has no
+        // such locale generated.
+        QCOMPARE(QLocale().decimalPoint(), locale.startsWith("de") ? QChar(',') : QChar('.'));
+        QVERIFY2(setUp(), "no project, or ElementsBasic not in bin/plugins");
+        const QString project = qEnvironmentVariable("ZEB_HMI_PROJECT");
+        const QString out = qEnvironmentVariable("ZEB_HMI_MEMBERS");
+        QCOMPARE(m_model->read(project), 0);
+        DeviceProject first;
+        QCOMPARE(writeMembers(out, &first), QString());
+        QTemporaryDir dir;
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                QCOMPARE(m_model->write(dir.filePath("again.qtf")), 0);
+                QCOMPARE(m_model->read(dir.filePath("again.qtf")), 0);
+            }
+            DeviceProject again;
+            QCOMPARE(writeMembers(dir.path(), &again), QString());
+            QCOMPARE(again.engineering, first.engineering);
+            QCOMPARE(again.hmi, first.hmi);
+            QCOMPARE(again.program, first.program);
+            QCOMPARE(again.pictures, first.pictures);
+            QCOMPARE(again.digest(), first.digest());
+        }
+        tearDown();
+    }
+};
+
 ZEB_TEST_CLASS(TestHmiCompiler)
+ZEB_NAMED_TEST_CLASS(TestHmiCompilerLocale)
 #include "tst_hmicompiler.moc"

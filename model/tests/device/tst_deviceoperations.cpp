@@ -20,6 +20,7 @@
 #include "modbustestserver.h"
 #include "modelbuilder.h"
 #include "infomodel.h"
+#include "menumodel.h"
 #include "onlinemodel.h"
 #include "plotconfig.h"
 #include "projectmodel.h"
@@ -386,6 +387,7 @@ private slots:
         addTestBlock(source, source.rootBlock(), 135, "c1")->parameter.value("value").value = QStringLiteral("4.5");
         addTestBlock(source, source.rootBlock(), 136, "d1");
         addTestElement(source, addTestScreen(source, QStringLiteral("vom Gerät")), 703);
+        source.menuModel()->root()->children << new MenuModel::Entry(QString(), QStringLiteral("Menü vom Gerät"));
         files.files.clear();
         DeviceLink *link = DeviceLink::globalInstance();
         QVERIFY(DeviceLinkTest::transfer(link, [&] { return source.download(0, address(), 502, true) == 0; }));
@@ -402,9 +404,12 @@ private slots:
         target.create();
         addTestBlock(target, target.rootBlock(), 136, "other");
         addTestScreen(target, QStringLiteral("eigener"));
+        target.menuModel()->root()->children << new MenuModel::Entry(QString(), QStringLiteral("eigenes Menü"));
         target.setFileName(QStringLiteral("/tmp/other.qtf"));
+        // The menu travels in the project file and is kept by the backup.
         auto fileBytes = [&target] {
-            return target.graphModel()->snapshot(target.infoModel(), {}, target.hmiModel()->content());
+            return target.graphModel()->snapshot(target.infoModel(), {}, target.hmiModel()->content(),
+                                                 target.menuModel()->root());
         };
         const QByteArray before = fileBytes();
         QSignalSpy done(&target, &ProjectModel::uploadDone);
@@ -417,11 +422,13 @@ private slots:
             QCOMPARE(target.rootBlock()->children.size(), 2);
             QCOMPARE(target.hmiModel()->screenList().size(), 1);
             QCOMPARE(target.hmiModel()->screenList().first()->children().size(), 1);
+            QCOMPARE(target.menuModel()->root()->children.first()->text, QStringLiteral("Menü vom Gerät"));
         } else {
             QVERIFY(result != 0);
             QCOMPARE(done.count(), 0);
             QVERIFY(!target.errorString().isEmpty());
             QCOMPARE(fileBytes(), before);
+            QCOMPARE(target.menuModel()->root()->children.first()->text, QStringLiteral("eigenes Menü"));
             QCOMPARE(target.fileName(), QStringLiteral("/tmp/other.qtf"));
             QVERIFY(target.isValid());
         }
@@ -572,6 +579,68 @@ private slots:
             QVERIFY(online->addRecord(QString::number(i), QString::number(i)));
         QVERIFY(!online->addRecord(QStringLiteral("464"), QStringLiteral("464")));
         QVERIFY(online->errorString().contains(QStringLiteral("464")));
+        model.debugModel()->clear();
+    }
+
+    // Values dragged from the block trees: the eight fields of a value's
+    // drag text give the ident (its first six) and the name (the last); a
+    // parameter, a block datum and an output are mapped by class 1, 2, 4
+    // and their place, a header adds nothing, a stored row still polls.
+    void treeValuesPoll()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        GraphModelBlock *constant = addTestBlock(model, model.rootBlock(), 135, "c1");
+        constant->sequence = 1;
+        GraphModelBlock *probe = addTestBlock(model, model.rootBlock(), 951, "p");
+        probe->sequence = 2;
+        auto dragText = [](const GraphModelBlock *block, const QString &line) {
+            return QStringLiteral("%1;%2;%3").arg(block->uuid.toString(), block->text, line);
+        };
+        auto lineOf = [](const QStringList &lines, const QString &key) {
+            for (const QString &line : lines) {
+                if (line.section(';', 0, 0) == key)
+                    return line;
+            }
+            return QString();
+        };
+        const QString parameter = lineOf(model.parameterList(135, false), "value");
+        const QString header = lineOf(model.parameterList(135, false), "head");
+        const QString output = lineOf(model.outputList(135), "y");
+        const QString datum = lineOf(model.signalList(951, false), "value");
+        QVERIFY(!parameter.isEmpty() && !header.isEmpty() && !output.isEmpty() && !datum.isEmpty());
+
+        OnlineModel *online = model.onlineModel();
+        online->setRows({{constant->uuid.toString() + QStringLiteral(";p#mode"), QStringLiteral("Modus")}});
+        online->slotDroppedMimeText(QStringList{dragText(constant, parameter), dragText(constant, header),
+                                                dragText(probe, datum), dragText(constant, output)}
+                                        .join('\n'));
+        const QList<OnlineModel::Record> rows = online->records();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(1).ident, dragText(constant, parameter).section(';', 0, 5));
+        QCOMPARE(rows.at(1).name, parameter.section(';', 5, 5));
+        QCOMPARE(rows.at(3).ident.count(';'), 5);
+
+        // The tree selects what the model names: fields 0 and 4 of the ident.
+        QSignalSpy selected(online, &OnlineModel::selectItem);
+        online->slotItemSelected(1);
+        QCOMPARE(selected.value(0).value(0).toString().section(';', 4, 4), QStringLiteral("p#value"));
+
+        device.clearRequests();
+        QCOMPARE(online->update(model.graphModel(), 2, address(), 502), 0);
+        const QList<QList<quint16>> expected{{6106, 1, 2},
+                                             {6108, 7, 2, 0, 3072, 1, 1, 1, 2},
+                                             {6108, 7, 2, 1, 3074, 2, 1, 1, 1},
+                                             {6108, 7, 2, 2, 3076, 2, 2, 2, 1},
+                                             {6108, 7, 2, 3, 3078, 2, 1, 4, 1}};
+        QCOMPARE(records(device), expected);
+        device.setRegisters(3072, QList<quint16>{1, 0} + floatWords(2.5f) + floatWords(-4.0f) + floatWords(8.25f));
+        QTRY_VERIFY_WITH_TIMEOUT((online->cycle(), online->records().at(3).value == QStringLiteral("8.25")), 5000);
+        QCOMPARE(online->records().at(0).value, QStringLiteral("1"));
+        QCOMPARE(online->records().at(1).value, QStringLiteral("2.5"));
+        QCOMPARE(online->records().at(2).value, QStringLiteral("-4"));
+        online->start(false);
         model.debugModel()->clear();
     }
 

@@ -560,6 +560,17 @@
   </message>
  </context>
  <context>
+  <name>ScreenProfile</name>
+  <message>
+   <source>Programme</source>
+   <translation>Programs</translation>
+  </message>
+  <message>
+   <source>Programm-Grafik</source>
+   <translation>Program graphic</translation>
+  </message>
+</context>
+<context>
   <name>ScreenSimulation</name>
   <message>
    <source>E/A-Erweiterung</source>
@@ -608,5 +619,26 @@
         <source>Gerätesprachen - %1</source>
         <translation>Device languages - %1</translation>
     </message>
+</context>
+<context>
+  <name>ScreenMenu</name>
+  <message>
+   <source>Menü-Werte</source>
+   <translation>Menu values</translation>
+  </message>
+</context>
+<context>
+  <name>ScreenInterface</name>
+  <message>
+   <source>Werte</source>
+   <translation>Values</translation>
+  </message>
+</context>
+<context>
+  <name>ScreenOnline</name>
+  <message>
+   <source>Online-Werte</source>
+   <translation>Online values</translation>
+  </message>
 </context>
 </TS>

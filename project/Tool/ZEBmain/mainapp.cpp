@@ -5,11 +5,17 @@
 #include "download.h"
 #include "graphicspane.h"
 #include "hmipane.h"
+#include "interfacepane.h"
+#include "menupane.h"
+#include "onlinepane.h"
 #include "simulationpane.h"
+#include "profilepane.h"
 #include "help.h"
+#include "infopane.h"
 #include "jvnthread.h"
 #include "logfile.h"
 #include "mainwindowui.h"
+#include "parameterpane.h"
 #include "projectmodel.h"
 #include "qoxgui.h"
 #include "qoxsettings.h"
@@ -20,6 +26,7 @@
 #include "simulation.h"
 #include "standardpaths.h"
 #include "terminationnotifier.h"
+#include "welcomepane.h"
 #include "zebcommonlib.h"
 
 #include <QCursor>
@@ -358,7 +365,14 @@ void MainApp::installTranslators(const QString &language)
     Help::installTranslator(language);
     GraphicsPane::installTranslator(language);
     HmiPane::installTranslator(language);
+    InfoPane::installTranslator(language);
+    InterfacePane::installTranslator(language);
+    MenuPane::installTranslator(language);
+    OnlinePane::installTranslator(language);
+    ParameterPane::installTranslator(language);
+    ProfilePane::installTranslator(language);
     SimulationPane::installTranslator(language);
+    WelcomePane::installTranslator(language);
 }
 
 void MainApp::onLastWindowClosed()

@@ -8,6 +8,7 @@
 #include "dialogselectusb.h"
 #include "languagemodel.h"
 #include "onlinemodel.h"
+#include "onlinetree.h"
 #include "passworddialog.h"
 #include "vminfodialog.h"
 #include "vmparadatdialog.h"
@@ -463,6 +464,8 @@ void MainWindowUI::connectOnlineModel()
         connect(online, SIGNAL(dataChanged(QObject*)), app, SLOT(slotDataChanged(QObject*)), Qt::UniqueConnection);
     else
         connect(online, &OnlineModel::dataChanged, this, &MainWindowUI::slotDataChanged, Qt::UniqueConnection);
+    if (OnlineTree *tree = screenOnline.onlineTree())
+        connect(online, &OnlineModel::selectItem, tree, &OnlineTree::slotSelectItem, Qt::UniqueConnection);
     online->init();
 }
 

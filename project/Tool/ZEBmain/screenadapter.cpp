@@ -20,13 +20,13 @@ void ScreenAdapter::startCreate(QMainWindow *window, QMenu *menu)
 }
 
 QDockWidget *ScreenAdapter::addDock(const QString &title, const QString &name, Qt::DockWidgetArea area,
-                                    QWidget *content)
+                                    QWidget *content, bool keptInPnx)
 {
     auto *dock = new QDockWidget(title, mainWindow);
     dock->setObjectName(name);
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
     dock->setWidget(content);
-    if (ZebCommonLib::isPnx()) {
+    if (!keptInPnx && ZebCommonLib::isPnx()) {
         dock->hide();
         return dock;
     }

@@ -32,9 +32,11 @@ protected:
     // Docks that show and hide with the screen.
     void addScreenDock(QDockWidget *dock) { _docks.append(dock); }
     // A dock of the main window holding `content`, hidden, that shows and
-    // hides with the screen. The Pnx edition's main window has none of
-    // them: there the dock is made and hidden but neither placed nor shown.
-    QDockWidget *addDock(const QString &title, const QString &name, Qt::DockWidgetArea area, QWidget *content);
+    // hides with the screen. The Pnx edition's main window has only the
+    // docks marked `keptInPnx`: the others are made and hidden but neither
+    // placed nor shown.
+    QDockWidget *addDock(const QString &title, const QString &name, Qt::DockWidgetArea area, QWidget *content,
+                         bool keptInPnx = false);
 
     bool _isActive = false;
     QMainWindow *mainWindow = nullptr;

@@ -1,5 +1,7 @@
 #include "screeninfo.h"
 
+#include "info.h"
+
 ScreenInfo::ScreenInfo(QWidget *parent)
     : ScreenAdapter(QStringLiteral("infoView"), parent)
 {
@@ -8,4 +10,8 @@ ScreenInfo::ScreenInfo(QWidget *parent)
 void ScreenInfo::create(QMainWindow *mainWindow, QMenu *viewMenu)
 {
     startCreate(mainWindow, viewMenu);
+
+    view = new Info;
+    view->setObjectName(QStringLiteral("infoView"));
+    setMainView(view);
 }

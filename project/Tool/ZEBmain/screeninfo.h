@@ -2,8 +2,9 @@
 
 #include "screenadapter.h"
 
-// The project information screen. Its views come with their view library; until then the
-// screen is an empty page without docks.
+class Info;
+
+// The project information screen: the information page alone, without docks.
 class ScreenInfo : public ScreenAdapter
 {
     Q_OBJECT
@@ -12,4 +13,9 @@ public:
     explicit ScreenInfo(QWidget *parent = nullptr);
 
     void create(QMainWindow *mainWindow, QMenu *viewMenu);
+
+    Info *infoView() const { return view; }
+
+private:
+    Info *view = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "screeninterface.h"
 
+#include "interfacetree.h"
 #include "zebcommonlib.h"
 
 ScreenInterface::ScreenInterface(QWidget *parent)
@@ -15,6 +16,9 @@ void ScreenInterface::create(QMainWindow *mainWindow, QMenu *viewMenu)
     if (!_exists)
         return;
     startCreate(mainWindow, viewMenu);
+
+    tree = new InterfaceTree;
+    dockTree = addDock(tr("Werte"), QStringLiteral("interfaceTree"), Qt::LeftDockWidgetArea, tree, true);
 }
 
 void ScreenInterface::show()

@@ -2,9 +2,12 @@
 
 #include "screenadapter.h"
 
+class InterfaceTree;
+class QDockWidget;
+
 // The fieldbus interface screen. It exists only where the edition or the
-// "EnableInterface" switch asks for it; its views come with their view
-// library, until then it is an empty page without docks.
+// "EnableInterface" switch asks for it; then its block tree sits in a dock
+// that every edition keeps.
 class ScreenInterface : public ScreenAdapter
 {
     Q_OBJECT
@@ -17,6 +20,10 @@ public:
     void hide();
     bool exists() const { return _exists; }
 
+    InterfaceTree *interfaceTree() const { return tree; }
+
 private:
     bool _exists = false;
+    InterfaceTree *tree = nullptr;
+    QDockWidget *dockTree = nullptr;
 };

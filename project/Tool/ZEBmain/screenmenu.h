@@ -2,8 +2,13 @@
 
 #include "screenadapter.h"
 
-// The device menu screen. Its views come with their view library; until then the
-// screen is an empty page without docks.
+class MenuTable;
+class MenuTree;
+class QDockWidget;
+
+// The device menu screen: the menu editor in the middle, the block tree its
+// values are dragged from in a dock. Selecting an entry selects its value
+// in the tree.
 class ScreenMenu : public ScreenAdapter
 {
     Q_OBJECT
@@ -12,4 +17,12 @@ public:
     explicit ScreenMenu(QWidget *parent = nullptr);
 
     void create(QMainWindow *mainWindow, QMenu *viewMenu);
+
+    MenuTable *menuTable() const { return table; }
+    MenuTree *menuTree() const { return tree; }
+
+private:
+    MenuTable *table = nullptr;
+    MenuTree *tree = nullptr;
+    QDockWidget *dockTree = nullptr;
 };

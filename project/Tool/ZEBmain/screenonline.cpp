@@ -1,5 +1,7 @@
 #include "screenonline.h"
 
+#include "onlinetree.h"
+
 ScreenOnline::ScreenOnline(QWidget *parent)
     : ScreenAdapter(QStringLiteral("onlineView"), parent)
 {
@@ -8,4 +10,7 @@ ScreenOnline::ScreenOnline(QWidget *parent)
 void ScreenOnline::create(QMainWindow *mainWindow, QMenu *viewMenu)
 {
     startCreate(mainWindow, viewMenu);
+
+    tree = new OnlineTree;
+    dockTree = addDock(tr("Online-Werte"), QStringLiteral("onlineTree"), Qt::LeftDockWidgetArea, tree, true);
 }

@@ -2,8 +2,11 @@
 
 #include "screenadapter.h"
 
-// The online values screen. Its views come with their view library; until then the
-// screen is an empty page without docks.
+class OnlineTree;
+class QDockWidget;
+
+// The online values screen: the block tree the watched values are dragged
+// from, in a dock that every edition keeps.
 class ScreenOnline : public ScreenAdapter
 {
     Q_OBJECT
@@ -12,4 +15,10 @@ public:
     explicit ScreenOnline(QWidget *parent = nullptr);
 
     void create(QMainWindow *mainWindow, QMenu *viewMenu);
+
+    OnlineTree *onlineTree() const { return tree; }
+
+private:
+    OnlineTree *tree = nullptr;
+    QDockWidget *dockTree = nullptr;
 };

@@ -2,8 +2,9 @@
 
 #include "screenadapter.h"
 
-// The welcome page with the recent projects. Its page comes with the welcome
-// view library; until then the screen is an empty page.
+class Welcome;
+
+// The welcome page with the recent projects.
 class ScreenWelcome : public ScreenAdapter
 {
     Q_OBJECT
@@ -15,6 +16,9 @@ public:
     // Before create: the version text that the page shows.
     void setVersion(const QString &text) { version = text; }
 
+    Welcome *welcomeView() const { return view; }
+
 private:
     QString version;
+    Welcome *view = nullptr;
 };

@@ -744,4 +744,201 @@ Input &apos;mAmp&apos; detected.</translation>
         <translation>pH10</translation>
     </message>
 </context>
+<context>
+    <name>HmiLib2::Prog3Names</name>
+    <message>
+        <source>Programmname</source>
+        <translation>Program name</translation>
+    </message>
+    <message>
+        <source>Nummer im Gerät</source>
+        <translation>Number in device</translation>
+    </message>
+    <message>
+        <source>Anzahl Zyklen</source>
+        <translation>Number of cycles</translation>
+    </message>
+    <message>
+        <source>Folgeprogramm</source>
+        <translation>Follow program</translation>
+    </message>
+    <message>
+        <source>Synchron-Modus</source>
+        <translation>Synchron mode</translation>
+    </message>
+    <message>
+        <source>Reset-Modus</source>
+        <translation>Reset mode</translation>
+    </message>
+    <message>
+        <source>Such-Modus</source>
+        <translation>Search mode</translation>
+    </message>
+    <message>
+        <source>Wiederanlauf-Modus</source>
+        <translation>Recovery mode</translation>
+    </message>
+    <message>
+        <source>Wiederanlauf-Zeit</source>
+        <translation>Recovery time</translation>
+    </message>
+    <message>
+        <source>Aktion am Programmende</source>
+        <translation>Action at program end</translation>
+    </message>
+    <message>
+        <source>Anzahl Kanäle</source>
+        <translation>Number of channels</translation>
+    </message>
+    <message>
+        <source>Kanalname</source>
+        <translation>Channel name</translation>
+    </message>
+    <message>
+        <source>Segmentname</source>
+        <translation>Segment name</translation>
+    </message>
+    <message>
+        <source>Segmenttyp</source>
+        <translation>Segment type</translation>
+    </message>
+    <message>
+        <source>Sollwert</source>
+        <translation>Setpoint</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Steigung [1/min]</source>
+        <translation>Rate [1/min]</translation>
+    </message>
+    <message>
+        <source>Steuerspuren</source>
+        <translation>Control tracks</translation>
+    </message>
+    <message>
+        <source>PID-Parametersatz</source>
+        <translation>PID parameter set</translation>
+    </message>
+    <message>
+        <source>Bandbreite unten</source>
+        <translation>Bandwith lower</translation>
+    </message>
+    <message>
+        <source>Bandbreite oben</source>
+        <translation>Bandwidth upper</translation>
+    </message>
+    <message>
+        <source>Schleifen-Segment</source>
+        <translation>Loop segment</translation>
+    </message>
+    <message>
+        <source>Schleifen-Durchläufe</source>
+        <translation>Loop count</translation>
+    </message>
+    <message>
+        <source>Nicht synchron</source>
+        <translation>Not synchron</translation>
+    </message>
+    <message>
+        <source>Segment</source>
+        <translation>Segment</translation>
+    </message>
+    <message>
+        <source>Sollwert Reset</source>
+        <translation>Setpoint reset</translation>
+    </message>
+    <message>
+        <source>Sollwert Regler</source>
+        <translation>Setpoint controller</translation>
+    </message>
+    <message>
+        <source>Nicht suchen</source>
+        <translation>No search</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Regler aus</source>
+        <translation>Controller off</translation>
+    </message>
+    <message>
+        <source>Reglersollwert</source>
+        <translation>Controller setpoint</translation>
+    </message>
+    <message>
+        <source>Programm-Neustart</source>
+        <translation>Program restart</translation>
+    </message>
+    <message>
+        <source>Halten</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>Fortsetzen</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Segment suchen</source>
+        <translation>Search segment</translation>
+    </message>
+    <message>
+        <source>Programm suchen</source>
+        <translation>Search program</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Rampe</source>
+        <translation>Ramp</translation>
+    </message>
+    <message>
+        <source>Sprung</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Warten</source>
+        <translation>Wait</translation>
+    </message>
+    <message>
+        <source>Schleife</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>Ende</source>
+        <translation>End</translation>
+    </message>
+</context>
+<context>
+    <name>HmiLib2::HmiProgramScreen</name>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+    <message>
+        <source>00T00:00:00</source>
+        <translation>00T00:00:00</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>Segment 000 / 000</source>
+        <translation>Segment 000 / 000</translation>
+    </message>
+</context>
+<context>
+    <name>HmiLib2::HmiAutoScreenProg1</name>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "hmiautoscreen.h"
 #include "hmiautoscreencontru.h"
 #include "hmiautoscreencontru2.h"
+#include "hmiautoscreenprog1.h"
 #include "hmiautoscreenqm71_1.h"
 #include "hmiclient.h"
 #include "hmiconfig.h"
@@ -92,6 +93,9 @@ HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockTyp
         return new HmiAutoScreenContru2(parent);
     case HmiAutoScreenQM71_1::BlockType:
         return new HmiAutoScreenQM71_1(parent);
+    case HmiAutoScreenProg1::BlockTypeProg1:
+    case HmiAutoScreenProg1::BlockTypeProg2:
+        return new HmiAutoScreenProg1(parent);
     default:
         break;
     }

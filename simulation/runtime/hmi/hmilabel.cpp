@@ -92,6 +92,16 @@ QString HmiLabel::text() const
     return d->text;
 }
 
+QColor HmiLabel::textColor() const
+{
+    return d->textColor;
+}
+
+QColor HmiLabel::backgroundColor() const
+{
+    return d->backgroundColor;
+}
+
 bool HmiLabel::isClickable() const
 {
     return d->clickable;

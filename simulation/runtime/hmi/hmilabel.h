@@ -25,6 +25,8 @@ public:
     void setClickable(bool clickable);
 
     QString text() const;
+    QColor textColor() const;
+    QColor backgroundColor() const;
     bool isClickable() const;
 
 signals:

@@ -122,6 +122,11 @@ int HmiListBox::currentRow() const
     return d->currentRow;
 }
 
+QString HmiListBox::itemText(int row) const
+{
+    return d->validRow(row) ? d->texts.at(row) : QString();
+}
+
 QVariant HmiListBox::currentValue() const
 {
     return d->validRow(d->currentRow) ? d->values.at(d->currentRow) : QVariant();

@@ -24,6 +24,8 @@ public:
     void addItem(const QString &text, const QVariant &value, int enabled);
     void clear();
     int count() const;
+    // The row's text as given, empty outside the rows.
+    QString itemText(int row) const;
 
     void setCurrentRow(int row);
     int currentRow() const;

@@ -2,13 +2,15 @@
 
 #include "hmiclient.h"
 #include "hmimodbusdata.h"
+#include "hmiprogramdata.h"
 
 namespace HmiLib2 {
 
 namespace {
-constexpr int CountRegister = 40000;
-constexpr int Registers = 40;
-constexpr int Programs = 20;
+// The program table and the segment counts behind it, in one read.
+constexpr int Registers = HmiProgramMap::Programs + HmiProgramMap::Channels;
+static_assert(HmiProgramMap::SegmentCounts == HmiProgramMap::ProgramTable + HmiProgramMap::Programs,
+              "the segment counts follow the program table");
 } // namespace
 
 QList<int> hmiReadProgramCounts()
@@ -17,10 +19,10 @@ QList<int> hmiReadProgramCounts()
     HmiClient *client = HmiClient::instance();
     if (!client || !client->isConnected())
         return counts;
-    HmiModbusData data = client->readRegisters(CountRegister, Registers);
+    HmiModbusData data = client->readRegisters(HmiProgramMap::ProgramTable, Registers);
     if (data.size() != 2 * Registers)
         return counts;
-    for (int i = 0; i < Programs; ++i)
+    for (int i = 0; i < HmiProgramMap::Programs; ++i)
         counts.append(qint16(data.getShort()));
     return counts;
 }

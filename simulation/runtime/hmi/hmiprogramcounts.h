@@ -4,8 +4,9 @@
 
 namespace HmiLib2 {
 
-// The segment counts of programs 1 to 20 (registers 40000..40019), empty
-// when the runtime gives no whole answer of 40 registers.
+// The channel counts of programs 1 to 20 (the program table), read together
+// with the segment counts of the 20 channels behind it; empty when the
+// runtime gives no whole answer of 40 registers.
 QList<int> hmiReadProgramCounts();
 
 } // namespace HmiLib2

@@ -4,8 +4,6 @@
 #include "modelbuilder.h"
 #include "testcatalog.h"
 
-#include <QFontDatabase>
-#include <QHash>
 
 GraphTestProject::GraphTestProject()
 {
@@ -54,29 +52,4 @@ void GraphTestProject::setParameter(GraphModelBlock *block, const QString &key, 
     entry.ident = key;
     entry.value = value;
     block->parameter.insert(key, entry);
-}
-
-namespace {
-
-// Adds a face of DejaVu Sans from the system's font folder, once per file.
-bool loadDejaVuSansFace(const QString &file)
-{
-    static QHash<QString, int> ids;
-    auto id = ids.find(file);
-    if (id == ids.end())
-        id = ids.insert(file, QFontDatabase::addApplicationFont(
-                                  QStringLiteral("/usr/share/fonts/truetype/dejavu/") + file));
-    return *id >= 0 && QFontDatabase::applicationFontFamilies(*id).contains(QStringLiteral("DejaVu Sans"));
-}
-
-} // namespace
-
-bool GraphTestProject::loadDejaVuSans()
-{
-    return loadDejaVuSansFace(QStringLiteral("DejaVuSans.ttf"));
-}
-
-bool GraphTestProject::loadDejaVuSansOblique()
-{
-    return loadDejaVuSansFace(QStringLiteral("DejaVuSans-Oblique.ttf"));
 }

@@ -24,11 +24,6 @@ struct GraphTestProject
     void build(GraphBlock &item, GraphModelBlock *block);
 
     static void setParameter(GraphModelBlock *block, const QString &key, const QVariant &value);
-    // Loads the font file of DejaVu Sans; false when it is not installed.
-    static bool loadDejaVuSans();
-    // The same for its oblique face (italic text), which fonts-dejavu-extra
-    // installs: without it the text is the regular face slanted.
-    static bool loadDejaVuSansOblique();
 
     ProjectModel model{static_cast<Simulation *>(nullptr)};
     GraphModelBlock *root = nullptr;

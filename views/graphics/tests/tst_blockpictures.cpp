@@ -1,5 +1,6 @@
 #include "goldenpicture.h"
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "graphblock.h"
 #include "graphblockforcing.h"
@@ -113,9 +114,9 @@ class TestBlockPictures : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(GraphTestProject::loadDejaVuSans(), "DejaVu Sans (fonts-dejavu-core) is not installed");
+        QVERIFY2(loadDejaVuSans(), "DejaVu Sans (fonts-dejavu-core) is not installed");
         // The comment's italic text is drawn in the oblique face.
-        QVERIFY2(GraphTestProject::loadDejaVuSansOblique(),
+        QVERIFY2(loadDejaVuSansOblique(),
                  "DejaVu Sans Oblique (fonts-dejavu-extra) is not installed");
         locale = QLocale();
         // Values are written in the default locale: German shows its decimal comma.

@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "graphblock.h"
 #include "graphblockforcing.h"
@@ -36,7 +37,7 @@ class TestGraphBlock : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(GraphTestProject::loadDejaVuSans()); }
+    void initTestCase() { QVERIFY(loadDejaVuSans()); }
 
     void screenMeasureRemembersWidthsPerFont()
     {

@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "graphblock.h"
 #include "graphblockforcing.h"
@@ -22,7 +23,7 @@ class TestGraphScene : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(GraphTestProject::loadDejaVuSans()); }
+    void initTestCase() { QVERIFY(loadDejaVuSans()); }
     void cleanup() { QoxTranslator::install("GraphicsPane", "de"); }
 
     void nullAndEmptyPages()

@@ -1,4 +1,7 @@
 #include "zebtest.h"
+#include "viewfonts.h"
+
+#include "treeoutline.h"
 
 #include "dialoganswerer.h"
 #include "graphblock.h"
@@ -21,19 +24,6 @@ namespace {
 GraphModelBlock *blockAt(const QModelIndex &index)
 {
     return static_cast<GraphModelBlock *>(index.data(Qt::UserRole + 1).value<void *>());
-}
-
-// The tree as indented names, with "+" on expanded entries.
-QStringList outline(GraphStructure &tree, const QModelIndex &parent = QModelIndex(), int depth = 0)
-{
-    QStringList lines;
-    QStandardItemModel *m = tree.structureModel();
-    for (int row = 0; row < m->rowCount(parent); ++row) {
-        const QModelIndex index = m->index(row, 0, parent);
-        lines << QString(depth * 2, ' ') + index.data().toString() + (tree.isExpanded(index) ? "+" : "");
-        lines += outline(tree, index, depth + 1);
-    }
-    return lines;
 }
 
 QModelIndex indexOf(GraphStructure &tree, GraphModelBlock *block, const QModelIndex &parent = QModelIndex())
@@ -90,14 +80,14 @@ class TestGraphStructure : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(GraphTestProject::loadDejaVuSans()); }
+    void initTestCase() { QVERIFY(loadDejaVuSans()); }
 
     void pagesInChildOrder()
     {
         TreeFixture f;
         QSignalSpy pages(&f.tree, &GraphStructure::setPage);
         f.tree.slotSetModel(&f.project.model);
-        QCOMPARE(outline(f.tree), (QStringList{f.project.root->text + "+", "  A+", "    C+", "  B+"}));
+        QCOMPARE(treeOutline(f.tree), (QStringList{f.project.root->text + "+", "  A+", "    C+", "  B+"}));
         QCOMPARE(f.tree.page(), f.project.root);
         QCOMPARE(blockAt(f.tree.currentIndex()), f.project.root);
         QCOMPARE(pages.size(), 1);
@@ -135,16 +125,16 @@ private slots:
         addTestBlock(f.project.model, definition, 10000, "Inner");
         addTestBlock(f.project.model, f.b, definition->type, "inst");
         f.tree.slotSetModel(&f.project.model);
-        QCOMPARE(outline(f.tree), (QStringList{f.project.root->text + "+", "  A+", "    C+", "  B+"}));
+        QCOMPARE(treeOutline(f.tree), (QStringList{f.project.root->text + "+", "  A+", "    C+", "  B+"}));
 
         f.project.model.graphModel()->resolveMacros(true);
         f.tree.slotSetModel(&f.project.model);
-        QCOMPARE(outline(f.tree),
+        QCOMPARE(treeOutline(f.tree),
                  (QStringList{f.project.root->text + "+", "  A+", "    C+", "  B+", "    inst+", "      Inner+"}));
 
         f.project.model.graphModel()->resolveMacros(false);
         f.tree.slotSetModel(&f.project.model);
-        QCOMPARE(outline(f.tree), (QStringList{f.project.root->text + "+", "  A+", "    C+", "  B+"}));
+        QCOMPARE(treeOutline(f.tree), (QStringList{f.project.root->text + "+", "  A+", "    C+", "  B+"}));
     }
 
     void menus_data()
@@ -177,6 +167,39 @@ private slots:
         contextMenu(f.tree, indexOf(f.tree, target));
         QCOMPARE(answerer.menus().size(), 1);
         QCOMPARE(answerer.menus().first(), entries);
+    }
+
+    // While a user block is edited, its parameters are edited from the page
+    // tree: the dialog shows the definition; only Accept changes the project.
+    void editParameter_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("accepted") << int(QDialog::Accepted) << 1;
+        QTest::newRow("cancelled") << int(QDialog::Rejected) << 0;
+    }
+    void editParameter()
+    {
+        QFETCH(int, result);
+        QFETCH(int, changes);
+        TreeFixture f;
+        f.tree.slotSetModel(&f.project.model);
+        f.tree.show();
+        GraphModelBlock *u = f.project.userBlock("U", {}, {}, {}, {});
+        addTestBlock(f.project.model, u, 135, "K");
+        f.tree.slotSetRootBlock(u);
+        QSignalSpy changed(&f.tree, &GraphStructure::dataChanged);
+        DialogAnswerer answerer;
+        QString shown;
+        answerer.queueDialog([&shown, result](QDialog *d) {
+            auto *source = d->findChild<QTreeView *>("treeView");
+            shown = d->objectName() + "|" + (source ? source->model()->index(0, 0).data().toString() : "<no tree>");
+            return result;
+        });
+        answerer.queueMenuEntry("Parameter bearbeiten");
+        contextMenu(f.tree, indexOf(f.tree, u));
+        QCOMPARE(shown, QString("DialogParameterSelect|U"));
+        QCOMPARE(changed.count(), changes);
     }
 
     void rename_data()
@@ -231,7 +254,7 @@ private slots:
         // Anyone else's update rebuilds.
         f.tree.slotUpdateView(nullptr);
         QVERIFY(items->item(0) && items->item(0)->data(markRole).toString() != QStringLiteral("old"));
-        QCOMPARE(outline(f.tree).size(), 4);
+        QCOMPARE(treeOutline(f.tree).size(), 4);
     }
 
     void clearedTreeIsEmpty_data()
@@ -276,17 +299,17 @@ private slots:
         GraphModelBlock *d = addTestBlock(f.project.model, f.b, 10000, "D");
         f.tree.slotBlockAdded(d);
         QCOMPARE(changes.size(), 1);
-        QCOMPARE(outline(f.tree).last(), QStringLiteral("    D"));
+        QCOMPARE(treeOutline(f.tree).last(), QStringLiteral("    D"));
         // A page whose parent has no entry is not added.
         GraphModelBlock *lost = addTestBlock(f.project.model, f.project.root, 135, "plain2");
         GraphModelBlock *under = addTestBlock(f.project.model, lost, 10000, "under");
         f.tree.slotBlockAdded(under);
-        QCOMPARE(outline(f.tree).size(), 5);
+        QCOMPARE(treeOutline(f.tree).size(), 5);
 
         f.tree.selectBlock(f.c);
         f.tree.slotStructureChanged();
         QCOMPARE(blockAt(f.tree.currentIndex()), f.c);
-        QCOMPARE(outline(f.tree).last(), QStringLiteral("    D+"));
+        QCOMPARE(treeOutline(f.tree).last(), QStringLiteral("    D+"));
     }
 };
 

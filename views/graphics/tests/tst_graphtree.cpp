@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "corecatalogs.h"
 #include "dialoganswerer.h"
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -97,7 +99,7 @@ private slots:
     void initTestCase()
     {
         TreeProject::isolateSettings();
-        QVERIFY(GraphTestProject::loadDejaVuSans());
+        QVERIFY(loadDejaVuSans());
     }
 
     void init()
@@ -161,12 +163,23 @@ private slots:
         DialogAnswerer answerer;
         TreeProject::contextMenu(*tree, TreeProject::find(*tree, "U"));
         TreeProject::contextMenu(*tree, TreeProject::find(*tree, library()->text));
+        // The dialog has no catalogue of its own: the editor's translates it.
+        QString dialogTexts;
+        answerer.queueDialog([&dialogTexts](QDialog *d) {
+            auto *table = d->findChild<QTableView *>("tableView");
+            dialogTexts = d->windowTitle() + "|" + (table ? table->model()->headerData(3, Qt::Horizontal).toString() : "");
+            return int(QDialog::Rejected);
+        });
+        answerer.queueMenuEntry("Edit Parameter");
+        TreeProject::contextMenu(*tree, TreeProject::find(*tree, "U"));
         ProjectModel::installTranslator("de");
         QoxTranslator::install("GraphicsPane", "de", QoxTranslator::RemoveCatalogue);
         QCOMPARE(lines.first(), QString("Device Libraries+"));
         QVERIFY2(lines.contains("  Communication A"), qPrintable(lines.join('\n')));
         QVERIFY(lines.contains("    MODA - Modbus A [5002]"));
-        QCOMPARE(answerer.menus(), (QList<QStringList>{{"Rename", "Remove", "Edit"}, {"Add block"}}));
+        QCOMPARE(answerer.menus().mid(0, 2),
+                 (QList<QStringList>{{"Rename", "Remove", "Edit", "Edit Parameter"}, {"Add block"}}));
+        QCOMPARE(dialogTexts, QString("Edit Parameter|Value"));
     }
 
     void switches_data()
@@ -371,9 +384,11 @@ private slots:
         QTest::newRow("user library") << "library" << false << QStringList{"Block hinzufügen"} << 10000;
         QTest::newRow("user library while editing") << "library" << true << QStringList{"Bearbeiten beenden"}
                                                     << 10000;
-        QTest::newRow("user block") << "U" << false << QStringList{"Umbenennen", "Löschen", "Bearbeiten"} << 10001;
-        QTest::newRow("user block while editing") << "U" << true
-                                                  << QStringList{"Umbenennen", "Löschen", "Bearbeiten"} << 10001;
+        QTest::newRow("user block") << "U" << false
+                                    << QStringList{"Umbenennen", "Löschen", "Bearbeiten", "Parameter bearbeiten"}
+                                    << 10001;
+        QTest::newRow("user block while editing")
+            << "U" << true << QStringList{"Umbenennen", "Löschen", "Bearbeiten", "Parameter bearbeiten"} << 10001;
         QTest::newRow("device block") << "MODA" << false << QStringList{} << 5002;
         QTest::newRow("group") << "Regler" << false << QStringList{} << 0;
         QTest::newRow("device libraries") << "Gerätebibliotheken" << false << QStringList{} << 0;
@@ -495,6 +510,38 @@ private slots:
         TreeProject::contextMenu(*tree, TreeProject::find(*tree, "Dup [10002]"));
         QCOMPARE(u->text, QString("Dup"));
         QVERIFY(s.events.isEmpty());
+    }
+
+    // "Parameter bearbeiten" opens the dialog on the definition; only an
+    // accepted dialog changes the project.
+    void editParameter_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("events");
+        QTest::newRow("accepted") << int(QDialog::Accepted) << "dataChanged tree";
+        QTest::newRow("cancelled") << int(QDialog::Rejected) << "";
+    }
+    void editParameter()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, events);
+        GraphModelBlock *u = addDefinition("U");
+        addTestBlock(*project->model, u, 10000, "inside");
+        rebuild();
+        settle();
+        TreeSignals s(*tree);
+        DialogAnswerer answerer;
+        QString shown;
+        answerer.queueDialog([&shown, result](QDialog *d) {
+            auto *source = d->findChild<QTreeView *>("treeView");
+            shown = d->objectName() + "|" + d->windowTitle() + "|" +
+                    (source ? source->model()->index(0, 0).data().toString() : "<no tree>");
+            return result;
+        });
+        answerer.queueMenuEntry("Parameter bearbeiten");
+        TreeProject::contextMenu(*tree, TreeProject::find(*tree, "U"));
+        QCOMPARE(shown, QString("DialogParameterSelect|Parameter bearbeiten|U"));
+        QCOMPARE(s.events.join(" | "), events);
     }
 
     void deleteUserBlock_data()

@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "graphblock.h"
 #include "graphscene.h"
@@ -99,7 +100,7 @@ class TestGraphView : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(GraphTestProject::loadDejaVuSans()); }
+    void initTestCase() { QVERIFY(loadDejaVuSans()); }
 
     void gridByZoom_data()
     {

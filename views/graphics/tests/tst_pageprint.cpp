@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "graphscene.h"
 #include "graphtestproject.h"
@@ -164,7 +165,7 @@ class TestPagePrint : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(GraphTestProject::loadDejaVuSans());
+        QVERIFY(loadDejaVuSans());
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
 

@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "graphblock.h"
 #include "graphline.h"
@@ -76,7 +77,7 @@ class TestSceneMouse : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(GraphTestProject::loadDejaVuSans()); }
+    void initTestCase() { QVERIFY(loadDejaVuSans()); }
 
     void pressHoverRelease_data()
     {

@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "graphscene.h"
 #include "graphtestproject.h"
@@ -67,7 +68,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(ViewPointer::ready());
-        QVERIFY(GraphTestProject::loadDejaVuSans());
+        QVERIFY(loadDejaVuSans());
         TreeProject::isolateSettings();
     }
 

@@ -1,4 +1,5 @@
 #include "zebtest.h"
+#include "viewfonts.h"
 
 #include "graphblock.h"
 #include "graphscene.h"
@@ -58,7 +59,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(ViewPointer::ready());
-        QVERIFY(GraphTestProject::loadDejaVuSans());
+        QVERIFY(loadDejaVuSans());
     }
 
     void draggedBlockLandsOnTheGrid()

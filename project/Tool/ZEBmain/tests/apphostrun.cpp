@@ -30,6 +30,12 @@ QProcessEnvironment AppHostRun::childEnvironment(const QTemporaryDir &home, cons
         settings.open(QIODevice::WriteOnly);
         settings.write("[Settings]\nLanguage=" + language.toUtf8() + "\n");
         settings.write("[WindowSettings]\nReset=1\nMainWindowUI.WindowGeometry=@ByteArray(x)\n");
+        // The simulated device the tool starts listens on free ports of its
+        // own: never on a user's tool's, nor on another test's.
+        const int base = ZebTest::freePortBase(QStringLiteral("127.0.0.1"));
+        if (base > 502)
+            settings.write("[Simulation]\nListenAddress=127.0.0.1\nPortOffset=" + QByteArray::number(base - 502)
+                           + "\n");
     }
     QDir().mkpath(home.filePath(QStringLiteral("runtime")));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -177,14 +178,14 @@ void runWithDevice(const QString &testClass, bool normalUser, QByteArray *output
     QProcessEnvironment env = childEnvironment(home, QStringLiteral("de"));
     env.insert(QStringLiteral("ZEB_SHELL_USERROAD"), normalUser ? QStringLiteral("user") : QStringLiteral("started"));
     // The tool reads the simulation's address and port offset from the
-    // user's settings before the program folder's ZEB.conf.
-    const int base = ZebTest::freePortBase(QStringLiteral("127.0.0.1"));
+    // user's settings (written by childEnvironment) before the program
+    // folder's ZEB.conf.
+    const int base = 502
+                     + QSettings(AppHostRun::settingsFolder(home) + QLatin1String("/tst_ZEBmainApp.ini"),
+                                 QSettings::IniFormat)
+                           .value(QStringLiteral("Simulation/PortOffset"), 0)
+                           .toInt();
     QVERIFY(base > 502);
-    {
-        QFile settings(AppHostRun::settingsFolder(home) + QLatin1String("/tst_ZEBmainApp.ini"));
-        QVERIFY(settings.open(QIODevice::Append));
-        settings.write("[Simulation]\nListenAddress=127.0.0.1\nPortOffset=" + QByteArray::number(base - 502) + "\n");
-    }
     if (normalUser)
         QVERIFY(ZebTest::handToNormalUser(home.path()));
 
@@ -198,6 +199,9 @@ void runWithDevice(const QString &testClass, bool normalUser, QByteArray *output
     *output = child.readAll();
     if (!finished)
         child.kill();
+    // A test message is cut short: the whole child's output goes out here.
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::fputs(output->constData(), stdout);
     QVERIFY2(finished, output->constData());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 0, output->constData());

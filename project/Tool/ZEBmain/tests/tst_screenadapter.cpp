@@ -18,12 +18,23 @@
 #include "hmiview.h"
 #include "qoxstandarditemmodel.h"
 #include "screenhmi.h"
+#include "interfacetree.h"
+#include "menutable.h"
+#include "menutree.h"
+#include "onlinetree.h"
 #include "screeninfo.h"
 #include "screeninterface.h"
 #include "screenmenu.h"
 #include "screenonline.h"
 #include "screenparameter.h"
 #include "screenprofile.h"
+#include "profilegraph.h"
+#include "profilemodel.h"
+#include "profiletable.h"
+#include "profiletree.h"
+#include "projectmodel.h"
+#include <qwt_scale_div.h>
+#include <QStandardItemModel>
 #include "screensimulation.h"
 #include "screenwelcome.h"
 #include "fieldbuscontainer.h"
@@ -75,6 +86,13 @@ private slots:
     void simulationScreen();
     void graphicsScreenSimulation();
     void simulationScreenPnx();
+    void profileScreen_data();
+    void profileScreen();
+    void profileScreenPnx();
+    void profileScreenWiring();
+    void projectViewDocks_data();
+    void projectViewDocks();
+    void menuScreenWiring();
 
 private:
     // A dock the screen placed: title, area and allowed areas, hidden until
@@ -541,6 +559,128 @@ void TestScreenAdapter::simulationScreenPnx()
     QCOMPARE(screen.mainView(), screen.simulationView());
     QVERIFY(screen.fieldbusContainer() && screen.ioContainer() && screen.parameterView());
     checkDocksLeftOut(screen, {"fieldbusTable", "ioTable", "simulationParameter"});
+}
+
+// The block trees of the menu, interface and online screens; the Pnx
+// edition keeps the interface and online trees only.
+void TestScreenAdapter::projectViewDocks_data()
+{
+    using Factory = std::function<ScreenAdapter *(QMainWindow *)>;
+    QTest::addColumn<Factory>("make");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("pnx");
+    QTest::addColumn<bool>("kept");
+    const auto interface = [](QMainWindow *window) -> ScreenAdapter * {
+        auto screen = new ScreenInterface(window);
+        screen->create(window, nullptr);
+        return screen;
+    };
+    const Factory menu(createdScreen<ScreenMenu>), online(createdScreen<ScreenOnline>);
+    QTest::newRow("menu") << menu << "menuTree" << "Menü-Werte" << "MenuTree" << false << true;
+    QTest::newRow("online") << online << "onlineTree" << "Online-Werte" << "OnlineTree" << false << true;
+    QTest::newRow("menu Pnx") << menu << "menuTree" << "Menü-Werte" << "MenuTree" << true << false;
+    QTest::newRow("online Pnx") << online << "onlineTree" << "Online-Werte" << "OnlineTree" << true << true;
+    QTest::newRow("interface Pnx") << Factory(interface) << "interfaceTree" << "Werte" << "InterfaceTree" << true
+                                   << true;
+}
+
+void TestScreenAdapter::projectViewDocks()
+{
+    using Factory = std::function<ScreenAdapter *(QMainWindow *)>;
+    QFETCH(Factory, make);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(bool, pnx);
+    QFETCH(bool, kept);
+    if (pnx)
+        qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    ScreenAdapter *screen = make(window);
+    qApp->setProperty("oemToolIdent", QVariant());
+    auto *dock = window->findChild<QDockWidget *>(name);
+    QVERIFY(dock);
+    QCOMPARE(QString::fromLatin1(dock->widget()->metaObject()->className()), content);
+    if (!kept) {
+        checkDocksLeftOut(*screen, {name});
+        return;
+    }
+    checkScreenDock(*screen, name, title, Qt::LeftDockWidgetArea, &dock);
+}
+
+void TestScreenAdapter::menuScreenWiring()
+{
+    ScreenMenu screen;
+    screen.create(window, nullptr);
+    QCOMPARE(screen.mainView(), screen.menuTable());
+    QCOMPARE(screen.menuTable()->objectName(), QStringLiteral("menuView"));
+    // The table's selection reaches the tree: wiring it again is refused.
+    const QMetaObject::Connection probe =
+        connect(screen.menuTable(), &MenuTable::selectItem, screen.menuTree(), &MenuTree::slotSelectItem,
+                Qt::UniqueConnection);
+    QVERIFY(!probe);
+}
+
+void TestScreenAdapter::profileScreen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("area");
+    QTest::newRow("tree") << "profileTree" << "Programme" << int(Qt::LeftDockWidgetArea);
+    QTest::newRow("curve") << "profileGraph" << "Programm-Grafik" << int(Qt::BottomDockWidgetArea);
+}
+
+void TestScreenAdapter::profileScreen()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(int, area);
+    ScreenProfile screen;
+    screen.create(window, nullptr);
+    QCOMPARE(screen.mainView(), screen.profileTable());
+    QCOMPARE(screen.profileTable()->objectName(), QStringLiteral("profileView"));
+    QDockWidget *dock = nullptr;
+    checkScreenDock(screen, name, title, area, &dock);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(dock->widget(), name == QLatin1String("profileTree") ? static_cast<QWidget *>(screen.profileTree())
+                                                                  : static_cast<QWidget *>(screen.profileGraph()));
+}
+
+void TestScreenAdapter::profileScreenPnx()
+{
+    qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
+    ScreenProfile screen;
+    screen.create(window, nullptr);
+    qApp->setProperty("oemToolIdent", QVariant());
+    QCOMPARE(screen.mainView(), screen.profileTable());
+    QVERIFY(screen.profileTree() && screen.profileGraph());
+    checkDocksLeftOut(screen, {"profileTree", "profileGraph"});
+}
+
+// The tree's node reaches the table and the curve; the table's refills
+// reach the curve.
+void TestScreenAdapter::profileScreenWiring()
+{
+    ProjectModel model(static_cast<Simulation *>(nullptr));
+    model.create();
+    auto *profile = new ProfileModel::Profile;
+    profile->name = QStringLiteral("Programm 1");
+    model.profileModel()->appendProfile(profile);
+    ScreenProfile screen;
+    screen.create(window, nullptr);
+    ProfileTable *table = screen.profileTable();
+    ProfileTree *tree = screen.profileTree();
+    table->slotSetModel(&model);
+    tree->slotSetModel(&model);
+    tree->setCurrentIndex(tree->treeModel()->item(0)->child(1)->index());
+    QCOMPARE(table->nodeType(), 3);
+    QCOMPARE(table->profile(), profile);
+    QCOMPARE(screen.profileGraph()->axisScaleDiv(QwtPlot::xBottom).upperBound(), 60.0);
+    profile->segments[1].time = 120;
+    table->slotUpdateView(nullptr);
+    QCOMPARE(screen.profileGraph()->axisScaleDiv(QwtPlot::xBottom).upperBound(), 120.0);
 }
 
 void TestScreenAdapter::checkScreenDock(ScreenAdapter &screen, const QString &name, const QString &title, int area,

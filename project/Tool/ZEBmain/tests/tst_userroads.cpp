@@ -27,6 +27,46 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(AppHostRun::run(QStringLiteral("TestHmiEditorUserRoad"), language));
     }
+
+    void menuEditor_data() { hmiEditor_data(); }
+
+    // A level made, a value dragged onto it and renamed, the project saved
+    // and opened again; the entry selects its value in the tree.
+    void menuEditor()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestMenuEditorUserRoad"), language));
+    }
+
+    void profiles_data() { hmiEditor_data(); }
+
+    // A program added, a ramp's setpoint and time typed, the curve
+    // following, the project saved and opened again.
+    void profiles()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestProfileUserRoad"), language));
+    }
+
+    // A user block's parameter chosen in the dialog, named and kept
+    // through save and open.
+    void parameterSelection_data() { hmiEditor_data(); }
+    void parameterSelection()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestParameterUserRoad"), language));
+    }
+
+    void welcomeAndInfo_data() { hmiEditor_data(); }
+
+    // The start page's logo, version and links, the project's name typed
+    // on the information page and proposed at the save, the saved file
+    // opened from the start page's list.
+    void welcomeAndInfo()
+    {
+        QFETCH(QString, language);
+        QVERIFY(AppHostRun::run(QStringLiteral("TestWelcomeInfoUserRoad"), language));
+    }
 };
 
 class TestUserRoadsOnXvfb : public QObject

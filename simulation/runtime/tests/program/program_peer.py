@@ -161,12 +161,18 @@ def qdf(folder, key, crypt_dir):
     # PROG1 (type 24) as instance 1, PROG1DATA (type 26) as instance 2.
     stream = (rec(6101) + rec(6102, struct.pack('>H', 2)) + rec(6103, struct.pack('>HH', 1, 24))
               + rec(6103, struct.pack('>HH', 2, 26)) + rec(6104) + rec(6199))
+    # The same with the maps a compiled program sets up: map 1 of 120
+    # entries (the display's HMI area) and map 2 (the tool's online map).
+    maps = (stream[:-4] + rec(6107, struct.pack('>HH', 1, 120)) + rec(6107, struct.pack('>HH', 2, 120))
+            + rec(6199))
     # One PROG3 (type 27) as instance 1.
     channel = rec(6101) + rec(6102, struct.pack('>H', 1)) + rec(6103, struct.pack('>HH', 1, 27)) + rec(6104) + rec(6199)
     cases = {
         'channel': [('0.md5', hashlib.md5(channel).digest()), ('0.eng', crypt_peer.encrypt(key, 2, channel))],
         'device': [('0.md5', hashlib.md5(stream).digest()), ('0.eng', crypt_peer.encrypt(key, 2, stream)),
                    ('0.prg', crypt_peer.encrypt(key, 2, plain))],
+        'device_maps': [('0.md5', hashlib.md5(maps).digest()), ('0.eng', crypt_peer.encrypt(key, 2, maps)),
+                        ('0.prg', crypt_peer.encrypt(key, 2, plain))],
         'with_prg': [('0.md5', b'0' * 16), ('0.prg', crypt_peer.encrypt(key, 2, plain))],
         'no_prg': [('0.md5', b'0' * 16)],
         'garbage_prg': [('0.prg', b'\3\2' + b'\x55' * 40)],

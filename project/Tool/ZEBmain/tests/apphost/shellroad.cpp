@@ -3,6 +3,12 @@
 #include "dialoganswerer.h"
 #include "graphblock.h"
 #include "graphscene.h"
+#include "mainapp.h"
+#include "mainwindowui.h"
+#include "qoxlocalports.h"
+#include "simulationports.h"
+#include "viewpointer.h"
+#include "zebtest.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,8 +19,34 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QTest>
+#include <QWidget>
+#include <QtTest>
 
 namespace ShellRoad {
+
+bool startedWithDevice()
+{
+    return !qgetenv("ZEB_SHELL_USERROAD").isEmpty();
+}
+
+QString attachDeviceTool(QObject *owner, MainApp *&app, MainWindowUI *&window, DialogAnswerer *&answerer, int &port)
+{
+    app = qobject_cast<MainApp *>(qApp);
+    if (!app || !QTest::qWaitFor([app] { return app->mainWindowUI() && app->mainWindowUI()->isStarted(); }))
+        return QStringLiteral("the main window did not start");
+    window = app->mainWindowUI();
+    answerer = new DialogAnswerer;
+    answerer->setParent(owner);
+    int offset = 0;
+    if (!SimulationPorts::portOffset(&offset))
+        return QStringLiteral("no Simulation/PortOffset in the settings");
+    port = 502 + offset;
+    if (!QTest::qWaitFor([port] { return QoxLocalPorts::bound(502) == port; }, 15000))
+        return QStringLiteral("the device does not listen on %1 but on %2").arg(port).arg(QoxLocalPorts::bound(502));
+    qInfo("device on port %d", port);
+    return QString();
+}
 
 void chooseSimulation(DialogAnswerer *answerer)
 {

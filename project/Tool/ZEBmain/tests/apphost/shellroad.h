@@ -2,18 +2,32 @@
 // Steps of the tests that work the tool against the simulated device it
 // started itself.
 
+#include <QPoint>
 #include <QPointF>
 
 #include <functional>
 
 class DialogAnswerer;
 class GraphBlock;
+class MainApp;
+class MainWindowUI;
+class QObject;
 class GraphModelBlock;
 class GraphScene;
 class QSignalSpy;
 class QString;
+class QWidget;
+class MainWindowUI;
 
 namespace ShellRoad {
+
+// Whether tst_ZEBmain started this run with the simulated device on ports
+// of its own; the classes that need the device skip otherwise.
+bool startedWithDevice();
+// The started tool: its application and window, a dialog answerer owned by
+// `owner`, and the device's Modbus port once it listens. Empty, else what
+// did not come up.
+QString attachDeviceTool(QObject *owner, MainApp *&app, MainWindowUI *&window, DialogAnswerer *&answerer, int &port);
 
 // The communication dialog's first entry: the simulation in this tool.
 void chooseSimulation(DialogAnswerer *answerer);
@@ -29,3 +43,13 @@ int ticks(const QSignalSpy &spy);
 bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &condition, int timeoutMs = 5000);
 
 } // namespace ShellRoad
+
+// The start of a test class that works the tool against its device: skips
+// without the device, fails when the tool or the device does not come up.
+#define SHELLROAD_ATTACH_DEVICE_TOOL(app, window, answerer, port)                                          \
+    do {                                                                                                   \
+        if (!ShellRoad::startedWithDevice())                                                               \
+            QSKIP("started by tst_ZEBmain with the simulated device on ports of its own");                 \
+        const QString failed = ShellRoad::attachDeviceTool(this, app, window, answerer, port);             \
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));                                                    \
+    } while (false)

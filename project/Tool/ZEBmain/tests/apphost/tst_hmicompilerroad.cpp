@@ -15,9 +15,8 @@
 #include "modbuscrypt.h"
 #include "modelbuilder.h"
 #include "projectmodel.h"
-#include "qoxlocalports.h"
 #include "shellroad.h"
-#include "simulationports.h"
+#include "standardpaths.h"
 #include "zebtest.h"
 
 #include <QAction>
@@ -91,17 +90,12 @@ private:
     MainApp *app = nullptr;
     MainWindowUI *window = nullptr;
     DialogAnswerer *answerer = nullptr;
+    int port = 0;
 };
 
 void TestHmiCompilerRoad::initTestCase()
 {
-    if (qgetenv("ZEB_SHELL_USERROAD").isEmpty())
-        QSKIP("started by tst_ZEBmain with the simulated device on ports of its own");
-    app = qobject_cast<MainApp *>(qApp);
-    QTRY_VERIFY(app->mainWindowUI() && app->mainWindowUI()->isStarted());
-    window = app->mainWindowUI();
-    answerer = new DialogAnswerer;
-    answerer->setParent(this);
+    SHELLROAD_ATTACH_DEVICE_TOOL(app, window, answerer, port);
 }
 
 QString TestHmiCompilerRoad::screenshot(const QString &address, int port)
@@ -132,11 +126,6 @@ QString TestHmiCompilerRoad::screenshot(const QString &address, int port)
 
 void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
 {
-    int offset = 0;
-    QVERIFY2(SimulationPorts::portOffset(&offset), "no Simulation/PortOffset in the settings");
-    QTRY_COMPARE_WITH_TIMEOUT(QoxLocalPorts::bound(502), 502 + offset, 15000);
-    qInfo("device on port %d", 502 + offset);
-
     window->fileMenu()->setModified(false);
     action("actionNew")->trigger();
     ProjectModel *model = app->projectModel();
@@ -191,10 +180,11 @@ void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
              qPrintable(messages + answerer->boxes().join(QLatin1Char('\n'))));
     DeviceLink *link = DeviceLink::globalInstance();
     const QString address = link->address();
-    QTRY_COMPARE_WITH_TIMEOUT(model->compareDeviceHashValue(1, address, 502 + offset), 0, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->compareDeviceHashValue(1, address, port), 0, 15000);
 
     // The start screen with the display in its fourth look (3.5 rounds to 4).
-    const int displayPort = 503 + offset;
+    // The display's Modbus server listens on the port after the device's.
+    const int displayPort = port + 1;
     QString shot;
     const auto shows = [&](int x, int y, const QColor &color) { return pixel(shot, x, y) == rgb(color); };
     QElapsedTimer waited;
@@ -219,13 +209,16 @@ void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
     QCOMPARE(pixel(shot, 5, 230), rgb(screen1Color));
     QCOMPARE(pixel(shot, 40, 30), rgb(screen1Color));
 
-    // "Export Loader-Datei...": its device container holds the picture
-    // within the digest.
+    // "Export Loader-Datei...": proposed in the user's documents under the
+    // project's name; its device container holds the picture within the
+    // digest.
     answerer->clear();
+    const QString documents = StandardPaths::location(StandardPaths::ApplicationsDocumentsLocation, true);
     const QString loader = folder.filePath(QStringLiteral("anzeige.qtl"));
     answerer->queueButton(QMessageBox::No);
     answerer->queueFile(loader);
     action("actionExportDownloaderFile")->trigger();
+    QCOMPARE(answerer->fileProposals(), QStringList{documents + QStringLiteral("/anzeige.qtl")});
     QCOMPARE(answerer->boxes().value(1), QStringLiteral("Export|Export beendet."));
     const QString key = QStringLiteral("0x%1").arg(ModbusCrypt::builtInKey(), 16, 16, QLatin1Char('0'));
     const QString out = run(ZebTest::systemPython(),

@@ -24,6 +24,7 @@
 #include "modelbuilder.h"
 #include "projectmodel.h"
 #include "qoxstandarditemmodel.h"
+#include "roadinput.h"
 #include "viewpointer.h"
 #include "zebtest.h"
 
@@ -46,54 +47,14 @@
 
 namespace {
 
+using namespace RoadInput;
+
 const QString Output = QStringLiteral("variable-dout:outputState");
 const QString Picture = QStringLiteral("picture:1");
 
 MainApp *app()
 {
     return qobject_cast<MainApp *>(qApp);
-}
-
-QString translated(const char *context, const char *text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
-bool clickAt(const QPoint &global, int button = 1, int count = 1)
-{
-    return ViewPointer::moveTo(global)
-           && ViewPointer::xdotool({"click", "--repeat", QString::number(count), "--delay", "120",
-                                    QString::number(button)});
-}
-
-// The middle of a widget, or of a cell of an item view.
-bool click(QWidget *widget, int button = 1, int count = 1)
-{
-    return clickAt(widget->mapToGlobal(widget->rect().center()), button, count);
-}
-
-bool click(QAbstractItemView *view, const QModelIndex &index, int button = 1, int count = 1)
-{
-    view->scrollTo(index);
-    return clickAt(view->viewport()->mapToGlobal(view->visualRect(index).center()), button, count);
-}
-
-bool keys(const QString &combination)
-{
-    return ViewPointer::xdotool({"key", "--clearmodifiers", combination});
-}
-
-// A shortcut of the main window. Without a window manager nobody gives the
-// window the keyboard back when a dialog has closed: that is done here.
-bool shortcut(QWidget *window, const QString &combination)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && keys(combination);
-}
-
-bool type(const QString &text)
-{
-    return ViewPointer::xdotool({"type", "--delay", "40", text});
 }
 
 // The value cell of a property of the block the table shows.
@@ -146,16 +107,11 @@ private:
 
 void TestHmiEditorUserRoad::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!onPrivateScreen())
         QSKIP("a road on the private X server of AppHostRun only");
-    QVERIFY(!ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty());
     QVERIFY(folder.isValid());
     QTRY_VERIFY(window() && window()->isStarted());
-    // The whole private screen for the tool.
-    window()->setGeometry(0, 0, 1280, 1000);
-    window()->show();
-    window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QVERIFY(takeScreen(window()));
     table = window()->findChild<HmiParameter *>();
     list = window()->findChild<HmiElements *>();
     QVERIFY(table && list);

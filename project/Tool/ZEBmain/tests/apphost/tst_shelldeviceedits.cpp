@@ -20,10 +20,8 @@
 #include "modelbuilder.h"
 #include "onlinemodel.h"
 #include "projectmodel.h"
-#include "qoxlocalports.h"
 #include "qoxstandarditemmodel.h"
 #include "shellroad.h"
-#include "simulationports.h"
 
 #include <QAction>
 #include <QDialog>
@@ -91,18 +89,7 @@ private:
 
 void TestShellDeviceEdits::initTestCase()
 {
-    if (qgetenv("ZEB_SHELL_USERROAD").isEmpty())
-        QSKIP("started by tst_ZEBmain with the simulated device on ports of its own");
-    app = qobject_cast<MainApp *>(qApp);
-    QTRY_VERIFY(app->mainWindowUI() && app->mainWindowUI()->isStarted());
-    window = app->mainWindowUI();
-    answerer = new DialogAnswerer;
-    answerer->setParent(this);
-    int offset = 0;
-    QVERIFY2(SimulationPorts::portOffset(&offset), "no Simulation/PortOffset in the settings");
-    port = 502 + offset;
-    QTRY_COMPARE_WITH_TIMEOUT(QoxLocalPorts::bound(502), port, 15000);
-    qInfo("device on port %d", port);
+    SHELLROAD_ATTACH_DEVICE_TOOL(app, window, answerer, port);
 }
 
 void TestShellDeviceEdits::cleanupTestCase()

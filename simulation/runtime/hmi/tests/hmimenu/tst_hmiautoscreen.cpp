@@ -96,7 +96,7 @@ private slots:
         QTest::addColumn<bool>("made");
         QTest::addColumn<QString>("line");
         QTest::newRow("no entry") << "" << 100 << false << "### unkown screen 100";
-        QTest::newRow("built-in 25 until the device screens") << "" << 25 << false << "### unkown screen 25";
+        QTest::newRow("PROG1DATA has no screen") << "" << 26 << false << "### unkown screen 26";
         QTest::newRow("missing file") << "100=NoSuchScreens" << 100 << false << "### unkown screen 100";
         QTest::newRow("folder") << "100=sub/" + PluginName << 100 << false << "### unkown screen 100";
         QTest::newRow("absolute") << "100=" + builtPlugin() << 100 << false << "### unkown screen 100";

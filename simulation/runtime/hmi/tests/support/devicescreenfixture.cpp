@@ -120,6 +120,20 @@ QList<QVector<int>> DeviceScreenFixture::registrations()
     return applyLog();
 }
 
+QList<QVector<int>> DeviceScreenFixture::registrationsOf(const QStringList &keys, int instance)
+{
+    QList<QVector<int>> result;
+    int address = 2048;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString &key = keys.at(i);
+        const int size = key.endsWith(QLatin1Char('f')) ? 2 : 1;
+        const QPair<int, int> place = keyPlace(key);
+        result << QVector<int>{6108, 7, 1, i, address, size, instance, place.first + 1, place.second + 1};
+        address += size;
+    }
+    return result;
+}
+
 bool DeviceScreenFixture::clearLog()
 {
     m_registrations = applyLog();
@@ -159,20 +173,6 @@ void DeviceScreenFixture::cycle(int n)
             client->readCommEntries();
         QMetaObject::invokeMethod(m_screen, "slotScreenCycle", Qt::DirectConnection);
     }
-}
-
-QList<QVector<int>> DeviceScreenFixture::registrationsOf(const QStringList &keys, int instance)
-{
-    QList<QVector<int>> result;
-    int address = 2048;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString &key = keys.at(i);
-        const int size = key.endsWith(QLatin1Char('f')) ? 2 : 1;
-        const int kind = QByteArray("psio").indexOf(key.at(0).toLatin1());
-        result << QVector<int>{6108, 7, 1, i, address, size, instance, kind + 1, key.mid(1, key.size() - 2).toInt() + 1};
-        address += size;
-    }
-    return result;
 }
 
 bool DeviceScreenFixture::answerRead(const QString &key, const QVariant &value, int count)

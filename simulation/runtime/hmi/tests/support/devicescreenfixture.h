@@ -68,8 +68,8 @@ public:
     // The words of each registration [6108] since the last clear of the
     // entries [6106], in order.
     QList<QVector<int>> registrations();
-    // The registrations a screen of the instance makes for its keys, entry
-    // by entry from the HMI area's first register.
+    // The registrations a screen of the instance makes for these keys, in
+    // this order, from the area's first register (f keys 2 registers).
     static QList<QVector<int>> registrationsOf(const QStringList &keys, int instance);
     // Forgets the responder's logs (the registrations are kept).
     bool clearLog();

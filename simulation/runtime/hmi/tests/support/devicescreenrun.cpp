@@ -5,6 +5,7 @@
 #include "filestorage.h"
 #include "graphmodelblock.h"
 #include "hmiautoscreen.h"
+#include "hmitestfiles.h"
 #include "hmimainwindow2.h"
 #include "hminumpad.h"
 #include "hmipicturebutton.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <limits>
@@ -29,6 +31,34 @@ using namespace HmiLib2;
 using namespace UserTest;
 
 namespace {
+
+// The screen's records with `texts` in its text table [6204, 6205] at
+// their indexes, in both languages; the table grows to hold them.
+QJsonArray withTexts(const QJsonArray &records, const QMap<int, QString> &texts)
+{
+    if (texts.isEmpty())
+        return records;
+    QJsonArray result;
+    for (const QJsonValue &value : records) {
+        QJsonObject record = value.toObject();
+        const int tag = record.value(QStringLiteral("tag")).toInt();
+        if (tag == 6205 && texts.contains(record.value(QStringLiteral("index")).toInt()))
+            continue;
+        if (tag == 6204) {
+            QJsonArray words = record.value(QStringLiteral("words")).toArray();
+            words[1] = qMax(words.at(1).toInt(), texts.lastKey() + 1);
+            record.insert(QStringLiteral("words"), words);
+            result.append(record);
+            for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+                for (int language : {0, 1})
+                    result.append(HmiTest::text(language, it.key(), it.value()));
+            }
+            continue;
+        }
+        result.append(record);
+    }
+    return result;
+}
 
 // The button of block i on the user screen.
 QRect buttonRect(int i)
@@ -53,15 +83,8 @@ DeviceScreenRun::~DeviceScreenRun()
 
 bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links)
 {
-    if (!m_folders.isValid() || !m_dir.isValid())
+    if (!m_dir.isValid())
         return false;
-    m_address = privateAddress();
-    m_offset = freeOffset(m_address);
-    if (m_offset <= -502) {
-        qWarning() << "DeviceScreenRun: no free ports on" << m_address;
-        return false;
-    }
-
     const QString compiled = m_dir.filePath(QStringLiteral("compiled.qdf"));
     DeviceProject project;
     {
@@ -92,7 +115,7 @@ bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libra
         }
     }
 
-    Screen screen{{0xFFFF, 0xFFFF, 0}, {}};
+    QList<QPair<int, int>> instances;
     for (int i = 0; i < blocks.size(); ++i) {
         const int type = blocks.at(i).type;
         const int number = instanceOfType(project.engineering, type);
@@ -100,14 +123,33 @@ bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libra
             qWarning() << "DeviceScreenRun: no instance of" << type;
             return false;
         }
-        m_instances << qMakePair(type, number);
+        instances << qMakePair(type, number);
+    }
+    return start(compiled, instances, libraries);
+}
+
+bool DeviceScreenRun::start(const QString &engineering, const QList<QPair<int, int>> &instances,
+                            const QStringList &libraries, const QMap<int, QString> &texts)
+{
+    if (!m_folders.isValid() || !m_dir.isValid())
+        return false;
+    m_address = privateAddress();
+    m_offset = freeOffset(m_address);
+    if (m_offset <= -502) {
+        qWarning() << "DeviceScreenRun: no free ports on" << m_address;
+        return false;
+    }
+    Screen screen{{0xFFFF, 0xFFFF, 0}, {}};
+    for (int i = 0; i < instances.size(); ++i) {
         const QRect r = buttonRect(i);
         // A momentary fixture button: no lock, no output, its screen output
         // the block's type and instance.
-        screen.elements << Element{705, {r.x(), r.y(), r.width(), r.height(), 0, 0, -1, 0, -1, 0, type, number}};
+        screen.elements << Element{705, {r.x(), r.y(), r.width(), r.height(), 0, 0, -1, 0, -1, 0,
+                                         instances.at(i).first, instances.at(i).second}};
     }
+    m_instances = instances;
     m_runtime = startDevice(m_folders.root(), m_address, m_offset, QStringLiteral("HmiUserFixtureControls"),
-                            screenRecords({screen}), compiled, libraries);
+                            withTexts(screenRecords({screen}), texts), engineering, libraries);
     if (!m_runtime)
         return false;
     m_window = m_runtime->hmiWindow();

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,12 @@ public:
     // user screen into the engineering and starts the device with the
     // libraries; false, with a warning, on a failure.
     bool start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links = {});
+    // The same from an engineering made elsewhere (a device project
+    // container), with one button for each (block type, instance); `texts`
+    // go into the user screen's text table at their indexes, in both
+    // languages.
+    bool start(const QString &engineering, const QList<QPair<int, int>> &instances, const QStringList &libraries,
+               const QMap<int, QString> &texts = {});
 
     // The device's instance number of the first block of the type, 0 if none.
     int instance(int type) const;

@@ -32,6 +32,8 @@ public:
 
     RuntimeData *runtimeData() const { return m_runtimeData.get(); }
     HmiLib2::HmiDataClient *data() const { return m_data.get(); }
+    // The program data the server answers 40000..59999 from.
+    Prog3Data *programData() const { return m_programData.get(); }
 
 private:
     std::unique_ptr<EnginePlugins> m_plugins;

@@ -1,0 +1,3 @@
+#include "parameterselectpane.h"
+
+ParameterSelectPane::ParameterSelectPane() = default;

@@ -15,8 +15,6 @@
 #include "zebtest.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QTest>
 
 using namespace HmiLib2;
@@ -683,34 +681,14 @@ private slots:
     void englishCatalogueAsShipped()
     {
         // The catalogue compiled into the display, read back by lconvert.
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString qm = dir.filePath(QStringLiteral("HmiLib2_en.qm"));
-        const QString ts = dir.filePath(QStringLiteral("HmiLib2_en.ts"));
-        QVERIFY(QFile::copy(QStringLiteral(":/HmiLib2/data/res/HmiLib2_en.qm"), qm));
-        QProcess lconvert;
-        lconvert.start(ZebTest::requireProgram(QStringLiteral("lconvert")),
-                       {QStringLiteral("-i"), qm, QStringLiteral("-o"), ts});
-        QVERIFY(lconvert.waitForFinished(30000));
-        QCOMPARE(lconvert.exitCode(), 0);
-        QFile file(ts);
-        QVERIFY(file.open(QIODevice::ReadOnly));
         QMap<QString, QString> english;
-        QXmlStreamReader xml(&file);
-        QString context;
-        QString source;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == QLatin1String("name"))
-                context = xml.readElementText();
-            else if (xml.name() == QLatin1String("source"))
-                source = xml.readElementText();
-            else if (xml.name() == QLatin1String("translation") && context == QLatin1String("HmiLib2::HmiAutoScreenQM71_1"))
-                english.insert(source, xml.readElementText());
+        const QMap<QString, QString> pairs = ZebTest::cataloguePairs(QStringLiteral(":/HmiLib2/data/res/HmiLib2_en.qm"));
+        const QString context = QStringLiteral("HmiLib2::HmiAutoScreenQM71_1|");
+        for (auto it = pairs.constBegin(); it != pairs.constEnd(); ++it) {
+            if (it.key().startsWith(context))
+                english.insert(it.key().mid(context.size()), it.value());
         }
-        QVERIFY(!xml.hasError());
+        QVERIFY(!english.isEmpty());
 
         const QStringList status{
             "No calibration \nPlease execute",

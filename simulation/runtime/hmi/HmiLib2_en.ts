@@ -228,6 +228,523 @@ is locked.</translation>
     </message>
 </context>
 <context>
+    <name>HmiLib2::HmiAutoScreenQM71_1</name>
+    <message>
+        <source>Kalibriervoreinstellungen</source>
+        <translation>Calibration settings</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Einstellung</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Kalibrierung</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source> Spannung			:</source>
+        <translation> Voltage:</translation>
+    </message>
+    <message>
+        <source> Temperatur	:</source>
+        <translation> Temperature:</translation>
+    </message>
+    <message>
+        <source>ENTER</source>
+        <translation>ENTER</translation>
+    </message>
+    <message>
+        <source>Spannung
+übernehmen</source>
+        <translation>Accept
+voltage</translation>
+    </message>
+    <message>
+        <source>Temperatur
+übernehmen</source>
+        <translation>Accept
+temperature</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source> Steilheit   :</source>
+        <translation> Slope:</translation>
+    </message>
+    <message>
+        <source> Nullpunkt :</source>
+        <translation> Zero Point:</translation>
+    </message>
+    <message>
+        <source>Werte
+übernehmen</source>
+        <translation>Accept
+values</translation>
+    </message>
+    <message>
+        <source>Infobildschirmseite 1</source>
+        <translation>Information page 1</translation>
+    </message>
+    <message>
+        <source>Infobildschirmseite 2</source>
+        <translation>Information page 2</translation>
+    </message>
+    <message>
+        <source>Infobildschirmseite 3</source>
+        <translation>Information page 3</translation>
+    </message>
+    <message>
+        <source>Steilheit:
+Nullpunkt:</source>
+        <translation>Slope:
+Zero Point:</translation>
+    </message>
+    <message>
+        <source>Zuletzt Kalibriert am:
+Nächste Kalibrierung:</source>
+        <translation>Last calibrated:
+Next calibration:</translation>
+    </message>
+    <message>
+        <source>
+Pufferwert
+Puffertemp.
+Pufferspannung
+Einschwingzeit</source>
+        <translation>
+Buffer value
+Buffer temp.
+Buffer voltage
+Settling time</translation>
+    </message>
+    <message>
+        <source>Puffer 1</source>
+        <translation>Buffer 1</translation>
+    </message>
+    <message>
+        <source>Puffer 2</source>
+        <translation>Buffer 2</translation>
+    </message>
+    <message>
+        <source>
+pH
+°C
+mV
+sek.</source>
+        <translation>
+pH
+°C
+mV
+sec.</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Weiter</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Kalibrierung fehlt 
+ Bitte ausführen</source>
+        <translation>No calibration 
+Please execute</translation>
+    </message>
+    <message>
+        <source>Nächste Kalibrierung in:
+</source>
+        <translation>Next calibration in:
+</translation>
+    </message>
+    <message>
+        <source>Kalibrierung abgebrochen</source>
+        <translation>Calibration cancelled</translation>
+    </message>
+    <message>
+        <source>Parametrierung Falsch 
+ Zwei gleiche Puffer gewählt</source>
+        <translation>Parameterization Wrong 
+Two identical buffers selected</translation>
+    </message>
+    <message>
+        <source>Signal unstabil
+ Manuelles Fortsetzen mit ENTER</source>
+        <translation>Signal unstable
+Continue manually with ENTER</translation>
+    </message>
+    <message>
+        <source>Kalibriertemperatur für gewählten 
+ Puffer zu klein/hoch</source>
+        <translation>Calibration temperature for selected
+buffer too small/high</translation>
+    </message>
+    <message>
+        <source>Temperatur nicht konstant
+ Fortsetzen mit ENTER</source>
+        <translation>Temperature unstable
+Continue with ENTER</translation>
+    </message>
+    <message>
+        <source>Kalibierung gestartet</source>
+        <translation>Calibration started</translation>
+    </message>
+    <message>
+        <source>Spannung wird ermittelt
+ </source>
+        <translation>Measurement of voltage
+ </translation>
+    </message>
+    <message>
+        <source>Temperatur wird ermittelt 
+ </source>
+        <translation>Measurement of temperatur 
+ </translation>
+    </message>
+    <message>
+        <source>Kalibierung erfolgreich</source>
+        <translation>Calibration successful</translation>
+    </message>
+    <message>
+        <source>Sensor in 1. PH4-Puffer eintauchen
+ und mit ENTER bestätigen</source>
+        <translation>Insert sensor into 1st PH4 buffer
+ and confirm with ENTER</translation>
+    </message>
+    <message>
+        <source>Sensor in 1. PH7-Puffer eintauchen
+ und mit ENTER bestätigen</source>
+        <translation>Insert sensor into 1st PH7 buffer
+ and confirm with ENTER</translation>
+    </message>
+    <message>
+        <source>Sensor in 1. PH10-Puffer eintauchen
+ und mit ENTER bestätigen</source>
+        <translation>Insert sensor into 1st PH10 buffer
+ and confirm with ENTER</translation>
+    </message>
+    <message>
+        <source>Sensor in 2. PH4-Puffer eintauchen
+ und mit ENTER bestätigen</source>
+        <translation>Insert sensor into 2nd PH4 buffer
+ and confirm with ENTER</translation>
+    </message>
+    <message>
+        <source>Sensor in 2. PH7-Puffer eintauchen
+ und mit ENTER bestätigen</source>
+        <translation>Insert sensor into 2nd PH7 buffer
+ and confirm with ENTER</translation>
+    </message>
+    <message>
+        <source>Sensor in 2. PH10-Puffer eintauchen
+ und mit ENTER bestätigen</source>
+        <translation>Insert sensor into 2nd PH10 buffer
+ and confirm with ENTER</translation>
+    </message>
+    <message>
+        <source>Sensor in 1. Puffer eintauchen 
+ und mit ENTER bestätigen</source>
+        <translation>Insert sensor into 1st buffer 
+ and confirm with ENTER</translation>
+    </message>
+    <message>
+        <source>Sensor in 2. Puffer eintauchen 
+ und mit ENTER bestätigen</source>
+        <translation>Insert sensor into 2nd buffer 
+ and confirm with ENTER</translation>
+    </message>
+    <message>
+        <source>Messung unsicher 
+ Abweichung  &gt; pH1.0</source>
+        <translation>Measurement unsafe 
+ deviation &gt; pH1.0</translation>
+    </message>
+    <message>
+        <source>Messung unsicher 
+ Abweichung  &gt; 10mV/pH</source>
+        <translation>Measurement unsafe 
+ deviation &gt; 10mV/pH</translation>
+    </message>
+    <message>
+        <source>Messung unsicher 
+ Abweichung in Steilheit und Nullpunkt</source>
+        <translation>Measurement unsafe 
+ Deviation in slope and zero point</translation>
+    </message>
+    <message>
+        <source>Messkette unbrauchbar 
+ Abweichung &gt; pH2.0</source>
+        <translation>Sensor unusable 
+ deviation &gt; pH2.0</translation>
+    </message>
+    <message>
+        <source>Messkette unbrauchbar 
+ Abweichung &gt;  30mV/pH</source>
+        <translation>Sensor unusable 
+ deviation &gt; 30mV/pH</translation>
+    </message>
+    <message>
+        <source>Messkette unbrauchbar 
+ Abweichung in Steilheit und Nullpunkt</source>
+        <translation>Sensor unusable 
+ Deviation in slope and zero point</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler 
+Mit ENTER zurücksetzen</source>
+        <translation>Unknown error 
+Reset with ENTER</translation>
+    </message>
+    <message>
+        <source>Keine Verbindung am
+Eingang &apos;mAmp&apos; erkannt.</source>
+        <translation>No connection on
+Input &apos;mAmp&apos; detected.</translation>
+    </message>
+    <message>
+        <source>Kalibriervorgang Puffer pH4</source>
+        <translation>Calibration procedure buffer pH4</translation>
+    </message>
+    <message>
+        <source>Kalibriervorgang Puffer pH7</source>
+        <translation>Calibration procedure buffer pH7</translation>
+    </message>
+    <message>
+        <source>Kalibriervorgang Puffer pH10</source>
+        <translation>Calibration procedure buffer pH10</translation>
+    </message>
+    <message>
+        <source>Kalibriervorgang 1. Puffer</source>
+        <translation>Calibration procedure 1st buffer</translation>
+    </message>
+    <message>
+        <source>Kalibriervorgang 2. Puffer</source>
+        <translation>Calibration procedure 2nd buffer</translation>
+    </message>
+    <message>
+        <source>Warnungmeldung</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Fehlermeldung</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Erste Puffer Temp. in °C:</source>
+        <translation>First buffer temp. in °C:</translation>
+    </message>
+    <message>
+        <source>Zweite Puffer Temp. in °C:</source>
+        <translation>Second buffer temp. in °C:</translation>
+    </message>
+    <message>
+        <source>PH4-Puffer Temp. in °C:</source>
+        <translation>PH4 buffer temp. in °C:</translation>
+    </message>
+    <message>
+        <source>PH7-Puffer Temp. in °C:</source>
+        <translation>PH7 buffer temp. in °C:</translation>
+    </message>
+    <message>
+        <source>PH10-Puffer Temp. in °C:</source>
+        <translation>PH10 buffer temp. in °C:</translation>
+    </message>
+    <message>
+        <source>Puffer-Wert [pH] bei </source>
+        <translation>Buffer value [pH] at </translation>
+    </message>
+    <message>
+        <source>Steilheit in mV/pH:</source>
+        <translation>Slope in mV/pH:</translation>
+    </message>
+    <message>
+        <source>Nullpunkt in pH:</source>
+        <translation>Zero Point in pH:</translation>
+    </message>
+    <message>
+        <source>Temperaturmessung
+</source>
+        <translation>Temperature reading
+</translation>
+    </message>
+    <message>
+        <source>Manuell
+</source>
+        <translation>Manually
+</translation>
+    </message>
+    <message>
+        <source>Kalibrierart
+</source>
+        <translation>Calibration type
+</translation>
+    </message>
+    <message>
+        <source>Kalibrierung
+</source>
+        <translation>Calibration
+</translation>
+    </message>
+    <message>
+        <source>Dateneingabe
+</source>
+        <translation>Data input
+</translation>
+    </message>
+    <message>
+        <source>1/ 2 Punkt Kalibrierung
+</source>
+        <translation>1/ 2 point calibration
+</translation>
+    </message>
+    <message>
+        <source>1 Punkt
+</source>
+        <translation>1 Point
+</translation>
+    </message>
+    <message>
+        <source>2 Punkt
+</source>
+        <translation>2 Point
+</translation>
+    </message>
+    <message>
+        <source>Puffersatz
+</source>
+        <translation>Buffer set
+</translation>
+    </message>
+    <message>
+        <source>Puffereingabe
+</source>
+        <translation>Buffer input
+</translation>
+    </message>
+    <message>
+        <source>Puffer 1
+</source>
+        <translation>Buffer 1
+</translation>
+    </message>
+    <message>
+        <source>Zuletzt Kalibriert am:
+</source>
+        <translation>Last calibrated:
+</translation>
+    </message>
+    <message>
+        <source>Kalibrierintervall abgelaufen 
+ Bitte neu Kalibrieren</source>
+        <translation>Calibration interval expired 
+ Please recalibrate</translation>
+    </message>
+    <message>
+        <source> Tag</source>
+        <translation> Day</translation>
+    </message>
+    <message>
+        <source> Tagen</source>
+        <translation> Days</translation>
+    </message>
+    <message>
+        <source>Falsches Datum erkannt: </source>
+        <translation>Incorrect date detected: </translation>
+    </message>
+    <message>
+        <source>
+ Zuletzt Kalibriert wurde am: </source>
+        <translation>
+ Last calibration was on: </translation>
+    </message>
+    <message>
+        <source>   °C </source>
+        <translation>   °C </translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>-
+</source>
+        <translation>-
+</translation>
+    </message>
+    <message>
+        <source>Sensor
+</source>
+        <translation>Sensor
+</translation>
+    </message>
+    <message>
+        <source>Quelb Group
+</source>
+        <translation>Quelb Group
+</translation>
+    </message>
+    <message>
+        <source>WTW
+</source>
+        <translation>WTW
+</translation>
+    </message>
+    <message>
+        <source>Schott
+</source>
+        <translation>Schott
+</translation>
+    </message>
+    <message>
+        <source>Ingold
+</source>
+        <translation>Ingold
+</translation>
+    </message>
+    <message>
+        <source>DIN19266
+</source>
+        <translation>DIN19266
+</translation>
+    </message>
+    <message>
+        <source>pH4
+</source>
+        <translation>pH4
+</translation>
+    </message>
+    <message>
+        <source>pH7
+</source>
+        <translation>pH7
+</translation>
+    </message>
+    <message>
+        <source>pH10
+</source>
+        <translation>pH10
+</translation>
+    </message>
+    <message>
+        <source>pH4</source>
+        <translation>pH4</translation>
+    </message>
+    <message>
+        <source>pH7</source>
+        <translation>pH7</translation>
+    </message>
+    <message>
+        <source>pH10</source>
+        <translation>pH10</translation>
+    </message>
+</context>
+<context>
     <name>HmiLib2::Prog3Names</name>
     <message>
         <source>Programmname</source>

@@ -7,6 +7,7 @@
 #include "hmiautoscreenqm71_2.h"
 #include "hmiautoscreentrend.h"
 #include "hmiautoscreenprog1.h"
+#include "hmiautoscreenqm71_1.h"
 #include "hmiclient.h"
 #include "hmiconfig.h"
 #include "hmidataclient.h"
@@ -93,6 +94,8 @@ HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockTyp
         return new HmiAutoScreenContru(parent);
     case HmiAutoScreenContru2::BlockType:
         return new HmiAutoScreenContru2(parent);
+    case HmiAutoScreenQM71_1::BlockType:
+        return new HmiAutoScreenQM71_1(parent);
     case HmiAutoScreenProg1::BlockTypeProg1:
     case HmiAutoScreenProg1::BlockTypeProg2:
         return new HmiAutoScreenProg1(parent);

@@ -96,8 +96,13 @@ bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libra
             return false;
         GraphModelBlock *root = model.rootBlock();
         QList<GraphModelBlock *> placed;
-        for (int i = 0; i < blocks.size(); ++i)
-            placed << addTestBlock(model, root, blocks.at(i).type, blocks.at(i).name, 100 * i, 0);
+        for (int i = 0; i < blocks.size(); ++i) {
+            GraphModelBlock *block = addTestBlock(model, root, blocks.at(i).type, blocks.at(i).name, 100 * i, 0);
+            const QMap<QString, QString> &parameters = blocks.at(i).parameters;
+            for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it)
+                block->parameter.value(it.key()).value = it.value();
+            placed << block;
+        }
         for (const Link &link : links) {
             if (link.from < 0 || link.from >= placed.size() || link.to < 0 || link.to >= placed.size()) {
                 qWarning() << "DeviceScreenRun: a link names no block";

@@ -35,6 +35,8 @@ public:
     {
         int type;
         QString name;
+        // Parameter values by the block's parameter name, as the model stores them.
+        QMap<QString, QString> parameters = {};
     };
     // Output `output` of block `from` drives input `input` of block `to`
     // (blocks by their place in the start list, pins counted from 0 within

@@ -104,6 +104,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, QStringLiteral("s6s")), 2.0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(labelText(screen, "programBox"), QStringLiteral("Zweites"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(statusBox->isClickable(), 5000);
+        // The segment line follows the chosen program on a later cycle.
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(screen, "segmentLine"), QStringLiteral("Segment 0/1"), 5000);
 
         // Chosen, not yet running: nothing on the page moves.
         const QImage shot = run.screenshot();

@@ -103,8 +103,11 @@ QString TestHmiCompilerRoad::screenshot(const QString &address, int port)
     // The display writes it beside its engineering, somewhere below the
     // user's home: the newest one after the request is the answer.
     const QDateTime asked = QDateTime::currentDateTime().addSecs(-1);
-    if (!writeDisplay(address, port, {"6400", "0"}))
+    if (!writeDisplay(address, port, {"6400", "0"})) {
+        // The display's server is back a moment after the device restarted.
+        QTest::qWait(200);
         return QString();
+    }
     QString found;
     const bool seen = QTest::qWaitFor([&] {
         QDirIterator it(AppTest::homeFolder(), {QStringLiteral("screenshot.png")}, QDir::Files,
@@ -191,7 +194,7 @@ void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
     waited.start();
     do {
         shot = screenshot(address, displayPort);
-    } while (!(shot.isEmpty() || (shows(5, 230, screen2Color) && shows(165, 15, look4Color)))
+    } while (!(!shot.isEmpty() && shows(5, 230, screen2Color) && shows(165, 15, look4Color))
              && waited.elapsed() < 20000);
     QVERIFY2(!shot.isEmpty(), "no screenshot");
     QCOMPARE(pixel(shot, 5, 230), rgb(screen2Color));
@@ -205,7 +208,7 @@ void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
     waited.restart();
     do {
         shot = screenshot(address, displayPort);
-    } while (!(shot.isEmpty() || shows(5, 230, screen1Color)) && waited.elapsed() < 20000);
+    } while (!(!shot.isEmpty() && shows(5, 230, screen1Color)) && waited.elapsed() < 20000);
     QCOMPARE(pixel(shot, 5, 230), rgb(screen1Color));
     QCOMPARE(pixel(shot, 40, 30), rgb(screen1Color));
 

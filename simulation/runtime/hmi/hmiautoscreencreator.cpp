@@ -7,6 +7,7 @@
 #include "hmiautoscreenqm71_2.h"
 #include "hmiautoscreentrend.h"
 #include "hmiautoscreenprog1.h"
+#include "hmiautoscreenprog3.h"
 #include "hmiclient.h"
 #include "hmiconfig.h"
 #include "hmidataclient.h"
@@ -96,6 +97,8 @@ HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockTyp
     case HmiAutoScreenProg1::BlockTypeProg1:
     case HmiAutoScreenProg1::BlockTypeProg2:
         return new HmiAutoScreenProg1(parent);
+    case HmiAutoScreenProg3::BlockType:
+        return new HmiAutoScreenProg3(parent);
     case HmiAutoScreenAlarm::BlockType:
         return new HmiAutoScreenAlarm(parent);
     case HmiAutoScreenTrend::BlockType:

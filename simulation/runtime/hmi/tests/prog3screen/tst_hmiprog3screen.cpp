@@ -8,7 +8,6 @@
 #include "hmiautoscreenprog3.h"
 #include "hmienumpad.h"
 #include "hmilabel.h"
-#include "hmilistbox.h"
 #include "hmimessagebox.h"
 #include "hminumpad.h"
 #include "hmipicturebutton.h"
@@ -36,8 +35,7 @@ const QVector<int> Table = {1, 0, 2};
 
 QString text(HmiAutoScreen *screen, const char *name)
 {
-    auto *label = screen->findChild<HmiLabel *>(QLatin1String(name));
-    return label ? label->text() : QStringLiteral("<none %1>").arg(QLatin1String(name));
+    return DeviceScreenFixture::labelText(screen, name);
 }
 
 HmiPictureButton *button(HmiAutoScreen *screen, const char *name)
@@ -48,16 +46,7 @@ HmiPictureButton *button(HmiAutoScreen *screen, const char *name)
 // The pad's entries as "text=value", the current one marked by "*".
 QStringList padEntries(HmiEnumPad *pad)
 {
-    QStringList entries;
-    HmiListBox *list = pad->listBox();
-    const int current = list->currentRow();
-    for (int row = 0; row < list->count(); ++row) {
-        list->setCurrentRow(row);
-        entries << (row == current ? QStringLiteral("*") : QString()) + list->itemText(row) + QLatin1Char('=') +
-                       list->currentValue().toString();
-    }
-    list->setCurrentRow(current);
-    return entries;
+    return DeviceScreenFixture::padEntries(pad, true);
 }
 
 QByteArray readRequest(int address, int count)

@@ -89,12 +89,18 @@ private slots:
         ZebTest::requireProgram(QStringLiteral("mbpoll"));
     }
 
-    // The one-channel program chosen, run and preset to segment 3; the
-    // editor opens on it.
+    // Two cascaded blocks (the first the master of two channels) and a
+    // lone one: the master's two-channel program chosen, run and preset to
+    // segment 3; the editor opens on it.
     void chooseRunPresetAndEdit()
     {
         DeviceScreenRun run;
-        QVERIFY(run.start({{HmiAutoScreenProg3::BlockType, QStringLiteral("G1")}}, {QStringLiteral("BlocksProg")}));
+        // The slave's slot input (float input 0) from the master's slot
+        // output (float output 9).
+        QVERIFY(run.start({{HmiAutoScreenProg3::BlockType, QStringLiteral("G1")},
+                           {HmiAutoScreenProg3::BlockType, QStringLiteral("G2")},
+                           {HmiAutoScreenProg3::BlockType, QStringLiteral("G3")}},
+                          {QStringLiteral("BlocksProg")}, {{0, 9, 1, 0}}));
         const int instance = run.instance(HmiAutoScreenProg3::BlockType);
         QVERIFY(writeGeneratorFile(FileStorage::instance()->programContainerTempFile()));
         int code = -1;
@@ -109,7 +115,7 @@ private slots:
         auto *programBox = control<HmiLabel>(screen, "programBox");
         auto *statusBox = control<HmiLabel>(screen, "statusBox");
         QTRY_VERIFY_WITH_TIMEOUT(programBox->isClickable(), 10000);
-        // A lone block drives one channel: the two-channel program is not
+        // The master drives two channels: the one-channel program is not
         // offered. The block reports its channel count a few cycles after
         // the download; until the screen has it, the pad offers "----" only.
         QPointer<HmiEnumPad> pad;
@@ -124,11 +130,13 @@ private slots:
             return pad && pad->count() == 2;
         };
         QTRY_VERIFY_WITH_TIMEOUT(openProgramPad(), 10000);
-        QCOMPARE(pad->listBox()->itemText(1), QStringLiteral("Ein Kanal"));
-        QVERIFY(run.choose(pad, 2));
+        QCOMPARE(pad->listBox()->itemText(1), QStringLiteral("Zwei Kanaele"));
+        QVERIFY(run.choose(pad, 1));
         QTRY_VERIFY_WITH_TIMEOUT(!pad, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s18s")), 2.0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(labelText(screen, "programBox"), QStringLiteral("Ein Kanal"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s18s")), 1.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(screen, "programBox"), QStringLiteral("Zwei Kanaele"), 5000);
+        // The master is channel 1 of the program.
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(screen, "channelLine"), QStringLiteral("Oben"), 5000);
 
         QTRY_VERIFY_WITH_TIMEOUT(statusBox->isClickable(), 5000);
         QVERIFY(run.click(statusBox));
@@ -154,7 +162,7 @@ private slots:
         QVERIFY(run.click(control<HmiPictureButton>(screen, "editorButton")));
         QPointer<HmiProgramSelectWidget> editor;
         QTRY_VERIFY_WITH_TIMEOUT((editor = screen->findChild<HmiProgramSelectWidget *>()), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(editor->listBox()->currentValue(), QVariant(2), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->listBox()->currentValue(), QVariant(1), 5000);
     }
 
     // Without a program set: nothing to choose or command, the editor

@@ -101,13 +101,7 @@ int main(int argc, char **argv)
     screen->setInstance(1);
     display.show();
 
-    const auto update = [&] {
-        for (int i = 0; i < 3; ++i) {
-            bench.data.readCommEntries();
-            QMetaObject::invokeMethod(screen, "slotScreenCycle", Qt::DirectConnection);
-        }
-        return true;
-    };
+    const auto update = [&] { return bench.refresh(screen); };
     const auto segmentList = [&] {
         QMetaObject::invokeMethod(screen, "slotPresetSegmentClicked", Qt::DirectConnection);
         auto *pad = screen->findChild<HmiLib2::HmiEnumPad *>();

@@ -94,11 +94,7 @@ class TestHmiProg3Screen : public QObject
         f->cycle(3);
     }
 
-    HmiEnumPad *pad(HmiAutoScreen *screen)
-    {
-        const auto pads = screen->findChildren<HmiEnumPad *>();
-        return pads.isEmpty() ? nullptr : pads.last();
-    }
+    HmiEnumPad *pad(HmiAutoScreen *screen) { return DeviceScreenFixture::lastPad(screen); }
 
     void click(HmiLabel *box) { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center()); }
 

@@ -80,11 +80,7 @@ class TestHmiProgramScreens : public QObject
         f->cycle(3);
     }
 
-    HmiEnumPad *pad(HmiAutoScreen *screen)
-    {
-        const auto pads = screen->findChildren<HmiEnumPad *>();
-        return pads.isEmpty() ? nullptr : pads.last();
-    }
+    HmiEnumPad *pad(HmiAutoScreen *screen) { return DeviceScreenFixture::lastPad(screen); }
 
     void click(HmiLabel *box)
     {

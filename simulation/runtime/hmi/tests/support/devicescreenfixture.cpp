@@ -143,6 +143,12 @@ QStringList DeviceScreenFixture::padEntries(HmiLib2::HmiEnumPad *pad, bool markC
     return entries;
 }
 
+HmiLib2::HmiEnumPad *DeviceScreenFixture::lastPad(QWidget *screen)
+{
+    const auto pads = screen->findChildren<HmiLib2::HmiEnumPad *>();
+    return pads.isEmpty() ? nullptr : pads.last();
+}
+
 QList<QVector<int>> DeviceScreenFixture::registrationsOf(const QStringList &keys, int instance)
 {
     QList<QVector<int>> result;

@@ -78,6 +78,8 @@ public:
     // A choice pad's entries as "text=value", the current one marked by a
     // leading "*" when asked; the current row stays.
     static QStringList padEntries(HmiLib2::HmiEnumPad *pad, bool markCurrent = false);
+    // The choice pad opened last over the screen, null without one.
+    static HmiLib2::HmiEnumPad *lastPad(QWidget *screen);
     // Forgets the responder's logs (the registrations are kept).
     bool clearLog();
 

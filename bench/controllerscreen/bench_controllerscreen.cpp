@@ -58,13 +58,7 @@ int main(int argc, char **argv)
     screen->setInstance(1);
     display.show();
 
-    const auto refresh = [&] {
-        for (int i = 0; i < 3; ++i) {
-            bench.data.readCommEntries();
-            QMetaObject::invokeMethod(screen, "slotScreenCycle", Qt::DirectConnection);
-        }
-        return true;
-    };
+    const auto refresh = [&] { return bench.refresh(screen); };
     const auto bareRead = [&] {
         QVariant unit;
         return HmiLib2::hmiReadValue(1, QStringLiteral("p22t"), unit) && unit.toString() == QStringLiteral("°C");

@@ -13,6 +13,7 @@
 #include "hmiserverruntime.h"
 #include "textlibrary2.h"
 
+#include <QMetaObject>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -35,6 +36,17 @@ public:
         if (!client.isConnected()) {
             std::fprintf(stderr, "no connection\n");
             return false;
+        }
+        return true;
+    }
+
+    // A screen's refresh as the display makes it: three display cycles, each
+    // the cyclic read of the HMI area, then the screen's slotScreenCycle().
+    bool refresh(QObject *screen)
+    {
+        for (int i = 0; i < 3; ++i) {
+            data.readCommEntries();
+            QMetaObject::invokeMethod(screen, "slotScreenCycle", Qt::DirectConnection);
         }
         return true;
     }

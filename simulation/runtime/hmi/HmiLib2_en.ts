@@ -942,6 +942,17 @@ Input &apos;mAmp&apos; detected.</translation>
     </message>
 </context>
 <context>
+    <name>HmiLib2::HmiAutoScreenProg3</name>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+    <message>
+        <source>Kanal 0</source>
+        <translation>Channel 0</translation>
+    </message>
+</context>
+<context>
     <name>HmiLib2::HmiAutoScreenTrend</name>
     <message>
         <source>Kanal 1</source>

@@ -8,6 +8,7 @@
 #include "hmiautoscreentrend.h"
 #include "hmiautoscreenprog1.h"
 #include "hmiautoscreenqm71_1.h"
+#include "hmiautoscreenprog3.h"
 #include "hmiclient.h"
 #include "hmiconfig.h"
 #include "hmidataclient.h"
@@ -99,6 +100,8 @@ HmiAutoScreen *HmiAutoScreenCreator::builtInScreen(QWidget *parent, int blockTyp
     case HmiAutoScreenProg1::BlockTypeProg1:
     case HmiAutoScreenProg1::BlockTypeProg2:
         return new HmiAutoScreenProg1(parent);
+    case HmiAutoScreenProg3::BlockType:
+        return new HmiAutoScreenProg3(parent);
     case HmiAutoScreenAlarm::BlockType:
         return new HmiAutoScreenAlarm(parent);
     case HmiAutoScreenTrend::BlockType:

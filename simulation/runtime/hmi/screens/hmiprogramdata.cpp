@@ -291,6 +291,11 @@ bool HmiProgramSegment::write(int globalChannel, int segment, int type, double v
                       value);
 }
 
+HmiModbusData hmiReadProgramRegisters(int address, int count)
+{
+    return readBlock(address, count);
+}
+
 QString hmiProgramText(int program, int index, const QString &fallback)
 {
     QString text = fallback;

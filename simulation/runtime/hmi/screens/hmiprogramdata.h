@@ -5,12 +5,12 @@
 // and of a segment, the field writes and the field rules, which come from
 // the runtime's own program data so that display and device agree.
 
+#include "hmimodbusdata.h"
+
 #include <QList>
 #include <QString>
 
 namespace HmiLib2 {
-
-class HmiModbusData;
 
 // Where things lie. Programs and channels within a program count from 1,
 // segments from 1; a global channel index counts all channels of all
@@ -120,6 +120,10 @@ struct HmiProgramSegment
     static int offset(int type);
     static bool write(int globalChannel, int segment, int type, double value);
 };
+
+// Registers of the program generator's data in one read; empty without a
+// link or when the device refuses.
+HmiModbusData hmiReadProgramRegisters(int address, int count);
 
 // Text `index` of a program (0 its name, 1..n its channels, then the
 // segments'), or `fallback` when the device gives none.

@@ -107,7 +107,7 @@ HmiProgramScreen::HmiProgramScreen(QWidget *parent, const Layout &layout)
     , d(new Private)
 {
     d->lineColor = layout.qtGrayLines ? QColor(Qt::gray) : HmiConfig::instance()->SeparatorLine;
-    createPages(1);
+    createPages(qMax(1, layout.pages));
     QWidget *main = page(0);
     const int screenWidth = width();
     const QString noTime = tr("00T00:00:00");
@@ -220,15 +220,20 @@ void HmiProgramScreen::showTracks(int bits)
     }
 }
 
+HmiLabel *HmiProgramScreen::addTextLabel(const QRect &rect, int alignment, const QString &text)
+{
+    return d->textLabel(page(0), rect, alignment, text);
+}
+
 void HmiProgramScreen::openChoicePad(const QString &titleIdent, const Choices &choices, const QVariant &current,
-                                     const char *slot)
+                                     const char *slot, const QVariant &ident)
 {
     auto *pad = new HmiEnumPad(this);
     pad->setTitle(labelText(titleIdent));
     for (const auto &choice : choices)
         pad->addItem(choice.first, choice.second);
     if (current.isValid())
-        pad->setValue(current, current);
+        pad->setValue(ident.isValid() ? ident : current, current);
     pad->setVisible(true);
     connect(pad, SIGNAL(accepted(QVariant, QVariant)), this, slot);
 }

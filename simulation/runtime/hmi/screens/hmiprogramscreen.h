@@ -3,6 +3,7 @@
 #include "hmiautoscreen.h"
 
 #include <QColor>
+#include <QRect>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -53,6 +54,8 @@ protected:
         // Qt's gray instead of the configured separator colour, for lines
         // and indicator frames.
         bool qtGrayLines = false;
+        // Pages after page 0 are left empty for the screen.
+        int pages = 1;
     };
 
     // Builds one page and page 0's labels; the screen connects the boxes'
@@ -77,11 +80,16 @@ protected:
     // Indicator i from bit i; recoloured only when its state changes.
     void showTracks(int bits);
 
+    // A text label of page 0 in the page's look, on top of those made so far.
+    HmiLabel *addTextLabel(const QRect &rect, int alignment, const QString &text);
+
     using Choices = QList<QPair<QString, int>>;
     // A choice pad over the screen titled by the label text of the ident,
     // its answer going to `slot` (accepted(QVariant,QVariant)); `current`
-    // marks the entry of that value unless it is invalid.
-    void openChoicePad(const QString &titleIdent, const Choices &choices, const QVariant &current, const char *slot);
+    // marks the entry of that value unless it is invalid. The pad answers
+    // `ident` as its ident, or `current` when that is invalid.
+    void openChoicePad(const QString &titleIdent, const Choices &choices, const QVariant &current, const char *slot,
+                       const QVariant &ident = QVariant());
 
 private:
     class Private;

@@ -4,6 +4,8 @@ tests, from the formats alone (struct), and reader of the in-place rewrites.
 
   program_peer.py prg DIR                  writes DIR/<case>.prg, prints "pos CASE first6503 first6505"
   program_peer.py cgf DIR                  writes DIR/<case>.cgf, prints "prh CASE offset size"
+  program_peer.py two_programs IMAGE OUT    writes OUT: the image IMAGE (of prog3peer.py image)
+                                           with the names of programs 1 and 2 and their channels
   program_peer.py qdf DIR KEY CRYPT_DIR    writes DIR/<case>.qdf with an enciphered "0.prg"
   program_peer.py read FILE OFFSET FORMAT  prints the values struct unpacks there
 """
@@ -154,6 +156,19 @@ def cgf(folder):
         f.write(container(CGF['gen'])[:-7])
 
 
+def two_programs(image_path, out):
+    """A generator file as the file service leaves it: the image, the texts
+    of program 1 (two channels) and 2 (one channel), the transfer mark."""
+    with open(image_path, 'rb') as f:
+        image = f.read()
+    members = [('0.prh', image),
+               ('0.001.prt', texts([b'Zwei Kanaele', b'Oben', b'Unten', b'Anfahren', b'Halten', b'Kuehlen'])),
+               ('0.002.prt', texts([b'Ein Kanal', b'Mitte', b'Anfahren', b'Halten', b'Kuehlen'])),
+               ('0.tst', b'')]
+    with open(out, 'wb') as f:
+        f.write(container(members))
+
+
 def qdf(folder, key, crypt_dir):
     sys.path.insert(0, crypt_dir)
     import crypt_peer
@@ -196,6 +211,8 @@ def main(argv):
         prg(argv[2])
     elif argv[1] == 'cgf':
         cgf(argv[2])
+    elif argv[1] == 'two_programs':
+        two_programs(argv[2], argv[3])
     elif argv[1] == 'qdf':
         qdf(argv[2], int(argv[3], 0), argv[4])
     else:

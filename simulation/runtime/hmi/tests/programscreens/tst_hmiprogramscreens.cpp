@@ -35,8 +35,7 @@ const QStringList Prog1Keys = {"s1s",  "s5s",  "s6s",  "s7s",  "s8s",  "s9s", "s
 
 QString text(HmiAutoScreen *screen, const char *name)
 {
-    auto *label = screen->findChild<HmiLabel *>(QLatin1String(name));
-    return label ? label->text() : QStringLiteral("<none %1>").arg(QLatin1String(name));
+    return DeviceScreenFixture::labelText(screen, name);
 }
 
 HmiLabel *label(HmiAutoScreen *screen, const char *name)
@@ -47,15 +46,7 @@ HmiLabel *label(HmiAutoScreen *screen, const char *name)
 // The pad's entries as "text=value".
 QStringList padEntries(HmiEnumPad *pad)
 {
-    QStringList entries;
-    HmiListBox *list = pad->listBox();
-    const int current = list->currentRow();
-    for (int row = 0; row < list->count(); ++row) {
-        list->setCurrentRow(row);
-        entries << list->itemText(row) + QLatin1Char('=') + list->currentValue().toString();
-    }
-    list->setCurrentRow(current);
-    return entries;
+    return DeviceScreenFixture::padEntries(pad);
 }
 
 } // namespace
@@ -89,11 +80,7 @@ class TestHmiProgramScreens : public QObject
         f->cycle(3);
     }
 
-    HmiEnumPad *pad(HmiAutoScreen *screen)
-    {
-        const auto pads = screen->findChildren<HmiEnumPad *>();
-        return pads.isEmpty() ? nullptr : pads.last();
-    }
+    HmiEnumPad *pad(HmiAutoScreen *screen) { return DeviceScreenFixture::lastPad(screen); }
 
     void click(HmiLabel *box)
     {

@@ -43,21 +43,6 @@ double valueOf(DeviceScreenRun &run, const QString &key)
     return values.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : values.first();
 }
 
-// Touches the pad's row of that value.
-bool choose(DeviceScreenRun &run, HmiEnumPad *pad, int value)
-{
-    HmiListBox *list = pad->listBox();
-    for (int row = 0; row < list->count(); ++row) {
-        list->setCurrentRow(row);
-        if (list->currentValue() != QVariant(value))
-            continue;
-        const QPoint at = list->mapTo(run.window(), QPoint(list->width() / 2, 41 * (row - list->firstVisibleRow()) + 20));
-        return UserTest::touch(run.address(), run.displayPort(), at.x(), at.y(), true)
-               && UserTest::touch(run.address(), run.displayPort(), at.x(), at.y(), false);
-    }
-    return false;
-}
-
 } // namespace
 
 class TestProgramScreensEndToEnd : public QObject
@@ -99,7 +84,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((pad = screen->findChild<HmiEnumPad *>()), 5000);
         QCOMPARE(pad->count(), 3);
         QCOMPARE(pad->listBox()->itemText(2), QStringLiteral("Zweites"));
-        QVERIFY(choose(run, pad, 2));
+        QVERIFY(run.choose(pad, 2));
         QTRY_VERIFY_WITH_TIMEOUT(!pad, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, QStringLiteral("s6s")), 2.0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(labelText(screen, "programBox"), QStringLiteral("Zweites"), 5000);
@@ -120,7 +105,7 @@ private slots:
         QVERIFY(run.click(statusBox));
         QTRY_VERIFY_WITH_TIMEOUT((pad = screen->findChild<HmiEnumPad *>()), 5000);
         QCOMPARE(pad->listBox()->itemText(0), QStringLiteral("Run"));
-        QVERIFY(choose(run, pad, 1));
+        QVERIFY(run.choose(pad, 1));
         QTRY_VERIFY_WITH_TIMEOUT(!pad, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(valueOf(run, QStringLiteral("s1s")), 1.0, 10000);
         QCOMPARE(valueOf(run, QStringLiteral("s6s")), 2.0);

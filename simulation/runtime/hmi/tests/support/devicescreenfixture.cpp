@@ -3,6 +3,9 @@
 #include "hmiautoscreen.h"
 #include "hmiautoscreencreator.h"
 #include "hmiconfig.h"
+#include "hmienumpad.h"
+#include "hmilabel.h"
+#include "hmilistbox.h"
 #include "hmidataclient.h"
 #include "hmilabeltext.h"
 #include "hmilanguage.h"
@@ -118,6 +121,32 @@ QList<QVector<int>> DeviceScreenFixture::applyLog()
 QList<QVector<int>> DeviceScreenFixture::registrations()
 {
     return applyLog();
+}
+
+QString DeviceScreenFixture::labelText(QWidget *screen, const char *name)
+{
+    auto *label = screen ? screen->findChild<HmiLib2::HmiLabel *>(QLatin1String(name)) : nullptr;
+    return label ? label->text() : QStringLiteral("<none %1>").arg(QLatin1String(name));
+}
+
+QStringList DeviceScreenFixture::padEntries(HmiLib2::HmiEnumPad *pad, bool markCurrent)
+{
+    QStringList entries;
+    HmiLib2::HmiListBox *list = pad->listBox();
+    const int current = list->currentRow();
+    for (int row = 0; row < list->count(); ++row) {
+        list->setCurrentRow(row);
+        const QString mark = markCurrent && row == current ? QStringLiteral("*") : QString();
+        entries << mark + list->itemText(row) + QLatin1Char('=') + list->currentValue().toString();
+    }
+    list->setCurrentRow(current);
+    return entries;
+}
+
+HmiLib2::HmiEnumPad *DeviceScreenFixture::lastPad(QWidget *screen)
+{
+    const auto pads = screen->findChildren<HmiLib2::HmiEnumPad *>();
+    return pads.isEmpty() ? nullptr : pads.last();
 }
 
 QList<QVector<int>> DeviceScreenFixture::registrationsOf(const QStringList &keys, int instance)

@@ -24,6 +24,7 @@
 namespace HmiLib2 {
 class HmiAutoScreen;
 class HmiAutoScreenCreator;
+class HmiEnumPad;
 } // namespace HmiLib2
 
 class DeviceScreenFixture
@@ -71,6 +72,14 @@ public:
     // The registrations a screen of the instance makes for these keys, in
     // this order, from the area's first register (f keys 2 registers).
     static QList<QVector<int>> registrationsOf(const QStringList &keys, int instance);
+    // The text of the screen's label of that object name, "<none NAME>"
+    // without one.
+    static QString labelText(QWidget *screen, const char *name);
+    // A choice pad's entries as "text=value", the current one marked by a
+    // leading "*" when asked; the current row stays.
+    static QStringList padEntries(HmiLib2::HmiEnumPad *pad, bool markCurrent = false);
+    // The choice pad opened last over the screen, null without one.
+    static HmiLib2::HmiEnumPad *lastPad(QWidget *screen);
     // Forgets the responder's logs (the registrations are kept).
     bool clearLog();
 

@@ -1,5 +1,8 @@
 #include "devicescreenrun.h"
 
+#include "hmienumpad.h"
+#include "hmilistbox.h"
+
 #include "deviceproject.h"
 #include "endtoendsupport.h"
 #include "filestorage.h"
@@ -210,6 +213,24 @@ bool DeviceScreenRun::touch(QWidget *widget, bool down)
         return false;
     const QPoint at = widget->mapTo(m_window.data(), widget->rect().center());
     return UserTest::touch(m_address, displayPort(), at.x(), at.y(), down);
+}
+
+bool DeviceScreenRun::choose(HmiLib2::HmiEnumPad *pad, int value)
+{
+    if (!pad || !m_window)
+        return false;
+    HmiLib2::HmiListBox *list = pad->listBox();
+    for (int row = 0; row < list->count(); ++row) {
+        list->setCurrentRow(row);
+        if (list->currentValue() != QVariant(value))
+            continue;
+        // Rows are 41 pixels high from the first visible one.
+        const QPoint at = list->mapTo(m_window.data(),
+                                      QPoint(list->width() / 2, 41 * (row - list->firstVisibleRow()) + 20));
+        return UserTest::touch(m_address, displayPort(), at.x(), at.y(), true)
+               && UserTest::touch(m_address, displayPort(), at.x(), at.y(), false);
+    }
+    return false;
 }
 
 QList<double> DeviceScreenRun::readValues(int instance, const QStringList &keys)

@@ -23,6 +23,7 @@ class ISimRuntime;
 
 namespace HmiLib2 {
 class HmiAutoScreen;
+class HmiEnumPad;
 class HmiMainWindow2;
 class HmiNumPad;
 class HmiPictureButton;
@@ -82,6 +83,8 @@ public:
     // A touch pressed or released at the centre of a widget of the display.
     bool touch(QWidget *widget, bool down);
     bool click(QWidget *widget) { return touch(widget, true) && touch(widget, false); }
+    // Touches the choice pad's row of that value; false when it has none.
+    bool choose(HmiLib2::HmiEnumPad *pad, int value);
 
     // The block values of the instance by key, through the online map; an
     // empty list on a failure.

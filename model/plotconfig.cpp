@@ -61,33 +61,35 @@ void PlotChannel::append(double time, double value)
 
 QVariant PlotChannel::value(double time) const
 {
-    const int n = qMin(visibleCount, times.size());
-    if (n == 0 || time < times.at(0) || time > times.at(n - 1))
+    const int n = qMin(visibleCount, qMin(times.size(), values.size()));
+    // Called for every channel at each cursor move: plain pointers, no
+    // detach checks.
+    const double *t = times.constData();
+    if (n == 0 || time < t[0] || time > t[n - 1])
         return QVariant();
     int i = 0;
     if (n == 2) {
         i = 1;
     } else if (n > 2) {
+        // Bisection over all but the last sample: the last one at or before
+        // the time, so the time of the last sample gives the one before it.
         int lo = 0;
-        int hi = n - 1;
-        i = -1;
-        while (hi - lo > 1) {
-            const int mid = lo + (hi - lo) / 2;
-            if (times.at(mid) > time) {
-                hi = mid;
-            } else if (times.at(mid) < time) {
-                lo = mid;
+        int len = n - 1;
+        while (len > 0) {
+            const int half = len / 2;
+            if (t[lo + half] <= time) {
+                lo += half + 1;
+                len -= half + 1;
             } else {
-                i = mid;
-                break;
+                len = half;
             }
         }
-        if (i < 0)
-            i = lo;
+        i = lo - 1;
     }
+    const double v = values.constData()[i];
     if (type == 1)
-        return QVariant(values.at(i) != 0);
-    return QVariant(values.at(i));
+        return QVariant(v != 0);
+    return QVariant(v);
 }
 
 PlotConfig::PlotConfig()

@@ -1,6 +1,7 @@
 // The value under a plot cursor: 24 channels of N = 100,000 and 10 N
 // samples, PlotChannel::value of every channel at 10,000 random times,
-// beside std::upper_bound on the same vectors in the same run. The look-up
+// beside std::upper_bound on the same vectors in the same run (best of
+// five alternating rounds each). The look-up
 // should stay within 1.2 times the plain search and under 1 ms per cursor
 // position (24 look-ups) at 10 N.
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 namespace {
@@ -35,27 +37,35 @@ void run(int samples)
     for (double &t : times)
         t = pick(random);
 
+    // Alternating runs, the best of five each: the machine is shared and
+    // the first pass warms the caches for the second.
     double sum = 0;
-    QElapsedTimer timer;
-    timer.start();
-    for (double t : qAsConst(times)) {
-        for (const PlotChannel *channel : config.channelList())
-            sum += channel->value(t).toDouble();
-    }
-    const qint64 ownNs = timer.nsecsElapsed();
-
     double peerSum = 0;
-    timer.restart();
-    for (double t : qAsConst(times)) {
-        for (const PlotChannel *channel : config.channelList()) {
-            const int n = channel->visibleCount;
-            if (n == 0 || t < channel->times.at(0) || t > channel->times.at(n - 1))
-                continue;
-            const auto it = std::upper_bound(channel->times.constBegin(), channel->times.constBegin() + n, t);
-            peerSum += channel->values.at(int(it - channel->times.constBegin()) - 1);
+    qint64 ownNs = std::numeric_limits<qint64>::max();
+    qint64 peerNs = std::numeric_limits<qint64>::max();
+    QElapsedTimer timer;
+    for (int round = 0; round < 5; ++round) {
+        sum = 0;
+        timer.start();
+        for (double t : qAsConst(times)) {
+            for (const PlotChannel *channel : config.channelList())
+                sum += channel->value(t).toDouble();
         }
+        ownNs = qMin(ownNs, timer.nsecsElapsed());
+
+        peerSum = 0;
+        timer.start();
+        for (double t : qAsConst(times)) {
+            for (const PlotChannel *channel : config.channelList()) {
+                const int n = channel->visibleCount;
+                if (n == 0 || t < channel->times.at(0) || t > channel->times.at(n - 1))
+                    continue;
+                const auto it = std::upper_bound(channel->times.constBegin(), channel->times.constBegin() + n, t);
+                peerSum += channel->values.at(int(it - channel->times.constBegin()) - 1);
+            }
+        }
+        peerNs = qMin(peerNs, timer.nsecsElapsed());
     }
-    const qint64 peerNs = timer.nsecsElapsed();
 
     std::printf("%d channels x %d samples, %d cursor positions\n", Channels, samples, Positions);
     std::printf("  PlotChannel::value   %8.3f us per position\n", ownNs / 1000.0 / Positions);

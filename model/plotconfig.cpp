@@ -19,15 +19,17 @@ QString channelSettingsKey(const char *what, const PlotChannel *channel, int ind
     return QStringLiteral("%1.%2.%3").arg(QLatin1String(what), k).arg(index);
 }
 
-// A stored limit replaces the current one only when it is a finite number:
-// a hand-edited or damaged file must not put NaN into the plots' ranges.
-void readLimit(const QSettings &settings, const QString &group, const QString &key, double &target)
+// A stored limit replaces the current one only when it is a finite number
+// (the time window a positive one): a hand-edited or damaged file must not
+// put NaN into the plots' ranges.
+void readLimit(const QSettings &settings, const QString &group, const QString &key, double &target,
+               bool positive = false)
 {
     if (!settings.contains(key))
         return;
     bool ok = false;
     const double value = settings.value(key).toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
+    if (!ok || !std::isfinite(value) || (positive && value <= 0)) {
         qWarning().noquote() << QStringLiteral("%1 [%2] %3: no number, kept %4")
                                     .arg(settings.fileName(), group, key)
                                     .arg(target);
@@ -248,7 +250,8 @@ void PlotConfig::load()
     readLimit(settings, group, QStringLiteral("yMaxLeft"), yMaxLeft);
     readLimit(settings, group, QStringLiteral("yMinRight"), yMinRight);
     readLimit(settings, group, QStringLiteral("yMaxRight"), yMaxRight);
-    readLimit(settings, group, QStringLiteral("xDuration"), xDuration);
+    // A time window of no length is no window.
+    readLimit(settings, group, QStringLiteral("xDuration"), xDuration, true);
     for (int i = 0; i < m_channels.size(); ++i) {
         PlotChannel *channel = m_channels.at(i);
         const QString selectionKey = channelSettingsKey("Selection", channel, i);

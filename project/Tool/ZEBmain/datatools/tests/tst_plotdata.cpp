@@ -303,6 +303,9 @@ private slots:
         QTest::newRow("limit inf") << "yMaxLeft=inf\n" << 100.0 << 0 << keep;
         QTest::newRow("limit empty") << "yMaxLeft=\n" << 100.0 << 0 << keep;
         QTest::newRow("good limit") << "yMaxLeft=55.5\n" << 55.5 << 0 << keep;
+        QTest::newRow("window zero") << "yMaxLeft=1\nxDuration=0\n" << 1.0 << 0 << keep;
+        QTest::newRow("window negative") << "xDuration=-60000\n" << 100.0 << 0 << keep;
+        QTest::newRow("window huge") << "xDuration=1e300\n" << 100.0 << 0 << keep;
         QTest::newRow("selection text") << "yMaxLeft=7\nSelection.k.0=zwei\n" << 7.0 << 0 << keep;
         QTest::newRow("selection out of range") << "Selection.k.0=3\n" << 100.0 << 0 << keep;
         QTest::newRow("selection negative") << "Selection.k.0=-1\n" << 100.0 << 0 << keep;
@@ -334,6 +337,8 @@ private slots:
         QCOMPARE(channel->color, color);
         QCOMPARE(config.yMinLeft, 0.0);
         QCOMPARE(config.channelList().size(), 1);
+        const double window = QByteArray(QTest::currentDataTag()) == "window huge" ? 1e300 : 600000.0;
+        QCOMPARE(config.xDuration, window);
     }
 };
 

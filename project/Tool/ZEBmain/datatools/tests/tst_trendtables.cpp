@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 Q_DECLARE_METATYPE(QTableWidgetItem *)
 
 // Records what the cell widgets report to the parent's slots of the same
@@ -312,6 +314,7 @@ private slots:
         QTest::newRow("negative") << "-5" << 1.0 << "00:01";
         QTest::newRow("int overflow") << "99999999999" << 1.0 << "00:01";
         QTest::newRow("hours beyond int minutes") << "40000000:0" << 2400000000.0 << "40000000:00";
+        QTest::newRow("hours at int limit") << "2147483647:59" << (2147483647.0 * 60 + 59) << "2147483647:59";
     }
 
     void trendTableTimeCell()
@@ -332,6 +335,15 @@ private slots:
         // The table's own rewrite raises no second edit.
         QCOMPARE(changes.count(), 1);
         QCOMPARE(QoxSettingsValue(config, QStringLiteral("xDuration")), double(float(minutes * 60000.0)));
+    }
+
+    void durationTexts()
+    {
+        QCOMPARE(TrendTable::durationText(600000), QStringLiteral("00:10"));
+        QCOMPARE(TrendTable::durationText(6000 * 60000.0), QStringLiteral("100:00"));
+        // Beyond any integer: still the whole hours' digits.
+        const double hours = std::ldexp(1.0, 70);
+        QCOMPARE(TrendTable::durationText(hours * 3600000.0), QString::number(hours, 'f', 0) + QStringLiteral(":00"));
     }
 
     void trendTableLimits_data()

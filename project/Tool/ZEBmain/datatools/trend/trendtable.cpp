@@ -38,10 +38,14 @@ TrendTable::TrendTable(QWidget *parent)
 
 QString TrendTable::durationText(double msecs)
 {
+    // As whole numbers in doubles: a window read from the settings may be
+    // larger than any integer.
     const double minutes = msecs / 60000.0;
-    const qint64 hours = qint64(std::floor(minutes / 60));
-    const qint64 rest = qint64(std::floor(std::fmod(minutes, 60.0)));
-    return QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+    const double hours = std::floor(minutes / 60);
+    const double rest = std::floor(std::fmod(minutes, 60.0));
+    return QStringLiteral("%1:%2")
+        .arg(QString::number(hours, 'f', 0), 2, QLatin1Char('0'))
+        .arg(QString::number(rest, 'f', 0), 2, QLatin1Char('0'));
 }
 
 double TrendTable::durationFromText(const QString &text)

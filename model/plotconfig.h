@@ -67,7 +67,13 @@ public:
     void setFrozen(bool frozen);
     void clear();
     void clearSamples();
+    // Earliest and latest visible sample; without one, now and an hour on.
     void timeRange(double &start, double &end) const;
+    // The user's choices (limits, time window, each channel's selection and
+    // colour) in the per-user settings, one group per configuration name.
+    void save() const;
+    void load();
+    QString settingsGroup() const;
 
 private:
     QList<PlotChannel *> m_channels;

@@ -32,7 +32,22 @@ struct Target
     int valueClass = 0;
     int number = 0;
     int format = 0;
+    int channelType = 6;
 };
+
+// The trend kind of a value's data type: a switch for "bool", else a number.
+int channelTypeOf(const QString &dataType)
+{
+    return dataType == QLatin1String("bool") ? 1 : 6;
+}
+
+// The kind a block tree's six-field ident names in its field 5; the stored
+// "{uuid};k#key" names none (-1).
+int channelTypeOfIdent(const QString &ident)
+{
+    const QStringList fields = ident.split(QLatin1Char(';'));
+    return fields.size() == 6 ? channelTypeOf(fields.at(5)) : -1;
+}
 
 // The block and the "k#key" of an ident: the stored "{uuid};k#key", or the
 // six fields a block tree's value gives, "{uuid};name;key;text;k#key;type".
@@ -89,6 +104,7 @@ Target targetOf(const QList<DeviceInstances::Instance> &instances, const QString
     target.instance = instance;
     target.number = entry.targetIndex + 1;
     target.format = entry.dataType == QLatin1String("float") ? DeviceLayout::FormatFloat : DeviceLayout::FormatInt16;
+    target.channelType = channelTypeOf(entry.dataType);
     return target;
 }
 
@@ -133,9 +149,18 @@ bool OnlineModel::addRecord(const QString &ident, const QString &name)
         return false;
     }
     m_records.append({ident, name, QString()});
-    m_plot.createChannel(ident)->name = name;
+    addChannel(ident, name);
     emit dataChanged(this);
     return true;
+}
+
+void OnlineModel::addChannel(const QString &ident, const QString &name)
+{
+    PlotChannel *channel = m_plot.createChannel(ident);
+    channel->name = name;
+    const int type = channelTypeOfIdent(ident);
+    if (type > 0)
+        channel->type = type;
 }
 
 bool OnlineModel::removeRecord(int row)
@@ -174,7 +199,7 @@ void OnlineModel::setRows(const QList<QPair<QString, QString>> &rows)
         if (m_records.size() >= DeviceLayout::OnlineFloatCapacity)
             break;
         m_records.append({row.first, row.second, QString()});
-        m_plot.createChannel(row.first)->name = row.second;
+        addChannel(row.first, row.second);
     }
     emit setDataList(&m_plot);
 }
@@ -259,11 +284,18 @@ int OnlineModel::update(GraphModel *graph, int target, const QString &address, i
     DeviceProject::addRecord(clear, DeviceLayout::OpClearMap, {DeviceLayout::OnlineMap});
     records.append(clear);
     // Every value takes two registers, so the map's range holds 464 values
-    // whatever their format.
+    // whatever their format. Each mapped value's trend kind comes from its
+    // catalog entry: rows kept as "{uuid};k#key" carry no data type.
+    bool kindsChanged = false;
     for (int row = 0; row < m_records.size(); ++row) {
         const Target where = targetOf(instances, m_records.at(row).ident);
         if (where.instance == 0)
             continue;
+        PlotChannel *channel = m_plot.channel(m_records.at(row).ident);
+        if (channel && channel->type != where.channelType) {
+            channel->type = where.channelType;
+            kindsChanged = true;
+        }
         const int reg = DeviceLayout::OnlineArea + 2 * m_mapped.size();
         QByteArray record;
         DeviceProject::addRecord(record, DeviceLayout::OpSetMapEntry,
@@ -272,6 +304,8 @@ int OnlineModel::update(GraphModel *graph, int target, const QString &address, i
         records.append(record);
         m_mapped.append({row, reg, where.format});
     }
+    if (kindsChanged)
+        emit setDataList(&m_plot);
     if (!m_session->open(target, address, port))
         return -2;
     const bool sent = m_session->programRecords(records);

@@ -101,6 +101,8 @@ private:
         int registerNumber = 0;
         int format = 0;
     };
+    // The record's trend channel, a switch when its ident names a bool.
+    void addChannel(const QString &ident, const QString &name);
     bool appendLine(const QString &fileName, const QString &line, bool header);
     QString csvHeader() const;
 

@@ -644,6 +644,60 @@ private slots:
         model.debugModel()->clear();
     }
 
+    // The trend kind of each online value: a bool dragged from a tree is a
+    // switch channel at once; rows kept as "{uuid};k#key" carry no data
+    // type and get theirs from the catalog when the map is set up, with one
+    // new data list for the tables, and none when nothing changed.
+    void onlineChannelKinds()
+    {
+        ProjectModel model(static_cast<Simulation *>(nullptr));
+        TestCatalog::install(model);
+        model.create();
+        GraphModelBlock *analog = addTestBlock(model, model.rootBlock(), 135, "a1");
+        analog->sequence = 1;
+        GraphModelBlock *digital = addTestBlock(model, model.rootBlock(), 136, "d1");
+        digital->sequence = 2;
+        auto dragText = [](const GraphModelBlock *block, const QStringList &lines, const QString &key) {
+            for (const QString &line : lines) {
+                if (line.section(';', 0, 0) == key)
+                    return QStringLiteral("%1;%2;%3").arg(block->uuid.toString(), block->text, line);
+            }
+            return QString();
+        };
+        const QString boolLine = dragText(digital, model.outputList(136), QStringLiteral("y"));
+        const QString floatLine = dragText(analog, model.parameterList(135, false), QStringLiteral("value"));
+        QCOMPARE(boolLine.section(';', 5, 5), QStringLiteral("bool"));
+        QCOMPARE(floatLine.section(';', 5, 5), QStringLiteral("float"));
+
+        OnlineModel *online = model.onlineModel();
+        online->slotDroppedMimeText(boolLine + QLatin1Char('\n') + floatLine);
+        PlotConfig *plot = online->plotConfig();
+        QCOMPARE(plot->channelList().size(), 2);
+        QCOMPARE(plot->channel(0)->type, 1);
+        QCOMPARE(plot->channel(1)->type, 6);
+
+        const QString storedBool = digital->uuid.toString() + QStringLiteral(";o#y");
+        const QString storedEnum = analog->uuid.toString() + QStringLiteral(";p#mode");
+        const QString storedSignal = analog->uuid.toString() + QStringLiteral(";s#y");
+        online->setRows({{storedBool, QStringLiteral("Schalter")},
+                         {storedEnum, QStringLiteral("Modus")},
+                         {storedSignal, QStringLiteral("kein Wert")}});
+        for (const PlotChannel *channel : plot->channelList())
+            QCOMPARE(channel->type, 6);
+        QSignalSpy dataList(online, &OnlineModel::setDataList);
+        QCOMPARE(online->update(model.graphModel(), 2, address(), 502), 0);
+        QCOMPARE(dataList.count(), 1);
+        QCOMPARE(plot->channel(storedBool)->type, 1);
+        QCOMPARE(plot->channel(storedEnum)->type, 6);
+        // Not in the map: left as it was.
+        QCOMPARE(plot->channel(storedSignal)->type, 6);
+        online->start(false);
+        QCOMPARE(online->update(model.graphModel(), 2, address(), 502), 0);
+        QCOMPARE(dataList.count(), 1);
+        online->start(false);
+        model.debugModel()->clear();
+    }
+
     // The online screen's edits: values dropped on the table, a name
     // changed, rows removed, a row selected; the trend follows the rows.
     // The session's file of online values lives in the shared temporary

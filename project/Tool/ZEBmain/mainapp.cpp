@@ -1,5 +1,6 @@
 #include "mainapp.h"
 
+#include "dataviewer.h"
 #include "description.h"
 #include "devicelink.h"
 #include "download.h"
@@ -16,6 +17,7 @@
 #include "logfile.h"
 #include "mainwindowui.h"
 #include "parameterpane.h"
+#include "plotresources.h"
 #include "projectmodel.h"
 #include "qoxgui.h"
 #include "qoxsettings.h"
@@ -350,6 +352,7 @@ void MainApp::installTranslators(const QString &language)
         QLocale::setDefault(locale);
         QoxTranslator::install(QStringLiteral("ZEBmain"), language,
                                QStringLiteral(":/app/data/res/ZEBmain_en.qm"));
+        registerPlotResources();
         if (appTranslatorPlot.load(QStringLiteral(":/translations/res/Plot_en.qm")))
             installTranslator(&appTranslatorPlot);
     } else {
@@ -360,6 +363,7 @@ void MainApp::installTranslators(const QString &language)
     QoxGui::installTranslator(language);
     ProjectModel::installTranslator(language);
     Description::installTranslator(language);
+    DataViewer::installTranslator(language);
     DeviceLink::installTranslator(language);
     Download::installTranslator(language);
     Help::installTranslator(language);

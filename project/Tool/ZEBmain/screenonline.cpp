@@ -1,6 +1,7 @@
 #include "screenonline.h"
 
 #include "onlinetree.h"
+#include "tablecontainerwidget.h"
 
 ScreenOnline::ScreenOnline(QWidget *parent)
     : ScreenAdapter(QStringLiteral("onlineView"), parent)
@@ -10,6 +11,10 @@ ScreenOnline::ScreenOnline(QWidget *parent)
 void ScreenOnline::create(QMainWindow *mainWindow, QMenu *viewMenu)
 {
     startCreate(mainWindow, viewMenu);
+
+    tables = new TableContainerWidget;
+    tables->setObjectName(QStringLiteral("onlineView"));
+    setMainView(tables);
 
     tree = new OnlineTree;
     dockTree = addDock(tr("Online-Werte"), QStringLiteral("onlineTree"), Qt::LeftDockWidgetArea, tree, true);

@@ -37,6 +37,7 @@ void TestApplicationProcess::run_data()
     QTest::newRow("German") << "de" << QStringList();
     // The English run checks what the language changes: the form's texts.
     QTest::newRow("English") << "en" << QStringList{"TestForm"};
+    QTest::newRow("English online tables") << "en" << QStringList{"TestOnlineScreen"};
 }
 
 void TestApplicationProcess::run()

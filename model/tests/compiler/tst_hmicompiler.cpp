@@ -22,6 +22,7 @@
 #include "profilemodel.h"
 #include "programcompiler.h"
 #include "runtimetestfolders.h"
+#include "hmitreewidget.h"
 #include "textlibrary2.h"
 #include "modbuscrypt.h"
 #include "modelbuilder.h"
@@ -1153,6 +1154,22 @@ private slots:
         QCOMPARE((values + 1)->type, quint16(MenuCompiler::Parameter));
         QCOMPARE((values + 1)->key, quint16(3));
         QCOMPARE((values + 1)->link, qint16(valueIndex));
+
+        // The display's menu walks the pages: the operating screens (its base
+        // screen without user screens) and the languages.
+        {
+            QWidget parent;
+            auto tree = new HmiLib2::HmiTreeWidget(&parent);
+            QVERIFY(tree->showRoot(4));
+            QCOMPARE(tree->rowTexts(), (QStringList{"Start", "P1", "Hauptmenü"}));
+            QVERIFY(tree->showRoot(1));
+            QCOMPARE(tree->rowTexts(), (QStringList{"Deutsch", "Englisch", "Französisch"}));
+            QVERIFY(tree->showRoot(3));
+            QCOMPARE(tree->rowTexts(), (QStringList{"Ebene 1", "Leer"}));
+            tree->slotItemClicked(hmiMenuEntry(3)->link + 1);
+            QCOMPARE(tree->rowTexts(), QStringList{"Ebene 2"});
+            QCOMPARE(tree->stackDepth(), 1);
+        }
 
         // The languages as the display's text library reads them.
         HmiLib2::TextLibrary2 library;

@@ -61,10 +61,10 @@ bool ProgramCompiler::compile(const ProjectModel &model, HmiTextTable &texts)
     m_textBase = 0;
     m_errors.clear();
     m_warnings.clear();
-    const ProfileModel *model_ = model.profileModel();
-    if (!model_ || model_->profileList().isEmpty())
+    const ProfileModel *profiles = model.profileModel();
+    if (!profiles || profiles->profileList().isEmpty())
         return true;
-    const QList<ProfileModel::Profile *> &list = model_->profileList();
+    const QList<ProfileModel::Profile *> &list = profiles->profileList();
     if (list.size() > ProfileModel::MaxProfiles) {
         m_errors.append(tr("Programme: %1 Programme, höchstens %2 gehen.").arg(list.size()).arg(ProfileModel::MaxProfiles));
         return false;

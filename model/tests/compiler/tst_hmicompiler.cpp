@@ -1337,6 +1337,22 @@ private slots:
         QCOMPARE(text(0, c.textBase + 3), QStringLiteral("Voll"));
     }
 
+    // Twenty programs, the most: each one's records follow the former's.
+    void twentyPrograms()
+    {
+        QJsonArray programs;
+        for (int p = 0; p < ProfileModel::MaxProfiles; ++p) {
+            ProfileModel::Profile *profile = addProfile(QStringLiteral("P%1").arg(p + 1));
+            profile->segments[0].setpoint = p;
+            programs.append(QJsonArray{10.0, 10.0, QJsonArray{QJsonArray{0, 0, double(p), 0}, QJsonArray{5, 0, 0.0, 0}}});
+        }
+        const Compiled c = compileAll();
+        QVERIFY2(c.ok, qPrintable(c.errors.join('\n')));
+        QCOMPARE(c.program.toHex(), peerProgram(programs, c.textBase).toHex());
+        QCOMPARE(hmiParseFile(c.hmi.constData(), c.hmi.size()), 0);
+        QCOMPARE(text(0, c.textBase + 21), QStringLiteral("P20"));
+    }
+
     void programsRefused_data()
     {
         QTest::addColumn<int>("profiles");

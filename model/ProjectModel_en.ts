@@ -530,4 +530,94 @@
         <translation>Upper band</translation>
     </message>
 </context>
+<context>
+    <name>MenuCompiler</name>
+    <message>
+        <source>Menü, Ebene &quot;%1&quot;: mehr als %2 Ebenen tief.</source>
+        <translation>Menu, level &quot;%1&quot;: more than %2 levels deep.</translation>
+    </message>
+    <message>
+        <source>Menü, Eintrag &quot;%1&quot;: %2</source>
+        <translation>Menu, entry &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>die Anzeige kennt den Wert &quot;%1&quot; nicht; er fehlt auf dem Gerät.</source>
+        <translation>the display does not know the value &quot;%1&quot;; it is missing on the device.</translation>
+    </message>
+    <message>
+        <source>der Baustein liegt in einem Anwenderbaustein; der Wert fehlt auf dem Gerät.</source>
+        <translation>the block lies inside a user block; the value is missing on the device.</translation>
+    </message>
+    <message>
+        <source>den Baustein gibt es nicht mehr; der Wert fehlt auf dem Gerät.</source>
+        <translation>the block no longer exists; the value is missing on the device.</translation>
+    </message>
+    <message>
+        <source>der Baustein &quot;%1&quot; hat den Parameter &quot;%2&quot; nicht mehr; er fehlt auf dem Gerät.</source>
+        <translation>the block &quot;%1&quot; no longer has the parameter &quot;%2&quot;; it is missing on the device.</translation>
+    </message>
+    <message>
+        <source>der Baustein &quot;%1&quot; hat den Wert &quot;%2&quot; nicht mehr; er fehlt auf dem Gerät.</source>
+        <translation>the block &quot;%1&quot; no longer has the value &quot;%2&quot;; it is missing on the device.</translation>
+    </message>
+    <message>
+        <source>Gerätesprachen</source>
+        <translation>Device languages</translation>
+    </message>
+    <message>
+        <source>Sprache %1</source>
+        <translation>Language %1</translation>
+    </message>
+    <message>
+        <source>%1: die Nummer %2 ist größer als %3.</source>
+        <translation>%1: the number %2 is greater than %3.</translation>
+    </message>
+    <message>
+        <source>%1: Name, Text und Flagge dürfen keinen Tabulator und keinen Zeilenumbruch enthalten.</source>
+        <translation>%1: name, text and flag must not contain a tab or a line break.</translation>
+    </message>
+    <message>
+        <source>%1: die Flagge &quot;%2&quot; ist eine Zahl; die Anzeige nähme sie als Bild.</source>
+        <translation>%1: the flag &quot;%2&quot; is a number; the display would take it as a picture.</translation>
+    </message>
+    <message>
+        <source>Menü: %1 Einträge, höchstens %2 gehen.</source>
+        <translation>Menu: %1 entries, at most %2 are possible.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramCompiler</name>
+    <message>
+        <source>Programme: %1 Programme, höchstens %2 gehen.</source>
+        <translation>Programs: %1 programs, at most %2 are possible.</translation>
+    </message>
+    <message>
+        <source>Programm %1 &quot;%2&quot;</source>
+        <translation>Program %1 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1: %2 Segmente, höchstens %3 gehen.</source>
+        <translation>%1: %2 segments, at most %3 are possible.</translation>
+    </message>
+    <message>
+        <source>%1: das Band &quot;%2&quot; ist keine Zahl des Geräts.</source>
+        <translation>%1: the band &quot;%2&quot; is no number the device can hold.</translation>
+    </message>
+    <message>
+        <source>%1, Segment %2</source>
+        <translation>%1, segment %2</translation>
+    </message>
+    <message>
+        <source>%1: der Sollwert %2 passt in keine Gleitkommazahl des Geräts.</source>
+        <translation>%1: the setpoint %2 fits in no floating-point number of the device.</translation>
+    </message>
+    <message>
+        <source>%1: die Zeit %2 s ist zu lang für das Gerät.</source>
+        <translation>%1: the time %2 s is too long for the device.</translation>
+    </message>
+    <message>
+        <source>%1: das Gerät hat %2 Spuren; die Spuren 7 und 8 fehlen dort.</source>
+        <translation>%1: the device has %2 tracks; tracks 7 and 8 are left out there.</translation>
+    </message>
+</context>
 </TS>

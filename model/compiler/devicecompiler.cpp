@@ -9,6 +9,8 @@
 #include "graphmodelblock.h"
 #include "graphmodelline.h"
 #include "hmicompiler.h"
+#include "menucompiler.h"
+#include "programcompiler.h"
 #include "projectmodel.h"
 #include "runtimetypes.h"
 
@@ -450,7 +452,9 @@ bool DeviceCompiler::compile(const ProjectModel &model, Target target)
         m_warnings = flat.problems;
     // The screens: the same checks for both targets.
     HmiCompiler hmi;
-    if (!hmi.compile(model, flat.instances))
+    MenuCompiler menu;
+    ProgramCompiler program;
+    if (!hmi.compile(model, flat.instances, &menu, &program))
         m_errors += hmi.errors();
     m_warnings += hmi.warnings();
     if (!m_errors.isEmpty())
@@ -475,7 +479,7 @@ bool DeviceCompiler::compile(const ProjectModel &model, Target target)
 
     m_project.hmi = hmi.hmi();
     m_project.pictures = hmi.pictures();
-    m_project.program = DeviceProject::empty().program;
+    m_project.program = program.program();
     m_project.toolInfo = model.toolInfo();
     return true;
 }

@@ -10,9 +10,10 @@ class RuntimeTypes;
 // Compiles a drawn project into the device project the device checks and
 // loads: the engineering command stream built from the program's instances,
 // their connections, parameter values and the debug map; the HMI file
-// and its pictures from the designed screens (HmiCompiler); the program
-// stream stays empty for now. The same project gives the same plain
-// bytes.
+// and its pictures from the designed screens (HmiCompiler), the device
+// menu and the languages (MenuCompiler); the program file from the
+// setpoint profiles (ProgramCompiler). The same project gives the same
+// plain bytes.
 class DeviceCompiler
 {
 public:

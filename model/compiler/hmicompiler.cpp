@@ -12,6 +12,8 @@
 #include "hmipictureentry.h"
 #include "hmireadimage.h"
 #include "hmitexttable.h"
+#include "menucompiler.h"
+#include "programcompiler.h"
 #include "projectmodel.h"
 #include "qoxpropertyitemlist.h"
 
@@ -555,14 +557,16 @@ bool HmiCompiler::isDeviceScreenType(int type)
     return std::find(std::begin(types), std::end(types), type) != std::end(types);
 }
 
-qint64 HmiCompiler::tableBytes(int texts, qint64 poolBytes, int entries, qint64 valueBytes)
+qint64 HmiCompiler::tableBytes(int texts, qint64 poolBytes, int entries, qint64 valueBytes, int languages,
+                               int menuEntries)
 {
-    const qint64 languages = texts > 0 ? HmiTextTable::Languages : 0;
-    return rounded(4 * languages + 4 * languages * texts) + rounded(poolBytes) + rounded(12 * qint64(entries))
-           + rounded(valueBytes);
+    const qint64 rows = texts > 0 ? languages : 0;
+    return rounded(4 * rows + 4 * rows * texts) + rounded(poolBytes) + rounded(12 * qint64(entries))
+           + rounded(valueBytes) + rounded(8 * qint64(menuEntries));
 }
 
-bool HmiCompiler::compile(const ProjectModel &model, const QList<DeviceInstances::Instance> &instances)
+bool HmiCompiler::compile(const ProjectModel &model, const QList<DeviceInstances::Instance> &instances,
+                          MenuCompiler *menu, ProgramCompiler *program)
 {
     m_hmi.clear();
     m_pictures.clear();
@@ -570,8 +574,13 @@ bool HmiCompiler::compile(const ProjectModel &model, const QList<DeviceInstances
     m_errors.clear();
     m_warnings.clear();
     HmiModel *hmi = model.hmiModel();
-    if (!hmi)
-        return true;
+    if (!hmi) {
+        // No display: nothing reads the names.
+        HmiTextTable unused;
+        if (program && !program->compile(model, unused))
+            m_errors = program->errors();
+        return m_errors.isEmpty();
+    }
     Run run(model, instances);
     const QList<HmiModelBlock *> &screens = hmi->screenList();
     const HmiModelBlock *settings = hmi->settingsBlock();
@@ -695,6 +704,19 @@ bool HmiCompiler::compile(const ProjectModel &model, const QList<DeviceInstances
         run.entries << header << systemEntry;
     }
 
+    // The device menu, the languages and the programs' names follow the
+    // screens' texts.
+    if (menu && !menu->compile(model, instances, run.texts))
+        run.errors += menu->errors();
+    if (menu)
+        run.warnings += menu->warnings();
+    if (program && !program->compile(model, run.texts))
+        run.errors += program->errors();
+    if (program)
+        run.warnings += program->warnings();
+    const QList<MenuCompiler::Entry> menuEntries = menu ? menu->entries() : QList<MenuCompiler::Entry>();
+    const int languages = menu ? menu->textRows() : HmiTextTable::Languages;
+
     if (run.entries.size() > kMaxCount)
         run.fail(settingsWhere, tr("%1 Einträge, höchstens %2 gehen.").arg(run.entries.size()).arg(kMaxCount));
     if (run.texts.count() > kMaxCount)
@@ -703,7 +725,7 @@ bool HmiCompiler::compile(const ProjectModel &model, const QList<DeviceInstances
     for (const Entry &entry : qAsConst(run.entries))
         valueBytes += entry.type == ScreenHeaderType ? 6 : 2 * entry.values.size();
     const qint64 pool = run.texts.poolBytes();
-    m_tableBytes = tableBytes(run.texts.count(), pool, run.entries.size(), valueBytes);
+    m_tableBytes = tableBytes(run.texts.count(), pool, run.entries.size(), valueBytes, languages, menuEntries.size());
     if (m_tableBytes > DeviceLayout::HmiTableBudget)
         run.fail(settingsWhere, tr("die Tabellen der Anzeige brauchen %1 Byte, das Gerät hat %2.")
                                     .arg(m_tableBytes)
@@ -717,17 +739,26 @@ bool HmiCompiler::compile(const ProjectModel &model, const QList<DeviceInstances
 
     QByteArray &out = m_hmi;
     DeviceProject::addRecord(out, DeviceLayout::OpHmiBegin);
+    if (!menuEntries.isEmpty()) {
+        DeviceProject::addRecord(out, DeviceLayout::OpHmiMenuTable, {menuEntries.size()});
+        for (int i = 0; i < menuEntries.size(); ++i) {
+            const MenuCompiler::Entry &e = menuEntries.at(i);
+            DeviceProject::addRecord(out, DeviceLayout::OpHmiMenuEntry, {i, e.type, e.key, e.link, e.text});
+        }
+    }
     if (run.texts.count() > 0) {
         DeviceProject::addRecord(out, DeviceLayout::OpHmiTextTable,
-                                 {HmiTextTable::Languages, run.texts.count(), int(pool >> 16), int(pool & 0xFFFF)});
-        for (int i = 0; i < run.texts.count(); ++i) {
-            const QByteArray text = run.texts.text(i);
-            if (text.isEmpty())
-                continue;
-            QList<int> words{0, i, text.size()};
-            for (int b = 0; b < text.size(); b += 2)
-                words << (quint8(text.at(b)) << 8 | (b + 1 < text.size() ? quint8(text.at(b + 1)) : 0));
-            DeviceProject::addRecord(out, DeviceLayout::OpHmiText, words);
+                                 {languages, run.texts.count(), int(pool >> 16), int(pool & 0xFFFF)});
+        for (int row = 0; row < 2; ++row) {
+            for (int i = 0; i < run.texts.count(); ++i) {
+                const QByteArray text = row == 0 ? run.texts.text(i) : run.texts.english(i);
+                if (text.isEmpty())
+                    continue;
+                QList<int> words{row, i, text.size()};
+                for (int b = 0; b < text.size(); b += 2)
+                    words << (quint8(text.at(b)) << 8 | (b + 1 < text.size() ? quint8(text.at(b + 1)) : 0));
+                DeviceProject::addRecord(out, DeviceLayout::OpHmiText, words);
+            }
         }
     }
     if (!run.entries.isEmpty()) {

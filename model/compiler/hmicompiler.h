@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+class MenuCompiler;
+class ProgramCompiler;
 class ProjectModel;
 
 // Compiles the designed screens and their pictures into the display's HMI
@@ -32,11 +34,16 @@ public:
     // The bytes the display's tables take for `texts` texts with a pool of
     // `poolBytes`, `entries` entries of the element table holding
     // `valueBytes` bytes of values (6 per screen header, its size per
-    // element); each part is taken in steps of 4.
-    static qint64 tableBytes(int texts, qint64 poolBytes, int entries, qint64 valueBytes);
+    // element), `languages` text rows and `menuEntries` entries of the menu
+    // table; each part is taken in steps of 4.
+    static qint64 tableBytes(int texts, qint64 poolBytes, int entries, qint64 valueBytes,
+                             int languages = 2, int menuEntries = 0);
 
-    // `instances`: the device program's instances, numbered from 1.
-    bool compile(const ProjectModel &model, const QList<DeviceInstances::Instance> &instances);
+    // `instances`: the device program's instances, numbered from 1. The
+    // menu and the programs' names join the file when their compilers are
+    // given; the program file is then `program`'s.
+    bool compile(const ProjectModel &model, const QList<DeviceInstances::Instance> &instances,
+                 MenuCompiler *menu = nullptr, ProgramCompiler *program = nullptr);
 
     // The plain HMI file and the pictures (picture n at n - 1), PNG files.
     QByteArray hmi() const { return m_hmi; }

@@ -1,13 +1,21 @@
 #include "hmitexttable.h"
 
-int HmiTextTable::index(const QString &text)
+int HmiTextTable::index(const QString &text, const QString &english)
 {
-    const QByteArray bytes = text.toUtf8();
-    const auto found = m_index.constFind(bytes);
+    const QPair<QByteArray, QByteArray> key(text.toUtf8(), english.toUtf8());
+    const auto found = m_index.constFind(key);
     if (found != m_index.constEnd())
         return found.value();
-    m_texts.append(bytes);
-    m_index.insert(bytes, m_texts.size() - 1);
+    const int number = append(text);
+    if (!key.second.isEmpty())
+        m_english.insert(number, key.second);
+    m_index.insert(key, number);
+    return number;
+}
+
+int HmiTextTable::append(const QString &text)
+{
+    m_texts.append(text.toUtf8());
     return m_texts.size() - 1;
 }
 
@@ -18,6 +26,8 @@ qint64 HmiTextTable::poolBytes() const
         if (!text.isEmpty())
             bytes += text.size() + 1;
     }
+    for (const QByteArray &text : m_english)
+        bytes += text.size() + 1;
     // The size goes out as two words; a reader that widens the low word with
     // its sign must read the same size, so a low word from 0x8000 on is
     // padded up to the next 64 KiB.

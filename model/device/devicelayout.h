@@ -55,6 +55,8 @@ enum Opcode {
     OpGetValues = 6113,
     OpEngineeringEnd = 6199,
     OpHmiBegin = 6201,
+    OpHmiMenuTable = 6202,
+    OpHmiMenuEntry = 6203,
     OpHmiTextTable = 6204,
     OpHmiText = 6205,
     OpHmiElementTable = 6206,

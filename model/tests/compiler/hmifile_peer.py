@@ -10,7 +10,12 @@ records with the display tests' own record writer (hmi_peer.stream).
                           "elements": [{"type": t, "lines": [...]}]}],
              "start": screen index, "links": {aux: [instance, code]},
              "targets": {aux: [kind, target]},
-             "settings": {"pw1": "0", ..., "pwVersion": 0, "pwTimeout": 5}}
+             "settings": {"pw1": "0", ..., "pwVersion": 0, "pwTimeout": 5},
+             "menu": {"screens": [name], "instances": [{"name", "type", "parameters": bool}],
+                      "deviceScreenTypes": [t], "tree": [{"text", "children": [...]} or
+                      {"text", "type": 1|2|4, "instance": n, "index": k}],
+                      "languages": [[name, text, number, flag]], "english": bool,
+                      "programs": [name]}  (optional)}
 prints the plain HMI file as hex, then one line per picture key in number
 order.
 """
@@ -31,11 +36,21 @@ class Tables:
         self.texts = []
         self.pictures = []
 
-    def text(self, value):
+        self.english = {}
+        self.keys = {}
+
+    def text(self, value, english=b''):
         data = value.split('\t', 1)[0].encode('utf-8')
-        if data not in self.texts:
-            self.texts.append(data)
-        return self.texts.index(data)
+        key = (data, english)
+        if key not in self.keys:
+            self.keys[key] = self.unshared(data)
+            if english:
+                self.english[self.keys[key]] = english
+        return self.keys[key]
+
+    def unshared(self, data):
+        self.texts.append(data)
+        return len(self.texts) - 1
 
     def picture(self, key):
         if not key:
@@ -95,6 +110,73 @@ def element_values(tables, element):
     return words
 
 
+TITLES = {'main': ('Hauptmenü', 'Main menu'), 'language': ('Sprache', 'Language'),
+          'parameter': ('Parameter', 'Parameter'), 'user': ('Anwenderparameter', 'User parameter'),
+          'screens': ('Bedienseiten', 'Operating screens')}
+NODE, COMMAND, BLOCK, SCREEN = 8, 6, 7, 9
+FLAGS = {'de': 'Germany', 'gb': 'UnitedKingdom', 'en': 'UnitedKingdom'}
+
+
+def menu_entries(tables, menu):
+    """The menu table: pages of a header and rows; Node rows link to pages
+    by their number in `pages` until laid out."""
+    def title(key):
+        german, english = TITLES[key]
+        return (german, english.encode('utf-8'))
+
+    pages = [[title('main'), []], [title('screens'), []], [title('parameter'), []], [title('language'), []]]
+    pages[0][1] = [(NODE, 0, ('page', 3), title('language')), (NODE, 0, ('page', 2), title('parameter')),
+                   (NODE, 0, None, title('user')), (NODE, 0, ('page', 1), title('screens'))]
+    for n, name in enumerate(menu['screens']):
+        pages[1][1].append((SCREEN, n + 1, 700, (name, b'')))
+    for n, instance in enumerate(menu['instances']):
+        if instance['type'] in menu['deviceScreenTypes']:
+            pages[1][1].append((SCREEN, n + 1, instance['type'], (instance['name'], b'')))
+        if instance['parameters']:
+            pages[2][1].append((BLOCK, n + 1, 0, (instance['name'], b'')))
+    pages[1][1].append((NODE, 0, ('page', 0), title('main')))
+    for name, text, number, flag in menu['languages']:
+        key = (ord(name[0]) << 8 | ord(name[1])) if len(name) == 2 else 0
+        pages[3][1].append((COMMAND, key, 2, (text, b'')))
+
+    def level(head, children):
+        pages.append([head, []])
+        number = len(pages) - 1
+        for child in children:
+            if 'children' in child:
+                sub = level((child['text'], b''), child['children'])
+                pages[number][1].append((NODE, 0, ('page', sub), (child['text'], b'')))
+            else:
+                pages[number][1].append((child['type'], child['instance'], child['index'], (child['text'], b'')))
+        return number
+
+    user = level(title('user'), menu['tree'])
+    pages[0][1][2] = (NODE, 0, ('page', user), title('user'))
+    start = []
+    total = 0
+    for page in pages:
+        start.append(total)
+        total += 1 + len(page[1])
+    entries = []
+    for head, rows in pages:
+        entries.append([NODE, 0, len(rows), tables.text(*head)])
+        for kind, key, link, text in rows:
+            if isinstance(link, tuple):
+                link = start[link[1]]
+            entries.append([kind, key, link, tables.text(*text)])
+    languages = menu['languages']
+    tables.unshared('\t@@HmiLanguageMenuBegin@@\t'.encode())
+    tables.unshared((languages[0][0] + '\t' + ('english' if menu['english'] else '')).encode())
+    for name, text, number, flag in languages:
+        tables.unshared('\t'.join([name, text, str(number), FLAGS.get(flag, flag)]).encode())
+    tables.unshared('\t@@HmiLanguageMenuEnd@@\t'.encode())
+    if menu.get('programs'):
+        tables.unshared(b'---')
+        for name in menu['programs']:
+            tables.unshared(name.encode())
+    return entries, max(2, max(row[2] for row in languages) + 1)
+
+
 def main(argv):
     with open(argv[1]) as f:
         spec = json.load(f)
@@ -118,14 +200,22 @@ def main(argv):
         entries += [(700, 1, [0, 0, 0]), (799, 20, system)]
 
     records = [{'tag': 6201}]
+    rows = 2
+    if 'menu' in spec:
+        menu, rows = menu_entries(tables, spec['menu'])
+        records.append({'tag': 6202, 'words': [len(menu)]})
+        for index, entry in enumerate(menu):
+            records.append({'tag': 6203, 'words': [index] + entry})
     if tables.texts:
-        pool = sum(len(t) + 1 for t in tables.texts if t)
+        pool = sum(len(t) + 1 for t in tables.texts if t) + sum(len(t) + 1 for t in tables.english.values())
         if pool & 0xFFFF >= 0x8000:
             pool = (pool | 0xFFFF) + 1
-        records.append({'tag': 6204, 'words': [2, len(tables.texts), pool >> 16, pool & 0xFFFF]})
+        records.append({'tag': 6204, 'words': [rows, len(tables.texts), pool >> 16, pool & 0xFFFF]})
         for index, text in enumerate(tables.texts):
             if text:
                 records.append({'tag': 6205, 'language': 0, 'index': index, 'text': text.decode('utf-8')})
+        for index in sorted(tables.english):
+            records.append({'tag': 6205, 'language': 1, 'index': index, 'text': tables.english[index].decode('utf-8')})
     if entries:
         table = [len(entries), spec['start']]
         for code in codes[:3]:

@@ -219,7 +219,9 @@ private slots:
         buildChain();
         const QStringList lines = compileAndRead(DeviceCompiler::Simulation);
         QCOMPARE(lines.value(0), QString("members 0.eng 0.hmi 0.md5 0.prg 0.tnf"));
-        QCOMPARE(lines.value(3), QString("0.hmi 6201[] 6299[]"));
+        // A program gets the device menu and its texts.
+        QVERIFY2(lines.value(3).startsWith("0.hmi 6201[] 6202["), qPrintable(lines.value(3)));
+        QVERIFY2(lines.value(3).endsWith(" 6299[]"), qPrintable(lines.value(3)));
         QCOMPARE(lines.value(4), QString("0.prg 6502[0,0,0] 6506[]"));
         QCOMPARE(lines.value(5), QString("md5 ok"));
         const QStringList eng = lines.value(2).split(' ');

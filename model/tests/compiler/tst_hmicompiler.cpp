@@ -14,6 +14,16 @@
 // The screen editor's element library (the display has a class of that name too).
 #include "../../hmi/hmicontrollibrary.h"
 #include "hmirecords.h"
+#include "filestorage.h"
+#include "languagemodel.h"
+#include "menucompiler.h"
+#include "menumodel.h"
+#include "prog3data.h"
+#include "profilemodel.h"
+#include "programcompiler.h"
+#include "runtimetestfolders.h"
+#include "hmitreewidget.h"
+#include "textlibrary2.h"
 #include "modbuscrypt.h"
 #include "modelbuilder.h"
 #include "projectmodel.h"
@@ -128,7 +138,8 @@ protected:
 
     // The peer's plain file for the model, with the links and targets the
     // test knows; its picture keys in number order after the file.
-    QStringList peerFile(const QJsonObject &links, const QJsonObject &targets, int start)
+    QStringList peerFile(const QJsonObject &links, const QJsonObject &targets, int start,
+                         const QJsonObject &menu = QJsonObject())
     {
         QJsonObject rows;
         for (int type : kControlTypes) {
@@ -158,13 +169,11 @@ protected:
         QTemporaryDir dir;
         QFile spec(dir.filePath("spec.json"));
         spec.open(QIODevice::WriteOnly);
-        spec.write(QJsonDocument(QJsonObject{{"rows", rows},
-                                             {"screens", screens},
-                                             {"start", start},
-                                             {"links", links},
-                                             {"targets", targets},
-                                             {"settings", settings}})
-                       .toJson());
+        QJsonObject whole{{"rows", rows}, {"screens", screens}, {"start", start},
+                          {"links", links}, {"targets", targets}, {"settings", settings}};
+        if (!menu.isEmpty())
+            whole.insert("menu", menu);
+        spec.write(QJsonDocument(whole).toJson());
         spec.close();
         QProcess peer;
         peer.start(ZebTest::systemPython(),
@@ -345,15 +354,20 @@ private slots:
         QLocale::setDefault(QLocale::c());
         QCOMPARE(again.hmi(), file);
         QCOMPARE(again.pictures(), compiler.pictures());
+        // The device project's file adds the menu to the same screens.
+        HmiCompiler withMenu;
+        MenuCompiler menu;
+        ProgramCompiler programs;
+        QVERIFY(withMenu.compile(*m_model, DeviceInstances::order(m_model->graphModel()), &menu, &programs));
         DeviceCompiler device(m_model->runtimeTypes());
         QVERIFY2(device.compile(*m_model, DeviceCompiler::Simulation), qPrintable(device.errors().join('\n')));
-        QCOMPARE(device.project().hmi, file);
+        QCOMPARE(device.project().hmi, withMenu.hmi());
         QTemporaryDir dir;
         QCOMPARE(m_model->write(dir.filePath("p.qtf")), 0);
         QCOMPARE(m_model->read(dir.filePath("p.qtf")), 0);
         DeviceCompiler read(m_model->runtimeTypes());
         QVERIFY(read.compile(*m_model, DeviceCompiler::Simulation));
-        QCOMPARE(read.project().hmi, file);
+        QCOMPARE(read.project().hmi, withMenu.hmi());
         QCOMPARE(read.project().pictures, device.project().pictures);
         QCOMPARE(read.project().digest(), device.project().digest());
     }
@@ -933,6 +947,459 @@ private slots:
     }
 };
 
+Q_DECLARE_METATYPE(QList<LanguageModel::Language>)
+
+// The device menu, the languages and the programs against the peers and the
+// device's own readers.
+class TestMenuCompiler : public QObject, protected CompilerFixture
+{
+    Q_OBJECT
+
+    // The first value line of a kind that one of the fixture's types offers:
+    // (type, field 2).
+    QPair<int, QString> firstValue(bool signal) const
+    {
+        for (int type : {7, 913}) {
+            const QStringList lines = signal ? m_model->signalList(type, false) : m_model->outputList(type);
+            if (!lines.isEmpty())
+                return {type, lines.first().section(';', 2, 2)};
+        }
+        return {0, QString()};
+    }
+
+    static MenuModel::Entry *level(const QString &text, const QList<MenuModel::Entry *> &children)
+    {
+        auto entry = new MenuModel::Entry(QString(), text);
+        entry->children = children;
+        return entry;
+    }
+
+    static MenuModel::Entry *value(const GraphModelBlock *block, const QString &field, const QString &text)
+    {
+        return new MenuModel::Entry((block ? block->uuid : QUuid::createUuid()).toString() + "." + field + ".x", text);
+    }
+
+    ProfileModel::Profile *addProfile(const QString &name)
+    {
+        auto profile = new ProfileModel::Profile;
+        profile->name = name;
+        m_model->profileModel()->appendProfile(profile);
+        return profile;
+    }
+
+    static QJsonArray languageRows(const QList<LanguageModel::Language> &rows)
+    {
+        QJsonArray list;
+        for (const LanguageModel::Language &l : rows)
+            list.append(QJsonArray{l.name, l.text, l.number, l.flag});
+        return list;
+    }
+
+    // The program file as the program peer builds it from
+    // [[lower, upper, [[type, tracks, setpoint, seconds], ...]], ...].
+    static QByteArray peerProgram(const QJsonArray &programs, int third)
+    {
+        const QString script = QStringLiteral(
+            "import json, sys\n"
+            "sys.path.insert(0, sys.argv[1])\n"
+            "import program_peer as p\n"
+            "programs = json.loads(sys.argv[2])\n"
+            "heads, segs, first = b'', b'', 0\n"
+            "for n, (lower, upper, segments) in enumerate(programs):\n"
+            "    heads += p.program(n, first, len(segments), lower, upper)\n"
+            "    for k, (kind, tracks, setpoint, seconds) in enumerate(segments):\n"
+            "        segs += p.record(first + k, kind, tracks, setpoint, seconds)\n"
+            "    first += len(segments)\n"
+            "sys.stdout.write((p.summary(0, len(programs), int(sys.argv[3])) + heads + segs + p.END).hex())\n");
+        QProcess peer;
+        peer.start(ZebTest::systemPython(),
+                   {"-c", script, QStringLiteral(ZEB_SOURCE_DIR "/simulation/runtime/tests/program"),
+                    QString::fromUtf8(QJsonDocument(programs).toJson(QJsonDocument::Compact)), QString::number(third)});
+        if (!peer.waitForFinished(20000) || peer.exitCode() != 0)
+            return "peer failed: " + peer.readAllStandardError();
+        return QByteArray::fromHex(peer.readAllStandardOutput());
+    }
+
+    struct Compiled
+    {
+        bool ok = false;
+        QByteArray hmi;
+        QByteArray program;
+        QStringList errors;
+        QStringList warnings;
+        int textBase = 0;
+    };
+
+    Compiled compileAll()
+    {
+        HmiCompiler hmiCompiler;
+        MenuCompiler menu;
+        ProgramCompiler program;
+        Compiled c;
+        c.ok = hmiCompiler.compile(*m_model, DeviceInstances::order(m_model->graphModel()), &menu, &program);
+        c.hmi = hmiCompiler.hmi();
+        c.program = program.program();
+        c.errors = hmiCompiler.errors();
+        c.warnings = hmiCompiler.warnings();
+        c.textBase = program.textBase();
+        return c;
+    }
+
+    static QString text(int language, int index) { return QString::fromUtf8(hmiTextLookup(language, index, 0)); }
+
+private slots:
+    void init() { QVERIFY2(setUp(), "no project, or ElementsBasic not in bin/plugins"); }
+    void cleanup() { tearDown(); }
+
+    // A screen, a PROG1, a block inside a user block, a three-level menu,
+    // three languages and two programs: the peer's bytes, and what the
+    // display reads of them.
+    void menuAgainstThePeerAndTheDisplay()
+    {
+        addTestScreen(*m_model, "Start");
+        const GraphModelBlock *linear = m_model->rootBlock()->children.at(0);
+        addTestBlock(*m_model, m_model->rootBlock(), 24, "P1");
+        auto definition = new GraphModelBlock;
+        definition->uuid = QUuid::createUuid();
+        definition->text = "U";
+        const int userType = m_model->graphModel()->addLibrary(definition);
+        const GraphModelBlock *inner = addTestBlock(*m_model, definition, 7, "L9");
+        addTestBlock(*m_model, m_model->rootBlock(), userType, "U1");
+
+        const auto signal = firstValue(true);
+        const auto output = firstValue(false);
+        QVERIFY2(!signal.second.isEmpty() && !output.second.isEmpty(), "no signal or output line");
+        const int signalInstance = signal.first == 7 ? 1 : 3;
+        const int outputInstance = output.first == 7 ? 1 : 3;
+        const GraphModelBlock *signalBlock = m_model->rootBlock()->children.at(signalInstance - 1);
+        const GraphModelBlock *outputBlock = m_model->rootBlock()->children.at(outputInstance - 1);
+        m_model->menuModel()->root()->children = {
+            level("Ebene 1", {level("Ebene 2", {value(m_variable, "p#value", "Wert"),
+                                                 value(signalBlock, signal.second, "Signal"),
+                                                 value(outputBlock, output.second, "Ausgang")}),
+                               value(nullptr, "p#value", "weg"), value(inner, "p#X1", "innen"),
+                               value(linear, "h#1", "Hilfe")}),
+            level("Leer", {})};
+        m_model->languageModel()->languages = {{"de", "Deutsch", 0, "de"}, {"en", "Englisch", 1, "gb"},
+                                               {"fr", "Französisch", 2, "fr"}};
+        addProfile("Programm 1");
+        addProfile("Programm 2");
+
+        const Compiled c = compileAll();
+        QVERIFY2(c.ok, qPrintable(c.errors.join('\n')));
+        // The gone block, the one inside the user block and the help line.
+        QCOMPARE(c.warnings.filter("Menü, Eintrag").size(), 3);
+
+        const int valueIndex = m_variable->parameter.value("value").targetIndex;
+        QVERIFY(valueIndex >= 0);
+        const QJsonObject menu{
+            {"screens", QJsonArray{"Start"}},
+            {"instances", QJsonArray{QJsonObject{{"name", "L1"}, {"type", 7}, {"parameters", true}},
+                                     QJsonObject{{"name", "L2"}, {"type", 7}, {"parameters", true}},
+                                     QJsonObject{{"name", "A1"}, {"type", 913}, {"parameters", true}},
+                                     QJsonObject{{"name", "P1"}, {"type", 24}, {"parameters", false}},
+                                     QJsonObject{{"name", "U1/L9"}, {"type", 7}, {"parameters", true}}}},
+            {"deviceScreenTypes", QJsonArray{24, 25, 27, 99, 301, 4713, 4714, 4724, 4728}},
+            {"tree", QJsonArray{QJsonObject{
+                                    {"text", "Ebene 1"},
+                                    {"children",
+                                     QJsonArray{QJsonObject{{"text", "Ebene 2"},
+                                                            {"children",
+                                                             QJsonArray{QJsonObject{{"text", "Wert"}, {"type", 1},
+                                                                                    {"instance", 3}, {"index", valueIndex}},
+                                                                        QJsonObject{{"text", "Signal"}, {"type", 2},
+                                                                                    {"instance", signalInstance}, {"index", 0}},
+                                                                        QJsonObject{{"text", "Ausgang"}, {"type", 4},
+                                                                                    {"instance", outputInstance}, {"index", 0}}}}}}}},
+                                QJsonObject{{"text", "Leer"}, {"children", QJsonArray{}}}}},
+            {"languages", languageRows(m_model->languageModel()->languages)},
+            {"english", false},
+            {"programs", QJsonArray{"Programm 1", "Programm 2"}}};
+        const QStringList peer = peerFile({}, {}, 0, menu);
+        QCOMPARE(QString::fromLatin1(c.hmi.toHex()), peer.value(0));
+
+        QCOMPARE(hmiParseFile(c.hmi.constData(), c.hmi.size()), 0);
+        QCOMPARE(hmiTextLanguageCount(), 3);
+        // The main menu and its four roots, both title rows.
+        const QStringList german{"Hauptmenü", "Sprache", "Parameter", "Anwenderparameter", "Bedienseiten"};
+        const QStringList english{"Main menu", "Language", "Parameter", "User parameter", "Operating screens"};
+        for (int i = 0; i < 5; ++i) {
+            const MenuEntry *entry = hmiMenuEntry(i);
+            QVERIFY(entry);
+            QCOMPARE(entry->type, quint16(MenuCompiler::Node));
+            QCOMPARE(text(0, entry->text), german.at(i));
+            QCOMPARE(text(1, entry->text), english.at(i));
+        }
+        QCOMPARE(hmiMenuEntry(0)->link, qint16(4));
+        QCOMPARE(hmiMenuEntry(4)->link, qint16(5));
+        // The operating screens: the user screen, the PROG1, the way back.
+        QCOMPARE(hmiMenuEntry(5)->link, qint16(3));
+        QCOMPARE(text(0, hmiMenuInstanceText(4)), QStringLiteral("P1"));
+        QCOMPARE(hmiMenuInstanceText(1), -1); // screen 1 is a user screen
+        QCOMPARE(hmiMenuEntry(8)->link, qint16(0));
+        // The parameter page holds the blocks with parameters, by name.
+        const MenuEntry *blocks = hmiMenuEntry(hmiMenuEntry(2)->link);
+        QCOMPARE(blocks->link, qint16(4));
+        QCOMPARE(text(0, (blocks + 4)->text), QStringLiteral("U1/L9"));
+        QCOMPARE((blocks + 4)->key, quint16(5));
+        // The value three levels down.
+        const MenuEntry *top = hmiMenuEntry(hmiMenuEntry(3)->link);
+        QCOMPARE(top->link, qint16(2));
+        const MenuEntry *one = hmiMenuEntry(hmiMenuEntry(hmiMenuEntry(3)->link + 1)->link);
+        QCOMPARE(one->link, qint16(1));
+        const MenuEntry *two = hmiMenuEntry(hmiMenuEntry(hmiMenuEntry(3)->link + 1)->link + 1);
+        QCOMPARE(text(0, two->text), QStringLiteral("Ebene 2"));
+        const MenuEntry *values = hmiMenuEntry(two->link);
+        QCOMPARE(values->link, qint16(3));
+        QCOMPARE((values + 1)->type, quint16(MenuCompiler::Parameter));
+        QCOMPARE((values + 1)->key, quint16(3));
+        QCOMPARE((values + 1)->link, qint16(valueIndex));
+
+        // The display's menu walks the pages: the operating screens (its base
+        // screen without user screens) and the languages.
+        {
+            QWidget parent;
+            auto tree = new HmiLib2::HmiTreeWidget(&parent);
+            QVERIFY(tree->showRoot(4));
+            QCOMPARE(tree->rowTexts(), (QStringList{"Start", "P1", "Hauptmenü"}));
+            QVERIFY(tree->showRoot(1));
+            QCOMPARE(tree->rowTexts(), (QStringList{"Deutsch", "Englisch", "Französisch"}));
+            QVERIFY(tree->showRoot(3));
+            QCOMPARE(tree->rowTexts(), (QStringList{"Ebene 1", "Leer"}));
+            tree->slotItemClicked(hmiMenuEntry(3)->link + 1);
+            QCOMPARE(tree->rowTexts(), QStringList{"Ebene 2"});
+            QCOMPARE(tree->stackDepth(), 1);
+        }
+
+        // The languages as the display's text library reads them.
+        HmiLib2::TextLibrary2 library;
+        library.loadHmiTexts();
+        QCOMPARE(library.languageMenu().size(), 3);
+        QCOMPARE(library.languageMenu().at(2), QStringLiteral("fr\tFranzösisch\t2\tfr"));
+        QCOMPARE(library.languageMenu().at(1), QStringLiteral("en\tEnglisch\t1\tUnitedKingdom"));
+        QCOMPARE(library.defaultLanguage(), 0);
+        QCOMPARE(library.baseLanguage(), 0);
+        // The programs' names after the text base.
+        QCOMPARE(text(0, c.textBase + 1), QStringLiteral("---"));
+        QCOMPARE(text(0, c.textBase + 3), QStringLiteral("Programm 2"));
+    }
+
+    // A new project compiles to the device's empty members.
+    void emptyProjectIsTheEmptyEngineering()
+    {
+        ProjectModel fresh(m_host.get());
+        fresh.loadDescriptions();
+        QCOMPARE(fresh.create(), 0);
+        DeviceCompiler device(fresh.runtimeTypes());
+        QVERIFY2(device.compile(fresh, DeviceCompiler::Simulation), qPrintable(device.errors().join('\n')));
+        const DeviceProject empty = DeviceProject::empty();
+        QCOMPARE(device.project().engineering, empty.engineering);
+        QCOMPARE(device.project().hmi, empty.hmi);
+        QCOMPARE(device.project().program, empty.program);
+    }
+
+    void languages_data()
+    {
+        QTest::addColumn<QList<LanguageModel::Language>>("rows");
+        QTest::addColumn<QString>("toolLanguage");
+        QTest::addColumn<int>("textRows");
+        QTest::addColumn<QStringList>("menu"); // header first
+        QTest::addColumn<int>("defaultLanguage");
+        QTest::addColumn<QString>("refused");
+        using L = QList<LanguageModel::Language>;
+        QTest::newRow("defaults") << L() << "de" << 2
+                                  << QStringList{"de\t", "de\tDeutsch\t0\tGermany", "en\tEnglisch\t1\tUnitedKingdom"}
+                                  << 0 << "";
+        QTest::newRow("seven") << L{{"de", "D", 0, "de"}, {"xx", "X", 7, "en"}} << "de" << 8
+                               << QStringList{"de\t", "de\tD\t0\tGermany", "xx\tX\t7\tUnitedKingdom"} << 0 << "";
+        QTest::newRow("english tool, led by en")
+            << L{{"en", "E", 1, "gb"}, {"de", "D", 0, "de"}} << "en" << 2
+            << QStringList{"en\tenglish", "en\tE\t1\tUnitedKingdom", "de\tD\t0\tGermany"} << 1 << "";
+        QTest::newRow("flag 0 and a name") << L{{"de", "D", 0, "0"}, {"pt", "P", 1, "Portugal"}} << "de" << 2
+                                           << QStringList{"de\t", "de\tD\t0\t0", "pt\tP\t1\tPortugal"} << 0 << "";
+        QTest::newRow("tab") << L{{"de", "D\tx", 0, "de"}} << "de" << 0 << QStringList() << 0 << "Tabulator";
+        QTest::newRow("line break") << L{{"de", "D", 0, "d\ne"}} << "de" << 0 << QStringList() << 0 << "Tabulator";
+        QTest::newRow("number twice") << L{{"de", "D", 0, "de"}, {"en", "E", 0, "gb"}} << "de" << 0 << QStringList()
+                                      << 0 << "zweimal";
+        QTest::newRow("flag a number") << L{{"de", "D", 0, "3"}} << "de" << 0 << QStringList() << 0 << "Flagge \"3\"";
+        QTest::newRow("number too high") << L{{"de", "D", 32767, "de"}} << "de" << 0 << QStringList() << 0 << "32766";
+    }
+
+    void languages()
+    {
+        QFETCH(QList<LanguageModel::Language>, rows);
+        QFETCH(QString, toolLanguage);
+        QFETCH(int, textRows);
+        QFETCH(QStringList, menu);
+        QFETCH(int, defaultLanguage);
+        QFETCH(QString, refused);
+        m_model->languageModel()->languages = rows;
+        const QString before = m_model->language();
+        m_model->installTranslator(toolLanguage);
+        const Compiled c = compileAll();
+        m_model->installTranslator(before);
+        QCOMPARE(m_model->languageModel()->languages, rows); // the model unchanged
+        if (!refused.isEmpty()) {
+            QVERIFY(!c.ok);
+            QVERIFY2(c.errors.join('\n').contains(refused), qPrintable(c.errors.join('\n')));
+            QVERIFY(c.hmi.isEmpty());
+            return;
+        }
+        QVERIFY2(c.ok, qPrintable(c.errors.join('\n')));
+        QCOMPARE(hmiParseFile(c.hmi.constData(), c.hmi.size()), 0);
+        QCOMPARE(hmiTextLanguageCount(), textRows);
+        HmiLib2::TextLibrary2 library;
+        library.loadHmiTexts();
+        QCOMPARE(library.languageMenu(), menu.mid(1));
+        QCOMPARE(library.defaultLanguage(), defaultLanguage);
+        QCOMPARE(library.baseLanguage(), menu.first().endsWith("english") ? 1 : 0);
+    }
+
+    // Programs: a start, a ramp by time, a ramp by gradient, a dwell, a step
+    // and the end; tracks 7 and 8 dropped with a warning; the peer's bytes,
+    // and what the device's program store reads of them.
+    void programsAgainstThePeerAndTheDevice()
+    {
+        ProfileModel::Profile *one = addProfile("Eins");
+        one->header[0].value = "1,5"; // German
+        one->header[1].value = 2.5;
+        one->segments.clear();
+        auto segment = [](int type, double setpoint, double time, double gradient, QList<int> tracks) {
+            ProfileModel::Segment s;
+            s.type = type;
+            s.setpoint = setpoint;
+            s.time = time;
+            s.gradient = gradient;
+            for (int t : tracks)
+                s.tracks.setBit(t);
+            return s;
+        };
+        one->segments << segment(ProfileModel::Start, 20, 99, 0, {0})
+                      << segment(ProfileModel::RampTime, 80, 90.5, 0, {1, 5})
+                      << segment(ProfileModel::RampGradient, 50, 0, 7, {6, 7})
+                      << segment(ProfileModel::Dwell, 999, 30.4, 0, {})
+                      << segment(ProfileModel::Step, 10, 44, 0, {})
+                      << segment(ProfileModel::End, 0, 60, 0, {});
+        // A second program of 60 segments, the most.
+        ProfileModel::Profile *full = addProfile("Voll");
+        full->segments.clear();
+        full->segments << segment(ProfileModel::Start, 0, 0, 0, {});
+        for (int i = 1; i < 59; ++i)
+            full->segments << segment(ProfileModel::RampTime, i, 10 * i, 0, {i % 6});
+        full->segments << segment(ProfileModel::End, 0, 0, 0, {});
+
+        const Compiled c = compileAll();
+        QVERIFY2(c.ok, qPrintable(c.errors.join('\n')));
+        // Tracks 7 and 8 of the gradient ramp, named.
+        QCOMPARE(c.warnings.filter("Spuren").size(), 1);
+        QVERIFY2(c.warnings.filter("Spuren").first().contains("Eins"), qPrintable(c.warnings.join('\n')));
+        // The gradient ramp: 30 units at 7 per minute, 257.14 s.
+        QJsonArray fullSegments{QJsonArray{0, 0, 0.0, 0}};
+        for (int i = 1; i < 59; ++i)
+            fullSegments.append(QJsonArray{1, 1 << (i % 6), double(i), 10 * i});
+        fullSegments.append(QJsonArray{5, 0, 0.0, 0});
+        const QJsonArray programs{
+            QJsonArray{1.5, 2.5,
+                       QJsonArray{QJsonArray{0, 1, 20.0, 0}, QJsonArray{1, 0x22, 80.0, 91},
+                                  QJsonArray{2, 0, 50.0, 257}, QJsonArray{4, 0, 50.0, 30},
+                                  QJsonArray{3, 0, 10.0, 0}, QJsonArray{5, 0, 0.0, 0}}},
+            QJsonArray{10.0, 10.0, fullSegments}};
+        QCOMPARE(c.program.toHex(), peerProgram(programs, c.textBase).toHex());
+        // The editor's profiles stay as they were.
+        QCOMPARE(one->segments.at(2).time, 0.0);
+
+        // The device's store reads both programs (records counted from 1).
+        RuntimeTestFolders folders;
+        QFile conf(folders.root() + "/bin/ZEB.conf");
+        QDir().mkpath(folders.root() + "/bin");
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[Settings]\n");
+        conf.close();
+        FileStorage::instance()->init(1);
+        QFile file(FileStorage::instance()->programFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(c.program);
+        file.close();
+        Prog3Data data;
+        QCOMPARE(data.loadProgramFile(), 0);
+        QCOMPARE(data.programCount(), 2);
+        QCOMPARE(data.thirdValue(), c.textBase);
+        QCOMPARE(data.programs().size(), 2);
+        QCOMPARE(data.programs().at(1).firstSegment, 6u);
+        QCOMPARE(data.programs().at(1).segmentCount, 60u);
+        const Prog3ProgramData *first = data.programs().at(0).data;
+        QVERIFY(first);
+        QCOMPARE(first->lowerBand, 1.5f);
+        QCOMPARE(prog3Record(const_cast<Prog3ProgramData *>(first), 3)->time, 257);
+        QCOMPARE(prog3Record(const_cast<Prog3ProgramData *>(first), 4)->setpoint, 50.0f);
+        QCOMPARE(hmiParseFile(c.hmi.constData(), c.hmi.size()), 0);
+        QCOMPARE(text(0, c.textBase + 2), QStringLiteral("Eins"));
+        QCOMPARE(text(0, c.textBase + 3), QStringLiteral("Voll"));
+    }
+
+    // Twenty programs, the most: each one's records follow the former's.
+    void twentyPrograms()
+    {
+        QJsonArray programs;
+        for (int p = 0; p < ProfileModel::MaxProfiles; ++p) {
+            ProfileModel::Profile *profile = addProfile(QStringLiteral("P%1").arg(p + 1));
+            profile->segments[0].setpoint = p;
+            programs.append(QJsonArray{10.0, 10.0, QJsonArray{QJsonArray{0, 0, double(p), 0}, QJsonArray{5, 0, 0.0, 0}}});
+        }
+        const Compiled c = compileAll();
+        QVERIFY2(c.ok, qPrintable(c.errors.join('\n')));
+        QCOMPARE(c.program.toHex(), peerProgram(programs, c.textBase).toHex());
+        QCOMPARE(hmiParseFile(c.hmi.constData(), c.hmi.size()), 0);
+        QCOMPARE(text(0, c.textBase + 21), QStringLiteral("P20"));
+    }
+
+    void programsRefused_data()
+    {
+        QTest::addColumn<int>("profiles");
+        QTest::addColumn<int>("segments");
+        QTest::addColumn<QVariant>("band");
+        QTest::addColumn<double>("setpoint");
+        QTest::addColumn<double>("time");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("21 programs") << 21 << 2 << QVariant(1.0) << 1.0 << 1.0 << "21 Programme";
+        QTest::newRow("61 segments") << 1 << 61 << QVariant(1.0) << 1.0 << 1.0 << "61 Segmente";
+        QTest::newRow("band no number") << 1 << 2 << QVariant("zehn") << 1.0 << 1.0 << "Band";
+        QTest::newRow("setpoint beyond float") << 1 << 3 << QVariant(1.0) << 1e39 << 1.0 << "Sollwert";
+        QTest::newRow("time beyond i32") << 1 << 3 << QVariant(1.0) << 1.0 << 3e9 << "Zeit";
+    }
+
+    void programsRefused()
+    {
+        QFETCH(int, profiles);
+        QFETCH(int, segments);
+        QFETCH(QVariant, band);
+        QFETCH(double, setpoint);
+        QFETCH(double, time);
+        QFETCH(QString, message);
+        for (int p = 0; p < profiles; ++p) {
+            ProfileModel::Profile *profile = addProfile(QStringLiteral("P%1").arg(p + 1));
+            profile->header[0].value = band;
+            profile->segments.clear();
+            ProfileModel::Segment start;
+            start.type = ProfileModel::Start;
+            profile->segments << start;
+            for (int s = 1; s < segments - 1; ++s) {
+                ProfileModel::Segment ramp;
+                ramp.type = ProfileModel::RampTime;
+                ramp.setpoint = setpoint;
+                ramp.time = time;
+                profile->segments << ramp;
+            }
+            profile->segments << ProfileModel::Segment();
+        }
+        const Compiled c = compileAll();
+        QVERIFY(!c.ok);
+        QVERIFY2(c.errors.join('\n').contains(message), qPrintable(c.errors.join('\n')));
+        QVERIFY(c.hmi.isEmpty());
+    }
+};
+
 ZEB_TEST_CLASS(TestHmiCompiler)
+ZEB_TEST_CLASS(TestMenuCompiler)
 ZEB_NAMED_TEST_CLASS(TestHmiCompilerLocale)
 #include "tst_hmicompiler.moc"

@@ -155,6 +155,7 @@ private slots:
     void userRoad();
     void deviceEdits();
     void designedScreens();
+    void menuAndPrograms();
 };
 
 void TestApplicationUserRoad::userRoad_data()
@@ -252,6 +253,18 @@ void TestApplicationUserRoad::designedScreens()
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(output.contains("PASS   : TestHmiCompilerRoad::designedScreensShowOnTheDevice()"), output.constData());
+}
+
+// The device menu, the languages and the programs on the device (the
+// child's TestMenuProgramRoad).
+void TestApplicationUserRoad::menuAndPrograms()
+{
+    QByteArray output;
+    runWithDevice(QStringLiteral("TestMenuProgramRoad"), false, &output);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(output.contains("PASS   : TestMenuProgramRoad::menuLanguagesAndProgramsReachTheDevice()"),
+             output.constData());
 }
 
 ZEB_TEST_CLASS(TestApplicationProcess)

@@ -10,12 +10,14 @@
 #include "viewpointer.h"
 #include "zebtest.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGraphicsSceneMouseEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -114,6 +116,19 @@ bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &
             return true;
     }
     return false;
+}
+
+QString dataToSimulation(MainWindowUI *window, DialogAnswerer *answerer, const QString &projectFile)
+{
+    answerer->queueButton(QMessageBox::Ok);
+    answerer->queueFile(projectFile);
+    chooseSimulation(answerer);
+    QString messages;
+    queueProgressOk(answerer, &messages);
+    window->findChild<QAction *>(QStringLiteral("actionDataToDevice"))->trigger();
+    if (messages.trimmed().endsWith(QStringLiteral("Erfolgreich abgeschlossen.")))
+        return QString();
+    return messages + answerer->boxes().join(QLatin1Char('\n'));
 }
 
 } // namespace ShellRoad

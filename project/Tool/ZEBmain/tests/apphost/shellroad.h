@@ -34,6 +34,10 @@ void chooseSimulation(DialogAnswerer *answerer);
 // The link's progress dialog: OK once the transfer is through; its log
 // goes into messages.
 void queueProgressOk(DialogAnswerer *answerer, QString *messages);
+// "Daten zum Gerät" of the open project to the simulation: saved first under
+// `projectFile`. Empty once the transfer reports success, else its log and
+// the boxes shown.
+QString dataToSimulation(MainWindowUI *window, DialogAnswerer *answerer, const QString &projectFile);
 void doubleClick(GraphScene *scene, const QPointF &at);
 GraphBlock *itemOf(GraphScene *scene, const GraphModelBlock *block);
 // The true ticks a spy on debugCycle(bool)/onlineCycle(bool) has seen.

@@ -173,14 +173,8 @@ void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
     // "Daten zum Gerät": saved first, then to the simulation.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    answerer->queueButton(QMessageBox::Ok);
-    answerer->queueFile(folder.filePath(QStringLiteral("anzeige.qtf")));
-    ShellRoad::chooseSimulation(answerer);
-    QString messages;
-    ShellRoad::queueProgressOk(answerer, &messages);
-    action("actionDataToDevice")->trigger();
-    QVERIFY2(messages.trimmed().endsWith(QStringLiteral("Erfolgreich abgeschlossen.")),
-             qPrintable(messages + answerer->boxes().join(QLatin1Char('\n'))));
+    const QString failed = ShellRoad::dataToSimulation(window, answerer, folder.filePath(QStringLiteral("anzeige.qtf")));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     DeviceLink *link = DeviceLink::globalInstance();
     const QString address = link->address();
     QTRY_COMPARE_WITH_TIMEOUT(model->compareDeviceHashValue(1, address, port), 0, 15000);

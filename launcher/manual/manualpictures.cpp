@@ -10,7 +10,7 @@
 //   ManualPictures --language de|en --out FOLDER
 //
 // Writes main-window.png, editor.png, communication.png, transfer.png,
-// debug.png, simulation.png and screen-editor.png into FOLDER; exits with 1 and names the step
+// debug.png, simulation.png, screen-editor.png and programs.png into FOLDER; exits with 1 and names the step
 // that failed otherwise.
 
 #include "debugmodel.h"
@@ -23,6 +23,8 @@
 #include "mainapp.h"
 #include "mainwindowui.h"
 #include "modelbuilder.h"
+#include "profilemodel.h"
+#include "profiletree.h"
 #include "projectmodel.h"
 #include "simfrontdisplay.h"
 #include "simfrontmodel.h"
@@ -335,6 +337,32 @@ int Pictures::run()
         return fail("no screen was added"), 1;
     settle(300);
     if (!save(window, "screen-editor.png"))
+        return 1;
+
+    // The programs with one program, added as the tree's menu adds it, that
+    // rises from 20 to 80 in two minutes; its segments shown.
+    action("actionPrograms")->trigger();
+    auto *programs = window->findChild<ProfileTree *>();
+    if (!programs || !QMetaObject::invokeMethod(programs, "slotAddProfile"))
+        return fail("no program screen"), 1;
+    ProfileModel *profiles = app->projectModel()->profileModel();
+    if (!waitFor([profiles] { return profiles->profileList().size() == 1; }, 5000))
+        return fail("no program was added"), 1;
+    ProfileModel::Profile *program = profiles->profileList().first();
+    ProfileModel::Segment ramp;
+    ramp.type = ProfileModel::RampTime;
+    ramp.setpoint = 80.0;
+    ramp.time = 120.0;
+    program->segments.insert(1, ramp);
+    program->updateValues();
+    QAbstractItemModel *nodes = programs->model();
+    const QModelIndex segments = nodes->index(1, 0, nodes->index(0, 0));
+    if (!segments.isValid())
+        return fail("the program has no segment data"), 1;
+    programs->expandAll();
+    programs->setCurrentIndex(segments);
+    settle(500);
+    if (!save(window, "programs.png"))
         return 1;
     return 0;
 }

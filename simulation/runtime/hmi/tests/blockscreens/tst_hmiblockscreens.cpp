@@ -30,9 +30,6 @@
 
 using namespace HmiLib2;
 
-using Values = QMap<QString, double>;
-using Writes = QList<QPair<QString, QVariant>>;
-
 namespace {
 
 constexpr int Instance = 7;

@@ -20,12 +20,6 @@
 
 using namespace HmiLib2;
 
-using Values = QMap<QString, double>;
-using Writes = QList<QPair<QString, QVariant>>;
-
-Q_DECLARE_METATYPE(Values)
-Q_DECLARE_METATYPE(Writes)
-
 namespace {
 
 constexpr int Instance = 5;

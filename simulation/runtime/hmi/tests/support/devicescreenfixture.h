@@ -11,6 +11,7 @@
 #include <QList>
 #include <QLocale>
 #include <QMap>
+#include <QMetaType>
 #include <QPair>
 #include <QPointer>
 #include <QString>
@@ -20,6 +21,13 @@
 #include <QWidget>
 
 #include <memory>
+
+// The block values the fixture answers with, and its log of the screen's
+// value writes, as the screen tests' data columns take them.
+using Values = QMap<QString, double>;
+using Writes = QList<QPair<QString, QVariant>>;
+Q_DECLARE_METATYPE(Values)
+Q_DECLARE_METATYPE(Writes)
 
 namespace HmiLib2 {
 class HmiAutoScreen;

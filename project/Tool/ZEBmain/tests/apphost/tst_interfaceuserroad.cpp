@@ -20,6 +20,7 @@
 #include "zebtest.h"
 #include "graphmodelblock.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -50,6 +51,13 @@ QString keyOf(const QString &payload)
 {
     return QStringLiteral("%1.%2.%3").arg(payload.section(';', 0, 0), payload.section(';', 4, 4),
                                           payload.section(';', 2, 2));
+}
+
+// The key of the one value selected in the tree.
+QString selectedKey(QAbstractItemView *tree)
+{
+    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    return selected.size() == 1 ? keyOf(selected.first().data(BlockTree::PayloadRole).toString()) : QString();
 }
 
 } // namespace
@@ -163,7 +171,10 @@ void TestInterfaceUserRoad::road()
 
     // The second row made an int with the type's choice box.
     QVERIFY(clickAt(centreOf(table, table->itemModel()->index(1, 3)), 1, 2));
-    QTRY_VERIFY(qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    QComboBox *choice = nullptr;
+    QTRY_VERIFY((choice = table->viewport()->findChild<QComboBox *>()) && choice->isVisible());
+    QVERIFY(clickAt(choice->mapToGlobal(choice->rect().center())));
+    QTRY_VERIFY(choice->view()->isVisible());
     QVERIFY(RoadInput::keys(QStringLiteral("Up")));
     QVERIFY(RoadInput::keys(QStringLiteral("Return")));
     QTRY_COMPARE(model->interfaceList().at(1)->dataType, QStringLiteral("int"));
@@ -179,9 +190,11 @@ void TestInterfaceUserRoad::road()
     QTRY_COMPARE(rows(), (QStringList{"16000/float", "16002/int", "16003/float"}));
     QCOMPARE(table->itemModel()->index(2, "AddressHex").data().toString(), QStringLiteral("0x3E83"));
 
-    // A row selects its value in the tree.
+    // A row made current selects its value in the tree.
+    QVERIFY(clickAt(centreOf(table, table->itemModel()->index(0, 4))));
+    QTRY_COMPARE(selectedKey(tree), keys.at(0));
     QVERIFY(clickAt(centreOf(table, table->itemModel()->index(1, 4))));
-    QTRY_COMPARE(keyOf(tree->currentIndex().data(BlockTree::PayloadRole).toString()), keys.at(1));
+    QTRY_COMPARE(selectedKey(tree), keys.at(1));
 
     // Saved, closed with a new project, opened again.
     QVERIFY(shortcut(window(), QStringLiteral("ctrl+s")));

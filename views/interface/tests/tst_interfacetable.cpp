@@ -10,6 +10,7 @@
 #include "qoxtableviewitemdelegate.h"
 #include "standinapp.h"
 #include "testcatalog.h"
+#include "viewdrop.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -48,16 +49,7 @@ struct Fixture
         }
         return QString();
     }
-    void drop(const QString &text)
-    {
-        QMimeData mime;
-        mime.setText(text);
-        const QPoint at(20, 20);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table.viewport(), &enter);
-        QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table.viewport(), &event);
-    }
+    void drop(const QString &text) { dropText(table.viewport(), text); }
     // n values dropped: the first a float at 16000, each next one after it.
     void dropValues(int n)
     {

@@ -8,6 +8,7 @@
 #include "qoxstandarditemmodel.h"
 #include "standinapp.h"
 #include "testcatalog.h"
+#include "viewdrop.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -39,16 +40,7 @@ struct Fixture
         changes.clear();
     }
     OnlineModel *online() const { return model.onlineModel(); }
-    void drop(const QString &text)
-    {
-        QMimeData mime;
-        mime.setText(text);
-        const QPoint at(20, 20);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table.viewport(), &enter);
-        QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(table.viewport(), &event);
-    }
+    void drop(const QString &text) { dropText(table.viewport(), text); }
     void dropValues(int n)
     {
         for (int i = 1; i <= n; ++i)

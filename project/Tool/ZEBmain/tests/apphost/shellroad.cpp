@@ -6,6 +6,7 @@
 #include "mainapp.h"
 #include "mainwindowui.h"
 #include "qoxlocalports.h"
+#include "roadinput.h"
 #include "simulationports.h"
 #include "viewpointer.h"
 #include "zebtest.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTest>
 #include <QWidget>
 #include <QtTest>
@@ -117,3 +119,11 @@ bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &
 }
 
 } // namespace ShellRoad
+
+bool ShellRoad::clickScreenButton(MainWindowUI *window, const QString &actionName)
+{
+    auto *bar = window->findChild<QToolBar *>(QStringLiteral("selectToolBar"));
+    auto *action = window->findChild<QAction *>(actionName);
+    QWidget *button = bar && action ? bar->widgetForAction(action) : nullptr;
+    return button && button->isVisible() && RoadInput::clickAt(button->mapToGlobal(button->rect().center()));
+}

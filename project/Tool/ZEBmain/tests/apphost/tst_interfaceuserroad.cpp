@@ -7,6 +7,7 @@
 
 #include "apptest.h"
 #include "roadinput.h"
+#include "shellroad.h"
 #include "description.h"
 #include "dialoganswerer.h"
 #include "interfacerecord.h"
@@ -102,11 +103,7 @@ int TestInterfaceUserRoad::typeWithParameters() const
 
 void TestInterfaceUserRoad::showInterfaceScreen()
 {
-    auto *bar = window()->findChild<QToolBar *>(QStringLiteral("selectToolBar"));
-    QWidget *button = bar->widgetForAction(window()->findChild<QAction *>(QStringLiteral("actionInterface")));
-    QVERIFY(button);
-    QVERIFY(button->isVisible());
-    QVERIFY(clickAt(button->mapToGlobal(button->rect().center())));
+    QVERIFY(ShellRoad::clickScreenButton(window(), QStringLiteral("actionInterface")));
     QTRY_VERIFY((table = window()->findChild<InterfaceTable *>(QStringLiteral("interfaceView"))) && table->isVisible());
     tree = window()->findChild<InterfaceTree *>();
     QVERIFY(tree);

@@ -26,9 +26,9 @@ public:
     int exec() override;
     void done(int result) override;
 
-    // Fills the form from the members, as exec does before it runs.
+private:
+    // The form from the members, as exec shows it.
     void fillForm();
 
-private:
     Ui::DialogScale *ui;
 };

@@ -90,6 +90,10 @@
         <translation>Invalid number &quot;%1&quot; in attribute %2.</translation>
     </message>
     <message>
+        <source>Unbekannter Datentyp &quot;%1&quot;.</source>
+        <translation>Unknown data type &quot;%1&quot;.</translation>
+    </message>
+    <message>
         <source>Der Block %1 (Typ %2) hat keinen Anschluss %3 der Art %4; er hat %5.</source>
         <translation>Block %1 (type %2) has no pin %3 of kind %4; it has %5.</translation>
     </message>

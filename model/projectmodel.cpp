@@ -10,6 +10,7 @@
 #include "hmicontrollibrary.h"
 #include "hmimodel.h"
 #include "infomodel.h"
+#include "interfacerecord.h"
 #include "menumodel.h"
 #include "onlinemodel.h"
 #include "parameterdownload.h"
@@ -99,6 +100,7 @@ ProjectModel::~ProjectModel()
     delete m_variables;
     delete m_debug;
     delete m_profiles;
+    qDeleteAll(m_interfaces);
     deleteDevice();
     deleteCompiler();
 }
@@ -151,6 +153,8 @@ int ProjectModel::clear()
     m_profiles->clear();
     m_online->setRows({});
     m_menu->clear();
+    qDeleteAll(m_interfaces);
+    m_interfaces.clear();
     m_debug->updatePage(nullptr);
     m_debug->clearValues();
     m_description->setSequence(0);
@@ -205,6 +209,8 @@ int ProjectModel::read(const QString &path)
     m_menu->takeRoot(project.menu);
     m_hmi->takeContent(project.hmi);
     m_profiles->setProfiles(project.profiles);
+    qDeleteAll(m_interfaces);
+    m_interfaces = project.interfaces;
     m_valid = true;
     return 0;
 }
@@ -235,7 +241,8 @@ int ProjectModel::write(const QString &path)
 
 QByteArray ProjectModel::projectFileData() const
 {
-    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content(), m_menu->root(), m_profiles->profileList());
+    return m_graph->snapshot(m_info, m_online->rows(), m_hmi->content(), m_menu->root(), m_profiles->profileList(),
+                             m_interfaces);
 }
 
 // The caller knows the name it sets; setDocumentFileName announces only the

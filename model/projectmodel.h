@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ class HmiModel;
 class MenuModel;
 class ProfileModel;
 struct DescriptionEntry;
+struct InterfaceRecord;
 class InfoModel;
 class LanguageModel;
 class Simulation;
@@ -74,6 +76,10 @@ public:
     HmiModel *hmiModel() const { return m_hmi; }
     MenuModel *menuModel() const { return m_menu; }
     ProfileModel *profileModel() const { return m_profiles; }
+    // The fieldbus interface rows in table order. The model owns the
+    // records and frees them on clear and read; who takes one out of the
+    // list frees it.
+    QList<InterfaceRecord *> &interfaceList() { return m_interfaces; }
 
     // Reloads the block catalogs from the simulation host.
     void loadDescriptions();
@@ -200,6 +206,7 @@ private:
     HmiModel *m_hmi = nullptr;
     MenuModel *m_menu = nullptr;
     ProfileModel *m_profiles = nullptr;
+    QList<InterfaceRecord *> m_interfaces;
     QString m_fileName;
     QString m_error;
     bool m_valid = false;

@@ -7,6 +7,7 @@
 #include "hmimodelblock.h"
 #include "hmipictureentry.h"
 #include "infomodel.h"
+#include "interfacerecord.h"
 #include "qtfxml.h"
 
 #include <QHash>
@@ -506,6 +507,52 @@ bool QtfDocument::readOnline(QXmlStreamReader &xml, QList<QPair<QString, QString
     return !xml.hasError();
 }
 
+void QtfDocument::writeInterfaces(QXmlStreamWriter &xml, const QList<InterfaceRecord *> &records) const
+{
+    xml.writeStartElement(QStringLiteral("interface"));
+    for (const InterfaceRecord *record : records) {
+        xml.writeStartElement(QStringLiteral("value"));
+        xml.writeAttribute(QStringLiteral("ident"), xmlSafe(record->ident));
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(record->name));
+        xml.writeAttribute(QStringLiteral("address"), QString::number(record->address));
+        xml.writeAttribute(QStringLiteral("dataType"), xmlSafe(record->dataType));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+// The table stores any whole address the user typed, negative ones and
+// ones beyond the register range included; those read back as they are.
+bool QtfDocument::readInterfaces(QXmlStreamReader &xml, QList<InterfaceRecord *> &records)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("value")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const qint64 line = xml.lineNumber();
+        const QXmlStreamAttributes a = xml.attributes();
+        bool ok = false;
+        const int address = a.value(QStringLiteral("address")).toInt(&ok);
+        if (!ok)
+            return failAt(line, QStringLiteral("value"),
+                          tr("Ungültige Zahl \"%1\" im Attribut %2.")
+                              .arg(a.value(QStringLiteral("address")).left(40).toString(), QStringLiteral("address")));
+        const QString type = a.value(QStringLiteral("dataType")).toString();
+        if (type != QLatin1String("int") && type != QLatin1String("float"))
+            return failAt(line, QStringLiteral("value"),
+                          tr("Unbekannter Datentyp \"%1\".").arg(type.left(40)));
+        auto record = new InterfaceRecord;
+        record->ident = a.value(QStringLiteral("ident")).toString();
+        record->name = a.value(QStringLiteral("name")).toString();
+        record->address = address;
+        record->dataType = type;
+        records.append(record);
+        xml.skipCurrentElement();
+    }
+    return !xml.hasError();
+}
+
 void QtfDocument::writeMenu(QXmlStreamWriter &xml, const MenuModel::Entry *level) const
 {
     for (const MenuModel::Entry *entry : level->children) {
@@ -602,6 +649,8 @@ QByteArray QtfDocument::writeProject(const Project &project, const InfoModel *in
         writeMenu(xml, project.menu);
         xml.writeEndElement();
     }
+    if (!project.interfaces.isEmpty())
+        writeInterfaces(xml, project.interfaces);
     if (!project.profiles.isEmpty())
         writeProfiles(xml, project.profiles);
     xml.writeEndElement();
@@ -860,6 +909,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     QList<QPair<QString, QString>> online;
     std::unique_ptr<MenuModel::Entry> menu;
     QList<ProfileModel::Profile *> profiles;
+    QList<InterfaceRecord *> interfaces;
     HmiDocument hmi(m_hmiLibrary, m_hmiPictures);
     bool good = true;
 
@@ -915,6 +965,8 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         } else if (element == QLatin1String("menu")) {
             menu.reset(new MenuModel::Entry);
             good = readMenu(xml, menu.get(), 0);
+        } else if (element == QLatin1String("interface")) {
+            good = readInterfaces(xml, interfaces);
         } else if (element == QLatin1String("profiles")) {
             good = readProfiles(xml, profiles);
         } else if (m_readsHmi && element == QLatin1String("hmi")) {
@@ -943,6 +995,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
         delete library;
         project.hmi.deleteAll();
         qDeleteAll(profiles);
+        qDeleteAll(interfaces);
         return false;
     }
     dropLibraryLines(library);
@@ -952,6 +1005,7 @@ bool QtfDocument::readProject(const QByteArray &data, Project &project, InfoMode
     project.online = online;
     project.menu = menu.release();
     project.profiles = profiles;
+    project.interfaces = interfaces;
     if (info) {
         info->name = name;
         info->version = version;

@@ -15,6 +15,7 @@ class Description;
 class GraphModelBlock;
 class GraphModelLine;
 class InfoModel;
+struct InterfaceRecord;
 class LanguageModel;
 class QXmlStreamReader;
 class QXmlStreamWriter;
@@ -48,6 +49,9 @@ public:
         // The setpoint profiles: written when there is one; after a read
         // the caller's.
         QList<ProfileModel::Profile *> profiles;
+        // The fieldbus interface rows: the model's when writing (written
+        // when there is one); after a read the caller's.
+        QList<InterfaceRecord *> interfaces;
     };
 
     struct Fragment
@@ -103,6 +107,9 @@ private:
     void writeMenu(QXmlStreamWriter &xml, const MenuModel::Entry *level) const;
     // The <entry> elements below the current element into `level`.
     bool readMenu(QXmlStreamReader &xml, MenuModel::Entry *level, int depth);
+    void writeInterfaces(QXmlStreamWriter &xml, const QList<InterfaceRecord *> &records) const;
+    // Appends to `records`, which the caller frees on failure.
+    bool readInterfaces(QXmlStreamReader &xml, QList<InterfaceRecord *> &records);
     void writeProfiles(QXmlStreamWriter &xml, const QList<ProfileModel::Profile *> &profiles) const;
     // Appends to `profiles`, which the caller frees on failure.
     bool readProfiles(QXmlStreamReader &xml, QList<ProfileModel::Profile *> &profiles);

@@ -126,7 +126,8 @@ void GraphModel::markMissingDefinitions(GraphModelBlock *block) const
 
 QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString, QString>> &online,
                                 const HmiDocument::Content &hmi, MenuModel::Entry *menu,
-                                const QList<ProfileModel::Profile *> &profiles) const
+                                const QList<ProfileModel::Profile *> &profiles,
+                                const QList<InterfaceRecord *> &interfaces) const
 {
     QtfDocument document(m_description);
     document.setResolvedTypes(&m_resolvedTypes);
@@ -138,6 +139,7 @@ QByteArray GraphModel::snapshot(const InfoModel *info, const QList<QPair<QString
     project.hmi = hmi;
     project.menu = menu;
     project.profiles = profiles;
+    project.interfaces = interfaces;
     if (m_description)
         project.catalogs = m_description->importedCatalogs();
     return document.writeProject(project, info);

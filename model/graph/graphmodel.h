@@ -20,6 +20,7 @@ class GraphModelLine;
 class GraphModelVariable;
 class InfoModel;
 class QStandardItemModel;
+struct InterfaceRecord;
 
 // The block diagrams of a project: the root page, the user library, the
 // clipboard text, the one-step undo snapshot and the sequence numbers.
@@ -85,12 +86,13 @@ public:
     // instances they stand for.
     // online: the rows of the online display (ident, name) the file keeps;
     // hmi: the HMI part it keeps; menu: the device menu's root; profiles:
-    // the setpoint profiles.
+    // the setpoint profiles; interfaces: the fieldbus interface rows.
     QByteArray snapshot(const InfoModel *info = nullptr,
                         const QList<QPair<QString, QString>> &online = {},
                         const HmiDocument::Content &hmi = {},
                         MenuModel::Entry *menu = nullptr,
-                        const QList<ProfileModel::Profile *> &profiles = {}) const;
+                        const QList<ProfileModel::Profile *> &profiles = {},
+                        const QList<InterfaceRecord *> &interfaces = {}) const;
     const QHash<QUuid, int> &resolvedTypes() const { return m_resolvedTypes; }
 
 signals:

@@ -16,4 +16,35 @@
         <translation>Outputs</translation>
     </message>
 </context>
+<context>
+    <name>InterfaceTable</name>
+    <message>
+        <source>Ident</source>
+        <translation>Ident</translation>
+    </message>
+    <message>
+        <source>Adresse</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Datentyp</source>
+        <translation>Data type</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Adressen anpassen</source>
+        <translation>Adjust addresses</translation>
+    </message>
+    <message>
+        <source>Datentypen anpassen</source>
+        <translation>Adjust data types</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 #include "screeninterface.h"
 
+#include "interfacetable.h"
 #include "interfacetree.h"
 #include "zebcommonlib.h"
 
@@ -19,6 +20,12 @@ void ScreenInterface::create(QMainWindow *mainWindow, QMenu *viewMenu)
 
     tree = new InterfaceTree;
     dockTree = addDock(tr("Werte"), QStringLiteral("interfaceTree"), Qt::LeftDockWidgetArea, tree, true);
+
+    table = new InterfaceTable;
+    table->setObjectName(QStringLiteral("interfaceView"));
+    setMainView(table);
+    // The tree's slot is private: reached through the meta-object.
+    connect(table, SIGNAL(tableItemSelected(QString)), tree, SLOT(slotTableItemSelected(QString)));
 }
 
 void ScreenInterface::show()

@@ -38,6 +38,20 @@ private slots:
         QVERIFY(AppHostRun::run(QStringLiteral("TestMenuEditorUserRoad"), language));
     }
 
+    void interfaceTable_data() { hmiEditor_data(); }
+
+    // As a user of the edition with the interface screen: three values
+    // dragged onto the table, the second made an int, the addresses
+    // adjusted, a row selecting its value, saved and opened again.
+    void interfaceTable()
+    {
+        QFETCH(QString, language);
+        qputenv("ZEB_APPHOST_EDITION", "ZEB-3372");
+        const bool passed = AppHostRun::run(QStringLiteral("TestInterfaceUserRoad"), language);
+        qunsetenv("ZEB_APPHOST_EDITION");
+        QVERIFY(passed);
+    }
+
     void profiles_data() { hmiEditor_data(); }
 
     // A program added, a ramp's setpoint and time typed, the curve

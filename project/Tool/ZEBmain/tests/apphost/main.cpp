@@ -63,6 +63,9 @@ int main(int argc, char **argv)
     app->setProperty("oemSimFrontFile", QStringLiteral(ZEB_SOURCE_DIR "/launcher/resources/Frnt.png"));
     app->setProperty("oemSimFrontMaskFile",
                      QStringLiteral(ZEB_SOURCE_DIR "/launcher/resources/Frnt.mask.png"));
+    // An edition's road runs as that edition's users see the tool.
+    if (qEnvironmentVariableIsSet("ZEB_APPHOST_EDITION"))
+        app->setProperty("oemToolIdent", QString::fromLocal8Bit(qgetenv("ZEB_APPHOST_EDITION")));
     // The launcher's manual names, where a test asks for them: files beside
     // the program.
     if (qEnvironmentVariableIsSet("ZEB_APPHOST_MANUAL_NAMES")) {

@@ -6,6 +6,7 @@
 #include "mainapp.h"
 #include "mainwindowui.h"
 #include "qoxlocalports.h"
+#include "roadinput.h"
 #include "simulationports.h"
 #include "viewpointer.h"
 #include "zebtest.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTest>
 #include <QWidget>
 #include <QtTest>
@@ -132,3 +134,11 @@ QString dataToSimulation(MainWindowUI *window, DialogAnswerer *answerer, const Q
 }
 
 } // namespace ShellRoad
+
+bool ShellRoad::clickScreenButton(MainWindowUI *window, const QString &actionName)
+{
+    auto *bar = window->findChild<QToolBar *>(QStringLiteral("selectToolBar"));
+    auto *action = window->findChild<QAction *>(actionName);
+    QWidget *button = bar && action ? bar->widgetForAction(action) : nullptr;
+    return button && button->isVisible() && RoadInput::clickAt(button->mapToGlobal(button->rect().center()));
+}

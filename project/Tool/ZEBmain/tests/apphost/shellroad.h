@@ -39,6 +39,9 @@ void queueProgressOk(DialogAnswerer *answerer, QString *messages);
 // the boxes shown.
 QString dataToSimulation(MainWindowUI *window, DialogAnswerer *answerer, const QString &projectFile);
 void doubleClick(GraphScene *scene, const QPointF &at);
+// A click on the screen selector's button of the action with this object
+// name ("actionMenu", "actionInterface", ...): false when it is not shown.
+bool clickScreenButton(MainWindowUI *window, const QString &actionName);
 GraphBlock *itemOf(GraphScene *scene, const GraphModelBlock *block);
 // The true ticks a spy on debugCycle(bool)/onlineCycle(bool) has seen.
 int ticks(const QSignalSpy &spy);

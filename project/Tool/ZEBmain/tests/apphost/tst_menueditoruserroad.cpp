@@ -93,10 +93,7 @@ int TestMenuEditorUserRoad::typeWithParameters() const
 
 void TestMenuEditorUserRoad::showMenuScreen()
 {
-    auto *bar = window()->findChild<QToolBar *>(QStringLiteral("selectToolBar"));
-    QWidget *button = bar->widgetForAction(window()->findChild<QAction *>(QStringLiteral("actionMenu")));
-    QVERIFY(button);
-    QVERIFY(clickAt(button->mapToGlobal(button->rect().center())));
+    QVERIFY(ShellRoad::clickScreenButton(window(), QStringLiteral("actionMenu")));
     // The table joins the window while its screen is shown.
     QTRY_VERIFY((table = window()->findChild<MenuTable *>(QStringLiteral("menuView"))) && table->isVisible());
     tree = window()->findChild<MenuTree *>();
@@ -188,10 +185,7 @@ void TestMenuEditorUserRoad::road()
 
     // The online screen's tree: a value's text dropped on the online model,
     // whose selection of that row comes back to the tree.
-    auto *bar = window()->findChild<QToolBar *>(QStringLiteral("selectToolBar"));
-    QWidget *online = bar->widgetForAction(window()->findChild<QAction *>(QStringLiteral("actionOnline")));
-    QVERIFY(online);
-    QVERIFY(clickAt(online->mapToGlobal(online->rect().center())));
+    QVERIFY(ShellRoad::clickScreenButton(window(), QStringLiteral("actionOnline")));
     auto *onlineTree = window()->findChild<OnlineTree *>();
     QVERIFY(onlineTree);
     QTRY_VERIFY(onlineTree->isVisible() && onlineTree->itemModel()->rowCount() == 1);

@@ -36,9 +36,9 @@ bool onXvfb();
 // A TCP port on 127.0.0.1 that is free at the moment of the call.
 quint16 freeTcpPort();
 
-// A free port P on address such that P + 10, P + 2000 and P + 2010 are free
-// as well: the base of a port offset for the simulated device's servers
-// (-1 if none).
+// A free port P on address such that P + 1, P + 10, P + 11, P + 2000 and
+// P + 2010 are free as well, all below the ephemeral ports: the base of a
+// port offset for the simulated device's servers (-1 if none).
 int freePortBase(const QString &address);
 
 // The command that runs a program as the unprivileged user and group 65534

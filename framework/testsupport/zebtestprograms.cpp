@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -43,19 +44,21 @@ QString ZebTest::peerOutput(const QString &program, const QStringList &arguments
 
 int ZebTest::freePortBase(const QString &address)
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    // Below the kernel's range of ephemeral ports (from 32768), so that a
+    // client's outgoing connection cannot take one of them later.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = int(QRandomGenerator::global()->bounded(15000, 30000 - 2011));
         QTcpServer probe;
-        if (!probe.listen(QHostAddress(address), 0))
+        if (!probe.listen(QHostAddress(address), quint16(port)))
             continue;
-        const int port = probe.serverPort();
-        if (port + 2010 > 65535)
-            continue;
-        QTcpServer second;
-        QTcpServer third;
-        QTcpServer fourth;
-        if (second.listen(QHostAddress(address), quint16(port + 2000))
-            && third.listen(QHostAddress(address), quint16(port + 10))
-            && fourth.listen(QHostAddress(address), quint16(port + 2010)))
+        // Every port the device opens from its base 502: 503 (the display),
+        // 512 and 513 (ident 2), 2502 and 2512 (the second servers).
+        bool free = true;
+        QTcpServer others[5];
+        const int steps[5] = {1, 10, 11, 2000, 2010};
+        for (int i = 0; i < 5 && free; ++i)
+            free = others[i].listen(QHostAddress(address), quint16(port + steps[i]));
+        if (free)
             return port;
     }
     return -1;

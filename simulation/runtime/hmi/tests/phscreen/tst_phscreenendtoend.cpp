@@ -59,9 +59,14 @@ class TestPhScreenEndToEnd : public QObject
         QPointer<HmiNumPad> pad;
         QElapsedTimer timer;
         timer.start();
-        while (!(pad = screen->findChild<HmiNumPad *>()) && timer.elapsed() < 10000)
+        // The pad, shown: touches before it is on the display miss its keys.
+        const auto shown = [&] {
+            pad = screen->findChild<HmiNumPad *>();
+            return pad && pad->isVisibleTo(screen);
+        };
+        while (!shown() && timer.elapsed() < 10000)
             QTest::qWait(20);
-        if (!pad)
+        if (!pad || !pad->isVisibleTo(screen))
             return false;
         for (const QString &key : keys) {
             if (!run.click(DeviceScreenRun::padKey(pad, key)))

@@ -83,11 +83,9 @@ int main(int argc, char **argv)
     TrendRuntime *runtime = owned.get();
     if (!bench.start(std::move(owned)))
         return 1;
-    QWidget display;
-    display.setGeometry(0, 0, 320, 240);
-    auto *screen = new HmiLib2::HmiAutoScreenTrend(&display);
+    auto *screen = new HmiLib2::HmiAutoScreenTrend(&bench.display);
     screen->setInstance(1);
-    display.show();
+    bench.display.show();
 
     int step = 30;
     // One update period: the block moves on, then ten display cycles.

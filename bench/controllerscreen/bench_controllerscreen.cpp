@@ -52,11 +52,9 @@ int main(int argc, char **argv)
     BenchDisplay bench;
     if (!bench.start(std::make_unique<ControllerRuntime>()))
         return 1;
-    QWidget display;
-    display.setGeometry(0, 0, 320, 240);
-    auto *screen = new HmiLib2::HmiAutoScreenContru2(&display);
+    auto *screen = new HmiLib2::HmiAutoScreenContru2(&bench.display);
     screen->setInstance(1);
-    display.show();
+    bench.display.show();
 
     const auto refresh = [&] { return bench.refresh(screen); };
     const auto bareRead = [&] {

@@ -42,12 +42,9 @@ int main(int argc, char **argv)
     if (!bench.start(std::make_unique<HmiArrayRuntime>()))
         return 1;
     HmiLib2::HmiDataClient &data = bench.data;
-    // The display's 320 x 240 widget the screen lives on.
-    QWidget display;
-    display.setGeometry(0, 0, 320, 240);
-    auto *screen = new HmiLib2::HmiAutoScreenQM71_1(&display);
+    auto *screen = new HmiLib2::HmiAutoScreenQM71_1(&bench.display);
     screen->setInstance(1);
-    display.show();
+    bench.display.show();
 
     const auto cycle = [&] {
         data.readCommEntries();

@@ -95,11 +95,9 @@ int main(int argc, char **argv)
     BenchDisplay bench;
     if (!bench.start(std::move(owned)))
         return 1;
-    QWidget display;
-    display.setGeometry(0, 0, 320, 240);
-    auto *screen = new HmiLib2::HmiAutoScreenProg3(&display);
+    auto *screen = new HmiLib2::HmiAutoScreenProg3(&bench.display);
     screen->setInstance(1);
-    display.show();
+    bench.display.show();
 
     const auto update = [&] { return bench.refresh(screen); };
     const auto segmentList = [&] {

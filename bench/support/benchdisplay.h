@@ -15,6 +15,7 @@
 
 #include <QMetaObject>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <cstdio>
 #include <memory>
@@ -37,6 +38,7 @@ public:
             std::fprintf(stderr, "no connection\n");
             return false;
         }
+        display.setGeometry(0, 0, 320, 240);
         return true;
     }
 
@@ -59,4 +61,6 @@ public:
     HmiLib2::HmiDataClient data;
     HmiLib2::HmiLanguage language;
     HmiLib2::TextLibrary2 texts;
+    // The display's 320 x 240 widget the screens live on; it goes first.
+    QWidget display;
 };

@@ -1,7 +1,9 @@
 // The diagram editor and the download with one large page, in the running
 // tool under Xvfb, as a new user meets them: a generated project of N blocks
-// on the root page (a chain of dead-band blocks, each one's float output
-// feeding the next one's float input) and a small structure page beside them
+// on the root page (a chain of blocks without parameters, each one's float
+// output feeding the next one's float input: blocks with parameters each take
+// a row of the device's menu, which holds at most 32,767) and a small
+// structure page beside them
 // is opened through the file menu, the page tree switches to the small page
 // and back into the large one, a rubber band selects everything and Delete
 // removes it, "Löschen rückgängig machen" brings it back, and "Daten zum
@@ -18,6 +20,7 @@
 // download's size-dependent part is its time less that of an empty project,
 // sent first in the same child.
 
+#include "description.h"
 #include "dialoganswerer.h"
 #include "graphblock.h"
 #include "graphmodelblock.h"
@@ -42,6 +45,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMap>
+#include <QMessageBox>
 #include <QPainterPath>
 #include <QProcess>
 #include <QPointer>
@@ -155,6 +159,25 @@ void Child::chooseSimulation()
     });
 }
 
+// The first catalogue type with a float input and output and no parameter.
+int chainType(ProjectModel &model)
+{
+    const Description *description = model.description();
+    for (int type : description->types()) {
+        if (description->identList(type, QStringLiteral("input"), QStringLiteral("float")).isEmpty()
+            || description->identList(type, QStringLiteral("output"), QStringLiteral("float")).isEmpty())
+            continue;
+        GraphModelBlock probe;
+        model.graphModel()->initParameter(probe.parameter, type);
+        bool parameters = false;
+        for (const DescriptionEntry &entry : probe.parameter.valueList)
+            parameters = parameters || (entry.targetIndex >= 0 && entry.dataType != QLatin1String("header"));
+        if (!parameters)
+            return type;
+    }
+    return -1;
+}
+
 // N blocks in rows of 40 on the root page, each feeding the next, and a
 // structure block with a block of its own: the page the switch leaves to.
 bool Child::writeProject(const QString &path, int blocks)
@@ -163,17 +186,20 @@ bool Child::writeProject(const QString &path, int blocks)
     ProjectModel *model = app->projectModel();
     if (!model || !model->isValid())
         return fail("no new project");
+    const int type = chainType(*model);
+    if (type < 0)
+        return fail("no block type with a float input and output and no parameter");
     GraphModelBlock *root = model->rootBlock();
     GraphModelBlock *previous = nullptr;
     for (int i = 0; i < blocks; ++i) {
         GraphModelBlock *block =
-            addTestBlock(*model, root, 20, QStringLiteral("L%1").arg(i), 100 + (i % 40) * 150, 100 + (i / 40) * 120);
+            addTestBlock(*model, root, type, QStringLiteral("L%1").arg(i), 100 + (i % 40) * 150, 100 + (i / 40) * 120);
         if (previous)
             addTestLine(previous, 4, 0, block, 3, 0);
         previous = block;
     }
     GraphModelBlock *structure = addTestBlock(*model, root, 10000, QStringLiteral("Klein"), 0, 0);
-    addTestBlock(*model, structure, 20, QStringLiteral("K1"), 100, 100);
+    addTestBlock(*model, structure, type, QStringLiteral("K1"), 100, 100);
     if (model->write(path) != 0)
         return fail("the generated project was not written");
     // An empty project again: the open below replaces a small one, as a
@@ -238,11 +264,17 @@ double Child::download()
             loop.exec();
         if (auto log = dialog->findChild<QTextEdit *>(QStringLiteral("editMessages")))
             messages = log->toPlainText();
+        else if (auto box = qobject_cast<QMessageBox *>(dialog))
+            messages = box->windowTitle() + QStringLiteral(": ") + box->text();
+        else
+            messages = QStringLiteral("%1 \"%2\"").arg(QLatin1String(dialog->metaObject()->className()), dialog->windowTitle());
         return int(QDialog::Accepted);
     });
     const double seconds = timed([&] { action("actionDataToDevice")->trigger(); });
     if (!messages.trimmed().endsWith(QStringLiteral("Erfolgreich abgeschlossen."))) {
         std::printf("transfer report: %s\n", qPrintable(messages));
+        if (!answerer->boxes().isEmpty())
+            std::printf("boxes: %s\n", qPrintable(answerer->boxes().join(QLatin1Char('\n'))));
         return -1;
     }
     return seconds;

@@ -273,6 +273,8 @@ void HmiAutoScreenQM71_1::slotScreenCycle()
     const short dateComm = shortValue(KeyDateComm);
     const short interval = shortValue(KeyInterval);
     const short pageNr = shortValue(KeyPage);
+    if (comm != d->answeredRequest)
+        d->answeredRequest = -1;
 
     if (pageNr >= 0 && pageNr < pageCount() && pageNr != currentPage())
         setCurrentPage(pageNr);
@@ -329,13 +331,10 @@ void HmiAutoScreenQM71_1::page0(short displayNr, short hmi_komunikation, short i
     d->status0->setText(displayNr == 1 ? reminderText(intervall) : displayTexte(displayNr));
     // With number 25 the start button resets the block's error.
     d->startButton->setText(displayNr == 25 ? tr("ENTER") : tr("Kalibrierung"));
-    if (hmi_komunikation == CommSlope) {
-        writeValue(KeyComm, CommNone);
+    if (hmi_komunikation == CommSlope && takeRequest(hmi_komunikation))
         case2NummPadSteilheit();
-    } else if (hmi_komunikation == CommZeroPoint) {
-        writeValue(KeyComm, CommNone);
+    else if (hmi_komunikation == CommZeroPoint && takeRequest(hmi_komunikation))
         case2NummPadNullpunkt();
-    }
 }
 
 QString HmiAutoScreenQM71_1::reminderText(short intervall) const
@@ -412,14 +411,14 @@ void HmiAutoScreenQM71_1::page1(short displayNr, short chaseNr, short hmi_komuni
         padTitle = tr("PH10-Puffer Temp. in °C:");
         break;
     case CommBuffer:
-        writeValue(KeyComm, CommNone);
-        nummPadPuffer(floatValue(KeyTempMan));
+        if (takeRequest(hmi_komunikation))
+            nummPadPuffer(floatValue(KeyTempMan));
         return;
     default:
         return;
     }
-    writeValue(KeyComm, CommNone);
-    nummPadTemp(padTitle);
+    if (takeRequest(hmi_komunikation))
+        nummPadTemp(padTitle);
 }
 
 void HmiAutoScreenQM71_1::page2(short displayNr)
@@ -470,6 +469,16 @@ void HmiAutoScreenQM71_1::page4()
 void HmiAutoScreenQM71_1::page5()
 {
     buffersPage(1);
+}
+
+bool HmiAutoScreenQM71_1::takeRequest(short request)
+{
+    // Answered already: the mirror still shows it.
+    if (request == d->answeredRequest)
+        return false;
+    d->answeredRequest = request;
+    writeValue(KeyComm, CommNone);
+    return true;
 }
 
 void HmiAutoScreenQM71_1::openPad(const QString &key, float low, float high, const QString &title, const char *done)

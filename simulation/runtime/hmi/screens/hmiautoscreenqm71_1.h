@@ -78,6 +78,9 @@ private slots:
 private:
     short shortValue(const QString &key) const;
     float floatValue(const QString &key) const;
+    // Takes the block's request word once: clears it on the device and
+    // answers whether the screen is to ask the user for it.
+    bool takeRequest(short request);
     // A pad for a key: its value, limits and title, answered by `done`.
     void openPad(const QString &key, float low, float high, const QString &title, const char *done);
     // The entry into the key the pad was opened for, then the answer.

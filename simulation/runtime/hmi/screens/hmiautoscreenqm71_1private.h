@@ -90,6 +90,11 @@ public:
     QDate nextCalibration;
     // Whether a stored date was loaded once since the screen opened.
     bool loaded = false;
+    // The block's request the screen answered last (-1: none). The values
+    // the screen reads are the device's mirror of the block, which shows the
+    // answered request again until the block's next cycle: it is not a new
+    // request until the word has shown another value.
+    short answeredRequest = -1;
 };
 
 } // namespace HmiLib2

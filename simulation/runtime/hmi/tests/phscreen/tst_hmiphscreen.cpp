@@ -641,6 +641,35 @@ private slots:
         QVERIFY(pad(screen));
     }
 
+    void aRequestStillMirroredOpensNoSecondPad()
+    {
+        HmiAutoScreen *screen = open();
+        QVERIFY(screen);
+        QCOMPARE(step({{"s8s", 0}, {"s16s", 1}}), (Writes{{"s16s", 0}}));
+        QPointer<HmiNumPad> slope = pad(screen);
+        QVERIFY(slope);
+        // The device's mirror shows the request until the block's next cycle.
+        QCOMPARE(step({{"s16s", 1}}, 3), Writes());
+        QCOMPARE(screen->findChildren<HmiNumPad *>().size(), 1);
+        f->clearLog();
+        typeInto(slope, {"-", "6", "0", "OK"});
+        QCOMPARE(f->valueWrites(), (Writes{{"s13f", -60.0f}, {"s16s", 6}}));
+        QTRY_VERIFY(!slope);
+        // Still the slope request after the answer: no pad over the answer.
+        QCOMPARE(step({{"s16s", 1}}), Writes());
+        QVERIFY(!pad(screen));
+        // The block's next request, then the same one again after another value.
+        QCOMPARE(step({{"s16s", 2}}), (Writes{{"s16s", 0}}));
+        QPointer<HmiNumPad> zero = pad(screen);
+        QVERIFY(zero);
+        QCOMPARE(zero->headerWidget()->title(), QStringLiteral("Nullpunkt in pH:"));
+        typeInto(zero, {"ESC"});
+        QTRY_VERIFY(!zero);
+        QCOMPARE(step({{"s16s", 10}}), Writes());
+        QCOMPARE(step({{"s16s", 2}}), (Writes{{"s16s", 0}}));
+        QVERIFY(pad(screen));
+    }
+
     void startButtonResetsAnError()
     {
         HmiAutoScreen *screen = open();

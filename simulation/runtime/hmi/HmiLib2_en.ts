@@ -153,8 +153,56 @@ is locked.</translation>
         <translation>Program</translation>
     </message>
     <message>
-        <source>Auswahl &apos;%1&apos;</source>
-        <translation>Selection &apos;%1&apos;</translation>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Kopfdaten</source>
+        <translation>Header data</translation>
+    </message>
+    <message>
+        <source>Segmentdaten</source>
+        <translation>Segment data</translation>
+    </message>
+    <message>
+        <source>Kanal</source>
+        <translation>Channel</translation>
+    </message>
+</context>
+<context>
+    <name>HmiLib2::HmiHeaderEditWidget</name>
+    <message>
+        <source>Programm-Editor</source>
+        <translation>Programm-Editor</translation>
+    </message>
+    <message>
+        <source>Kopfdaten Programm </source>
+        <translation>Header data program</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>HmiLib2::HmiSegmentEditWidget</name>
+    <message>
+        <source>Segmentdaten</source>
+        <translation>Segment data</translation>
+    </message>
+    <message>
+        <source>Segment</source>
+        <translation>Segment</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Das Schleifen-Segment
+kann im Gerät nicht
+geändert werden.</source>
+        <translation>The loop segment cannot be changed in device.</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,18 @@
 
 #include "hmibasewidget.h"
 
+#include <QStringList>
+#include <QVariant>
+
 namespace HmiLib2 {
 
-// The program editor's channel list of one program. The editor's own
-// screens fill its list; here it keeps the program and its segment range.
+class HmiHeaderEditWidget;
+class HmiSegmentEditWidget;
+
+// The program editor's channel list of one program: the program's header
+// data and one entry per channel for its segments; choosing an entry opens
+// the header or segment editor over the list. Refreshed every second while
+// nothing is open over it.
 class HmiChannelSelectWidget : public HmiBaseWidget
 {
     Q_OBJECT
@@ -13,12 +21,22 @@ public:
     explicit HmiChannelSelectWidget(QWidget *parent);
     ~HmiChannelSelectWidget() override;
 
-    // A first segment below 0 reads the counts from the runtime.
-    void setProgram(int program, int firstSegment, int segmentCount);
+    // channelOffset is the global index of the program's channel 1; below
+    // 0 the list reads the program table itself.
+    void setProgram(int program, int channelOffset, int channelCount);
 
     int program() const;
-    int firstSegment() const;
-    int segmentCount() const;
+    int channelOffset() const;
+    int channelCount() const;
+    // The editor opened last, null once it has gone.
+    HmiHeaderEditWidget *headerEditor() const;
+    HmiSegmentEditWidget *segmentEditor() const;
+    // The entry texts of the last refresh, in list order.
+    QStringList entryTexts() const;
+
+private slots:
+    void slotCycle();
+    void channelSelected(QVariant value);
 
 private:
     class Private;

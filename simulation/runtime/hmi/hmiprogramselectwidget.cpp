@@ -25,7 +25,7 @@ class HmiProgramSelectWidget::Private
 {
 public:
     QPointer<HmiChannelSelectWidget> editor;
-    QList<int> segmentCounts;
+    QList<int> channelCounts;
     QStringList entries;
     int changeCount = 0;
     bool counterSeen = false;
@@ -64,7 +64,7 @@ void HmiProgramSelectWidget::setProgramIndex(int program)
 }
 
 HmiChannelSelectWidget *HmiProgramSelectWidget::editor() const { return d->editor; }
-QList<int> HmiProgramSelectWidget::segmentCounts() const { return d->segmentCounts; }
+QList<int> HmiProgramSelectWidget::channelCounts() const { return d->channelCounts; }
 QStringList HmiProgramSelectWidget::entryTexts() const { return d->entries; }
 
 void HmiProgramSelectWidget::cycle()
@@ -92,14 +92,14 @@ void HmiProgramSelectWidget::cycle()
     }
     d->changeCount = count;
 
-    d->segmentCounts.clear();
+    d->channelCounts.clear();
     HmiListBox *list = listBox();
     list->saveCurrentRow();
     list->clear();
     d->entries.clear();
-    d->segmentCounts = hmiReadProgramCounts();
-    for (int i = 1; i <= d->segmentCounts.size(); ++i) {
-        if (d->segmentCounts.at(i - 1) <= 0)
+    d->channelCounts = hmiReadProgramCounts();
+    for (int i = 1; i <= d->channelCounts.size(); ++i) {
+        if (d->channelCounts.at(i - 1) <= 0)
             continue;
         const QString title = QStringLiteral("%1 %2").arg(tr("Programm")).arg(i);
         QString name;
@@ -110,7 +110,7 @@ void HmiProgramSelectWidget::cycle()
     }
     list->restoreCurrentRow(true);
     // The entries carry their program: the given program is chosen by value,
-    // also when programs before it hold no segments.
+    // also when programs before it have no channels.
     if (d->firstRefresh && d->programIndex > 0) {
         list->setCurrentValue(d->programIndex);
         list->ensureCurrentVisible();
@@ -122,16 +122,15 @@ void HmiProgramSelectWidget::programSelected(QVariant value)
 {
     bool ok = false;
     const int program = value.toInt(&ok);
-    if (!value.isValid() || !ok || program < 1 || program > d->segmentCounts.size())
+    if (!value.isValid() || !ok || program < 1 || program > d->channelCounts.size())
         return;
-    int first = 0;
-    // A negative count is no segments: it must not move the first segment
-    // before 0.
+    int offset = 0;
+    // A negative count is no channels: it must not move the offset before 0.
     for (int i = 0; i < program - 1; ++i)
-        first += qMax(0, d->segmentCounts.at(i));
+        offset += qMax(0, d->channelCounts.at(i));
     auto *editor = new HmiChannelSelectWidget(this);
     d->editor = editor;
-    editor->setProgram(program, first, d->segmentCounts.at(program - 1));
+    editor->setProgram(program, offset, d->channelCounts.at(program - 1));
     editor->setBackButtonVisible(true);
     editor->show();
 }

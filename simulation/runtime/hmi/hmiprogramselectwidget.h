@@ -11,7 +11,7 @@ namespace HmiLib2 {
 class HmiChannelSelectWidget;
 
 // The program editor's program list: the programs 1 to 20 of the program
-// generator that hold segments, refreshed every second.
+// generator that have channels, refreshed every second.
 class HmiProgramSelectWidget : public HmiBaseWidget
 {
     Q_OBJECT
@@ -23,7 +23,8 @@ public:
     void setProgramIndex(int program);
 
     HmiChannelSelectWidget *editor() const;
-    QList<int> segmentCounts() const;
+    // The channel counts of programs 1 to 20 as the last refresh read them.
+    QList<int> channelCounts() const;
     // The entry texts of the last refresh, in list order.
     QStringList entryTexts() const;
 

@@ -1,4 +1,4 @@
-// The program selection (segment counts, names, preselection, the counter
+// The program selection (channel counts, names, preselection, the counter
 // that ends an open editor), the channel list it opens, and the password
 // screen's level, login and logout, against the python3 responder.
 
@@ -123,13 +123,13 @@ private slots:
         widget->show();
         refresh(widget);
         QCOMPARE(rows(widget->listBox()), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-        QCOMPARE(widget->segmentCounts().mid(0, 4), (QList<int>{3, 0, 5, 0}));
+        QCOMPARE(widget->channelCounts().mid(0, 4), (QList<int>{3, 0, 5, 0}));
         QMetaObject::invokeMethod(widget, "programSelected", Q_ARG(QVariant, 3));
         HmiChannelSelectWidget *editor = widget->editor();
         QVERIFY(editor);
         QCOMPARE(editor->program(), 3);
-        QCOMPARE(editor->firstSegment(), 3);
-        QCOMPARE(editor->segmentCount(), 5);
+        QCOMPARE(editor->channelOffset(), 3);
+        QCOMPARE(editor->channelCount(), 5);
         QVERIFY(editor->isVisible());
         // Values no program has are ignored.
         for (const QVariant &bad : {QVariant(), QVariant(0), QVariant(21), QVariant(QStringLiteral("x"))}) {
@@ -140,21 +140,21 @@ private slots:
 
     void damagedCounts()
     {
-        // A negative count lists nothing and moves no first segment.
+        // A negative count lists nothing and moves no channel offset.
         setCounts({-5, 3, 32767, 2});
         auto *widget = new HmiProgramSelectWidget(m_screen.get());
         widget->show();
         refresh(widget);
         QCOMPARE(rows(widget->listBox()), (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
         QMetaObject::invokeMethod(widget, "programSelected", Q_ARG(QVariant, 2));
-        QCOMPARE(widget->editor()->firstSegment(), 0);
-        QCOMPARE(widget->editor()->segmentCount(), 3);
+        QCOMPARE(widget->editor()->channelOffset(), 0);
+        QCOMPARE(widget->editor()->channelCount(), 3);
         QMetaObject::invokeMethod(widget, "programSelected", Q_ARG(QVariant, 4));
-        QCOMPARE(widget->editor()->firstSegment(), 32770);
+        QCOMPARE(widget->editor()->channelOffset(), 32770);
         HmiChannelSelectWidget list(m_screen.get());
         list.setProgram(2, -1, 0);
-        QCOMPARE(list.firstSegment(), 0);
-        QCOMPARE(list.segmentCount(), 3);
+        QCOMPARE(list.channelOffset(), 0);
+        QCOMPARE(list.channelCount(), 3);
     }
 
     void names()
@@ -239,11 +239,11 @@ private slots:
     {
         HmiChannelSelectWidget list(m_screen.get());
         list.setProgram(3, -1, 0);
-        QCOMPARE(list.firstSegment(), 3);
-        QCOMPARE(list.segmentCount(), 5);
+        QCOMPARE(list.channelOffset(), 3);
+        QCOMPARE(list.channelCount(), 5);
         list.setProgram(3, 7, 2);
-        QCOMPARE(list.firstSegment(), 7);
-        QCOMPARE(list.segmentCount(), 2);
+        QCOMPARE(list.channelOffset(), 7);
+        QCOMPARE(list.channelCount(), 2);
     }
 
     void passwordScreen_data()

@@ -2,9 +2,8 @@
 // user screen's button opens it, touches sent to the display server step
 // to page 1 and open the program editor; a pymodbus peer reads the
 // block's values through the online map. A generator file of programs of
-// two and one channels (python3 struct peers: the image and the
-// container) is downloaded as the file service leaves it, the transfer
-// command sent by mbpoll. Runs on a private Xvfb server.
+// two and one channels is downloaded (DeviceScreenRun::downloadPrograms).
+// Runs on a private Xvfb server.
 
 #include "devicescreenrun.h"
 #include "hmiautoscreen.h"
@@ -15,17 +14,11 @@
 #include "hmienumpad.h"
 #include "hmilistbox.h"
 #include "hmiprogramselectwidget.h"
-#include "filestorage.h"
 #include "zebtest.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace HmiLib2;
 
@@ -41,39 +34,6 @@ QString labelText(HmiAutoScreen *screen, const char *name)
 {
     auto *label = screen ? control<HmiLabel>(screen, name) : nullptr;
     return label ? label->text() : QString();
-}
-
-// Segments of one channel: start, two timed segments, end.
-QJsonArray segments(double setpoint)
-{
-    return QJsonArray{QJsonObject{{"type", 1}}, QJsonObject{{"type", 2}, {"sp", setpoint}, {"time", 600}},
-                      QJsonObject{{"type", 2}, {"sp", setpoint}, {"time", 600}}, QJsonObject{{"type", 8}}};
-}
-
-// The generator file as the file service leaves it for the transfer.
-bool writeGeneratorFile(const QString &target)
-{
-    QTemporaryDir dir;
-    const QJsonObject spec{
-        {"programs",
-         QJsonArray{QJsonObject{{"p", 1},
-                                {"channels", QJsonArray{QJsonObject{{"segments", segments(10)}},
-                                                        QJsonObject{{"segments", segments(20)}}}}},
-                    QJsonObject{{"p", 2}, {"channels", QJsonArray{QJsonObject{{"segments", segments(30)}}}}}}}};
-    QFile specFile(dir.filePath(QStringLiteral("spec.json")));
-    if (!specFile.open(QIODevice::WriteOnly) || specFile.write(QJsonDocument(spec).toJson()) < 0)
-        return false;
-    specFile.close();
-    const QString image = dir.filePath(QStringLiteral("image.bin"));
-    int code = -1;
-    ZebTest::peerOutput(ZebTest::systemPython(),
-                        {QStringLiteral(PROG3_PEER), QStringLiteral("image"), specFile.fileName(), image}, &code);
-    if (code != 0)
-        return false;
-    QFile::remove(target);
-    ZebTest::peerOutput(ZebTest::systemPython(),
-                        {QStringLiteral(PROGRAM_PEER), QStringLiteral("two_programs"), image, target}, &code);
-    return code == 0 && QFile::exists(target);
 }
 
 } // namespace
@@ -102,13 +62,7 @@ private slots:
                            {HmiAutoScreenProg3::BlockType, QStringLiteral("G3")}},
                           {QStringLiteral("BlocksProg")}, {{0, 9, 1, 0}}));
         const int instance = run.instance(HmiAutoScreenProg3::BlockType);
-        QVERIFY(writeGeneratorFile(FileStorage::instance()->programContainerTempFile()));
-        int code = -1;
-        const QString out = ZebTest::peerOutput(
-            QStringLiteral("mbpoll"),
-            {"-m", "tcp", "-p", QString::number(run.devicePort()), "-0", "-r", "400", "-1", run.address(), "6317"},
-            &code);
-        QVERIFY2(code == 0, qPrintable(out));
+        QVERIFY(run.downloadPrograms());
 
         QPointer<HmiAutoScreen> screen = run.openScreen(HmiAutoScreenProg3::BlockType);
         QVERIFY(screen);

@@ -84,7 +84,8 @@ DeviceScreenRun::~DeviceScreenRun()
         QTest::qWait(20);
 }
 
-bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links)
+bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links,
+                            const QList<QPair<int, int>> &buttons)
 {
     if (!m_dir.isValid())
         return false;
@@ -132,7 +133,7 @@ bool DeviceScreenRun::start(const QList<Block> &blocks, const QStringList &libra
         }
         instances << qMakePair(type, number);
     }
-    return start(compiled, instances, libraries);
+    return start(compiled, instances + buttons, libraries);
 }
 
 bool DeviceScreenRun::start(const QString &engineering, const QList<QPair<int, int>> &instances,
@@ -171,6 +172,49 @@ bool DeviceScreenRun::start(const QString &engineering, const QList<QPair<int, i
     return true;
 }
 
+bool DeviceScreenRun::downloadPrograms(const QList<double> &setpoints)
+{
+    // Start, two timed segments, end.
+    const auto segments = [](double setpoint) {
+        return QJsonArray{QJsonObject{{"type", 1}}, QJsonObject{{"type", 2}, {"sp", setpoint}, {"time", 600}},
+                          QJsonObject{{"type", 2}, {"sp", setpoint}, {"time", 600}}, QJsonObject{{"type", 8}}};
+    };
+    if (setpoints.size() != 3 || !m_window)
+        return false;
+    QTemporaryDir dir;
+    const QJsonObject spec{
+        {"programs", QJsonArray{QJsonObject{{"p", 1},
+                                            {"channels", QJsonArray{QJsonObject{{"segments", segments(setpoints.at(0))}},
+                                                                    QJsonObject{{"segments", segments(setpoints.at(1))}}}}},
+                                QJsonObject{{"p", 2},
+                                            {"channels",
+                                             QJsonArray{QJsonObject{{"segments", segments(setpoints.at(2))}}}}}}}};
+    QFile specFile(dir.filePath(QStringLiteral("spec.json")));
+    if (!specFile.open(QIODevice::WriteOnly) || specFile.write(QJsonDocument(spec).toJson()) < 0)
+        return false;
+    specFile.close();
+    const QString image = dir.filePath(QStringLiteral("image.bin"));
+    int code = -1;
+    QString out = ZebTest::peerOutput(ZebTest::systemPython(),
+                                      {QStringLiteral(PROG3_PEER), QStringLiteral("image"), specFile.fileName(), image},
+                                      &code);
+    const QString target = FileStorage::instance()->programContainerTempFile();
+    QFile::remove(target);
+    if (code == 0)
+        out = ZebTest::peerOutput(ZebTest::systemPython(),
+                                  {QStringLiteral(PROGRAM_PEER), QStringLiteral("two_programs"), image, target}, &code);
+    if (code == 0)
+        out = ZebTest::peerOutput(QStringLiteral("mbpoll"),
+                                  {"-m", "tcp", "-p", QString::number(devicePort()), "-0", "-r", "400", "-1", m_address,
+                                   "6317"},
+                                  &code);
+    if (code != 0) {
+        qWarning() << "DeviceScreenRun: the generator file:" << out;
+        return false;
+    }
+    return true;
+}
+
 int DeviceScreenRun::instance(int type) const
 {
     for (const auto &entry : m_instances) {
@@ -187,11 +231,7 @@ HmiAutoScreen *DeviceScreenRun::openScreen(int type, int timeoutMs)
         if (m_instances.at(i).first == type)
             index = i;
     }
-    if (index < 0 || !m_window)
-        return nullptr;
-    const QPoint centre = buttonRect(index).center();
-    if (!UserTest::touch(m_address, displayPort(), centre.x(), centre.y(), true)
-        || !UserTest::touch(m_address, displayPort(), centre.x(), centre.y(), false))
+    if (index < 0 || !pressButton(index))
         return nullptr;
     const auto shown = [this, type]() -> HmiAutoScreen * {
         for (HmiAutoScreen *screen : m_window->findChildren<HmiAutoScreen *>()) {
@@ -215,14 +255,27 @@ bool DeviceScreenRun::touch(QWidget *widget, bool down)
     return UserTest::touch(m_address, displayPort(), at.x(), at.y(), down);
 }
 
+bool DeviceScreenRun::pressButton(int index)
+{
+    if (index < 0 || index >= m_instances.size() || !m_window)
+        return false;
+    const QPoint centre = buttonRect(index).center();
+    return UserTest::touch(m_address, displayPort(), centre.x(), centre.y(), true)
+           && UserTest::touch(m_address, displayPort(), centre.x(), centre.y(), false);
+}
+
 bool DeviceScreenRun::choose(HmiLib2::HmiEnumPad *pad, int value)
 {
-    if (!pad || !m_window)
+    return pad && chooseRow(pad->listBox(), value);
+}
+
+bool DeviceScreenRun::chooseRow(HmiLib2::HmiListBox *list, const QVariant &value)
+{
+    if (!list || !m_window)
         return false;
-    HmiLib2::HmiListBox *list = pad->listBox();
     for (int row = 0; row < list->count(); ++row) {
         list->setCurrentRow(row);
-        if (list->currentValue() != QVariant(value))
+        if (list->currentValue() != value)
             continue;
         // Rows are 41 pixels high from the first visible one.
         const QPoint at = list->mapTo(m_window.data(),

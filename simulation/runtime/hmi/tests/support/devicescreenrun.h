@@ -18,12 +18,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 class ISimRuntime;
 
 namespace HmiLib2 {
 class HmiAutoScreen;
 class HmiEnumPad;
+class HmiListBox;
 class HmiMainWindow2;
 class HmiNumPad;
 class HmiPictureButton;
@@ -59,8 +61,10 @@ public:
 
     // Compiles the blocks with the block libraries' descriptions, puts the
     // user screen into the engineering and starts the device with the
-    // libraries; false, with a warning, on a failure.
-    bool start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links = {});
+    // libraries; false, with a warning, on a failure. `buttons` follow the
+    // blocks' on the user screen: (screen-output kind, target) each.
+    bool start(const QList<Block> &blocks, const QStringList &libraries, const QList<Link> &links = {},
+               const QList<QPair<int, int>> &buttons = {});
     // The same from an engineering made elsewhere (a device project
     // container), with one button for each (block type, instance); `texts`
     // go into the user screen's text table at their indexes, in both
@@ -80,11 +84,23 @@ public:
     // Touches the block's button on the user screen and waits for the
     // block's device screen; null when none came within the time-out.
     HmiLib2::HmiAutoScreen *openScreen(int type, int timeoutMs = 10000);
+    // Touches the user screen's button of entry `index` of the start list.
+    bool pressButton(int index);
     // A touch pressed or released at the centre of a widget of the display.
     bool touch(QWidget *widget, bool down);
     bool click(QWidget *widget) { return touch(widget, true) && touch(widget, false); }
     // Touches the choice pad's row of that value; false when it has none.
     bool choose(HmiLib2::HmiEnumPad *pad, int value);
+    // Touches the list's row of that value; false when it has none.
+    bool chooseRow(HmiLib2::HmiListBox *list, const QVariant &value);
+
+    // A generator file of programs 1 (two channels) and 2 (one channel),
+    // each channel of a start, two timed segments at the channel's setpoint
+    // and an end, with the names "Zwei Kanaele" (channels "Oben", "Unten")
+    // and "Ein Kanal" ("Mitte"): written by the python3 peers as the file
+    // service leaves it and taken by the device command [6317], sent by
+    // mbpoll. False, with a warning, on a failure.
+    bool downloadPrograms(const QList<double> &setpoints = {10, 20, 30});
 
     // The block values of the instance by key, through the online map; an
     // empty list on a failure.

@@ -73,13 +73,7 @@ public:
     int readWrite(int readAddress, int readCount, QByteArray &answer, int writeAddress,
                   const QByteArray &data) override
     {
-        if (readAddress != 401 || writeAddress != 401 || data.size() < 2 || quint8(data.at(0)) != 0x19
-            || quint8(data.at(1)) != 0x06)
-            return 1;
-        QByteArray value(2 * readCount, '\0');
-        value.replace(4, 9, QByteArrayLiteral("Segment A"));
-        answer.append(value);
-        return 0;
+        return programTextAnswer(readAddress, readCount, answer, writeAddress, data, QByteArrayLiteral("Segment A"));
     }
 };
 

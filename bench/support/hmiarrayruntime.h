@@ -28,6 +28,20 @@ public:
     int readWrite(int, int, QByteArray &, int, const QByteArray &) override { return 1; }
     int readProgramRegisters(int, int, QByteArray &) override { return 2; }
     int writeProgramRegisters(int, const QByteArray &) override { return 2; }
+    // The answer to a program-text request [6406] through register 401: the
+    // registers asked for, `text` from byte 4; 1 (declined) for any other
+    // request.
+    static int programTextAnswer(int readAddress, int readCount, QByteArray &answer, int writeAddress,
+                                 const QByteArray &data, const QByteArray &text)
+    {
+        if (readAddress != 401 || writeAddress != 401 || data.size() < 2 || quint8(data.at(0)) != 0x19
+            || quint8(data.at(1)) != 0x06)
+            return 1;
+        QByteArray value(2 * readCount, '\0');
+        value.replace(4, text.size(), text);
+        answer.append(value);
+        return 0;
+    }
     int systemWord(int byteOffset) override
     {
         quint16 word;

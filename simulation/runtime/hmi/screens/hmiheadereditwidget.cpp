@@ -119,23 +119,22 @@ void HmiHeaderEditWidget::slotItemClicked(QVariant item)
             }
         }
         choice->setValue(type, value);
-        connect(choice, &HmiEnumPad::accepted, this, &HmiHeaderEditWidget::slotAccepted);
         pad = choice;
     } else if (type == SyncMode || type == ResetMode || type == SearchMode || type == RestartMode
                || type == EndAction) {
         auto *choice = new HmiEnumPad(this);
         choice->addItems(Prog3Names::enumTexts(type));
         choice->setValue(type, value);
-        connect(choice, &HmiEnumPad::accepted, this, &HmiHeaderEditWidget::slotAccepted);
         pad = choice;
     } else {
         auto *number = new HmiNumPad(this);
         const Limits range = limits(type);
         number->setLimits(int(range.minimum), int(range.maximum), false);
         number->setValue(type, value.toInt(), type == RestartTime ? HmiNumPad::Time : HmiNumPad::Number);
-        connect(number, &HmiNumPad::accepted, this, &HmiHeaderEditWidget::slotAccepted);
         pad = number;
     }
+    // Every pad answers by accepted(ident, value).
+    connect(pad, SIGNAL(accepted(QVariant, QVariant)), this, SLOT(slotAccepted(QVariant, QVariant)));
     pad->setTitle(Prog3Names::fieldName(type));
     pad->show();
 }

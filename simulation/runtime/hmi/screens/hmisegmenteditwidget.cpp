@@ -202,7 +202,6 @@ void HmiSegmentEditWidget::slotItemClicked(QVariant item)
         const Limits range = limits(type);
         number->setLimits(float(range.minimum), float(range.maximum), false);
         number->setValue(type, value, HmiNumPad::Number);
-        connect(number, &HmiNumPad::accepted, this, &HmiSegmentEditWidget::slotAccepted);
         pad = number;
         break;
     }
@@ -211,14 +210,12 @@ void HmiSegmentEditWidget::slotItemClicked(QVariant item)
         auto *number = new HmiNumPad(this);
         number->setLimits(type == Time ? 0 : 1, type == Time ? MaxTime : MaxLoops, false);
         number->setValue(type, value.toInt(), type == Time ? HmiNumPad::Time : HmiNumPad::Number);
-        connect(number, &HmiNumPad::accepted, this, &HmiSegmentEditWidget::slotAccepted);
         pad = number;
         break;
     }
     case Tracks: {
         auto *mask = new HmiMaskPad(this);
         mask->setValue(type, value, true);
-        connect(mask, &HmiMaskPad::accepted, this, &HmiSegmentEditWidget::slotAccepted);
         pad = mask;
         break;
     }
@@ -226,7 +223,6 @@ void HmiSegmentEditWidget::slotItemClicked(QVariant item)
         auto *choice = new HmiEnumPad(this);
         choice->addItems(Prog3Names::enumTexts(PidSet));
         choice->setValue(type, value);
-        connect(choice, &HmiEnumPad::accepted, this, &HmiSegmentEditWidget::slotAccepted);
         pad = choice;
         break;
     }
@@ -244,6 +240,8 @@ void HmiSegmentEditWidget::slotItemClicked(QVariant item)
     default:
         return;
     }
+    // Every pad answers by accepted(ident, value).
+    connect(pad, SIGNAL(accepted(QVariant, QVariant)), this, SLOT(slotAccepted(QVariant, QVariant)));
     pad->setTitle(Prog3Names::fieldName(type));
     pad->show();
 }

@@ -620,7 +620,8 @@ private slots:
                               << "Schleife";
         QTest::newRow("unknown kind") << Segment{9} << QStringList{} << "??? 9 ???";
     }
-    // Each kind shown as segment 4 of the channel.
+    // Each kind shown as segment 4 of the channel; segment 1 is never
+    // shown, its one read refused.
     void segmentRows()
     {
         QFETCH(Segment, segment);
@@ -628,7 +629,9 @@ private slots:
         QFETCH(QString, type);
         QVERIFY(start());
         QVERIFY(setSegments({{1}, {2}, {2}, segment, {2}}));
+        QVERIFY(f->responder().addException(readRequest(segmentRegister(Global, 1), 15), 4));
         HmiSegmentEditWidget *editor = segmentEditor();
+        QCOMPARE(editor->listBox()->count(), 0);
         QMetaObject::invokeMethod(editor, "slotNextButtonClicked");
         QMetaObject::invokeMethod(editor, "slotNextButtonClicked");
         QMetaObject::invokeMethod(editor, "slotNextButtonClicked");

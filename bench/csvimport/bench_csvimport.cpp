@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
 #include <fstream>
 #include <string>
 
@@ -86,6 +87,9 @@ void run(const QString &folder, int columns, qint64 bytes)
     qint64 memory = 0;
     for (int round = 0; round < 3; ++round) {
         reader.clear();
+        // What the last round freed goes back to the system first, or the
+        // next round would reuse it unseen.
+        malloc_trim(0);
         const qint64 before = resident();
         resetPeak();
         QElapsedTimer timer;
@@ -136,6 +140,15 @@ print("{:6.1f} MB, {:2d} columns: python3 csv {:7.1f} MB/s, {} values".format(me
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A file given: only its import, for a profiler.
+    if (argc > 1) {
+        CsvReader reader;
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = reader.import(QString::fromLocal8Bit(argv[1]));
+        std::printf("%s: %s in %.3f s\n", argv[1], ok ? "read" : "failed", timer.nsecsElapsed() / 1e9);
+        return ok ? 0 : 1;
+    }
     QTemporaryDir folder;
     for (int columns : {8, 64}) {
         for (qint64 bytes : {10000000LL, 100000000LL})

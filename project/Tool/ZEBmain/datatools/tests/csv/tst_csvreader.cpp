@@ -181,6 +181,28 @@ private slots:
         QVERIFY(reader.errorString().contains(QDir::toNativeSeparators(path)));
     }
 
+    // Beyond the range of int, progress counts KiB. The sparse file's hole
+    // reads as zero bytes, which no text file holds.
+    void progressBeyond2GiBCountsKiB()
+    {
+        const QString path = folder.filePath(QStringLiteral("huge.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Zeit;A\n15.01.2024 08:30:00.250;1\n");
+        const qint64 size = 3LL << 30;
+        if (!file.resize(size))
+            QSKIP("no room for a sparse file of 3 GiB here");
+        file.close();
+        CsvReader reader;
+        QSignalSpy ranges(&reader, &CsvReader::signalProgressRange);
+        QVERIFY(!reader.import(path));
+        QCOMPARE(ranges.size(), 1);
+        QCOMPARE(ranges.first(), (QList<QVariant>{0, int(size >> 10)}));
+        QVERIFY2(reader.errorString().contains(QStringLiteral("Zeile 3")), qPrintable(reader.errorString()));
+        QVERIFY(reader.plotConfig()->channelList().isEmpty());
+        QFile::remove(path);
+    }
+
     // The worker confirms its start, runs posted imports in its own thread
     // in the order posted, and goes with its reader when its thread ends.
     void workerRunsImportsInOrder()

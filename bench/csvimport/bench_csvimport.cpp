@@ -22,25 +22,15 @@
 
 namespace {
 
-// Peak resident memory in bytes since the last reset.
-qint64 peakResident()
+// A memory figure of /proc/self/status in bytes: "VmRSS:" now, "VmHWM:"
+// the peak since the last reset.
+qint64 memoryFigure(const std::string &key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    }
-    return -1;
-}
-
-qint64 resident()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(key.size())) * 1024;
     }
     return -1;
 }
@@ -90,7 +80,7 @@ void run(const QString &folder, int columns, qint64 bytes)
         // What the last round freed goes back to the system first, or the
         // next round would reuse it unseen.
         malloc_trim(0);
-        const qint64 before = resident();
+        const qint64 before = memoryFigure("VmRSS:");
         resetPeak();
         QElapsedTimer timer;
         timer.start();
@@ -99,7 +89,7 @@ void run(const QString &folder, int columns, qint64 bytes)
             return;
         }
         const qint64 ns = timer.nsecsElapsed();
-        memory = peakResident() - before;
+        memory = memoryFigure("VmHWM:") - before;
         if (best < 0 || ns < best)
             best = ns;
         samples = 0;

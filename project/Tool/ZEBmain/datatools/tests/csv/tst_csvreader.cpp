@@ -12,11 +12,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
@@ -203,6 +205,33 @@ private slots:
         QFile::remove(path);
     }
 
+    // Memory that runs out during an import ends it like a damaged file:
+    // a message, nothing loaded. Run in a child of this program, which
+    // limits its own address space.
+    void memoryRunsOut()
+    {
+        const QString path = folder.filePath(QStringLiteral("many.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Zeit;A;B;C;D\n");
+        const QByteArray line = "15.01.2024 08:30:00.250;1.5;2.5;3.5;4.5\n";
+        QByteArray block;
+        for (int i = 0; i < 10000; ++i)
+            block += line;
+        for (int i = 0; i < 40; ++i)
+            file.write(block);
+        file.close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CSV_MEMORY_FILE"), path);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("TestCsvMemoryLimit")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
     // The worker confirms its start, runs posted imports in its own thread
     // in the order posted, and goes with its reader when its thread ends.
     void workerRunsImportsInOrder()
@@ -288,5 +317,37 @@ private slots:
     }
 };
 
+// The child of memoryRunsOut: 12 MiB more address space than it holds,
+// for a file of 400,000 lines of four values (26 MB of samples).
+class TestCsvMemoryLimit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void importFails()
+    {
+        const QString path = qEnvironmentVariable("CSV_MEMORY_FILE");
+        QVERIFY(!path.isEmpty());
+        CsvReader reader;
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        qint64 held = 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                held = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+        QVERIFY(held > 0);
+        const rlimit limit{rlim_t(held + (12 << 20)), rlim_t(held + (12 << 20))};
+        QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+        QSignalSpy dones(&reader, &CsvReader::signalDone);
+        const bool ok = reader.import(path);
+        QVERIFY(!ok);
+        QVERIFY2(reader.errorString().contains(QStringLiteral("zu wenig Speicher")), qPrintable(reader.errorString()));
+        QVERIFY(reader.plotConfig()->channelList().isEmpty());
+        QCOMPARE(dones.size(), 1);
+    }
+};
+
+ZEB_NAMED_TEST_CLASS(TestCsvMemoryLimit)
 ZEB_TEST_CLASS(TestCsvReader)
 #include "tst_csvreader.moc"

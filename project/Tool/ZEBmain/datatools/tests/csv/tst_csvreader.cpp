@@ -76,6 +76,16 @@ private:
         return exitCode == 0 ? out : QString();
     }
 
+    // The file of the case whose name begins so.
+    QString caseFile(const QString &name) const
+    {
+        for (const QJsonValue &c : cases) {
+            if (c.toObject().value(QStringLiteral("name")).toString().startsWith(name))
+                return c.toObject().value(QStringLiteral("file")).toString();
+        }
+        return QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -251,8 +261,8 @@ private slots:
         Probe probe;
         probe.listen(reader);
 
-        const QString first = cases.at(0).toObject().value(QStringLiteral("file")).toString();
-        const QString wide = cases.at(13).toObject().value(QStringLiteral("file")).toString();
+        const QString first = caseFile(QStringLiteral("title skipped"));
+        const QString wide = caseFile(QStringLiteral("lines longer than"));
         worker->import(wide);
         worker->import(first);
         QTRY_COMPARE(probe.dones.size(), 2);

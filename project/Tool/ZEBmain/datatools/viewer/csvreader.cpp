@@ -325,6 +325,11 @@ bool CsvReader::import(const QString &filePath)
         return false;
     };
 
+    // A folder, a device or a pipe is no recording: a pipe would block the
+    // open, a device never end.
+    const QFileInfo info(filePath);
+    if (info.exists() && !info.isFile())
+        return fail(tr("%1 ist keine gewöhnliche Datei").arg(name));
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(tr("Die Datei %1 kann nicht geöffnet werden: %2").arg(name, file.errorString()));
@@ -338,8 +343,12 @@ bool CsvReader::import(const QString &filePath)
         if (counter.open(QIODevice::ReadOnly)) {
             std::vector<char> block(1 << 20);
             qint64 got;
-            while ((got = counter.read(block.data(), qint64(block.size()))) > 0)
+            for (qint64 left = size; left > 0; left -= got) {
+                got = counter.read(block.data(), std::min(left, qint64(block.size())));
+                if (got <= 0)
+                    break;
                 lines += std::count(block.data(), block.data() + got, '\n');
+            }
         }
     }
 

@@ -19,6 +19,7 @@
 
 #include <ctime>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -176,6 +177,10 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("no such file") << folder.filePath(QStringLiteral("fehlt.csv"));
         QTest::newRow("a folder") << folder.path();
+        QTest::newRow("a device without end") << QStringLiteral("/dev/zero");
+        const QString pipe = folder.filePath(QStringLiteral("pipe.csv"));
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 || QFile::exists(pipe));
+        QTest::newRow("a pipe without writer") << pipe;
     }
 
     // Fails without loading, and says which file.

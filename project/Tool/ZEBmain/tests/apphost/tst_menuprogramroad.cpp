@@ -71,6 +71,15 @@ private slots:
 
 private:
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    // A new project in the tool, the one before dropped unasked; null when
+    // none came.
+    ProjectModel *newProject()
+    {
+        window->fileMenu()->setModified(false);
+        action("actionNew")->trigger();
+        ProjectModel *model = app->projectModel();
+        return model && model->isValid() ? model : nullptr;
+    }
 
     MainApp *app = nullptr;
     MainWindowUI *window = nullptr;
@@ -80,10 +89,8 @@ private:
 
 void TestMenuProgramRoad::menuLanguagesAndProgramsReachTheDevice()
 {
-    window->fileMenu()->setModified(false);
-    action("actionNew")->trigger();
-    ProjectModel *model = app->projectModel();
-    QVERIFY(model && model->isValid());
+    ProjectModel *model = newProject();
+    QVERIFY(model);
     GraphModelBlock *source = addTestBlock(*model, model->rootBlock(), 913, QStringLiteral("A1"), 100, 100);
     source->parameter.value(QStringLiteral("value")).value = QStringLiteral("3.5");
     addTestBlock(*model, model->rootBlock(), 24, QStringLiteral("P1"), 300, 100);
@@ -137,10 +144,8 @@ void TestMenuProgramRoad::menuLanguagesAndProgramsReachTheDevice()
 // Gerät" says why and sends nothing.
 void TestMenuProgramRoad::oversizedMenuIsRefused()
 {
-    window->fileMenu()->setModified(false);
-    action("actionNew")->trigger();
-    ProjectModel *model = app->projectModel();
-    QVERIFY(model && model->isValid());
+    ProjectModel *model = newProject();
+    QVERIFY(model);
     GraphModelBlock *source = addTestBlock(*model, model->rootBlock(), 913, QStringLiteral("A1"), 100, 100);
     model->languageModel()->languages = {{"de", "Deutsch", 0, "de"}, {"en", "Englisch", 1, "gb"}};
     // Beside the values: the main menu (5), the operating screens (2), the

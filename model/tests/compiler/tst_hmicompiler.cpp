@@ -23,6 +23,8 @@
 #include "programcompiler.h"
 #include "runtimetestfolders.h"
 #include "hmiheaderwidget.h"
+#include "hmilanguage.h"
+#include "hmisettings.h"
 #include "hmitreewidget.h"
 #include "menutestsupport.h"
 #include "textlibrary2.h"
@@ -1334,6 +1336,11 @@ private slots:
         QCOMPARE(library.languageMenu(), menu.mid(1));
         QCOMPARE(library.defaultLanguage(), defaultLanguage);
         QCOMPARE(library.baseLanguage(), menu.first().endsWith("english") ? 1 : 0);
+        // With no choice saved the display starts in language 0, its own
+        // default, whatever the file's.
+        QFile::remove(HmiLib2::HmiSettings::defaultFileName());
+        const HmiLib2::HmiLanguage display;
+        QCOMPARE(display.currentLanguage(), 0);
     }
 
     // Programs: a start, a ramp by time, a ramp by gradient, a dwell, a step

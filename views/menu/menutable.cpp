@@ -263,10 +263,13 @@ void MenuTable::dropEvent(QDropEvent *event)
     }
 
     if (!text.isEmpty()) {
-        // A value from the block tree: "{uuid};block;key;text;k#key;…".
+        // A value from the block tree: "{uuid};block;key;text;k#key;type;
+        // short text;long text". Most catalogs give their values no short
+        // text: such a value is named by its long text, as the tree shows
+        // it, not left without a name in the menu and on the device.
         const QStringList parts = text.split(QLatin1Char(';'));
         if (parts.size() >= 5) {
-            auto item = new QStandardItem(parts.at(3));
+            auto item = new QStandardItem(parts.at(3).isEmpty() ? parts.value(7) : parts.at(3));
             item->setData(QStringLiteral("%1.%2.%3").arg(parts.at(0), parts.at(4), parts.at(2)), IdentRole);
             level->appendRow(item);
         }

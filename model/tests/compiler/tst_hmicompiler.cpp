@@ -22,7 +22,11 @@
 #include "profilemodel.h"
 #include "programcompiler.h"
 #include "runtimetestfolders.h"
+#include "hmiheaderwidget.h"
+#include "hmilanguage.h"
+#include "hmisettings.h"
 #include "hmitreewidget.h"
+#include "menutestsupport.h"
 #include "textlibrary2.h"
 #include "modbuscrypt.h"
 #include "modelbuilder.h"
@@ -37,6 +41,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
+#include <QPointer>
 #include <QLocale>
 #include <QMap>
 #include <QProcess>
@@ -214,11 +219,12 @@ protected:
     }
 
     // False when the project or the element library (ElementsBasic in
-    // bin/plugins) is missing.
-    bool setUp()
+    // bin/plugins) is missing. The block types: BlocksVar's and
+    // BlocksLinear's, and those of `libraries`.
+    bool setUp(const QStringList &libraries = {})
     {
         m_host = std::make_unique<Simulation>();
-        m_host->loadTextLibraries({"BlocksVar", "BlocksLinear"}, QStringLiteral(ZEB_PLUGIN_DIR));
+        m_host->loadTextLibraries(QStringList{"BlocksVar", "BlocksLinear"} + libraries, QStringLiteral(ZEB_PLUGIN_DIR));
         m_model = std::make_unique<ProjectModel>(m_host.get());
         m_model->loadDescriptions();
         if (m_model->create() != 0)
@@ -1184,6 +1190,83 @@ private slots:
         QCOMPARE(text(0, c.textBase + 3), QStringLiteral("Programm 2"));
     }
 
+    // A PROG1's device screen asks the menu for the block's parameter page:
+    // the display finds its Block row on the compiled parameter page and
+    // shows the parameters as the runtime (here the responder) gives them.
+    // An instance without such a row has no page: the tree goes.
+    void parameterPageOfADeviceScreenBlock()
+    {
+        tearDown();
+        QVERIFY2(setUp({"BlocksProg"}), "no project, or ElementsBasic not in bin/plugins");
+        addTestBlock(*m_model, m_model->rootBlock(), 24, "P1");
+        addTestBlock(*m_model, m_model->rootBlock(), 24, "P2");
+        const Compiled c = compileAll();
+        QVERIFY2(c.ok, qPrintable(c.errors.join('\n')));
+
+        MenuFixture display;
+        QVERIFY(display.start());
+        QCOMPARE(hmiParseFile(c.hmi.constData(), c.hmi.size()), 0);
+        QCOMPARE(text(0, hmiMenuInstanceText(5)), QStringLiteral("P2"));
+        display.blockInfo(5, 0, 2);
+        display.valueInfos(5, 0,
+                           {MenuFixture::info(0x08, 1, 0, MenuFixture::floatValue(1.5f)),
+                            MenuFixture::info(0x10, 0, 1, MenuFixture::wordsValue(7, 0))});
+        QWidget parent;
+        parent.resize(320, 240);
+        auto tree = new HmiLib2::HmiTreeWidget(&parent);
+        tree->openParameterPage(5);
+        QCOMPARE(tree->currentBlockInstance(), 5);
+        QCOMPARE(tree->headerWidget()->title(), QStringLiteral("P2"));
+        const QStringList rows = tree->rowTexts();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(rows.at(0).endsWith("\t" + tree->numberText(1.5f)) && rows.at(1).endsWith("\t7"),
+                 qPrintable(rows.join('|')));
+        QVERIFY(tree->isVisibleTo(&parent));
+
+        // No instance 6: no Block row, so no page.
+        QPointer<HmiLib2::HmiTreeWidget> none = new HmiLib2::HmiTreeWidget(&parent);
+        none->openParameterPage(6);
+        QTRY_VERIFY(!none);
+    }
+
+    // The menu holds at most 32767 entries, and each block with parameters
+    // takes a row of the parameter page: the limit compiles and the display
+    // reads its last entry; one more is refused at the download with the
+    // count, nothing compiled.
+    void menuEntryLimit_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("32767 entries") << 32767;
+        QTest::newRow("32768 entries") << 32768;
+    }
+    void menuEntryLimit()
+    {
+        QFETCH(int, entries);
+        // Beside the block rows: the main menu (5), the operating screens
+        // (2), the parameter page's head, the languages (3) and the user
+        // parameters' head; the fixture's three blocks have parameters.
+        const int blocks = entries - 12;
+        // One name for all: the texts stay few.
+        for (int i = 3; i < blocks; ++i)
+            addTestBlock(*m_model, m_model->rootBlock(), 913, "A");
+        if (entries > MenuCompiler::MaxEntries) {
+            DeviceProject project;
+            QVERIFY(!m_model->compileDeviceProject(true, &project));
+            QCOMPARE(m_model->errorString(), QStringLiteral("Menü: 32768 Einträge, höchstens 32767 gehen."));
+            QVERIFY(project.hmi.isEmpty() && project.engineering.isEmpty());
+            return;
+        }
+        const Compiled c = compileAll();
+        QVERIFY2(c.ok, qPrintable(c.errors.join('\n')));
+        QCOMPARE(hmiParseFile(c.hmi.constData(), c.hmi.size()), 0);
+        QCOMPARE(hmiMenuEntry(hmiMenuEntry(2)->link)->link, qint16(blocks));
+        const MenuEntry *last = hmiMenuEntry(entries - 1);
+        QVERIFY(last && !hmiMenuEntry(entries));
+        // The last page is the user parameters' head, without rows.
+        QCOMPARE(last->type, quint16(MenuCompiler::Node));
+        QCOMPARE(text(0, last->text), QStringLiteral("Anwenderparameter"));
+    }
+
     // A new project compiles to the device's empty members.
     void emptyProjectIsTheEmptyEngineering()
     {
@@ -1253,6 +1336,11 @@ private slots:
         QCOMPARE(library.languageMenu(), menu.mid(1));
         QCOMPARE(library.defaultLanguage(), defaultLanguage);
         QCOMPARE(library.baseLanguage(), menu.first().endsWith("english") ? 1 : 0);
+        // With no choice saved the display starts in language 0, its own
+        // default, whatever the file's.
+        QFile::remove(HmiLib2::HmiSettings::defaultFileName());
+        const HmiLib2::HmiLanguage display;
+        QCOMPARE(display.currentLanguage(), 0);
     }
 
     // Programs: a start, a ramp by time, a ramp by gradient, a dwell, a step

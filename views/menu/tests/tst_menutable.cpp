@@ -81,6 +81,24 @@ private slots:
         QVERIFY(f.table.isExpanded(f.row("L")->index()));
     }
 
+    // A value without a short text (the test catalog gives none, as most
+    // catalogs) is named by its long text, the name the tree shows.
+    void treeValueWithoutShortTextTakesItsLongText()
+    {
+        MenuFixture f;
+        f.setMenu(kMenu);
+        QString line;
+        for (const QString &candidate : f.model.parameterList(135, false)) {
+            if (candidate.section(';', 0, 0) == "mode")
+                line = candidate;
+        }
+        QVERIFY(!line.isEmpty() && line.section(';', 1, 1).isEmpty());
+        f.drop(textMime(f.constant->uuid.toString() + ";c;" + line), f.emptySpace());
+        const QStringList expected = kMenu + QStringList{"Modus"};
+        QCOMPARE(f.rows(), expected);
+        QCOMPARE(f.menu(), expected);
+    }
+
     // Texts of fewer than five fields add nothing (the menu is written
     // all the same); the editor's ident keeps six fields of a text.
     void shortDropTextsAddNothing()

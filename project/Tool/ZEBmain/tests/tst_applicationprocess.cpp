@@ -255,16 +255,17 @@ void TestApplicationUserRoad::designedScreens()
     QVERIFY2(output.contains("PASS   : TestHmiCompilerRoad::designedScreensShowOnTheDevice()"), output.constData());
 }
 
-// The device menu, the languages and the programs on the device (the
-// child's TestMenuProgramRoad).
+// The device menu, the languages and the programs on the device and its
+// display, and a menu too large for it refused (the child's
+// TestMenuProgramRoad).
 void TestApplicationUserRoad::menuAndPrograms()
 {
     QByteArray output;
     runWithDevice(QStringLiteral("TestMenuProgramRoad"), false, &output);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(output.contains("PASS   : TestMenuProgramRoad::menuLanguagesAndProgramsReachTheDevice()"),
-             output.constData());
+    for (const char *test : {"menuLanguagesAndProgramsReachTheDevice", "oversizedMenuIsRefused"})
+        QVERIFY2(output.contains(QByteArray("PASS   : TestMenuProgramRoad::") + test + "()"), output.constData());
 }
 
 ZEB_TEST_CLASS(TestApplicationProcess)

@@ -9,6 +9,7 @@
 #include "apptest.h"
 #include "devicelink.h"
 #include "dialoganswerer.h"
+#include "displayroad.h"
 #include "hmibuilder.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
@@ -20,7 +21,6 @@
 #include "zebtest.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -41,18 +41,6 @@ QString run(const QString &program, const QStringList &arguments, int *code = nu
     if (code)
         *code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAll());
-}
-
-// Words written to the display server's register 403, by mbpoll.
-bool writeDisplay(const QString &address, int port, const QStringList &words)
-{
-    int code = -1;
-    const QString out = run(QStringLiteral("mbpoll"), QStringList{"-m", "tcp", "-p", QString::number(port), "-0", "-r",
-                                                                  "403", "-1", address} + words,
-                            &code);
-    if (code != 0)
-        qWarning().noquote() << out;
-    return code == 0;
 }
 
 // The colour of a pixel of a picture file, by ImageMagick, as "r,g,b".
@@ -84,8 +72,6 @@ private slots:
 
 private:
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
-    // A fresh screenshot of the display, its file name; empty when none came.
-    QString screenshot(const QString &address, int port);
 
     MainApp *app = nullptr;
     MainWindowUI *window = nullptr;
@@ -96,35 +82,6 @@ private:
 void TestHmiCompilerRoad::initTestCase()
 {
     SHELLROAD_ATTACH_DEVICE_TOOL(app, window, answerer, port);
-}
-
-QString TestHmiCompilerRoad::screenshot(const QString &address, int port)
-{
-    // The display writes it beside its engineering, somewhere below the
-    // user's home: the newest one after the request is the answer.
-    const QDateTime asked = QDateTime::currentDateTime().addSecs(-1);
-    if (!writeDisplay(address, port, {"6400", "0"})) {
-        // The display's server is back a moment after the device restarted.
-        QTest::qWait(200);
-        return QString();
-    }
-    QString found;
-    const bool seen = QTest::qWaitFor([&] {
-        QDirIterator it(AppTest::homeFolder(), {QStringLiteral("screenshot.png")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            if (it.fileInfo().lastModified() >= asked && it.fileInfo().size() > 0)
-                found = it.filePath();
-        }
-        return !found.isEmpty();
-    }, 10000);
-    if (!seen)
-        return QString();
-    // Taken once written whole, then moved aside for the next one.
-    QTest::qWait(300);
-    const QString kept = QFileInfo(found).absolutePath() + QStringLiteral("/seen-%1.png").arg(QDateTime::currentMSecsSinceEpoch());
-    return QFile::rename(found, kept) ? kept : QString();
 }
 
 void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
@@ -182,14 +139,12 @@ void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
     // The start screen with the display in its fourth look (3.5 rounds to 4).
     // The display's Modbus server listens on the port after the device's.
     const int displayPort = port + 1;
-    QString shot;
-    const auto shows = [&](int x, int y, const QColor &color) { return pixel(shot, x, y) == rgb(color); };
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        shot = screenshot(address, displayPort);
-    } while (!(!shot.isEmpty() && shows(5, 230, screen2Color) && shows(165, 15, look4Color))
-             && waited.elapsed() < 20000);
+    const auto shows = [](const QString &picture, int x, int y, const QColor &color) {
+        return pixel(picture, x, y) == rgb(color);
+    };
+    QString shot = DisplayRoad::screenshotShowing(address, displayPort, [&](const QString &picture) {
+        return shows(picture, 5, 230, screen2Color) && shows(picture, 165, 15, look4Color);
+    });
     QVERIFY2(!shot.isEmpty(), "no screenshot");
     QCOMPARE(pixel(shot, 5, 230), rgb(screen2Color));
     QCOMPARE(pixel(shot, 40, 30), rgb(shapeColor));
@@ -197,12 +152,10 @@ void TestHmiCompilerRoad::designedScreensShowOnTheDevice()
     QCOMPARE(pixel(shot, 165, 15), rgb(look4Color));
 
     // A touch on the button opens screen 1.
-    QVERIFY(writeDisplay(address, displayPort, {"6402", "3", "60", "175", "1"}));
-    QVERIFY(writeDisplay(address, displayPort, {"6402", "3", "60", "175", "0"}));
-    waited.restart();
-    do {
-        shot = screenshot(address, displayPort);
-    } while (!(!shot.isEmpty() && shows(5, 230, screen1Color)) && waited.elapsed() < 20000);
+    QVERIFY(DisplayRoad::touch(address, displayPort, 60, 175, true));
+    QVERIFY(DisplayRoad::touch(address, displayPort, 60, 175, false));
+    shot = DisplayRoad::screenshotShowing(address, displayPort,
+                                          [&](const QString &picture) { return shows(picture, 5, 230, screen1Color); });
     QCOMPARE(pixel(shot, 5, 230), rgb(screen1Color));
     QCOMPARE(pixel(shot, 40, 30), rgb(screen1Color));
 

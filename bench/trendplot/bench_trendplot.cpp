@@ -1,6 +1,6 @@
 // The online trend's cost per cycle: twelve analog curves and twelve digital
 // traces of N = 10,000 and 10 N samples, both plots' slotUpdateCurves with
-// their replot, beside a bare QwtPlot that draws the same 24 sample sets
+// their replot and the canvases painted, beside a bare QwtPlot that draws the same 24 sample sets
 // (the plots' own work on top of Qwt's drawing); and one cursor read-out
 // over the 24 channels, beside the 24 plain look-ups (std::upper_bound)
 // it makes. The online cycle is 1000 ms: the update should stay under
@@ -57,6 +57,9 @@ void run(int samples)
     const double update = medianTime<std::milli>(7, [&] {
         analog->slotUpdateCurves();
         digital->slotUpdateCurves();
+        // The replot only schedules the canvases' painting: paint now.
+        analog->canvas()->repaint();
+        digital->canvas()->repaint();
     });
 
     // The peer: the same samples drawn by a bare plot of the same size.
@@ -81,6 +84,7 @@ void run(int samples)
             curves.at(c)->setSamples(channel->times, channel->values);
         }
         bare.replot();
+        bare.canvas()->repaint();
     });
 
     // One read-out: the pointer in the middle of the analog canvas.
@@ -90,6 +94,10 @@ void run(int samples)
     QCoreApplication::processEvents();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(canvas, &enter);
+    int readOuts = 0;
+    QObject::connect(analog, &PlotAnalogWidget::cursorValues, [&readOuts](const QVariantList &values) {
+        readOuts += values.size() == 24 ? 1 : 0;
+    });
     const double readOut = medianTime<std::milli>(101, [&] {
         QMouseEvent move(QEvent::MouseMove, middle, canvas->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
@@ -106,6 +114,8 @@ void run(int samples)
         }
     });
 
+    if (readOuts != 101)
+        std::printf("only %d of 101 read-outs ran\n", readOuts);
     std::printf("%7d samples x 24: update %8.2f ms (bare Qwt %8.2f ms)  read-out %6.3f ms (24 look-ups %6.4f ms)%s\n",
                 samples, update, peerUpdate, readOut, peerReadOut, sum < 0 ? " " : "");
 }

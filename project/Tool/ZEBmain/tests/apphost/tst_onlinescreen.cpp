@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(values->rowCount(), 0);
         // The trend table shows the online model's trend from the start:
         // both limits, the time window and the historical switch.
-        QCOMPARE(trend->rowCount(), 4);
+        QTRY_COMPARE(trend->rowCount(), 4);
         QStringList headers;
         for (int column = 0; column < values->columnCount(); ++column)
             headers.append(values->horizontalHeaderItem(column)->text());

@@ -9,6 +9,7 @@
 #include "plotcontainerwidget.h"
 #include "plotdigitaloverlay.h"
 #include "plotdigitalwidget.h"
+#include "plotoverlay.h"
 #include "plotstring.h"
 #include "scrollbar.h"
 #include "scrollzoomer.h"
@@ -426,17 +427,24 @@ private slots:
 
         // Leaving clears the box and the table's cursor values; back in,
         // the next move reads out again.
-        sent.clear();
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(canvas, &leave);
-        QCOMPARE(overlay->texts().value(0), QString());
-        QCOMPARE(sent.count(), 1);
-        QCOMPARE(sent.at(0).at(0).toList(), QVariantList());
-        QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(canvas, &enter);
-        send(canvas, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
-        QCOMPARE(sent.count(), 2);
-        QCOMPARE(sent.last().at(0).toList().size(), 3);
+        // The same when the window is deactivated; activated again, it
+        // reads out.
+        for (const auto &[gone, back] : {std::pair<QEvent::Type, QEvent::Type>{QEvent::Leave, QEvent::Enter},
+                                         {QEvent::WindowDeactivate, QEvent::WindowActivate}}) {
+            sent.clear();
+            QEvent leave(gone);
+            QApplication::sendEvent(canvas, &leave);
+            QCOMPARE(overlay->texts().value(0), QString());
+            QCOMPARE(sent.count(), 1);
+            QCOMPARE(sent.at(0).at(0).toList(), QVariantList());
+            send(canvas, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+            QCOMPARE(sent.count(), 1);
+            QEvent enter(back);
+            QApplication::sendEvent(canvas, &enter);
+            send(canvas, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+            QCOMPARE(sent.count(), 2);
+            QCOMPARE(sent.last().at(0).toList().size(), 3);
+        }
     }
 
     // The right axis follows a zoom of the left one linearly; a frozen
@@ -634,6 +642,69 @@ private slots:
 
         plots.setDigitalWidgetHidden(true);
         QVERIFY(plots.widget(1)->isHidden());
+    }
+
+    void overlayBox_data()
+    {
+        QTest::addColumn<bool>("digital");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("above");
+        const int right = Qt::AlignRight, left = Qt::AlignLeft, top = Qt::AlignTop, bottom = Qt::AlignBottom;
+        for (const bool digital : {false, true}) {
+            const char *kind = digital ? "digital" : "analog";
+            QTest::addRow("%s right below", kind) << digital << (right | bottom) << false << false;
+            QTest::addRow("%s right above", kind) << digital << (right | top) << false << true;
+            QTest::addRow("%s left below", kind) << digital << (left | bottom) << true << false;
+            QTest::addRow("%s left above", kind) << digital << (left | top) << true << true;
+        }
+    }
+
+    // The box beside the overlay's centre: 5 pixels right of it or its
+    // width plus 5 left; 4 below it or 32 (analog, two lines) or 14
+    // (digital, one line) above; nothing drawn without a time.
+    void overlayBox()
+    {
+        QFETCH(bool, digital);
+        QFETCH(int, alignment);
+        QFETCH(bool, left);
+        QFETCH(bool, above);
+        QWidget canvas;
+        canvas.resize(400, 100);
+        PlotOverlay *overlay = digital ? static_cast<PlotOverlay *>(new PlotDigitalOverlay(&canvas))
+                                       : static_cast<PlotOverlay *>(new PlotAnalogOverlay(&canvas));
+        overlay->setMaskMode(QwtWidgetOverlay::NoMask);
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        overlay->setGeometry(0, 0, 400, 100);
+        auto draw = [overlay] {
+            QImage image(overlay->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        QImage empty(400, 100, QImage::Format_ARGB32);
+        empty.fill(Qt::transparent);
+        overlay->setAlignment(alignment);
+        overlay->setText(QStringList{QString()});
+        QCOMPARE(draw(), empty);
+        overlay->setText(QStringList{QStringLiteral("01.01.2026  12:00:00"), QStringLiteral("1,5"),
+                                     QStringLiteral("2,5")});
+        const QImage image = draw();
+        const QFontMetrics metrics(overlay->font());
+        const int width = metrics.horizontalAdvance(QStringLiteral("00.00.0000  00:00:00"));
+        const int height = digital ? metrics.height() : 2 * metrics.height();
+        const int cx = 199, cy = 49;
+        const QRect box(left ? cx - width - 5 : cx + 5, above ? cy - (digital ? 14 : 32) : cy + 4, width, height);
+        const int alpha = digital ? 224 : 192;
+        // The fill shows at the box's corners (inside, clear of the text)
+        // and nowhere just outside them.
+        for (const QPoint &corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+            QCOMPARE(qAlpha(image.pixel(corner)), alpha);
+        QCOMPARE(qAlpha(image.pixel(box.left() - 1, box.top())), 0);
+        QCOMPARE(qAlpha(image.pixel(box.right() + 1, box.bottom())), 0);
+        QCOMPARE(qAlpha(image.pixel(box.left(), box.top() - 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(box.right(), box.bottom() + 1)), 0);
     }
 
     void goldens_data()

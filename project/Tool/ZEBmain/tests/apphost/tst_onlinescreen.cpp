@@ -38,9 +38,10 @@ QWidget *childOfClass(QWidget *parent, const char *className)
 } // namespace
 
 // The online screen shows the value and trend tables as its main view, in
-// the tool's language, with the online model's (empty) trend. The data tools
-// are compiled into the application library and show no class of theirs, so
-// they are reached by object name and through Qt's classes.
+// the tool's language, with the online model's trend once a project is
+// there. The data tools are compiled into the application library and show
+// no class of theirs, so they are reached by object name and through Qt's
+// classes.
 class TestOnlineScreen : public QObject
 {
     Q_OBJECT
@@ -68,9 +69,10 @@ private slots:
         QVERIFY(values && trend);
         QCOMPARE(values->metaObject()->className(), "ValueTable");
         QCOMPARE(values->rowCount(), 0);
-        // The trend table shows the online model's trend from the start:
-        // both limits, the time window and the historical switch.
-        QTRY_COMPARE(trend->rowCount(), 4);
+        // The trend table is empty until a project hands the online trend
+        // over (a fresh start has none yet), then it shows both limits, the
+        // time window and the historical switch.
+        QVERIFY2(trend->rowCount() == 0 || trend->rowCount() == 4, qPrintable(QString::number(trend->rowCount())));
         QStringList headers;
         for (int column = 0; column < values->columnCount(); ++column)
             headers.append(values->horizontalHeaderItem(column)->text());
@@ -140,7 +142,7 @@ private slots:
         QSignalSpy analogUpdates(analog, SIGNAL(setSlaveScaleSizes(int, int)));
         emit online->setDataList(online->plotConfig());
         QCOMPARE(analogUpdates.count(), 1);
-        QVERIFY(qobject_cast<QTableWidget *>(trend)->rowCount() >= 2);
+        QCOMPARE(qobject_cast<QTableWidget *>(trend)->rowCount(), 4);
     }
 
 private:

@@ -156,6 +156,7 @@ private slots:
     void deviceEdits();
     void designedScreens();
     void menuAndPrograms();
+    void dataLoggerFiles();
 };
 
 void TestApplicationUserRoad::userRoad_data()
@@ -266,6 +267,17 @@ void TestApplicationUserRoad::menuAndPrograms()
         return;
     for (const char *test : {"menuLanguagesAndProgramsReachTheDevice", "oversizedMenuIsRefused"})
         QVERIFY2(output.contains(QByteArray("PASS   : TestMenuProgramRoad::") + test + "()"), output.constData());
+}
+
+// The device's cycle measurement in its data-logger folder, listed and
+// copied by the device file batch (the child's TestDataFilesRoad).
+void TestApplicationUserRoad::dataLoggerFiles()
+{
+    QByteArray output;
+    runWithDevice(QStringLiteral("TestDataFilesRoad"), false, &output);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(output.contains("PASS   : TestDataFilesRoad::cycleMeasureListedAndCopied()"), output.constData());
 }
 
 ZEB_TEST_CLASS(TestApplicationProcess)

@@ -14,10 +14,23 @@
 class GraphBlockOutline::Private
 {
 public:
+    // Every block has an outline: its fonts share two made once. They are
+    // never destroyed, as a font destroyed after the application object
+    // would reach for font data that is gone.
     Private()
-        : labelFont(QStringLiteral("DejaVu Sans"), 8)
-        , titleFont(QStringLiteral("DejaVu Sans"), 9, QFont::Normal, false)
+        : labelFont(sharedLabelFont())
+        , titleFont(sharedTitleFont())
     {
+    }
+    static const QFont &sharedLabelFont()
+    {
+        static const QFont *font = new QFont(QStringLiteral("DejaVu Sans"), 8);
+        return *font;
+    }
+    static const QFont &sharedTitleFont()
+    {
+        static const QFont *font = new QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Normal, false);
+        return *font;
     }
 
     // The smallest multiple of the grid not below v.

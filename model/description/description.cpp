@@ -68,6 +68,7 @@ void Description::clearCatalogs()
         closeDatabase(library);
     m_libraries.clear();
     m_blocks.clear();
+    m_pinNames.clear();
 }
 
 int Description::addCatalog(const QString &libraryName, const QByteArray &compressedMap,
@@ -129,6 +130,7 @@ int Description::addCatalog(const QString &libraryName, const QByteArray &compre
             m_blocks.insert(block.type, block);
     }
     m_libraries.append(library);
+    m_pinNames.clear();
     return index;
 }
 
@@ -437,6 +439,7 @@ void Description::closeDatabase(Library &library)
     if (!library.sql)
         return;
     m_records.clear();
+    m_pinNames.clear();
     library.sql->close();
     delete library.sql;
     library.sql = nullptr;
@@ -449,6 +452,21 @@ QoxSqlDatabase *Description::databaseFromType(int type) const
     if (!b || b->library < 0)
         return nullptr;
     return m_libraries.at(b->library).sql;
+}
+
+QStringList Description::pinNames(int type, const QString &direction, const QString &dataType) const
+{
+    const QString key = QString::number(type) + QLatin1Char('|') + direction + QLatin1Char('|') + dataType;
+    const auto known = m_pinNames.constFind(key);
+    if (known != m_pinNames.constEnd())
+        return *known;
+    QStringList names;
+    const QStringList idents = identList(type, direction, dataType);
+    QoxSqlDatabase *database = idents.isEmpty() ? nullptr : databaseFromType(type);
+    for (const QString &ident : idents)
+        names.append(infoRecord(database, ident).value(QStringLiteral("Name")).toString());
+    m_pinNames.insert(key, names);
+    return names;
 }
 
 QoxRecord Description::infoRecord(QoxSqlDatabase *database, const QString &ident) const

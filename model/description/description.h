@@ -81,6 +81,10 @@ public:
 
     // The catalog database of the type's library, or null (debug blocks).
     QoxSqlDatabase *databaseFromType(int type) const;
+    // The names of a type's pins of one direction and kind, in pin order:
+    // each identifier's catalog "Name". Remembered per type, as every block
+    // drawn asks for them.
+    QStringList pinNames(int type, const QString &direction, const QString &dataType) const;
     // The catalog row of a pin identifier from identList(); its value
     // "Name" is the pin's name. Missing fields read as invalid variants.
     QoxRecord infoRecord(QoxSqlDatabase *database, const QString &ident) const;
@@ -158,6 +162,7 @@ private:
     // made asks for its pins' records, and the catalogs do not change while
     // they are open.
     mutable QHash<QPair<quintptr, qlonglong>, QoxRecord> m_records;
+    mutable QHash<QString, QStringList> m_pinNames; // by type, direction and kind
     int m_sequence = 0;
     QList<QByteArray> m_imported;
     QString m_error;

@@ -50,6 +50,12 @@ private slots:
         for (const QString &ident : idents)
             names.append(d->infoRecord(db, ident).value("Name").toString());
         QCOMPARE(names, (QStringList{"x", "x2"}));
+        // The names in one call, the second time from memory.
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(d->pinNames(200, "input", "float"), names);
+            QVERIFY(d->pinNames(200, "output", "bool").isEmpty());
+            QCOMPARE(d->pinNames(4711, "input", "float"), QStringList());
+        }
         QCOMPARE(d->identList(200, "input", "bool"), QStringList{"3"});
         QCOMPARE(d->identList(200, "output", "float"), QStringList{"4"});
         QVERIFY(d->identList(200, "output", "bool").isEmpty());
@@ -62,6 +68,7 @@ private slots:
         const QStringList bits = d->identList(954, "input", "bool");
         QCOMPARE(bits.size(), 8);
         QCOMPARE(d->infoRecord(nullptr, bits.first()).value("Name").toString(), QString("d0"));
+        QCOMPARE(d->pinNames(954, "input", "bool").first(), QString("d0"));
         QCOMPARE(d->identList(953, "output", "float"), QStringList{"y"});
         QCOMPARE(d->typeNameShort(951), QString("PROBEA"));
     }
@@ -79,6 +86,7 @@ private slots:
         for (const QString &ident : d.identList(200, "input", "float"))
             names.append(d.infoRecord(d.databaseFromType(200), ident).value("Name").toString());
         QCOMPARE(names, (QStringList{"x", "x2"}));
+        QCOMPARE(d.pinNames(200, "input", "float"), names);
     }
 
     void infoValue_data()
@@ -212,10 +220,14 @@ private slots:
             QCOMPARE(d->infoRecord(d->databaseFromType(200), idents.at(1)).value("Name").toString(), QString("x2"));
         }
         QCOMPARE(d->infoRecord(d->databaseFromType(200), "999").value("Name").toString(), QString());
+        QCOMPARE(d->pinNames(200, "input", "float"), (QStringList{"x", "x2"}));
         d->clearCatalogs();
         QCOMPARE(d->databaseFromType(200), nullptr);
+        // The remembered names went with their catalog.
+        QVERIFY(d->pinNames(200, "input", "float").isEmpty());
         TestCatalog::install(model);
         QCOMPARE(d->infoRecord(d->databaseFromType(200), idents.at(1)).value("Name").toString(), QString("x2"));
+        QCOMPARE(d->pinNames(200, "input", "float"), (QStringList{"x", "x2"}));
     }
 
     void debugModelFollowsThePage()

@@ -182,16 +182,7 @@ QStringList GraphBlock::pinNames(ProjectModel *model, const QString &direction, 
         return definition ? definition->blockNames(direction, valueKind) : QStringList();
     }
     const Description *description = model->description();
-    if (!description)
-        return {};
-    QStringList names;
-    const QStringList idents = description->identList(block->type, direction, valueKind);
-    if (idents.isEmpty())
-        return names;
-    QoxSqlDatabase *database = description->databaseFromType(block->type);
-    for (const QString &ident : idents)
-        names.append(description->infoRecord(database, ident).value(QStringLiteral("Name")).toString());
-    return names;
+    return description ? description->pinNames(block->type, direction, valueKind) : QStringList();
 }
 
 void GraphBlock::create(ProjectModel *model)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class GraphTextMeasure;
@@ -28,6 +29,14 @@ public:
     void setMeasure(const GraphTextMeasure *measure);
 
 private:
+    struct Placement;
+    struct RememberedLayouts;
+    static RememberedLayouts &rememberedLayouts();
+    // The layout of pins given by their side ("typeClass") and name, below
+    // a title of the width given, on one line or two.
+    Placement place(const QStringList &typeClasses, const QStringList &classTexts, int wTitle, bool twoLines,
+                    bool wide) const;
+
     class Private;
     Private *d;
 };

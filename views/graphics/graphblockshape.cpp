@@ -33,13 +33,22 @@ bool fixedPins(int type, FixedPins &pins)
     }
 }
 
+// Every block's shape shares the one font, made once and never destroyed:
+// a font destroyed after the application object would reach for font data
+// that is gone.
+const QFont &shapeFont()
+{
+    static const QFont *font = new QFont(QStringLiteral("DejaVu Sans"), 8);
+    return *font;
+}
+
 const char *const typeClassOfSide[] = {"InputBool", "OutputFloat", "OutputBool", "InputFloat"};
 const int sideOrder[] = {0, 3, 2, 1};
 
 } // namespace
 
 GraphBlockShape::GraphBlockShape()
-    : font(QStringLiteral("DejaVu Sans"), 8)
+    : font(shapeFont())
     , measure(GraphTextMeasure::screen())
 {
 }

@@ -71,17 +71,9 @@ QString GraphHelp::blockHelp(const QString &key)
 
 QStringList GraphHelp::blockNames(int type, const QString &direction, const QString &kind) const
 {
-    QStringList names;
     if (type == 10000 || !model || !model->description())
-        return names;
-    const Description *description = model->description();
-    const QStringList idents = description->identList(type, direction, kind);
-    if (idents.isEmpty())
-        return names;
-    QoxSqlDatabase *database = description->databaseFromType(type);
-    for (const QString &ident : idents)
-        names.append(description->infoRecord(database, ident).value(QStringLiteral("Name")).toString());
-    return names;
+        return {};
+    return model->description()->pinNames(type, direction, kind);
 }
 
 QString GraphHelp::typeNameTranslated(const QString &library, const QString &shortName) const

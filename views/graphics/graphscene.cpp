@@ -306,15 +306,7 @@ QStringList GraphScene::blockNames(int type, int, const QString &direction, cons
 {
     if (type == 10000 || !model || !model->description())
         return {};
-    const Description *description = model->description();
-    QStringList names;
-    const QStringList idents = description->identList(type, direction, dataType);
-    if (idents.isEmpty())
-        return names;
-    QoxSqlDatabase *database = description->databaseFromType(type);
-    for (const QString &ident : idents)
-        names.append(description->infoRecord(database, ident).value(QStringLiteral("Name")).toString());
-    return names;
+    return model->description()->pinNames(type, direction, dataType);
 }
 
 bool GraphScene::addConnection(GraphModelLine *line)

@@ -8,7 +8,11 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace {
+
+std::atomic<int> g_screenGeneration{0};
 
 // The screen's measure remembers the widths it shaped: a page shows the same
 // pin and type names on thousands of blocks, and shaping a text costs far
@@ -28,6 +32,7 @@ public:
                     QMutexLocker relock(&mutex);
                     cache.clear();
                     entries = 0;
+                    ++g_screenGeneration;
                 });
             }
         }
@@ -73,4 +78,9 @@ const GraphTextMeasure *GraphTextMeasure::screen()
 {
     static const CachedScreenMeasure measure;
     return &measure;
+}
+
+int GraphTextMeasure::screenGeneration()
+{
+    return g_screenGeneration.load();
 }

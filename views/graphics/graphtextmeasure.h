@@ -17,4 +17,7 @@ public:
 
     // The measure of the real fonts, used unless a caller sets another.
     static const GraphTextMeasure *screen();
+    // Changes whenever the screen's measure may answer differently (fonts
+    // added or removed): what was worked out from its widths is stale then.
+    static int screenGeneration();
 };

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <QWheelEvent>
@@ -123,8 +124,17 @@ void GraphView::slotSetModel(ProjectModel *newModel)
     centerOnContents();
     setTransform(initialTransform);
     model = newModel;
-    if (model)
+    freshPage = nullptr;
+    modelJustSet = model != nullptr;
+    if (model) {
         connect(model, &ProjectModel::clearScene, this, &GraphView::slotClearScene, Qt::UniqueConnection);
+        // Whatever runs once the event loop has turned may have changed the
+        // page: only the update sent along with the model finds it built.
+        QTimer::singleShot(0, this, [this] {
+            modelJustSet = false;
+            freshPage = nullptr;
+        });
+    }
 }
 
 // Between the model's clear (or read) and the next setModel a layout or
@@ -147,6 +157,7 @@ void GraphView::slotSetPage(GraphModelBlock *p)
 
     graphScene->setPage(p);
     page = p;
+    const bool forNewModel = modelJustSet;
     if (model) {
         slotUpdateView(nullptr);
         // slotUpdateView has just built this page and nothing ran since: a
@@ -155,6 +166,12 @@ void GraphView::slotSetPage(GraphModelBlock *p)
         selectFromModel();
     } else {
         itemsToScene();
+    }
+    // Built with the scene already on the new model (the scene takes it
+    // through its own connection, which may come later).
+    if (forNewModel && p && model && graphScene->projectModel() == model) {
+        modelJustSet = true;
+        freshPage = p;
     }
 
     if (hasArea(workArea)) {
@@ -198,6 +215,16 @@ void GraphView::slotUpdateView(QObject *sender)
 {
     if (sender == this)
         return;
+    if (freshPage && freshPage == page && model && sender == QCoreApplication::instance()) {
+        // The update that comes with a new model, for the page built for it
+        // a moment ago: the build would make the same items, and its
+        // selection pass is all that is left.
+        freshPage = nullptr;
+        modelJustSet = false;
+        selectFromModel();
+        graphScene->update();
+        return;
+    }
     slotUpdateView();
 }
 
@@ -208,6 +235,8 @@ void GraphView::slotUpdateDimensions()
 
 void GraphView::itemsToScene()
 {
+    freshPage = nullptr;
+    modelJustSet = false;
     graphScene->itemsToScene(page);
     selectFromModel();
 }

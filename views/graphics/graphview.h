@@ -108,4 +108,10 @@ private:
     QColor backgroundColor{255, 255, 203};
     bool panning = false;
     bool debugActive = false;
+    // The application follows every setModel with its updateView. A page
+    // the switch built for the model just set, with nothing run since, is
+    // what that update would build again: it is kept (freshPage). Set
+    // between slotSetModel and the next update, build or event loop pass.
+    bool modelJustSet = false;
+    GraphModelBlock *freshPage = nullptr;
 };

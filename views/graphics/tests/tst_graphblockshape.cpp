@@ -230,6 +230,57 @@ private slots:
         QCOMPARE(pins[0].value("connector").toLineF().p1(), QPointF(30, 10));
         QCOMPARE(pins[2].value("connector").toLineF().p1(), QPointF(40, 10));
     }
+
+    void screenLayoutsRememberedAsMade()
+    {
+        // The screen's measure lays out from memory what it laid out once;
+        // the same widths through another measure are laid out afresh. Each
+        // block, in this order, must come out as a fresh layout does: the
+        // neighbours differ in one thing each (the user text alone, its
+        // width, one line or two, the forcing width, a pin's side or name).
+        struct Forward : GraphTextMeasure
+        {
+            int width(const QFont &f, const QString &t) const override { return screen()->width(f, t); }
+            int height(const QFont &f) const override { return screen()->height(f); }
+            int lineSpacing(const QFont &f) const override { return screen()->lineSpacing(f); }
+        } forward;
+        struct Case
+        {
+            int type;
+            QString className;
+            QString userText;
+            QList<Map> pins;
+        };
+        const QList<Map> twoInOneOut{pin("InputFloat", "x1"), pin("InputFloat", "x2"), pin("OutputFloat", "y")};
+        const QList<Case> cases{
+            {300, "ADD", "L1", twoInOneOut},
+            {300, "ADD", "L2", twoInOneOut},
+            {300, "ADD", "a much longer block name", twoInOneOut},
+            {300, "ADD", "ADD", twoInOneOut},
+            {300, "ADD", "add", twoInOneOut},
+            {953, "ADD", "L1", twoInOneOut},
+            {300, "ADD", "L1", {pin("InputFloat", "x1"), pin("InputFloat", "x2"), pin("OutputBool", "y")}},
+            {300, "ADD", "L1", {pin("InputFloat", "x1"), pin("InputFloat", "a longer pin"), pin("OutputFloat", "y")}},
+            {300, "ADD", "L1", {pin("InputBool", "s"), pin("Something", "b"), pin("OutputFloat", "y")}},
+            {300, "", "L1", {}},
+            {300, "ADD", "L3", twoInOneOut},
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const Case &c : cases) {
+                Map remembered{{"className", c.className}, {"userText", c.userText}, {"type", c.type}};
+                Map fresh = remembered;
+                QList<Map> rememberedPins = c.pins;
+                QList<Map> freshPins = c.pins;
+                GraphBlockOutline screen;
+                screen.layout(remembered, refs(rememberedPins));
+                GraphBlockOutline other;
+                other.setMeasure(&forward);
+                other.layout(fresh, refs(freshPins));
+                QCOMPARE(remembered, fresh);
+                QCOMPARE(rememberedPins, freshPins);
+            }
+        }
+    }
 };
 
 ZEB_TEST_CLASS(TestGraphBlockShape)

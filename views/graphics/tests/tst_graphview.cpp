@@ -372,6 +372,56 @@ private slots:
         QCOMPARE(f.view.scene()->itemCount(), 2);
     }
 
+    void theUpdateSentWithANewModelKeepsThePageBuiltForIt()
+    {
+        // The application's order at an open: setModel, the page tree's
+        // page, the application's updateView. A mark on an item tells
+        // whether the update built the page again.
+        ViewFixture f;
+        StandInApp *app = ViewFixture::app();
+        GraphModelBlock *a = f.add(0, 0);
+        const auto marked = [&] { return f.view.scene()->findBlock(a)->data(0).toString() == QLatin1String("first"); };
+        const auto openPage = [&] {
+            emit app->setModel(&f.project.model);
+            f.view.slotSetPage(f.project.root);
+            f.view.scene()->findBlock(a)->setData(0, QStringLiteral("first"));
+            f.view.scene()->findBlock(a)->setSelected(true);
+        };
+
+        openPage();
+        emit app->updateView(app);
+        QVERIFY(marked());
+        // Its selection is what a second build gives: the flags were used up.
+        QVERIFY(!f.view.scene()->findBlock(a)->isSelected());
+
+        // Every other update builds: it may follow a change of the page.
+        a->text = QStringLiteral("renamed");
+        emit app->updateView(app);
+        QVERIFY(!marked());
+
+        // Once the event loop has turned, anything may have run since.
+        openPage();
+        QCoreApplication::processEvents();
+        emit app->updateView(app);
+        QVERIFY(!marked());
+
+        // An update from another view builds as well.
+        openPage();
+        QObject otherView;
+        emit app->updateView(&otherView);
+        QVERIFY(!marked());
+
+        // A page built before the scene had the new model is built again.
+        openPage();
+        emit app->setModel(nullptr);
+        f.view.slotSetModel(&f.project.model);
+        f.view.slotSetPage(f.project.root);
+        f.view.scene()->findBlock(a)->setData(0, QStringLiteral("first"));
+        f.view.scene()->slotSetModel(&f.project.model);
+        emit app->updateView(app);
+        QVERIFY(!marked());
+    }
+
     void selectionFromTheModel()
     {
         ViewFixture f;

@@ -149,6 +149,22 @@ void makeSamples(Shape shape, int n, bool unordered, bool gaps, QVector<double> 
             values[i] = std::numeric_limits<double>::quiet_NaN();
 }
 
+// An antialiased trend curve on the plot, which shows the rectangle given.
+TrendCurve *showCurve(QwtPlot &plot, const QRectF &view, const QPen &pen, QwtPlotCurve::CurveStyle style,
+                      const QVector<double> &times, const QVector<double> &values)
+{
+    plot.setAxisScale(QwtPlot::xBottom, view.left(), view.right());
+    plot.setAxisScale(QwtPlot::yLeft, view.top(), view.bottom());
+    auto *curve = new TrendCurve;
+    curve->setRenderHint(QwtPlotItem::RenderAntialiased);
+    curve->setPen(pen);
+    curve->setStyle(style);
+    curve->setSamples(times, values);
+    curve->attach(&plot);
+    plot.show();
+    return curve;
+}
+
 PlotChannel *addChannel(PlotConfig &config, int type, int selection, int n, int phase)
 {
     PlotChannel *channel = config.createChannel(QString::number(config.channelList().size()));
@@ -224,15 +240,8 @@ private slots:
 
         QwtPlot plot;
         plot.resize(900, 600);
-        plot.setAxisScale(QwtPlot::xBottom, view.left(), view.right());
-        plot.setAxisScale(QwtPlot::yLeft, view.top(), view.bottom());
-        auto *curve = new TrendCurve;
-        curve->setRenderHint(QwtPlotItem::RenderAntialiased);
-        curve->setPen(Qt::darkGreen, 2.0);
-        curve->setStyle(steps ? QwtPlotCurve::Steps : QwtPlotCurve::Lines);
-        curve->setSamples(times, values);
-        curve->attach(&plot);
-        plot.show();
+        TrendCurve *curve = showCurve(plot, view, QPen(Qt::darkGreen, 2.0),
+                                      steps ? QwtPlotCurve::Steps : QwtPlotCurve::Lines, times, values);
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
 
         QImage thinned;
@@ -274,15 +283,8 @@ private slots:
         makeSamples(Shape::Noise, 20000, false, false, times, values);
         QwtPlot plot;
         plot.resize(600, 400);
-        plot.setAxisScale(QwtPlot::xBottom, 0, times.last());
-        plot.setAxisScale(QwtPlot::yLeft, -100, 100);
-        auto *curve = new TrendCurve;
-        curve->setRenderHint(QwtPlotItem::RenderAntialiased);
-        curve->setPen(pen);
-        curve->setStyle(QwtPlotCurve::CurveStyle(style));
-        curve->setSamples(times, values);
-        curve->attach(&plot);
-        plot.show();
+        TrendCurve *curve = showCurve(plot, QRectF(0, -100, times.last(), 200), pen,
+                                      QwtPlotCurve::CurveStyle(style), times, values);
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
         QImage thinned;
         QImage full;

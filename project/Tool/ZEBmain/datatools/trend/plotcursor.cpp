@@ -2,6 +2,7 @@
 
 #include "plotconfig.h"
 #include "plotoverlay.h"
+#include "trendcurve.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -41,7 +42,7 @@ QList<QwtPlotCurve *> PlotCursor::attachCurves(QwtPlot *plot)
     QList<QwtPlotCurve *> curves;
     const QList<QColor> &colors = curveColorList();
     for (int n = 1; n <= colors.size(); ++n) {
-        auto *curve = new QwtPlotCurve(QStringLiteral("Channel %1").arg(n));
+        auto *curve = new TrendCurve(QStringLiteral("Channel %1").arg(n));
         curve->setRenderHint(QwtPlotItem::RenderAntialiased);
         curve->setPen(colors.at(n - 1), 0);
         curve->attach(plot);

@@ -22,7 +22,7 @@ public:
     // Mouse tracking, the framed white canvas, no items.
     static void setupPlot(QwtPlot *plot);
     // The twelve curves "Channel 1".."Channel 12", antialiased, in their
-    // initial colours, attached.
+    // initial colours, attached; they draw only the samples that can show.
     static QList<QwtPlotCurve *> attachCurves(QwtPlot *plot);
     // The dotted grid on the time axis and the left axis, with minor lines
     // in the colour given.

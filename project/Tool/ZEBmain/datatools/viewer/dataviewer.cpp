@@ -2,8 +2,16 @@
 
 #include "qoxtranslator.h"
 
+void registerDataViewerResources()
+{
+    // Registering twice keeps one copy.
+    Q_INIT_RESOURCE(dataviewer);
+    Q_INIT_RESOURCE(DataViewer_translations);
+}
+
 bool DataViewer::installTranslator(const QString &language)
 {
-    // Each part of the viewer that brings resources registers them here.
-    return QoxTranslator::install(QStringLiteral("DataViewer"), language);
+    registerDataViewerResources();
+    QoxTranslator::install(QStringLiteral("DataViewer"), language);
+    return true;
 }

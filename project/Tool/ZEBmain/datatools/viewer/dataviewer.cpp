@@ -2,9 +2,10 @@
 
 #include "qoxtranslator.h"
 
+// Outside any namespace, as Q_INIT_RESOURCE requires; registering twice
+// keeps one copy.
 void registerDataViewerResources()
 {
-    // Registering twice keeps one copy.
     Q_INIT_RESOURCE(dataviewer);
     Q_INIT_RESOURCE(DataViewer_translations);
 }

@@ -1,0 +1,9 @@
+#include "devicelinkdialog.h"
+
+#include "devicelink.h"
+#include "progressdialog.h"
+
+QDialog *deviceLinkProgressDialog()
+{
+    return DeviceLink::globalInstance()->progressDialog();
+}

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -24,6 +25,8 @@ namespace {
 constexpr qint64 FinalAnswerPoll = 500;
 // Runs of a transfer left watching nothing, before its own timer takes over.
 constexpr int SilentRuns = 8;
+// The largest folder listing taken (bytes of LIST answer).
+constexpr qint64 ListingLimit = 16 * 1024 * 1024;
 
 struct CommandItem
 {
@@ -33,6 +36,7 @@ struct CommandItem
     QString arg2;
     quint16 port = 0;
     QByteArray data;
+    QPointer<QIODevice> device;
     // An argument the client refuses: the command fails when it runs.
     QString refused;
 };
@@ -55,6 +59,8 @@ void globalInit()
 
 struct QoxFtp::Private
 {
+    enum Transfer { NoBody, Upload, Download, Listing };
+
     QoxFtp *q = nullptr;
     CURLM *multi = nullptr;
     CURL *easy = nullptr;
@@ -90,6 +96,12 @@ struct QoxFtp::Private
 
     QByteArray upload;
     qint64 uploadPos = 0;
+    Transfer transfer = NoBody;
+    QByteArray listing;
+    qint64 downloaded = 0;
+    bool writeFailed = false;
+    // The commands sent after the folder change of a transfer without body.
+    curl_slist *postQuote = nullptr;
     // Since the upload's last byte went to libcurl; invalid before.
     QElapsedTimer handedOver;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -99,7 +111,10 @@ struct QoxFtp::Private
     void scheduleStart();
     void startNext();
     void finishCurrent(bool failed, const QString &message = QString());
-    void runTransfer(const QByteArray &url, bool uploading);
+    void runTransfer(const QByteArray &url, Transfer mode);
+    void runQuote(const QByteArray &command);
+    void freeQuote();
+    void emitListing();
     void closeConnection();
     void setSocket(curl_socket_t socket, int what);
     void socketEvent(curl_socket_t socket, int mask);
@@ -112,8 +127,9 @@ struct QoxFtp::Private
     static int socketCallback(CURL *, curl_socket_t s, int what, void *userp, void *);
     static int timerCallback(CURLM *, long timeoutMs, void *userp);
     static size_t readCallback(char *buffer, size_t size, size_t count, void *userp);
-    static size_t discardCallback(char *, size_t size, size_t count, void *);
-    static int progressCallback(void *userp, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
+    static size_t writeCallback(char *buffer, size_t size, size_t count, void *userp);
+    static int progressCallback(void *userp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                                curl_off_t ulnow);
     static curl_socket_t openSocket(void *userp, curlsocktype, struct curl_sockaddr *address);
     static int closeSocket(void *userp, curl_socket_t socket);
 };
@@ -190,6 +206,69 @@ int QoxFtp::put(const QByteArray &data, const QString &file)
     item.data = data;
     if (item.refused.isEmpty() && (file.isEmpty() || file.endsWith(QLatin1Char('/'))))
         item.refused = QStringLiteral("no file name");
+    d->queue.append(item);
+    d->scheduleStart();
+    return item.id;
+}
+
+int QoxFtp::get(const QString &file, QIODevice *device)
+{
+    CommandItem item = makeItem(++d->lastId, Get, file);
+    item.device = device;
+    if (item.refused.isEmpty() && (file.isEmpty() || file.endsWith(QLatin1Char('/'))))
+        item.refused = QStringLiteral("no file name");
+    d->queue.append(item);
+    d->scheduleStart();
+    return item.id;
+}
+
+int QoxFtp::list()
+{
+    CommandItem item = makeItem(++d->lastId, List);
+    d->queue.append(item);
+    d->scheduleStart();
+    return item.id;
+}
+
+namespace {
+
+// A name that a single FTP command takes as it is.
+QString quotedNameRefusal(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("no name");
+    if (name.contains(QLatin1Char('\0')))
+        return QStringLiteral("argument holds a zero byte");
+    return QString();
+}
+
+} // namespace
+
+int QoxFtp::remove(const QString &file)
+{
+    CommandItem item = makeItem(++d->lastId, Remove, file);
+    if (item.refused.isEmpty())
+        item.refused = quotedNameRefusal(file);
+    d->queue.append(item);
+    d->scheduleStart();
+    return item.id;
+}
+
+int QoxFtp::mkdir(const QString &dir)
+{
+    CommandItem item = makeItem(++d->lastId, Mkdir, dir);
+    if (item.refused.isEmpty())
+        item.refused = quotedNameRefusal(dir);
+    d->queue.append(item);
+    d->scheduleStart();
+    return item.id;
+}
+
+int QoxFtp::rmdir(const QString &dir)
+{
+    CommandItem item = makeItem(++d->lastId, Rmdir, dir);
+    if (item.refused.isEmpty())
+        item.refused = quotedNameRefusal(dir);
     d->queue.append(item);
     d->scheduleStart();
     return item.id;
@@ -325,7 +404,7 @@ void QoxFtp::Private::startNext()
         user = current.arg1;
         password = current.arg2;
         dirs.clear();
-        runTransfer(url(), false);
+        runTransfer(url(), NoBody);
         return;
     case Cd: {
         if (!loggedIn) {
@@ -346,7 +425,7 @@ void QoxFtp::Private::startNext()
         dirs = next;
         // The new folder is tried at once, so a missing one fails this command.
         current.arg2 = previous.join(QLatin1Char('/'));
-        runTransfer(url(), false);
+        runTransfer(url(), NoBody);
         return;
     }
     case Put:
@@ -356,8 +435,37 @@ void QoxFtp::Private::startNext()
         }
         upload = current.data;
         uploadPos = 0;
-        runTransfer(url(current.arg1), true);
+        runTransfer(url(current.arg1), Upload);
         return;
+    case Get:
+        if (!loggedIn) {
+            finishCurrent(true, tr("Not connected"));
+            return;
+        }
+        if (!current.device || !current.device->isWritable()) {
+            finishCurrent(true, tr("Device not open for writing"));
+            return;
+        }
+        runTransfer(url(current.arg1), Download);
+        return;
+    case List:
+        if (!loggedIn) {
+            finishCurrent(true, tr("Not connected"));
+            return;
+        }
+        runTransfer(url(), Listing);
+        return;
+    case Remove:
+    case Mkdir:
+    case Rmdir: {
+        if (!loggedIn) {
+            finishCurrent(true, tr("Not connected"));
+            return;
+        }
+        const char *verb = current.command == Remove ? "DELE " : current.command == Mkdir ? "MKD " : "RMD ";
+        runQuote(QByteArray(verb) + current.arg1.toUtf8());
+        return;
+    }
     case Close:
         closeConnection();
         host.clear();
@@ -370,8 +478,39 @@ void QoxFtp::Private::startNext()
     finishCurrent(true, tr("Unknown command"));
 }
 
-void QoxFtp::Private::runTransfer(const QByteArray &target, bool uploading)
+void QoxFtp::Private::runQuote(const QByteArray &command)
 {
+    freeQuote();
+    postQuote = curl_slist_append(nullptr, command.constData());
+    runTransfer(url(), NoBody);
+}
+
+void QoxFtp::Private::freeQuote()
+{
+    if (easy)
+        curl_easy_setopt(easy, CURLOPT_POSTQUOTE, static_cast<curl_slist *>(nullptr));
+    curl_slist_free_all(postQuote);
+    postQuote = nullptr;
+}
+
+void QoxFtp::Private::emitListing()
+{
+    const QList<QByteArray> lines = listing.split('\n');
+    listing.clear();
+    QPointer<QoxFtp> alive(q);
+    for (const QByteArray &line : lines) {
+        const QoxUrlInfo info = QoxUrlInfo::fromListLine(line);
+        if (!info.isValid())
+            continue;
+        emit q->listInfo(info);
+        if (!alive)
+            return;
+    }
+}
+
+void QoxFtp::Private::runTransfer(const QByteArray &target, Transfer mode)
+{
+    const bool uploading = mode == Upload;
     if (!multi) {
         multi = curl_multi_init();
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Private::socketCallback);
@@ -391,7 +530,8 @@ void QoxFtp::Private::runTransfer(const QByteArray &target, bool uploading)
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Private::readCallback);
         curl_easy_setopt(easy, CURLOPT_READDATA, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::discardCallback);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::writeCallback);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Private::progressCallback);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -402,12 +542,17 @@ void QoxFtp::Private::runTransfer(const QByteArray &target, bool uploading)
     }
     errorBuffer[0] = '\0';
     handedOver.invalidate();
+    transfer = mode;
+    listing.clear();
+    downloaded = 0;
+    writeFailed = false;
     const QByteArray userBytes = user.toUtf8();
     const QByteArray passwordBytes = password.toUtf8();
     curl_easy_setopt(easy, CURLOPT_URL, target.constData());
     curl_easy_setopt(easy, CURLOPT_USERNAME, userBytes.isEmpty() ? "anonymous" : userBytes.constData());
     curl_easy_setopt(easy, CURLOPT_PASSWORD, passwordBytes.constData());
-    curl_easy_setopt(easy, CURLOPT_NOBODY, uploading ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_NOBODY, mode == NoBody ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_POSTQUOTE, postQuote);
     curl_easy_setopt(easy, CURLOPT_UPLOAD, uploading ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(uploading ? upload.size() : -1));
     curl_multi_add_handle(multi, easy);
@@ -427,16 +572,30 @@ void QoxFtp::Private::checkDone()
         }
         const CURLcode code = message->data.result;
         curl_multi_remove_handle(multi, message->easy_handle);
+        freeQuote();
+        transfer = NoBody;
         if (code == CURLE_OK) {
             if (current.command == Login)
                 loggedIn = true;
             upload.clear();
+            if (current.command == List) {
+                QPointer<QoxFtp> alive(q);
+                emitListing();
+                if (!alive)
+                    return;
+            }
             finishCurrent(false);
         } else {
             if (current.command == Cd)
                 dirs = current.arg2.isEmpty() ? QStringList()
                                               : current.arg2.split(QLatin1Char('/'));
             QString message = QString::fromUtf8(errorBuffer);
+            if (writeFailed && current.command == List)
+                message = tr("Listing longer than %1 bytes").arg(ListingLimit);
+            else if (writeFailed)
+                message = tr("Writing the local file failed: %1")
+                              .arg(current.device ? current.device->errorString() : QString());
+            listing.clear();
             if (message.isEmpty())
                 message = QString::fromUtf8(curl_easy_strerror(code));
             if (code == CURLE_COULDNT_RESOLVE_HOST)
@@ -488,6 +647,8 @@ void QoxFtp::Private::closeConnection()
     curlTimer.stop();
     if (easy && multi)
         curl_multi_remove_handle(multi, easy);
+    freeQuote();
+    transfer = NoBody;
     // Closes the cached control connection (with QUIT when it is idle).
     if (multi)
         curl_multi_cleanup(multi);
@@ -610,17 +771,45 @@ size_t QoxFtp::Private::readCallback(char *buffer, size_t size, size_t count, vo
     return size_t(n);
 }
 
-size_t QoxFtp::Private::discardCallback(char *, size_t size, size_t count, void *)
+size_t QoxFtp::Private::writeCallback(char *buffer, size_t size, size_t count, void *userp)
 {
-    return size * count;
+    auto *self = static_cast<Private *>(userp);
+    const size_t n = size * count;
+    switch (self->transfer) {
+    case Download:
+        if (!self->current.device || self->current.device->write(buffer, qint64(n)) != qint64(n)) {
+            self->writeFailed = true;
+            return 0; // libcurl fails the transfer
+        }
+        return n;
+    case Listing:
+        // A listing is a few lines per file; one far beyond any folder's is
+        // not a listing.
+        if (self->listing.size() + qint64(n) > ListingLimit) {
+            self->writeFailed = true;
+            return 0;
+        }
+        self->listing.append(buffer, int(n));
+        return n;
+    default:
+        return n;
+    }
 }
 
-int QoxFtp::Private::progressCallback(void *userp, curl_off_t, curl_off_t, curl_off_t ultotal,
+int QoxFtp::Private::progressCallback(void *userp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                                       curl_off_t ulnow)
 {
     auto *self = static_cast<Private *>(userp);
     if (self->abortPending)
         return 1;
+    if (!self->inCallback && self->running && self->current.command == Get && dlnow > self->downloaded) {
+        // Reported only when bytes came in, so a stalled download is seen as one.
+        self->downloaded = qint64(dlnow);
+        self->inCallback = true;
+        emit self->q->dataTransferProgress(qint64(dlnow), qint64(qMax<curl_off_t>(dltotal, 0)));
+        self->inCallback = false;
+        return self->abortPending ? 1 : 0;
+    }
     if (self->inCallback || !self->running || self->current.command != Put)
         return 0;
     if (ultotal > 0) {

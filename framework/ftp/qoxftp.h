@@ -1,10 +1,14 @@
 #pragma once
 
+#include "qoxurlinfo.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+
+class QIODevice;
 
 // An FTP client with the command interface of Qt 4's QFtp, on libcurl: the
 // commands are queued, each gets an id, and they run one after the other,
@@ -18,7 +22,7 @@ class QoxFtp : public QObject
     Q_OBJECT
 
 public:
-    enum Command { None, ConnectToHost, Login, Cd, Put, Close };
+    enum Command { None, ConnectToHost, Login, Cd, Put, Close, Get, List, Remove, Mkdir, Rmdir };
     enum Error { NoError, UnknownError, HostNotFound, ConnectionRefused, NotConnected };
 
     explicit QoxFtp(QObject *parent = nullptr);
@@ -31,6 +35,16 @@ public:
     int cd(const QString &dir);
     // Stores data as file (binary).
     int put(const QByteArray &data, const QString &file);
+    // Writes the file's bytes (binary) to device as they arrive; the device
+    // must stay open until the command has finished. A failed write fails
+    // the command.
+    int get(const QString &file, QIODevice *device);
+    // The current folder: one listInfo() per entry of the answer, before
+    // the command's commandFinished.
+    int list();
+    int remove(const QString &file);
+    int mkdir(const QString &dir);
+    int rmdir(const QString &dir);
     int close();
 
     // Drops the queued commands that have not started.
@@ -54,7 +68,11 @@ signals:
     void commandStarted(int id);
     void commandFinished(int id, bool error);
     void done(bool error);
+    // Uploads: bytes handed over and the size. Downloads: bytes received
+    // and the size when the server announced it, else 0; only when bytes
+    // came in.
     void dataTransferProgress(qint64 done, qint64 total);
+    void listInfo(const QoxUrlInfo &info);
 
 private:
     struct Private;

@@ -16,6 +16,9 @@ parser.add_argument("--root", required=True)
 parser.add_argument("--user", action="append", default=[], help="name:password")
 parser.add_argument("--log", required=True)
 parser.add_argument("--throttle", type=int, default=0, help="upload bytes per second")
+parser.add_argument("--download-throttle", type=int, default=0, help="download bytes per second")
+parser.add_argument("--stall-after", type=int, default=-1,
+                    help="a download stops sending after so many bytes and holds the connection")
 args = parser.parse_args()
 
 logging.basicConfig(filename=args.log, level=logging.DEBUG,
@@ -29,9 +32,34 @@ for entry in args.user:
 handler = FTPHandler
 handler.authorizer = authorizer
 handler.permit_foreign_addresses = False
-if args.throttle > 0:
-    dtp = ThrottledDTPHandler
-    dtp.read_limit = args.throttle
+
+
+class TestDTPHandler(ThrottledDTPHandler):
+    stall_after = -1
+
+    def __init__(self, sock, cmd_channel):
+        super().__init__(sock, cmd_channel)
+        self._sent_total = 0
+
+    def send(self, data):
+        if self.stall_after >= 0:
+            left = self.stall_after - self._sent_total
+            if left <= 0:
+                # Out of the loop: the connection stays open, silent.
+                self._cancel_throttler()
+                self.del_channel()
+                return 0
+            data = data[:left]
+        sent = super().send(data)
+        self._sent_total += sent
+        return sent
+
+
+if args.throttle > 0 or args.download_throttle > 0 or args.stall_after >= 0:
+    dtp = TestDTPHandler
+    dtp.read_limit = max(args.throttle, 0)
+    dtp.write_limit = max(args.download_throttle, 0)
+    dtp.stall_after = args.stall_after
     handler.dtp_handler = dtp
 
 server = FTPServer(("127.0.0.1", 0), handler)

@@ -18,6 +18,10 @@ FtpTestServer::FtpTestServer(const Options &options)
         args << QStringLiteral("--user") << user;
     if (options.throttleBytesPerSecond > 0)
         args << QStringLiteral("--throttle") << QString::number(options.throttleBytesPerSecond);
+    if (options.downloadThrottleBytesPerSecond > 0)
+        args << QStringLiteral("--download-throttle") << QString::number(options.downloadThrottleBytesPerSecond);
+    if (options.stallAfterBytes >= 0)
+        args << QStringLiteral("--stall-after") << QString::number(options.stallAfterBytes);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(ZebTest::systemPython(), args);
     if (!m_process.waitForStarted(5000))

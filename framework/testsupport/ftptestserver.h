@@ -15,6 +15,8 @@ public:
         QStringList users;        // "name:password"
         QStringList folders;      // created below the root, e.g. "ZEB/data"
         int throttleBytesPerSecond = 0; // uploads slowed down to this
+        int downloadThrottleBytesPerSecond = 0; // downloads slowed down to this
+        qint64 stallAfterBytes = -1;    // a download stops sending after so many bytes
     };
 
     explicit FtpTestServer(const Options &options);

@@ -22,6 +22,11 @@ QString DeviceCredentials::fileServicePassword()
     return securityValue("FileServicePassword", "1207436981");
 }
 
+QString DeviceCredentials::valueRecorderUser()
+{
+    return securityValue("ValueRecorderUser", "ValueRecorder");
+}
+
 QString DeviceCredentials::valueRecorderPassword()
 {
     return securityValue("ValueRecorderPassword", "3518902467");
@@ -47,4 +52,14 @@ quint16 DeviceCredentials::ftpPort()
     bool ok = false;
     const uint port = securityValue("FtpPort", "21").toUInt(&ok);
     return ok && port > 0 && port <= 65535 ? quint16(port) : quint16(21);
+}
+
+QString DeviceCredentials::dataLoggerFtpUser()
+{
+    return securityValue("DataLoggerFtpUser", "tool");
+}
+
+QString DeviceCredentials::dataLoggerFtpPassword()
+{
+    return securityValue("DataLoggerFtpPassword", "604173");
 }

@@ -14,6 +14,7 @@ public:
     // The device's other file-service accounts: "ValueRecorder" (its
     // data-logger folder) and "ZEBtmp" ("ValueRecorderPassword" and
     // "TmpPassword"); ten decimal digits each.
+    static QString valueRecorderUser(); // "ValueRecorderUser"
     static QString valueRecorderPassword();
     static QString tmpPassword();
     // The FTP server of older devices, for their firmware update
@@ -21,4 +22,8 @@ public:
     static QString ftpUser();
     static QString ftpPassword();
     static quint16 ftpPort();
+    // The device's FTP account for its data-logger folder
+    // ("Security"/"DataLoggerFtpUser" and "DataLoggerFtpPassword"; six decimal digits).
+    static QString dataLoggerFtpUser();
+    static QString dataLoggerFtpPassword();
 };

@@ -30,12 +30,16 @@ private slots:
         QCOMPARE(DeviceCredentials::ftpPort(), quint16(21));
         QCOMPARE(DeviceCredentials::valueRecorderPassword(), QStringLiteral("3518902467"));
         QCOMPARE(DeviceCredentials::tmpPassword(), QStringLiteral("7264013985"));
+        QCOMPARE(DeviceCredentials::valueRecorderUser(), QStringLiteral("ValueRecorder"));
+        QCOMPARE(DeviceCredentials::dataLoggerFtpUser(), QStringLiteral("tool"));
+        QCOMPARE(DeviceCredentials::dataLoggerFtpPassword(), QStringLiteral("604173"));
 
         QFile conf(work.filePath("ZEB.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("[Security]\nFileServiceUser=service\nFileServicePassword=s3cret\n"
                    "FtpUser=ftpuser\nFtpPassword=ftps3cret\nFtpPort=2121\n"
-                   "ValueRecorderPassword=1111111111\nTmpPassword=2222222222\n");
+                   "ValueRecorderPassword=1111111111\nTmpPassword=2222222222\n"
+                   "ValueRecorderUser=recorder\nDataLoggerFtpUser=logger\nDataLoggerFtpPassword=123456\n");
         conf.close();
         QCOMPARE(DeviceCredentials::fileServiceUser(), QStringLiteral("service"));
         QCOMPARE(DeviceCredentials::fileServicePassword(), QStringLiteral("s3cret"));
@@ -44,6 +48,9 @@ private slots:
         QCOMPARE(DeviceCredentials::ftpPort(), quint16(2121));
         QCOMPARE(DeviceCredentials::valueRecorderPassword(), QStringLiteral("1111111111"));
         QCOMPARE(DeviceCredentials::tmpPassword(), QStringLiteral("2222222222"));
+        QCOMPARE(DeviceCredentials::valueRecorderUser(), QStringLiteral("recorder"));
+        QCOMPARE(DeviceCredentials::dataLoggerFtpUser(), QStringLiteral("logger"));
+        QCOMPARE(DeviceCredentials::dataLoggerFtpPassword(), QStringLiteral("123456"));
         QDir::setCurrent(oldCurrent);
     }
 };

@@ -1,11 +1,8 @@
 #include "fileselectdialog.h"
 
 #include "inifile.h"
-#include "tablewidget.h"
-#if __has_include("localfile.h")
 #include "localfile.h"
-#define HAVE_LOCALFILE 1
-#endif
+#include "tablewidget.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -145,11 +142,7 @@ void FileSelectDialog::on_buttonOpen_clicked()
 
 void FileSelectDialog::on_buttonCopy_clicked()
 {
-#ifdef HAVE_LOCALFILE
     QString start = LocalFile::standardDirectory();
-#else
-    QString start;
-#endif
     {
         IniFile settings;
         settings.beginGroup(QStringLiteral("Settings"));

@@ -259,7 +259,10 @@ private slots:
         QVERIFY(linkHasPresentOnly);
         QCOMPARE(linkRows, (QStringList{"Simulation", "Simulation (extern)", Device, DeviceFront}));
 
+        // Driven here: the answerer keeps to the device link's.
+        answerer.leaveAlone("own");
         CommunicationDialog own;
+        own.setObjectName("own");
         const Outcome outcome = run(own, {}, false);
         QCOMPARE(outcome.rows, (QStringList{"Simulation", "Simulation (extern)", Device, DeviceFront}));
         QVERIFY(!own.findChild<QCheckBox *>());
@@ -273,6 +276,7 @@ private slots:
         });
         DeviceLink::globalInstance()->communicationDialog(nullptr);
         CommunicationDialog serialEdition;
+        serialEdition.setObjectName("own");
         const Outcome own2 = run(serialEdition, {}, false);
         qApp->setProperty("oemToolIdent", QVariant());
         QVERIFY(!linkRows.contains(Device));

@@ -168,6 +168,7 @@ private slots:
         dialog.fileList = Listing;
         auto *table = dialog.findChild<TableWidget *>(QStringLiteral("tableWidget"));
         DialogAnswerer answerer;
+        answerer.leaveAlone("FileSelectDialog");
         const int outcome = runDialog(dialog, [&] {
             selectRows(table, {1});
             if (buttonName.isEmpty())
@@ -233,6 +234,7 @@ private slots:
         dialog.fileList = Listing;
         auto *table = dialog.findChild<TableWidget *>(QStringLiteral("tableWidget"));
         DialogAnswerer answerer;
+        answerer.leaveAlone("FileSelectDialog");
         if (chooseFolder)
             answerer.queueFile(target.path());
         if (answer)

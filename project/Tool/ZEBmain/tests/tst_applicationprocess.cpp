@@ -65,10 +65,12 @@ void TestApplicationProcess::run()
     QVERIFY(finished);
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-
     // The tool left through its own exit: logged, and its temporary folder gone.
     const QByteArray lines = onlyLog(home);
     QVERIFY(lines.contains("ZEB init"));
+    // Every library's English catalogue is there to load.
+    QVERIFY2(!lines.contains("error loading translator") && !output.contains("error loading translator"),
+             lines.constData());
     QVERIFY(lines.indexOf("ZEB exit") > lines.indexOf("ZEB init"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("%1/Quelb-ZEB-%2").arg(tmp).arg(pid)));
 

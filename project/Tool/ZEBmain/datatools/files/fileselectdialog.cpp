@@ -1,6 +1,6 @@
 #include "fileselectdialog.h"
 
-#include "inifile.h"
+#include "lastcsvdir.h"
 #include "localfile.h"
 #include "tablewidget.h"
 
@@ -142,24 +142,12 @@ void FileSelectDialog::on_buttonOpen_clicked()
 
 void FileSelectDialog::on_buttonCopy_clicked()
 {
-    QString start = LocalFile::standardDirectory();
-    {
-        IniFile settings;
-        settings.beginGroup(QStringLiteral("Settings"));
-        start = settings.value(QStringLiteral("LastCsvDir"), start).toString();
-        settings.endGroup();
-    }
-
+    const QString start = LastCsvDir::value(LocalFile::standardDirectory());
     const QString directory =
         QFileDialog::getExistingDirectory(this, tr("Zielverzeichnis"), start, QFileDialog::ShowDirsOnly);
     if (directory.isEmpty())
         return;
-    {
-        IniFile settings;
-        settings.beginGroup(QStringLiteral("Settings"));
-        settings.setValue(QStringLiteral("LastCsvDir"), directory);
-        settings.endGroup();
-    }
+    LastCsvDir::store(directory);
 
     const QDir target(directory);
     int existing = 0;

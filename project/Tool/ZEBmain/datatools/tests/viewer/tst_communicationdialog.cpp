@@ -86,21 +86,12 @@ class TestCommunicationDialog : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir settingsFolder;
+    SettingsSandbox settings;
     QTemporaryDir programFolder;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(settingsFolder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-    }
-
-    void init()
-    {
-        QDir(settingsFolder.path()).removeRecursively();
-        QDir().mkpath(settingsFolder.path());
-    }
+    void initTestCase() { QVERIFY(settings.setUp()); }
+    void init() { settings.clear(); }
 
     void formAndFirstUse()
     {

@@ -2,7 +2,7 @@
 
 #include "dialoganswerer.h"
 #include "fileselectdialog.h"
-#include "inifile.h"
+#include "lastcsvdir.h"
 #include "tablewidget.h"
 #include "viewertestsupport.h"
 
@@ -20,14 +20,7 @@ const QStringList Listing{"LOG1.CSV\t01.02.2026 10:00:00\t1234", "LOG2.CSV\t02.0
 
 QString lastCsvDir()
 {
-    IniFile settings;
-    return settings.value(QStringLiteral("Settings/LastCsvDir")).toString();
-}
-
-void setLastCsvDir(const QString &folder)
-{
-    IniFile settings;
-    settings.setValue(QStringLiteral("Settings/LastCsvDir"), folder);
+    return LastCsvDir::value(QString());
 }
 
 QPushButton *button(FileSelectDialog &dialog, const char *name)
@@ -51,20 +44,11 @@ class TestFileSelectDialog : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir settingsFolder;
+    SettingsSandbox settings;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(settingsFolder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-    }
-
-    void init()
-    {
-        QDir(settingsFolder.path()).removeRecursively();
-        QDir().mkpath(settingsFolder.path());
-    }
+    void initTestCase() { QVERIFY(settings.setUp()); }
+    void init() { settings.clear(); }
 
     void formAndTable()
     {
@@ -228,7 +212,7 @@ private slots:
                 QFile(target.filePath(name)).open(QIODevice::WriteOnly);
         }
         QTemporaryDir earlier;
-        setLastCsvDir(earlier.path());
+        LastCsvDir::store(earlier.path());
 
         FileSelectDialog dialog;
         dialog.fileList = Listing;

@@ -3,6 +3,7 @@
 #include "dialoganswerer.h"
 #include "language.h"
 #include "qoxsettings.h"
+#include "viewertestsupport.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,15 +53,14 @@ class TestLanguage : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir settingsFolder;
+    SettingsSandbox settings;
     QList<Start> starts;
     QLocale systemLocale;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(settingsFolder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+        QVERIFY(settings.setUp());
         Language::setProcessStarter([this](const QString &program, const QStringList &arguments) {
             starts.append({program, arguments});
             return true;
@@ -69,8 +69,7 @@ private slots:
 
     void init()
     {
-        QDir(settingsFolder.path()).removeRecursively();
-        QDir().mkpath(settingsFolder.path());
+        settings.clear();
         starts.clear();
         Language::setArguments({});
         QLocale::setDefault(systemLocale);

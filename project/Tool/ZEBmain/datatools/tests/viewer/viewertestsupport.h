@@ -1,26 +1,32 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogrun.h"
+
+#include <QDir>
 #include <QSettings>
-#include <QTimer>
+#include <QTemporaryDir>
 
-#include <functional>
+using ZebTest::runDialog;
 
-// Runs a dialog; while it is open, act() does what a user would, then the
-// dialog is accepted or cancelled unless act() closed it.
-inline int runDialog(QDialog &dialog, const std::function<void()> &act, bool acceptAfter = true)
+// Each test class's per-user settings: a folder of its own, emptied before
+// every case.
+class SettingsSandbox
 {
-    QTimer::singleShot(0, &dialog, [&] {
-        act();
-        if (!dialog.isVisible())
-            return;
-        if (acceptAfter)
-            dialog.accept();
-        else
-            dialog.reject();
-    });
-    return dialog.exec();
-}
+public:
+    bool setUp()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
+        return m_folder.isValid();
+    }
+    void clear()
+    {
+        QDir(m_folder.path()).removeRecursively();
+        QDir().mkpath(m_folder.path());
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 // The external simulation's settings file, where the device link looks too.
 inline void setExternalSimulationPath(const QString &path)

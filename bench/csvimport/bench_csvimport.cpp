@@ -16,30 +16,21 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <malloc.h>
 #include <fstream>
 #include <string>
 
 namespace {
 
-// Peak resident memory in bytes since the last reset.
-qint64 peakResident()
+// A memory figure of /proc/self/status in bytes: "VmRSS:" now, "VmHWM:"
+// the peak since the last reset.
+qint64 memoryFigure(const std::string &key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    }
-    return -1;
-}
-
-qint64 resident()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(key.size())) * 1024;
     }
     return -1;
 }
@@ -86,7 +77,10 @@ void run(const QString &folder, int columns, qint64 bytes)
     qint64 memory = 0;
     for (int round = 0; round < 3; ++round) {
         reader.clear();
-        const qint64 before = resident();
+        // What the last round freed goes back to the system first, or the
+        // next round would reuse it unseen.
+        malloc_trim(0);
+        const qint64 before = memoryFigure("VmRSS:");
         resetPeak();
         QElapsedTimer timer;
         timer.start();
@@ -95,7 +89,7 @@ void run(const QString &folder, int columns, qint64 bytes)
             return;
         }
         const qint64 ns = timer.nsecsElapsed();
-        memory = peakResident() - before;
+        memory = memoryFigure("VmHWM:") - before;
         if (best < 0 || ns < best)
             best = ns;
         samples = 0;
@@ -136,6 +130,15 @@ print("{:6.1f} MB, {:2d} columns: python3 csv {:7.1f} MB/s, {} values".format(me
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A file given: only its import, for a profiler.
+    if (argc > 1) {
+        CsvReader reader;
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = reader.import(QString::fromLocal8Bit(argv[1]));
+        std::printf("%s: %s in %.3f s\n", argv[1], ok ? "read" : "failed", timer.nsecsElapsed() / 1e9);
+        return ok ? 0 : 1;
+    }
     QTemporaryDir folder;
     for (int columns : {8, 64}) {
         for (qint64 bytes : {10000000LL, 100000000LL})

@@ -4,6 +4,7 @@
 <context>
     <name>CsvReader</name>
     <message><source>Die Datei %1 kann nicht geöffnet werden: %2</source><translation>The file %1 cannot be opened: %2</translation></message>
+    <message><source>%1 ist keine gewöhnliche Datei</source><translation>%1 is not a regular file</translation></message>
     <message><source>%1, Zeile %2: zu wenig Speicher für die Daten</source><translation>%1, line %2: not enough memory for the data</translation></message>
     <message><source>%1, Zeile %2: Lesefehler: %3</source><translation>%1, line %2: read error: %3</translation></message>
     <message><source>%1, Zeile %2: keine Textzeile (Nullbyte: UTF-16-Text oder Binärdaten)</source><translation>%1, line %2: not a line of text (zero byte: UTF-16 text or binary data)</translation></message>

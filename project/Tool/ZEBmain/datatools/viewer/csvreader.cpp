@@ -75,10 +75,11 @@ int scanNumbers(const char *p, const char *separators, int *numbers, int maxCoun
 const double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Plain decimals ("-12.375", "21.5"), as loggers write them: with at most 15
-// digits the digits are an exact double and so is the power of ten, and the
-// one rounding of the division gives what strtod gives. Anything else (an
-// exponent, hex, more digits, no digit) is left to strtod.
+// Plain decimals ("-12,375", "21.5"), as loggers write them, with ',' or
+// '.' as the decimal mark: with at most 15 digits the digits are an exact
+// double and so is the power of ten, and the one rounding of the division
+// gives what strtod gives. Anything else (an exponent, hex, more digits, no
+// digit) is left to strtod.
 bool plainDecimal(const char *p, double &value)
 {
     bool negative = false;
@@ -89,7 +90,7 @@ bool plainDecimal(const char *p, double &value)
     int decimals = 0;
     for (; isDigit(*p); ++p, ++digits)
         mantissa = mantissa * 10 + quint64(*p - '0');
-    if (*p == '.') {
+    if (*p == '.' || *p == ',') {
         for (++p; isDigit(*p); ++p, ++digits, ++decimals)
             mantissa = mantissa * 10 + quint64(*p - '0');
     }
@@ -102,6 +103,19 @@ bool plainDecimal(const char *p, double &value)
         value = -value;
     return true;
 }
+
+// The characters that end a run of plain text in a line.
+struct SpecialCharacters
+{
+    bool table[256] = {};
+    SpecialCharacters()
+    {
+        for (unsigned char c : {'"', '\r', '\n', ';', '\0'})
+            table[c] = true;
+    }
+    bool operator()(char c) const { return table[static_cast<unsigned char>(c)]; }
+};
+const SpecialCharacters isSpecial;
 
 } // namespace
 
@@ -158,31 +172,36 @@ int CsvReader::Private::parseLine(char *line, qint64 length)
     char *out = line;
     int count = 1;
     bool started = false;
-    for (const char *in = line, *end = line + length; in != end; ++in) {
-        const char c = *in;
-        switch (c) {
-        case '"':
-        case '\r':
-        case '\n':
-            continue;
-        case '\0':
-            return -1;
-        case ';':
-            if (!started)
-                fieldList[size_t(count - 1)] = emptyText;
-            *out++ = 0;
-            ++count;
-            if (size_t(count) > fieldList.size())
-                fieldList.resize(fieldList.size() * 2, emptyText);
-            started = false;
-            continue;
-        default:
+    const char *in = line;
+    const char *const end = line + length;
+    while (in != end) {
+        // A run of plain text, moved down over what was dropped before it.
+        const char *run = in;
+        while (in != end && !isSpecial(*in))
+            ++in;
+        if (in != run) {
             if (!started) {
                 fieldList[size_t(count - 1)] = out;
                 started = true;
             }
-            *out++ = c;
+            if (out != run)
+                std::memmove(out, run, size_t(in - run));
+            out += in - run;
         }
+        if (in == end)
+            break;
+        const char c = *in++;
+        if (c == '\0')
+            return -1;
+        if (c != ';')
+            continue; // '"', CR, LF
+        if (!started)
+            fieldList[size_t(count - 1)] = emptyText;
+        *out++ = 0;
+        ++count;
+        if (size_t(count) > fieldList.size())
+            fieldList.resize(fieldList.size() * 2, emptyText);
+        started = false;
     }
     *out = 0;
     if (!started)
@@ -249,10 +268,11 @@ CsvReader::Private::Result CsvReader::Private::fieldToMsecs(const char *field, d
 // no finite number.
 bool CsvReader::Private::fieldToValue(char *field, double &value)
 {
-    if (char *comma = std::strchr(field, ','))
-        *comma = '.';
-    if (!plainDecimal(field, value))
+    if (!plainDecimal(field, value)) {
+        if (char *comma = std::strchr(field, ','))
+            *comma = '.';
         value = strtod_l(field, nullptr, cLocale);
+    }
     return std::isfinite(value);
 }
 
@@ -305,6 +325,11 @@ bool CsvReader::import(const QString &filePath)
         return false;
     };
 
+    // A folder, a device or a pipe is no recording: a pipe would block the
+    // open, a device never end.
+    const QFileInfo info(filePath);
+    if (info.exists() && !info.isFile())
+        return fail(tr("%1 ist keine gewöhnliche Datei").arg(name));
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(tr("Die Datei %1 kann nicht geöffnet werden: %2").arg(name, file.errorString()));
@@ -318,8 +343,12 @@ bool CsvReader::import(const QString &filePath)
         if (counter.open(QIODevice::ReadOnly)) {
             std::vector<char> block(1 << 20);
             qint64 got;
-            while ((got = counter.read(block.data(), qint64(block.size()))) > 0)
+            for (qint64 left = size; left > 0; left -= got) {
+                got = counter.read(block.data(), std::min(left, qint64(block.size())));
+                if (got <= 0)
+                    break;
                 lines += std::count(block.data(), block.data() + got, '\n');
+            }
         }
     }
 

@@ -106,6 +106,15 @@ ok("stamps without milliseconds, seconds, time; a time alone takes the date befo
                      (stamp(16, 7, 2024), 3.5), (stamp(16, 7, 2024, 10, 15, 30, 5), 4.5),
                      (stamp(16, 7, 2024, 11), 5.5), (stamp(16, 7, 2024, 11), 5.5)])])
 
+# Spring: 02:30 does not exist and counts on from midnight, as the hour
+# before the change; autumn: 02:30 comes twice, the first is taken.
+ok("days with a clock change",
+   ["Zeit;A", "31.03.2024 01:30;1.5", "31.03.2024 02:30;2.5", "31.03.2024 03:30;3.5",
+    "27.10.2024 02:30;4.5", "27.10.2024 03:30;5.5"],
+   [channel("A", 6, [(stamp(31, 3, 2024, 1, 30), 1.5), (stamp(31, 3, 2024, 2, 30), 2.5),
+                     (stamp(31, 3, 2024, 3, 30), 3.5), (stamp(27, 10, 2024, 2, 30), 4.5),
+                     (stamp(27, 10, 2024, 3, 30), 5.5), (stamp(27, 10, 2024, 3, 30), 5.5)])])
+
 ok("a time alone before any date is on 1 January 1970; no number keeps the time before",
    ["Zeit;A", "06:00:00.000;1.5", "kein Datum;2.5", "15.01.2024 08:30:00.250;3.5", "--;4.5"],
    [channel("A", 6, [(stamp(1, 1, 1970, 6), 1.5), (stamp(1, 1, 1970, 6), 2.5), (W, 3.5), (W, 4.5), (W, 4.5)])])

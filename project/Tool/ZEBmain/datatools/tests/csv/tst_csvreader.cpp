@@ -12,11 +12,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,6 +75,16 @@ private:
         int exitCode = 0;
         const QString out = ZebTest::peerOutput(ZebTest::systemPython(), QStringList{CSV_PEER} + arguments, &exitCode);
         return exitCode == 0 ? out : QString();
+    }
+
+    // The file of the case whose name begins so.
+    QString caseFile(const QString &name) const
+    {
+        for (const QJsonValue &c : cases) {
+            if (c.toObject().value(QStringLiteral("name")).toString().startsWith(name))
+                return c.toObject().value(QStringLiteral("file")).toString();
+        }
+        return QString();
     }
 
 private slots:
@@ -164,6 +177,10 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("no such file") << folder.filePath(QStringLiteral("fehlt.csv"));
         QTest::newRow("a folder") << folder.path();
+        QTest::newRow("a device without end") << QStringLiteral("/dev/zero");
+        const QString pipe = folder.filePath(QStringLiteral("pipe.csv"));
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 || QFile::exists(pipe));
+        QTest::newRow("a pipe without writer") << pipe;
     }
 
     // Fails without loading, and says which file.
@@ -179,6 +196,55 @@ private slots:
         QVERIFY(reader.plotConfig()->channelList().isEmpty());
         QVERIFY(reader.plotConfig()->frozen);
         QVERIFY(reader.errorString().contains(QDir::toNativeSeparators(path)));
+    }
+
+    // Beyond the range of int, progress counts KiB. The sparse file's hole
+    // reads as zero bytes, which no text file holds.
+    void progressBeyond2GiBCountsKiB()
+    {
+        const QString path = folder.filePath(QStringLiteral("huge.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Zeit;A\n15.01.2024 08:30:00.250;1\n");
+        const qint64 size = 3LL << 30;
+        if (!file.resize(size))
+            QSKIP("no room for a sparse file of 3 GiB here");
+        file.close();
+        CsvReader reader;
+        QSignalSpy ranges(&reader, &CsvReader::signalProgressRange);
+        QVERIFY(!reader.import(path));
+        QCOMPARE(ranges.size(), 1);
+        QCOMPARE(ranges.first(), (QList<QVariant>{0, int(size >> 10)}));
+        QVERIFY2(reader.errorString().contains(QStringLiteral("Zeile 3")), qPrintable(reader.errorString()));
+        QVERIFY(reader.plotConfig()->channelList().isEmpty());
+        QFile::remove(path);
+    }
+
+    // Memory that runs out during an import ends it like a damaged file:
+    // a message, nothing loaded. Run in a child of this program, which
+    // limits its own address space.
+    void memoryRunsOut()
+    {
+        const QString path = folder.filePath(QStringLiteral("many.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Zeit;A;B;C;D\n");
+        const QByteArray line = "15.01.2024 08:30:00.250;1.5;2.5;3.5;4.5\n";
+        QByteArray block;
+        for (int i = 0; i < 10000; ++i)
+            block += line;
+        for (int i = 0; i < 40; ++i)
+            file.write(block);
+        file.close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CSV_MEMORY_FILE"), path);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("TestCsvMemoryLimit")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     // The worker confirms its start, runs posted imports in its own thread
@@ -200,8 +266,8 @@ private slots:
         Probe probe;
         probe.listen(reader);
 
-        const QString first = cases.at(0).toObject().value(QStringLiteral("file")).toString();
-        const QString wide = cases.at(13).toObject().value(QStringLiteral("file")).toString();
+        const QString first = caseFile(QStringLiteral("title skipped"));
+        const QString wide = caseFile(QStringLiteral("lines longer than"));
         worker->import(wide);
         worker->import(first);
         QTRY_COMPARE(probe.dones.size(), 2);
@@ -266,5 +332,37 @@ private slots:
     }
 };
 
+// The child of memoryRunsOut: 12 MiB more address space than it holds,
+// for a file of 400,000 lines of four values (26 MB of samples).
+class TestCsvMemoryLimit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void importFails()
+    {
+        const QString path = qEnvironmentVariable("CSV_MEMORY_FILE");
+        QVERIFY(!path.isEmpty());
+        CsvReader reader;
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        qint64 held = 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                held = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+        QVERIFY(held > 0);
+        const rlimit limit{rlim_t(held + (12 << 20)), rlim_t(held + (12 << 20))};
+        QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+        QSignalSpy dones(&reader, &CsvReader::signalDone);
+        const bool ok = reader.import(path);
+        QVERIFY(!ok);
+        QVERIFY2(reader.errorString().contains(QStringLiteral("zu wenig Speicher")), qPrintable(reader.errorString()));
+        QVERIFY(reader.plotConfig()->channelList().isEmpty());
+        QCOMPARE(dones.size(), 1);
+    }
+};
+
+ZEB_NAMED_TEST_CLASS(TestCsvMemoryLimit)
 ZEB_TEST_CLASS(TestCsvReader)
 #include "tst_csvreader.moc"

@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(pairs.value(QStringLiteral("ProgressDialog|Meldungen:")), QStringLiteral("Messages:"));
         QCOMPARE(std::count_if(pairs.keyBegin(), pairs.keyEnd(),
                                [](const QString &k) { return k.startsWith(QLatin1String("CsvReader|")); }),
-                 8);
+                 9);
     }
 
     void bar_data()

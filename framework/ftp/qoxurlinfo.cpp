@@ -31,6 +31,10 @@ QoxUrlInfo unixLine(const QRegularExpressionMatch &m, const QDate &today)
     }
     if (!date.isValid() || !time.isValid())
         return QoxUrlInfo();
+    bool sized = false;
+    const qint64 size = m.captured(2).toLongLong(&sized);
+    if (!sized)
+        return QoxUrlInfo();
     QString name = m.captured(6);
     if (type == QLatin1Char('l')) {
         info.setSymLink(true);
@@ -40,7 +44,7 @@ QoxUrlInfo unixLine(const QRegularExpressionMatch &m, const QDate &today)
     }
     info.setName(name);
     info.setDir(type == QLatin1Char('d'));
-    info.setSize(m.captured(2).toLongLong());
+    info.setSize(size);
     info.setLastModified(QDateTime(date, time, Qt::LocalTime));
     return info;
 }
@@ -62,11 +66,15 @@ QoxUrlInfo dosLine(const QRegularExpressionMatch &m)
     const QTime time(hour, m.captured(5).toInt());
     if (!date.isValid() || !time.isValid())
         return QoxUrlInfo();
+    const bool dir = m.captured(7).compare(QLatin1String("<DIR>"), Qt::CaseInsensitive) == 0;
+    bool sized = dir;
+    const qint64 size = dir ? 0 : m.captured(7).toLongLong(&sized);
+    if (!sized)
+        return QoxUrlInfo();
     QoxUrlInfo info;
     info.setName(m.captured(8));
-    const bool dir = m.captured(7).compare(QLatin1String("<DIR>"), Qt::CaseInsensitive) == 0;
     info.setDir(dir);
-    info.setSize(dir ? 0 : m.captured(7).toLongLong());
+    info.setSize(size);
     info.setLastModified(QDateTime(date, time, Qt::LocalTime));
     return info;
 }

@@ -3,13 +3,18 @@
 #include "ftptestserver.h"
 #include "qoxftp.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 // QoxFtp against a real FTP server (pyftpdlib on 127.0.0.1).
 class TestQoxFtp : public QObject
@@ -103,6 +108,69 @@ private slots:
         QTRY_COMPARE(server.openSessions(), 0);
         QVERIFY(server.log().contains("TYPE I"));
         QVERIFY(server.log().contains("EPSV") || server.log().contains("PASV"));
+    }
+
+    // Downloads, listings, removals and folders in one session; a device
+    // that takes no bytes fails its download.
+    void fileCommands()
+    {
+        FtpTestServer server(options());
+        const QByteArray data = randomBytes(2 * 1024 * 1024 + 17);
+        QFile source(server.filePath("ZEB/data/big.bin"));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        QCOMPARE(source.write(data), qint64(data.size()));
+        source.close();
+        QoxFtp ftp;
+        Recorder rec(ftp);
+        QList<QoxUrlInfo> entries;
+        connect(&ftp, &QoxFtp::listInfo, [&entries](const QoxUrlInfo &info) { entries << info; });
+        QList<qint64> received;
+        connect(&ftp, &QoxFtp::dataTransferProgress, [&received](qint64 done) { received << done; });
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QBuffer closed;
+        ftp.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
+        ftp.cd(QStringLiteral("ZEB/data"));
+        const int listId = ftp.list();
+        ftp.get(QStringLiteral("big.bin"), &buffer);
+        ftp.mkdir(QStringLiteral("new folder"));
+        ftp.rmdir(QStringLiteral("new folder"));
+        ftp.remove(QStringLiteral("big.bin"));
+        ftp.close();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 60000);
+        QCOMPARE(rec.events.last(), QStringLiteral("d:0"));
+        QCOMPARE(rec.events.size(), 2 * 9 + 1);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().name(), QStringLiteral("big.bin"));
+        QCOMPARE(entries.first().size(), qint64(data.size()));
+        QVERIFY(entries.first().isFile());
+        QCOMPARE(buffer.data(), data);
+        QVERIFY(!received.isEmpty());
+        QCOMPARE(received.last(), qint64(data.size()));
+        QVERIFY(std::is_sorted(received.begin(), received.end()));
+        QVERIFY(!QFile::exists(server.filePath("ZEB/data/big.bin")));
+        QVERIFY(server.log().contains("MKD"));
+        QVERIFY(server.log().contains("RMD"));
+        QVERIFY(!QFileInfo::exists(server.filePath("ZEB/data/new folder")));
+        Q_UNUSED(listId)
+
+        // A device not open for writing, a missing file, a missing folder.
+        for (const auto &failing : QList<std::function<int()>>{
+                 [&] { return ftp.get(QStringLiteral("x.bin"), &closed); },
+                 [&] { return ftp.get(QStringLiteral("none.bin"), &buffer); },
+                 [&] { return ftp.remove(QStringLiteral("none.bin")); },
+                 [&] { return ftp.rmdir(QStringLiteral("none")); }}) {
+            rec.events.clear();
+            ftp.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+            ftp.login(QStringLiteral("tester"), QStringLiteral("pa%ss"));
+            const int id = failing();
+            ftp.close();
+            QTRY_COMPARE_WITH_TIMEOUT(rec.dones(), 1, 30000);
+            QVERIFY2(rec.events.contains(QStringLiteral("f%1:1").arg(id)), qPrintable(rec.events.join(' ')));
+            QCOMPARE(rec.events.last(), QStringLiteral("d:1"));
+            QVERIFY(!ftp.errorString().isEmpty());
+        }
     }
 
     void emptyPassword()
@@ -314,4 +382,95 @@ private slots:
 };
 
 ZEB_TEST_CLASS(TestQoxFtp)
+
+// One line of a LIST answer, as servers write them.
+class TestQoxUrlInfo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fromListLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("name"); // empty: not an entry
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("kind"); // f, d or l
+
+        const QDate today(2026, 12, 20);
+        const auto at = [](int y, int mo, int d, int h = 0, int mi = 0) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime);
+        };
+        QTest::newRow("unix, time") << QByteArray("-rw-r--r--   1 owner    group        1234 Dec 18 08:00 LOG1.CSV\r")
+                                    << today << "LOG1.CSV" << qint64(1234) << at(2026, 12, 18, 8) << "f";
+        QTest::newRow("unix, year") << QByteArray("-rw-r--r-- 1 owner group 99 Jan  3  2025 old.csv") << today
+                                    << "old.csv" << qint64(99) << at(2025, 1, 3) << "f";
+        QTest::newRow("unix, time of last year") << QByteArray("-rw-r--r-- 1 o g 5 Dec 30 10:00 a.csv")
+                                                 << QDate(2026, 1, 5) << "a.csv" << qint64(5) << at(2025, 12, 30, 10)
+                                                 << "f";
+        QTest::newRow("unix, owner only") << QByteArray("-rw-r--r-- 1 ftp 5 Dec 18 08:00 a.csv") << today << "a.csv"
+                                          << qint64(5) << at(2026, 12, 18, 8) << "f";
+        QTest::newRow("unix, numeric group") << QByteArray("-rw-r--r-- 1 ftp 100 5 Dec 18 08:00 a.csv") << today
+                                             << "a.csv" << qint64(5) << at(2026, 12, 18, 8) << "f";
+        QTest::newRow("unix, spaces in name") << QByteArray("-rw-r--r-- 1 o g 5 Dec 18 08:00 my  file.csv") << today
+                                              << "my  file.csv" << qint64(5) << at(2026, 12, 18, 8) << "f";
+        QTest::newRow("unix, folder") << QByteArray("drwxr-xr-x 2 o g 4096 Dec 18 08:00 sub") << today << "sub"
+                                      << qint64(4096) << at(2026, 12, 18, 8) << "d";
+        QTest::newRow("unix, link") << QByteArray("lrwxrwxrwx 1 o g 11 Dec 18 08:00 link.csv -> /etc/passwd") << today
+                                    << "link.csv" << qint64(11) << at(2026, 12, 18, 8) << "l";
+        QTest::newRow("unix, path name kept for the caller")
+            << QByteArray("-rw-r--r-- 1 o g 5 Dec 18 08:00 ../up.csv") << today << "../up.csv" << qint64(5)
+            << at(2026, 12, 18, 8) << "f";
+        QTest::newRow("unix, huge size") << QByteArray("-rw-r--r-- 1 o g 99999999999999 Dec 18 08:00 big.csv")
+                                         << today << "big.csv" << qint64(99999999999999) << at(2026, 12, 18, 8) << "f";
+        QTest::newRow("dos") << QByteArray("12-18-26  08:00AM                 1234 LOG1.CSV") << today << "LOG1.CSV"
+                             << qint64(1234) << at(2026, 12, 18, 8) << "f";
+        QTest::newRow("dos, folder") << QByteArray("12-18-26  12:30PM       <DIR>          sub") << today << "sub"
+                                     << qint64(0) << at(2026, 12, 18, 12, 30) << "d";
+        QTest::newRow("dos, four-digit year, midnight") << QByteArray("01-02-2026  12:05AM  5 a.csv") << today
+                                                        << "a.csv" << qint64(5) << at(2026, 1, 2, 0, 5) << "f";
+        const QDateTime none;
+        QTest::newRow("total") << QByteArray("total 12") << today << "" << qint64(0) << none << "";
+        QTest::newRow("empty") << QByteArray("") << today << "" << qint64(0) << none << "";
+        QTest::newRow("cut") << QByteArray("-rw-r--r-- 1 o g 5 Dec 18") << today << "" << qint64(0) << none << "";
+        QTest::newRow("no name") << QByteArray("-rw-r--r-- 1 o g 5 Dec 18 08:00 ") << today << "" << qint64(0) << none
+                                 << "";
+        QTest::newRow("unknown month") << QByteArray("-rw-r--r-- 1 o g 5 Foo 18 08:00 x") << today << "" << qint64(0)
+                                       << none << "";
+        QTest::newRow("impossible date") << QByteArray("-rw-r--r-- 1 o g 5 Feb 30  2025 x") << today << "" << qint64(0)
+                                         << none << "";
+        QTest::newRow("impossible time") << QByteArray("-rw-r--r-- 1 o g 5 Feb 3 25:61 x") << today << "" << qint64(0)
+                                         << none << "";
+        QTest::newRow("size beyond 64 bits")
+            << QByteArray("-rw-r--r-- 1 o g 99999999999999999999999 Dec 18 08:00 x") << today << "" << qint64(0)
+            << none << "";
+        QTest::newRow("dos, impossible date") << QByteArray("12-45-26  08:00AM  5 x") << today << "" << qint64(0)
+                                              << none << "";
+        QTest::newRow("dos, hour 13") << QByteArray("12-18-26  13:00PM  5 x") << today << "" << qint64(0) << none
+                                      << "";
+    }
+
+    void fromListLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QDate, today);
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(QDateTime, time);
+        QFETCH(QString, kind);
+        const QoxUrlInfo info = QoxUrlInfo::fromListLine(line, today);
+        QCOMPARE(info.isValid(), !name.isEmpty());
+        if (name.isEmpty())
+            return;
+        QCOMPARE(info.name(), name);
+        QCOMPARE(info.size(), size);
+        QCOMPARE(info.lastModified(), time);
+        QCOMPARE(QString(info.isDir() ? "d" : info.isSymLink() ? "l" : "f"), kind);
+        QCOMPARE(info.isFile(), kind == "f");
+    }
+};
+
+ZEB_TEST_CLASS(TestQoxUrlInfo)
+
 #include "tst_qoxftp.moc"

@@ -907,7 +907,7 @@ QList<RuntimeController::FileServiceAccount> RuntimeController::fileServiceAccou
     const FileStorage *storage = FileStorage::instance();
     return {
         {DeviceCredentials::fileServiceUser(), DeviceCredentials::fileServicePassword(), storage->dataDir()},
-        {QStringLiteral("ValueRecorder"), DeviceCredentials::valueRecorderPassword(),
+        {DeviceCredentials::valueRecorderUser(), DeviceCredentials::valueRecorderPassword(),
          storage->documentsDir() + QLatin1String("/ValueRecorder")},
         {QStringLiteral("ZEBtmp"), DeviceCredentials::tmpPassword(), storage->dataDir()},
     };

@@ -131,8 +131,10 @@ void FtpClient::runCommand(const QString &word, const QString &para1, const QStr
     std::unique_ptr<LocalTarget> target;
     int id = 0;
     if (word == QLatin1String("connectToHost")) {
-        // The device's FTP server has its own port; the batch's is the Modbus one.
-        id = ftp->connectToHost(para1, DeviceCredentials::ftpPort());
+        // The device's FTP server has its own port; the batch's, and one
+        // that the address may carry, are the Modbus ones.
+        const QString host = para1.count(QLatin1Char(':')) == 1 ? para1.section(QLatin1Char(':'), 0, 0) : para1;
+        id = ftp->connectToHost(host, DeviceCredentials::ftpPort());
     } else if (word == QLatin1String("login")) {
         id = ftp->login(para1, para2);
     } else if (word == QLatin1String("cd")) {

@@ -340,20 +340,26 @@ int OnlineModel::cycle()
     for (const Mapped &mapped : qAsConst(m_mapped)) {
         const int offset = (mapped.registerNumber - DeviceLayout::OnlineArea) * 2;
         QString text;
+        // The views get numbers: a float as a double with its fractions, a
+        // word as an integer; nothing when the poll did not reach it.
+        QVariant number;
         if (mapped.format == DeviceLayout::FormatFloat && offset + 4 <= data.size()) {
             const quint32 bits = qFromBigEndian<quint32>(data.constData() + offset);
             float value;
             std::memcpy(&value, &bits, sizeof value);
             text = QLocale::c().toString(double(value), 'g', 7);
+            number = QLocale::c().toDouble(text);
         } else if (offset + 2 <= data.size()) {
-            text = QString::number(qFromBigEndian<qint16>(data.constData() + offset));
+            const int value = qFromBigEndian<qint16>(data.constData() + offset);
+            text = QString::number(value);
+            number = value;
         }
         if (mapped.row >= m_records.size())
             continue;
         m_records[mapped.row].value = text;
-        values.insert(m_records.at(mapped.row).ident, text);
-        if (!text.isEmpty())
-            samples.insert(m_records.at(mapped.row).ident, QLocale::c().toDouble(text));
+        values.insert(m_records.at(mapped.row).ident, number);
+        if (number.isValid())
+            samples.insert(m_records.at(mapped.row).ident, number.toDouble());
     }
     for (const Record &record : qAsConst(m_records))
         line.append(QString(record.value).replace(QLatin1Char('.'), QLatin1Char(',')));

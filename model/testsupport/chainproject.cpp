@@ -13,6 +13,7 @@ ChainProject drawChainProject(ProjectModel &model)
     GraphModelBlock *root = model.rootBlock();
     GraphModelBlock *out = addTestBlock(model, root, 913, "A1");
     out->parameter.value("value").value = "3.5";
+    chain.output = out;
     GraphModelBlock *source = addTestBlock(model, root, 905, "v1");
     addTestLine(out, 4, 0, source, 3, 0);
     GraphModelBlock *sink = addTestBlock(model, root, 907, "v1");

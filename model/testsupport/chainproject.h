@@ -8,6 +8,7 @@ class ProjectModel;
 
 struct ChainProject
 {
+    GraphModelBlock *output = nullptr; // A1, the AOUT2H at the chain's start
     GraphModelBlock *linear = nullptr;
     GraphModelBlock *probe = nullptr;
 };

@@ -553,6 +553,14 @@ private slots:
         QCOMPARE(online->records().at(1).value, QStringLiteral("7"));
         QVERIFY(online->records().at(2).value.isEmpty());
         QVERIFY(received.count() >= 1);
+        // The views get numbers: the float with its fraction, the word as an
+        // integer, nothing for the value the device does not have.
+        const QVariantMap sent = received.last().at(1).toMap();
+        QCOMPARE(sent.value(value).type(), QVariant::Double);
+        QCOMPARE(sent.value(value).toDouble(), 1.5);
+        QCOMPARE(sent.value(mode).type(), QVariant::Int);
+        QCOMPARE(sent.value(mode).toInt(), 7);
+        QVERIFY(!sent.value(QStringLiteral("{00000000-0000-0000-0000-000000000001};p#value")).isValid());
         // The trend took the same values; no sample for a value not shown.
         QVERIFY(!online->plotConfig()->channel(value)->values.isEmpty());
         QCOMPARE(online->plotConfig()->channel(value)->values.last(), 1.5);

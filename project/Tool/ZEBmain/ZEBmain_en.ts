@@ -640,5 +640,9 @@
    <source>Online-Werte</source>
    <translation>Online values</translation>
   </message>
+  <message>
+   <source>Online-Trend</source>
+   <translation>Online trend</translation>
+  </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "languagemodel.h"
 #include "onlinemodel.h"
 #include "onlinetree.h"
+#include "onlinetrendwiring.h"
 #include "passworddialog.h"
 #include "vminfodialog.h"
 #include "vmparadatdialog.h"
@@ -466,6 +467,9 @@ void MainWindowUI::connectOnlineModel()
         connect(online, &OnlineModel::dataChanged, this, &MainWindowUI::slotDataChanged, Qt::UniqueConnection);
     if (OnlineTree *tree = screenOnline.onlineTree())
         connect(online, &OnlineModel::selectItem, tree, &OnlineTree::slotSelectItem, Qt::UniqueConnection);
+    OnlineTrendWiring::connectViews(online, screenOnline.tableContainer(), screenOnline.plotContainer(),
+                                    ui->actionZoomBack);
+    // After the connections: the first trend reaches every view.
     online->init();
 }
 

@@ -12,6 +12,7 @@
 #include "inifile.h"
 #include "description.h"
 #include "enummodel.h"
+#include "plotcontainerwidget.h"
 #include "printer.h"
 #include "standardpaths.h"
 #include "graphmodel.h"
@@ -235,8 +236,8 @@ void MainWindowUI::slotTimer()
                             ui->actionDataToDevice, ui->actionParameterFromDevice,
                             ui->actionPasswordSet})
         action->setEnabled(idle);
-    // The zoom of the online trend plot comes with the online views.
-    ui->actionZoomBack->setEnabled(false);
+    PlotContainerWidget *trend = screenOnline.plotContainer();
+    ui->actionZoomBack->setEnabled(idle && trend && trend->isZoomed());
 
     ui->actionDeviceLanguage->setVisible(
         ZebCommonLib::hasFunctionality(QStringLiteral("EnableLanguageMenu"), true)

@@ -1,6 +1,7 @@
 #include "screenonline.h"
 
 #include "onlinetree.h"
+#include "plotcontainerwidget.h"
 #include "tablecontainerwidget.h"
 
 ScreenOnline::ScreenOnline(QWidget *parent)
@@ -18,4 +19,7 @@ void ScreenOnline::create(QMainWindow *mainWindow, QMenu *viewMenu)
 
     tree = new OnlineTree;
     dockTree = addDock(tr("Online-Werte"), QStringLiteral("onlineTree"), Qt::LeftDockWidgetArea, tree, true);
+
+    plots = new PlotContainerWidget(nullptr);
+    dockTrend = addDock(tr("Online-Trend"), QStringLiteral("onlineTrend"), Qt::RightDockWidgetArea, plots, true);
 }

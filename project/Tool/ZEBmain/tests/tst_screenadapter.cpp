@@ -572,18 +572,25 @@ void TestScreenAdapter::projectViewDocks_data()
     QTest::addColumn<QString>("content");
     QTest::addColumn<bool>("pnx");
     QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("area");
     const auto interface = [](QMainWindow *window) -> ScreenAdapter * {
         auto screen = new ScreenInterface(window);
         screen->create(window, nullptr);
         return screen;
     };
     const Factory menu(createdScreen<ScreenMenu>), online(createdScreen<ScreenOnline>);
-    QTest::newRow("menu") << menu << "menuTree" << "Menü-Werte" << "MenuTree" << false << true;
-    QTest::newRow("online") << online << "onlineTree" << "Online-Werte" << "OnlineTree" << false << true;
-    QTest::newRow("menu Pnx") << menu << "menuTree" << "Menü-Werte" << "MenuTree" << true << false;
-    QTest::newRow("online Pnx") << online << "onlineTree" << "Online-Werte" << "OnlineTree" << true << true;
+    const int left = Qt::LeftDockWidgetArea, right = Qt::RightDockWidgetArea;
+    QTest::newRow("menu") << menu << "menuTree" << "Menü-Werte" << "MenuTree" << false << true << left;
+    QTest::newRow("online") << online << "onlineTree" << "Online-Werte" << "OnlineTree" << false << true << left;
+    QTest::newRow("menu Pnx") << menu << "menuTree" << "Menü-Werte" << "MenuTree" << true << false << left;
+    QTest::newRow("online Pnx") << online << "onlineTree" << "Online-Werte" << "OnlineTree" << true << true << left;
     QTest::newRow("interface Pnx") << Factory(interface) << "interfaceTree" << "Werte" << "InterfaceTree" << true
-                                   << true;
+                                   << true << left;
+    // The online trend: on the right, in every edition.
+    QTest::newRow("online trend") << online << "onlineTrend" << "Online-Trend" << "PlotContainerWidget" << false
+                                  << true << right;
+    QTest::newRow("online trend Pnx") << online << "onlineTrend" << "Online-Trend" << "PlotContainerWidget" << true
+                                      << true << right;
 }
 
 void TestScreenAdapter::projectViewDocks()
@@ -595,6 +602,7 @@ void TestScreenAdapter::projectViewDocks()
     QFETCH(QString, content);
     QFETCH(bool, pnx);
     QFETCH(bool, kept);
+    QFETCH(int, area);
     if (pnx)
         qApp->setProperty("oemToolIdent", QStringLiteral("ZEB-2281"));
     ScreenAdapter *screen = make(window);
@@ -606,7 +614,7 @@ void TestScreenAdapter::projectViewDocks()
         checkDocksLeftOut(*screen, {name});
         return;
     }
-    checkScreenDock(*screen, name, title, Qt::LeftDockWidgetArea, &dock);
+    checkScreenDock(*screen, name, title, area, &dock);
 }
 
 void TestScreenAdapter::menuScreenWiring()

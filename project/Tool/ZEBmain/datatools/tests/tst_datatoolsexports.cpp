@@ -14,7 +14,9 @@ private slots:
         QVERIFY(!exports.isEmpty());
         const QStringList classes{"PlotString",     "Scaler",     "CheckCellWidget",      "ColorCellWidget",
                                   "TableItem",      "TrendTable", "ValueTable",           "TableContainerWidget",
-                                  "DataViewer",     "registerPlotResources"};
+                                  "DataViewer",     "registerPlotResources", "ScrollBar", "ScrollZoomer", "Zoomer",
+                                  "PlotAnalog", "PlotDigital", "PlotOverlay", "PlotCursor", "EmptyScaleDraw",
+                                  "ContainerWidget", "OnlineTrendWiring"};
         for (const QString &name : exports) {
             for (const QString &own : classes)
                 QVERIFY2(!name.contains(own), qPrintable(name));

@@ -1,11 +1,13 @@
 // KiB/s of file downloads through the device file workers, each beside a
 // peer on the same server, alternated, in one run:
-// - FTP: FtpClient's batch (connect, login, get, close) beside curl's
-//   download (its own %{time_total}) from one pyftpdlib server, at N and
-//   10 N (default N = 1.6 MiB);
-// - file service: FtpClientModbus's batch beside Modbus2FileClient::get on
-//   one connection, both from one file service responder behind the Modbus
-//   test server, at 100 KiB and 1 MiB.
+// - FTP: FtpClient's batch (connect, login, get, close) until the get's OK,
+//   beside curl's download (its own %{time_total}, which ends before its
+//   goodbye too) from one pyftpdlib server, at N and 10 N (default N =
+//   1.6 MiB);
+// - file service: FtpClientModbus's batch (connect, get, close) beside
+//   Modbus2FileClient::get with the same connection, login and logout, both
+//   from one file service responder behind the Modbus test server, at
+//   100 KiB and 1 MiB.
 // Each figure is the median of the runs; aim: 0.9 of the peer's rate.
 #include "batchworker.h"
 #include "devicecredentials.h"
@@ -29,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,26 +58,40 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Seconds of one batch through worker; negative on failure.
-double workerSeconds(BatchWorker *worker, const QStringList &lines)
+// Seconds of one batch through worker, or until the OK of its command
+// `until`; negative on failure.
+double workerSeconds(BatchWorker *worker, const QStringList &lines, const QString &until = QString())
 {
     QEventLoop loop;
     bool ok = false;
+    double seconds = -1;
+    QString lastWord;
+    QElapsedTimer clock;
     QObject context;
+    QObject::connect(worker, qOverload<const QString &>(&BatchWorker::progress), &context,
+                     [&](const QString &text) {
+                         if (!text.startsWith(QLatin1Char(' ')))
+                             lastWord = text;
+                         else if (lastWord == until && text.contains(QLatin1String(">OK<")))
+                             seconds = clock.nsecsElapsed() / 1e9;
+                     });
     QObject::connect(worker, &BatchWorker::batchDone, &context, [&](bool done) {
         ok = done;
+        if (until.isEmpty())
+            seconds = clock.nsecsElapsed() / 1e9;
         loop.quit();
     });
-    QElapsedTimer clock;
+    // The test servers settle after the previous download first.
+    QThread::msleep(100);
     clock.start();
     worker->batch(lines);
     loop.exec();
-    const double seconds = clock.nsecsElapsed() / 1e9;
     return ok ? seconds : -1;
 }
 
 double curlSeconds(quint16 port, const QString &name, const QString &target)
 {
+    QThread::msleep(100);
     QProcess curl;
     curl.start(QStringLiteral("curl"),
                {QStringLiteral("-sS"), QStringLiteral("-o"), target, QStringLiteral("-w"),
@@ -138,7 +155,8 @@ bool ftpRows(double n, const QString &program)
             ours.push_back(workerSeconds(
                 worker, {QStringLiteral("connectToHost\t127.0.0.1\t502"), QStringLiteral("login\ttool\t604173"),
                          QStringLiteral("get\tLOG.CSV\t") + local.filePath(QStringLiteral("ours.csv")),
-                         QStringLiteral("close")}));
+                         QStringLiteral("close")},
+                QStringLiteral("get")));
             theirs.push_back(curlSeconds(server.port(), QStringLiteral("LOG.CSV"),
                                          local.filePath(QStringLiteral("theirs.csv"))));
             if (ours.back() < 0 || theirs.back() < 0) {
@@ -166,11 +184,11 @@ bool fileServiceRows()
         return false;
     QTemporaryDir local;
     auto *worker = startWorker<FtpClientModbus>();
+    // The test server serves one connection at a time: each side connects
+    // for its download and closes after it.
     Modbus2TcpClient tcp;
     Modbus2FileClient client;
     client.setModbusClient(&tcp);
-    if (!tcp.connectToDevice(server.address(), 1000))
-        return false;
     bool met = true;
     for (const int kib : {100, 1024}) {
         FileServiceResponder::RemoteFile file;
@@ -188,13 +206,14 @@ bool fileServiceRows()
                 worker, {QStringLiteral("connectToHost\t%1\t502").arg(server.address()),
                          QStringLiteral("get\tLOG.CSV\t") + local.filePath(QStringLiteral("ours.csv")),
                          QStringLiteral("close")}));
-            // The peer: the same login, transfer and logout, on a connection
-            // made beforehand.
+            // The peer: the same connection, login, transfer, logout and close.
+            QThread::msleep(100);
             QElapsedTimer clock;
             clock.start();
-            const bool ok = client.login(user, password)
+            const bool ok = tcp.connectToDevice(server.address(), 1000) && client.login(user, password)
                             && client.get(QStringLiteral("LOG.CSV"), local.filePath(QStringLiteral("theirs.csv")));
             client.logout();
+            tcp.disconnectFromDevice();
             theirs.push_back(ok ? clock.nsecsElapsed() / 1e9 : -1);
             if (ours.back() < 0 || theirs.back() < 0) {
                 endWorker(worker);
@@ -213,6 +232,7 @@ bool fileServiceRows()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const double n = argc > 1 ? qMax(0.1, atof(argv[1])) : 1.6;
     QTemporaryDir program;
     QTemporaryDir settings;

@@ -25,6 +25,7 @@ namespace {
 constexpr qint64 FinalAnswerPoll = 500;
 // Runs of a transfer left watching nothing, before its own timer takes over.
 constexpr int SilentRuns = 8;
+constexpr long DownloadBufferSize = 512 * 1024;
 // The largest folder listing taken (bytes of LIST answer).
 constexpr qint64 ListingLimit = 16 * 1024 * 1024;
 
@@ -528,6 +529,8 @@ void QoxFtp::Private::runTransfer(const QByteArray &target, Transfer mode)
         curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 1L); // passive (EPSV, then PASV)
         curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
+        // Downloads in large reads: each read is one pass of the owner's loop.
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, DownloadBufferSize);
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Private::readCallback);
         curl_easy_setopt(easy, CURLOPT_READDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::writeCallback);

@@ -94,6 +94,9 @@ void BatchWorker::init()
     if (m_ready)
         return;
     m_ready = true;
+    // finished() ends the thread's own loop from this thread at once, not
+    // through the owner's loop, which may be waiting for the thread's end.
+    connect(this, &ThreadObject2::finished, QThread::currentThread(), &QThread::quit, Qt::DirectConnection);
     setUp();
 }
 

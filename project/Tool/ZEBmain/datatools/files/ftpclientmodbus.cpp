@@ -173,6 +173,13 @@ QString FtpClientModbus::failureText() const
     return errorText(QStringLiteral("Error"));
 }
 
+void FtpClientModbus::afterFailure()
+{
+    // A device serves few Modbus connections: the failed batch's one is not
+    // held until the next batch.
+    d->tcpClient->disconnectFromDevice();
+}
+
 void FtpClientModbus::slotProgressStep(int step)
 {
     d->transferred += step;

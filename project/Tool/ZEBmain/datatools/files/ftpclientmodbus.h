@@ -27,6 +27,7 @@ protected:
     void setUp() override;
     void runCommand(const QString &word, const QString &para1, const QString &para2) override;
     QString failureText() const override;
+    void afterFailure() override;
 
 private slots:
     void slotProgressStep(int step);

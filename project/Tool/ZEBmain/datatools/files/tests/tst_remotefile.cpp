@@ -112,6 +112,7 @@ private slots:
         tzset();
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
         QoxFilePrivate::setProgramDirectoryForTests(m_program.path());
+        QVERIFY(writeBytes(m_program.filePath("ZEB.conf"), "[Security]\n"));
         m_device.setFileService([this](const QByteArray &pdu) { return m_files->answerPdu(pdu); });
         for (int i = 0; m_log1.size() < 3000; ++i)
             m_log1 += QByteArray::number(i) + ";2,5;3\r\n";
@@ -370,6 +371,10 @@ private slots:
         QVERIFY2(watch.log.contains("get = ERROR"), qPrintable(watch.log));
         QVERIFY(!remote.copyFile("missing.csv", local.filePath("LOG1.CSV")));
         QCOMPARE(fileBytes(local.filePath("LOG1.CSV")), QByteArray("previous"));
+        if (ftp)
+            QVERIFY(m_ftp->countInLog("missing.csv") >= 2);
+        else
+            QCOMPARE(m_files->commands.count(507), 2);
         QCOMPARE(folderEntries(local.path()), QStringList{"LOG1.CSV"});
 
         // Names that make no single field or local file are not sent.

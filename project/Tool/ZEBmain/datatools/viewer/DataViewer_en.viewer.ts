@@ -28,6 +28,7 @@
     <message><source>Es ist ein Fehler aufgetreten.</source><translation>An error occured.</translation></message>
     <message><source>Löschen</source><translation>Remove</translation></message>
     <message><source>Sollen die Dateien wirklich gelöscht werden?</source><translation>Do you really want to remve the files?</translation></message>
+    <message><source>Der Import von CSV-Dateien konnte nicht gestartet werden.</source><translation>The import of CSV files could not be started.</translation></message>
 </context>
 <context>
     <name>FileSelectDialog</name>

@@ -186,6 +186,19 @@ private slots:
         QCOMPARE(readAll(target), log1);
         QCOMPARE(LastCsvDir::value(QString()), folder.path());
 
+        // A target that cannot be replaced (a kernel file, even for root)
+        // stays as it was, and a warning says so.
+        const QByteArray version = readAll("/proc/version");
+        answerer.clear();
+        answerer.leaveAlone("ProgressDialog");
+        answerer.queueFile("/proc/version");
+        answerer.queueButton(QMessageBox::Yes);
+        action(*window, "actionFileSave")->trigger();
+        QCOMPARE(answerer.boxes().size(), 2);
+        QVERIFY2(answerer.boxes().last().startsWith("Speichern|Es ist ein Fehler aufgetreten.\n\n/proc/version: "),
+                 qPrintable(answerer.boxes().last()));
+        QCOMPARE(readAll("/proc/version"), version);
+
         // EMPTY.CSV cannot be copied: file, title and Save stay.
         FailureAcknowledger acknowledger;
         queueDeviceDialogs(answerer, {0}, "buttonOpen");

@@ -5,7 +5,7 @@
 #include "datatoolscommunicationdialog.h"
 #include "datatoolsprogressdialog.h"
 #include "fileselectdialog.h"
-#include "inifile.h"
+#include "lastcsvdir.h"
 #include "language.h"
 #include "plotanalogwidget.h"
 #include "plotconfig.h"
@@ -206,8 +206,7 @@ DataViewerFrame::DataViewerFrame(QWidget *parent)
         d->plotConfig = d->reader->plotConfig();
     }
 
-    // The device file batch and its two worker threads come with the first
-    // device operation: most windows show files of the PC only.
+    d->remoteFile = new RemoteFile;
 
     ui->trendTable->setDurationEnabled(false);
     ui->trendTable->setHistoricalEnabled(false);
@@ -287,12 +286,8 @@ void DataViewerFrame::closeEvent(QCloseEvent *event)
 
 QString DataViewerFrame::startFolder() const
 {
-    QString folder = QDir::cleanPath(StandardPaths::location(StandardPaths::ApplicationsDocumentsLocation, false));
-    IniFile settings;
-    settings.beginGroup(QStringLiteral("Settings"));
-    folder = settings.value(QStringLiteral("LastCsvDir"), folder).toString();
-    settings.endGroup();
-    return folder;
+    return LastCsvDir::value(
+        QDir::cleanPath(StandardPaths::location(StandardPaths::ApplicationsDocumentsLocation, false)));
 }
 
 void DataViewerFrame::updateFileActions()
@@ -311,12 +306,7 @@ void DataViewerFrame::on_actionFileOpen_triggered()
                                                       tr("CSV-Dateien (*.csv);;Alle Dateien (*.*)"));
     if (file.isEmpty())
         return;
-    {
-        IniFile settings;
-        settings.beginGroup(QStringLiteral("Settings"));
-        settings.setValue(QStringLiteral("LastCsvDir"), QFileInfo(file).absolutePath());
-        settings.endGroup();
-    }
+    LastCsvDir::store(QFileInfo(file).absolutePath());
     d->filePath = file;
     // The plot settings are kept per file.
     d->plotConfig->name = file;
@@ -362,8 +352,6 @@ void DataViewerFrame::on_actionDataFromDevice_triggered()
 {
     if (!d->reader || d->importsRunning > 0)
         return;
-    if (!d->remoteFile)
-        d->remoteFile = new RemoteFile;
     CommunicationDialog communication(this);
     if (communication.exec() != QDialog::Accepted)
         return;

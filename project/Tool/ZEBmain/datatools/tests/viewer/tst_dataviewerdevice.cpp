@@ -112,6 +112,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(settings.setUp());
+        QVERIFY2(useViewerFont(), "DejaVu Sans (fonts-dejavu-core) is not installed");
         device.setFileService([this](const QByteArray &pdu) { return files->answerPdu(pdu); });
         for (int i = 0; log1.size() < 3000; ++i)
             log1 += QStringLiteral("01.02.2026 08:%1:%2;%3,5;%4\r\n")

@@ -3,12 +3,13 @@
 #include "dataviewerframe.h"
 #include "dialoganswerer.h"
 #include "goldenpicture.h"
-#include "inifile.h"
+#include "lastcsvdir.h"
 #include "language.h"
 #include "plotcontainerwidget.h"
 #include "qoxsettings.h"
 #include "trendtable.h"
 #include "valuetable.h"
+#include "viewertestsupport.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -25,14 +26,7 @@ namespace {
 
 QString lastCsvDir()
 {
-    IniFile settings;
-    return settings.value(QStringLiteral("Settings/LastCsvDir")).toString();
-}
-
-void setLastCsvDir(const QString &folder)
-{
-    IniFile settings;
-    settings.setValue(QStringLiteral("Settings/LastCsvDir"), folder);
+    return LastCsvDir::value(QString());
 }
 
 QAction *action(QWidget &window, const char *name)
@@ -107,7 +101,7 @@ class TestDataViewerFrame : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir settingsFolder;
+    SettingsSandbox settings;
     QTemporaryDir files;
     UrlRecorder urls;
     QString small;
@@ -116,8 +110,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(settingsFolder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+        QVERIFY(settings.setUp());
+        QVERIFY2(useViewerFont(), "DejaVu Sans (fonts-dejavu-core) is not installed");
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "open");
         small = writeRecording(files.filePath("small.csv"), 2 * 1000 * 1000);
         large = writeRecording(files.filePath("large.csv"), 5 * 1000 * 1000);
@@ -129,8 +123,7 @@ private slots:
 
     void init()
     {
-        QDir(settingsFolder.path()).removeRecursively();
-        QDir().mkpath(settingsFolder.path());
+        settings.clear();
         qApp->setProperty("oemToolIdent", QVariant());
         qApp->setProperty("oemHelpManualFile", QVariant());
         qApp->setProperty("oemHelpManualFileEnglish", QVariant());
@@ -236,47 +229,46 @@ private slots:
         }
     }
 
-    void openSmallFileWithoutDialog()
+    // Up to 3 MiB the window stays usable while the worker reads; above, the
+    // progress dialog blocks it and closes by itself.
+    void openLocalFile_data()
     {
-        DataViewerFrame window;
-        window.show();
-        auto *values = window.findChild<ValueTable *>(QStringLiteral("valueTable"));
-        DialogAnswerer answerer;
-        answerer.leaveAlone("ProgressDialog");
-        ShowWatcher progress("ProgressDialog");
-        answerer.queueFile(small);
-        action(window, "actionFileOpen")->trigger();
-        // While the worker reads, nothing starts another import.
-        QVERIFY(!action(window, "actionFileOpen")->isEnabled());
-        QVERIFY(!action(window, "actionDataFromDevice")->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(action(window, "actionFileOpen")->isEnabled(), 20000);
-        QCOMPARE(values->rowCount(), 3);
-        QVERIFY(!progress.shown);
-        QCOMPARE(window.windowTitle(), QCoreApplication::applicationName() + " - small.csv");
-        QVERIFY(!action(window, "actionFileSave")->isEnabled());
-        QCOMPARE(lastCsvDir(), files.path());
+        QTest::addColumn<bool>("large");
+        QTest::newRow("2 MB") << false;
+        QTest::newRow("5 MB") << true;
     }
 
-    void openLargeFileBehindItsDialog()
+    void openLocalFile()
     {
+        QFETCH(bool, large);
         DataViewerFrame window;
         window.show();
         auto *values = window.findChild<ValueTable *>(QStringLiteral("valueTable"));
         DialogAnswerer answerer;
         answerer.leaveAlone("ProgressDialog");
         ShowWatcher progress("ProgressDialog");
-        answerer.queueFile(large);
-        // Returns once the dialog closed by itself.
+        answerer.queueFile(large ? this->large : small);
         action(window, "actionFileOpen")->trigger();
-        QVERIFY(progress.shown);
-        QTRY_COMPARE(values->rowCount(), 3);
-        QVERIFY(action(window, "actionFileOpen")->isEnabled());
+        QCOMPARE(progress.shown, large);
+        if (!large) {
+            // While the worker reads, nothing starts another import.
+            QVERIFY(!action(window, "actionFileOpen")->isEnabled());
+            QVERIFY(!action(window, "actionDataFromDevice")->isEnabled());
+            QCOMPARE(values->rowCount(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(action(window, "actionFileOpen")->isEnabled(), 20000);
+        QCOMPARE(values->rowCount(), 3);
+        QVERIFY(action(window, "actionDataFromDevice")->isEnabled());
+        QCOMPARE(window.windowTitle(),
+                 QCoreApplication::applicationName() + (large ? " - large.csv" : " - small.csv"));
+        QVERIFY(!action(window, "actionFileSave")->isEnabled());
+        QCOMPARE(lastCsvDir(), files.path());
     }
 
     void cancelledOpenChangesNothing()
     {
         QTemporaryDir earlier;
-        setLastCsvDir(earlier.path());
+        LastCsvDir::store(earlier.path());
         DataViewerFrame window;
         DialogAnswerer answerer;
         action(window, "actionFileOpen")->trigger();

@@ -6,7 +6,6 @@
 #include "plotanalogwidget.h"
 #include "plotcontainerwidget.h"
 #include "valuetable.h"
-#include "viewfonts.h"
 #include "viewertestsupport.h"
 
 #include <QAction>
@@ -16,7 +15,18 @@
 
 #include "zoomer.h"
 
-#include <ctime>
+
+namespace {
+
+QImage picture(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image);
+    return image;
+}
+
+} // namespace
 
 // The window drawn with a file loaded, and its zoom-back action following
 // the plot's zoom; DejaVu Sans in Berlin time, as the plots' goldens.
@@ -33,10 +43,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(settings.setUp());
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        QVERIFY2(loadDejaVuSans(), "DejaVu Sans (fonts-dejavu-core) is not installed");
-        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        QVERIFY2(useViewerFont(), "DejaVu Sans (fonts-dejavu-core) is not installed");
         recording = files.filePath("boiler.csv");
         QFile file(recording);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -77,10 +84,18 @@ private slots:
         QTRY_VERIFY(zoomBack->isEnabled());
         QVERIFY(plots->isZoomed());
 
-        QTest::qWait(50);
-        QImage image(window.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        window.render(&image);
+        // The axes take their zoomed widths through posted layout requests:
+        // the picture once two in a row agree.
+        QImage image = picture(window);
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(50);
+            const QImage next = picture(window);
+            if (next == image)
+                break;
+            image = next;
+        }
+        // The golden is the picture of the whole program's run, as CTest runs
+        // it: run alone, this class draws the left axis a few pixels wider.
         QString message;
         QVERIFY2(ZebTest::matchesGolden(image, QStringLiteral(DATATOOLS_GOLDENS "/viewer-zoomed.png"),
                                         QDir::tempPath(), &message),

@@ -9,7 +9,6 @@
 
 #include <qwt_date_scale_draw.h>
 #include <qwt_plot_curve.h>
-#include <qwt_plot_grid.h>
 #include <qwt_plot_layout.h>
 
 #include <QEvent>
@@ -19,22 +18,8 @@ PlotAnalogWidget::PlotAnalogWidget()
 {
     PlotCursor::setupPlot(this);
 
-    const QList<QColor> &colors = PlotCursor::curveColorList();
-    for (int n = 1; n <= 12; ++n) {
-        auto *curve = new QwtPlotCurve(QStringLiteral("Channel %1").arg(n));
-        curve->setRenderHint(QwtPlotItem::RenderAntialiased);
-        curve->setPen(colors.at(n - 1), 0);
-        curve->attach(this);
-        curves.append(curve);
-    }
-
-    auto *grid = new QwtPlotGrid;
-    grid->setAxes(QwtPlot::xBottom, QwtPlot::yLeft);
-    grid->enableXMin(true);
-    grid->enableYMin(true);
-    grid->setMajorPen(Qt::black, 0, Qt::DotLine);
-    grid->setMinorPen(Qt::lightGray, 0, Qt::DotLine);
-    grid->attach(this);
+    curves = PlotCursor::attachCurves(this);
+    PlotCursor::attachGrid(this, Qt::lightGray);
 
     makeDateScaleDraw();
     setAxisScale(QwtPlot::xBottom, 0, xDuration);

@@ -5,6 +5,8 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
 
 #include <QCursor>
 #include <QEvent>
@@ -32,6 +34,32 @@ void PlotCursor::setupPlot(QwtPlot *plot)
     palette.setBrush(QPalette::WindowText, QColor(133, 190, 232));
     plot->canvas()->setPalette(palette);
     plot->detachItems(QwtPlotItem::Rtti_PlotItem, true);
+}
+
+QList<QwtPlotCurve *> PlotCursor::attachCurves(QwtPlot *plot)
+{
+    QList<QwtPlotCurve *> curves;
+    const QList<QColor> &colors = curveColorList();
+    for (int n = 1; n <= colors.size(); ++n) {
+        auto *curve = new QwtPlotCurve(QStringLiteral("Channel %1").arg(n));
+        curve->setRenderHint(QwtPlotItem::RenderAntialiased);
+        curve->setPen(colors.at(n - 1), 0);
+        curve->attach(plot);
+        curves.append(curve);
+    }
+    return curves;
+}
+
+QwtPlotGrid *PlotCursor::attachGrid(QwtPlot *plot, const QColor &minor)
+{
+    auto *grid = new QwtPlotGrid;
+    grid->setAxes(QwtPlot::xBottom, QwtPlot::yLeft);
+    grid->enableXMin(true);
+    grid->enableYMin(true);
+    grid->setMajorPen(Qt::black, 0, Qt::DotLine);
+    grid->setMinorPen(minor, 0, Qt::DotLine);
+    grid->attach(plot);
+    return grid;
 }
 
 bool PlotCursor::readOut(QwtPlot *plot, PlotConfig *config, PlotOverlay *overlay, QPoint &pos, double &time,

@@ -9,6 +9,8 @@ class PlotConfig;
 class PlotOverlay;
 class QEvent;
 class QwtPlot;
+class QwtPlotCurve;
+class QwtPlotGrid;
 
 // What the analog and the digital plot share: the canvas's look, the
 // colours of their curves, and the first half of the cursor read-out.
@@ -19,6 +21,12 @@ public:
     static const QList<QColor> &curveColorList();
     // Mouse tracking, the framed white canvas, no items.
     static void setupPlot(QwtPlot *plot);
+    // The twelve curves "Channel 1".."Channel 12", antialiased, in their
+    // initial colours, attached.
+    static QList<QwtPlotCurve *> attachCurves(QwtPlot *plot);
+    // The dotted grid on the time axis and the left axis, with minor lines
+    // in the colour given.
+    static QwtPlotGrid *attachGrid(QwtPlot *plot, const QColor &minor);
 
     // The cursor in canvas coordinates; outside the canvas the overlay is
     // emptied and false returned. Otherwise the overlay is centred on the

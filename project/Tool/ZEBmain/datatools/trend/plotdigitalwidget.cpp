@@ -7,7 +7,6 @@
 #include "plotstring.h"
 
 #include <qwt_plot_curve.h>
-#include <qwt_plot_grid.h>
 #include <qwt_scale_widget.h>
 
 #include <QEvent>
@@ -18,22 +17,8 @@ PlotDigitalWidget::PlotDigitalWidget()
 {
     PlotCursor::setupPlot(this);
 
-    const QList<QColor> &colors = PlotCursor::curveColorList();
-    for (int n = 1; n <= 12; ++n) {
-        auto *curve = new QwtPlotCurve(QStringLiteral("Channel %1").arg(n));
-        curve->setRenderHint(QwtPlotItem::RenderAntialiased);
-        curve->setPen(colors.at(n - 1), 0);
-        curve->attach(this);
-        curves.append(curve);
-    }
-
-    grid = new QwtPlotGrid;
-    grid->setAxes(QwtPlot::xBottom, QwtPlot::yLeft);
-    grid->enableXMin(true);
-    grid->enableYMin(true);
-    grid->setMajorPen(Qt::black, 0, Qt::DotLine);
-    grid->setMinorPen(Qt::white, 0, Qt::DotLine);
-    grid->attach(this);
+    curves = PlotCursor::attachCurves(this);
+    grid = PlotCursor::attachGrid(this, Qt::white);
 
     enableAxis(QwtPlot::xTop, false);
     enableAxis(QwtPlot::xBottom, false);

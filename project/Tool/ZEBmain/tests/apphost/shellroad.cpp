@@ -120,6 +120,15 @@ bool withinTicks(const QSignalSpy &spy, int count, const std::function<bool()> &
     return false;
 }
 
+QWidget *childOfClass(QWidget *parent, const char *className)
+{
+    const QList<QWidget *> children = parent->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        if (qstrcmp(child->metaObject()->className(), className) == 0)
+            return child;
+    return nullptr;
+}
+
 QString dataToSimulation(MainWindowUI *window, DialogAnswerer *answerer, const QString &projectFile)
 {
     answerer->queueButton(QMessageBox::Ok);

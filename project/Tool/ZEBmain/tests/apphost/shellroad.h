@@ -43,6 +43,9 @@ void doubleClick(GraphScene *scene, const QPointF &at);
 // name ("actionMenu", "actionInterface", ...): false when it is not shown.
 bool clickScreenButton(MainWindowUI *window, const QString &actionName);
 GraphBlock *itemOf(GraphScene *scene, const GraphModelBlock *block);
+// The first widget below parent of the class named: the data tools' classes
+// are compiled into the application library and not reachable by type.
+QWidget *childOfClass(QWidget *parent, const char *className);
 // The true ticks a spy on debugCycle(bool)/onlineCycle(bool) has seen.
 int ticks(const QSignalSpy &spy);
 // Waits tick by tick (each at most timeoutMs) until the condition holds,

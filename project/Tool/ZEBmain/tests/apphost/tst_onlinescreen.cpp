@@ -5,6 +5,7 @@
 #include "onlinemodel.h"
 #include "projectmodel.h"
 #include "qoxsettings.h"
+#include "shellroad.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -25,15 +26,6 @@ public:
         return static_cast<const Receivers *>(sender)->receivers(signal);
     }
 };
-
-QWidget *childOfClass(QWidget *parent, const char *className)
-{
-    const QList<QWidget *> children = parent->findChildren<QWidget *>();
-    for (QWidget *child : children)
-        if (qstrcmp(child->metaObject()->className(), className) == 0)
-            return child;
-    return nullptr;
-}
 
 } // namespace
 
@@ -97,8 +89,8 @@ private slots:
         auto *plots = qobject_cast<QSplitter *>(dock->widget());
         QVERIFY(plots);
         QCOMPARE(plots->metaObject()->className(), "PlotContainerWidget");
-        QWidget *analog = childOfClass(plots, "PlotAnalogWidget");
-        QWidget *digital = childOfClass(plots, "PlotDigitalWidget");
+        QWidget *analog = ShellRoad::childOfClass(plots, "PlotAnalogWidget");
+        QWidget *digital = ShellRoad::childOfClass(plots, "PlotDigitalWidget");
         auto *tables = window->findChild<QSplitter *>(QStringLiteral("onlineView"));
         QVERIFY(analog && digital && tables);
         QWidget *values = tables->widget(0);

@@ -38,15 +38,6 @@ using namespace RoadInput;
 
 namespace {
 
-QWidget *childOfClass(QWidget *parent, const char *className)
-{
-    const QList<QWidget *> children = parent->findChildren<QWidget *>();
-    for (QWidget *child : children)
-        if (qstrcmp(child->metaObject()->className(), className) == 0)
-            return child;
-    return nullptr;
-}
-
 // The first drawn curve's sample count.
 size_t firstCurveSize(QwtPlot *plot)
 {
@@ -136,7 +127,7 @@ void TestOnlineTrendUserRoad::road()
         QVERIFY(click(checks.first()));
         QTRY_VERIFY(checks.first()->isChecked());
     }
-    auto *analog = qobject_cast<QwtPlot *>(childOfClass(dock, "PlotAnalogWidget"));
+    auto *analog = qobject_cast<QwtPlot *>(ShellRoad::childOfClass(dock, "PlotAnalogWidget"));
     QVERIFY(analog);
 
     // "Online" on: the table shows the values, a point per tick.

@@ -14,9 +14,9 @@ class PlotConfig;
 //
 // The reader trusts nothing in the file: a damaged file (binary data or
 // UTF-16 text, a line beyond maxLineLength, a value that is no finite number,
-// an impossible date, more samples than a channel can hold) ends the import
-// with a message that names the file and the line, and an empty
-// configuration.
+// an impossible date, more samples than a channel or the memory can hold)
+// ends the import with a message that names the file and the line, and an
+// empty configuration; so does a path that is no regular file.
 class CsvReader : public QObject
 {
     Q_OBJECT

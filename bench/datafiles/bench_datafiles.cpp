@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int Runs = 7;
+constexpr int Runs = 15;
 constexpr double AimRatio = 0.9;
 
 QByteArray randomBytes(int size)

@@ -159,6 +159,7 @@ private slots:
     void designedScreens();
     void dataLogger();
     void menuAndPrograms();
+    void dataLoggerFiles();
 };
 
 void TestApplicationUserRoad::userRoad_data()
@@ -279,6 +280,17 @@ void TestApplicationUserRoad::menuAndPrograms()
         return;
     QVERIFY2(output.contains("PASS   : TestMenuProgramRoad::menuLanguagesAndProgramsReachTheDevice()"),
              output.constData());
+}
+
+// The device's cycle measurement in its data-logger folder, listed and
+// copied by the device file batch (the child's TestDataFilesRoad).
+void TestApplicationUserRoad::dataLoggerFiles()
+{
+    QByteArray output;
+    runWithDevice(QStringLiteral("TestDataFilesRoad"), false, &output);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(output.contains("PASS   : TestDataFilesRoad::cycleMeasureListedAndCopied()"), output.constData());
 }
 
 ZEB_TEST_CLASS(TestApplicationProcess)

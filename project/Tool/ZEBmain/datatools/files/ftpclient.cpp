@@ -5,6 +5,7 @@
 #include "qoxftp.h"
 #include "threadx.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -17,7 +18,8 @@ struct FtpClient::Private
     int lastFinishedId = 0;
     int waitingId = 0;
     QEventLoop *wait = nullptr;
-    QTimer *stall = nullptr;
+    // Since the last progress of the running command.
+    QElapsedTimer sinceProgress;
     // The failure of the last command when it is not the FTP session's own.
     QString failure;
 };
@@ -186,17 +188,25 @@ void FtpClient::runCommand(const QString &word, const QString &para1, const QStr
     // Waits for this command's end, or for a stall: every progress report
     // restarts the time-out.
     QEventLoop wait;
+    // The timer only looks at the time since the last progress, so a
+    // progress report costs no timer restart.
+    const int timeout = m_commandTimeout;
     QTimer stall;
     stall.setSingleShot(true);
-    connect(&stall, &QTimer::timeout, &wait, &QEventLoop::quit);
+    connect(&stall, &QTimer::timeout, &wait, [&] {
+        const qint64 left = timeout - d->sinceProgress.elapsed();
+        if (left <= 0)
+            wait.quit();
+        else
+            stall.start(int(left));
+    });
     d->waitingId = id;
     d->wait = &wait;
-    d->stall = &stall;
-    stall.start(m_commandTimeout);
+    d->sinceProgress.start();
+    stall.start(timeout);
     if (d->lastFinishedId != id)
         wait.exec();
     d->wait = nullptr;
-    d->stall = nullptr;
     d->waitingId = 0;
     if (d->lastFinishedId != id) {
         m_ok = false;
@@ -240,7 +250,6 @@ void FtpClient::ftpListInfo(const QoxUrlInfo &info)
 
 void FtpClient::ftpProgress(qint64 current, qint64 total)
 {
-    if (d->stall)
-        d->stall->start(m_commandTimeout);
+    d->sinceProgress.restart();
     emit progress(current, total);
 }

@@ -3,13 +3,20 @@
 #include "batchworker.h"
 #include "threadx.h"
 
+#include "qoxfile_p.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPair>
 #include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <ctime>
 
 // A worker started in its thread, with what it reports gathered in the test's
 // thread; the worker and its thread end with it.
@@ -84,4 +91,33 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 inline QStringList folderEntries(const QString &path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The device files of the tests were last modified at 08:00 UTC ten days
+// ago: winter time in Berlin, 09:00 there.
+inline QDateTime listedTime()
+{
+    return QDateTime(QDate::currentDate().addDays(-10), QTime(8, 0), Qt::UTC);
+}
+
+// "connectToHost OK, login ERROR": the outcome of each command of a batch log.
+inline QString outcome(const QStringList &texts)
+{
+    QStringList parts;
+    for (int i = 0; i + 1 < texts.size(); i += 2)
+        parts << texts.at(i) + (texts.at(i + 1).contains(QLatin1String(">OK<")) ? " OK" : " ERROR");
+    if (texts.size() % 2)
+        parts << texts.last() + " (no outcome)";
+    return parts.join(QLatin1String(", "));
+}
+
+// The process as the device tests need it: the clock of Berlin, per-user
+// settings and ZEB.conf in folders of the test.
+inline void useTestSettings(const QTemporaryDir &program, const QTemporaryDir &settings)
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QoxFilePrivate::setProgramDirectoryForTests(program.path());
+    QVERIFY(writeBytes(program.filePath("ZEB.conf"), "[Security]\n"));
 }

@@ -16,13 +16,6 @@ namespace {
 
 const QString Password = QStringLiteral("604173");
 
-// The files of the device's data-logger folder, last modified at 08:00 UTC
-// ten days ago (winter time in Berlin: 09:00 there).
-QDateTime listedTime()
-{
-    return QDateTime(QDate::currentDate().addDays(-10), QTime(8, 0), Qt::UTC);
-}
-
 QByteArray csvBytes(int size)
 {
     QByteArray data;
@@ -31,17 +24,6 @@ QByteArray csvBytes(int size)
         data += QByteArray::number(generator.bounded(100000)) + ";1,5;\r\n";
     data.truncate(size);
     return data;
-}
-
-// "connectToHost OK, login ERROR": the outcome of each command of a batch.
-QString outcome(const QStringList &texts)
-{
-    QStringList parts;
-    for (int i = 0; i + 1 < texts.size(); i += 2)
-        parts << texts.at(i) + (texts.at(i + 1).contains(QLatin1String(">OK<")) ? " OK" : " ERROR");
-    if (texts.size() % 2)
-        parts << texts.last() + " (no outcome)";
-    return parts.join(QLatin1String(", "));
 }
 
 } // namespace
@@ -86,11 +68,7 @@ class TestFtpClient : public QObject
 private slots:
     void initTestCase()
     {
-        // Listing times are checked as the clock in Berlin shows them.
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        QoxFilePrivate::setProgramDirectoryForTests(m_program.path());
+        useTestSettings(m_program, m_settings);
     }
 
     // A batch that lists, copies and removes; the FTP port is the configured

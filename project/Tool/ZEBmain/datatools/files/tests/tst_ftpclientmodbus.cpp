@@ -16,23 +16,6 @@
 #include <ctime>
 #include <memory>
 
-namespace {
-
-QDateTime listedTime()
-{
-    return QDateTime(QDate::currentDate().addDays(-10), QTime(8, 0), Qt::UTC);
-}
-
-QString outcome(const QStringList &texts)
-{
-    QStringList parts;
-    for (int i = 0; i + 1 < texts.size(); i += 2)
-        parts << texts.at(i) + (texts.at(i + 1).contains(QLatin1String(">OK<")) ? " OK" : " ERROR");
-    return parts.join(QLatin1String(", "));
-}
-
-} // namespace
-
 // The file-service worker against the Modbus test server, whose register
 // device hands the file service's requests to a responder.
 class TestFtpClientModbus : public QObject
@@ -70,10 +53,7 @@ class TestFtpClientModbus : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        QoxFilePrivate::setProgramDirectoryForTests(m_program.path());
+        useTestSettings(m_program, m_settings);
         QVERIFY(writeBytes(m_program.filePath("ZEB.conf"), "[Security]\n"));
         m_device.setFileService([this](const QByteArray &pdu) { return m_files->answerPdu(pdu); });
         for (int i = 0; m_log1.size() < 1000; ++i)

@@ -22,16 +22,18 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTranslator>
 
 #include <ctime>
 #include <memory>
 
-namespace {
-
-QDateTime listedTime()
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void initViewerCatalogue()
 {
-    return QDateTime(QDate::currentDate().addDays(-10), QTime(8, 0), Qt::UTC);
+    Q_INIT_RESOURCE(DataViewer_translations);
 }
+
+namespace {
 
 // The progress dialog that an operation shows: its log once the batch has
 // ended, and Ok pressed when it waits for it.
@@ -108,10 +110,7 @@ class TestRemoteFile : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        QoxFilePrivate::setProgramDirectoryForTests(m_program.path());
+        useTestSettings(m_program, m_settings);
         QVERIFY(writeBytes(m_program.filePath("ZEB.conf"), "[Security]\n"));
         m_device.setFileService([this](const QByteArray &pdu) { return m_files->answerPdu(pdu); });
         for (int i = 0; m_log1.size() < 3000; ++i)
@@ -347,6 +346,19 @@ private slots:
             QCOMPARE(m_files->removed, QStringList({"LOG1.CSV", "notes.txt"}));
         QVERIFY(remote.getFileList(lines));
         QVERIFY(ftp ? lines.isEmpty() : !lines.isEmpty()); // the responder only notes removals
+    }
+
+    // The window titles in the viewer's English catalogue.
+    void catalogue()
+    {
+        initViewerCatalogue();
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/DataViewer/data/res/DataViewer_en.qm")));
+        QCOMPARE(english.translate("RemoteFile", "Verzeichnis lesen"), QStringLiteral("Read directory"));
+        QCOMPARE(english.translate("RemoteFile", "Datei öffnen"), QStringLiteral("Open file"));
+        QCOMPARE(english.translate("RemoteFile", "Dateien kopieren"), QStringLiteral("Copy files"));
+        QCOMPARE(english.translate("RemoteFile", "Dateien löschen"), QStringLiteral("Remove files"));
+        QCOMPARE(english.translate("FtpClient", "Keine Antwort seit %1 s"), QStringLiteral("No answer for %1 s"));
     }
 
     // A failed batch leaves the dialog open with its ERROR line until Ok,

@@ -8,11 +8,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QSpacerItem>
 
 namespace {
@@ -99,10 +97,7 @@ CommunicationDialog::CommunicationDialog(QWidget *parent)
     ui->checkBoxPresentOnly->setChecked(settings.value(QStringLiteral("PresentOnly"), true).toBool());
     settings.endGroup();
 
-    QSettings rorIvi(QSettings::IniFormat, QSettings::UserScope,
-                     QStringLiteral("Quelb Messtechnik/ZEB"), QStringLiteral("RorIvi"));
-    const QString appPath = rorIvi.value(QStringLiteral("RorIvi/AppPath")).toString();
-    d->externalSimulation = !appPath.isEmpty() && QFileInfo::exists(appPath);
+    d->externalSimulation = ZebCommonLib::isExternalSimulationInstalled();
 }
 
 CommunicationDialog::~CommunicationDialog()

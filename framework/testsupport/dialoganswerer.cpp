@@ -25,6 +25,7 @@ void DialogAnswerer::clear()
     m_boxDetails.clear();
     m_handlers.clear();
     m_entries.clear();
+    m_leftAlone.clear();
     m_dialogs.clear();
     m_menus.clear();
 }
@@ -66,6 +67,8 @@ void DialogAnswerer::poll()
     }
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || modal == m_answered)
+        return;
+    if (m_leftAlone.contains(modal->objectName()))
         return;
     // A dialog that closes may be run again (or stay open after a refusal):
     // it is answered anew then.

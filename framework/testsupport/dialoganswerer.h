@@ -36,6 +36,8 @@ public:
     using DialogHandler = std::function<int(QDialog *)>;
     void queueDialog(const DialogHandler &handler) { m_handlers.append(handler); }
     void queueMenuEntry(const QString &text) { m_entries.append(text); }
+    // Dialogs of this object name are the test's own to drive: never answered.
+    void leaveAlone(const QString &objectName) { m_leftAlone.append(objectName); }
     // Object names of the other dialogs seen, in order.
     QStringList dialogs() const { return m_dialogs; }
     // The entries of every menu seen, each as one list.
@@ -69,6 +71,7 @@ private:
     QStringList m_boxDetails;
     QList<DialogHandler> m_handlers;
     QStringList m_entries;
+    QStringList m_leftAlone;
     QStringList m_dialogs;
     QList<QStringList> m_menus;
     QPointer<QWidget> m_answered;

@@ -1,5 +1,7 @@
 #include "zebtest.h"
 
+#include "dialogrun.h"
+
 #include "communicationdialog.h"
 #include "ptypair.h"
 #include "progressdialog.h"
@@ -43,21 +45,7 @@ SerialPortInfo port(const QString &description, const QString &path)
     return SerialPortInfo{description, QStringLiteral("%1 (%2)").arg(description, path), QString(), path};
 }
 
-// Runs the dialog; while it is open, act() does what a user would, then the
-// dialog is accepted or cancelled.
-int runDialog(QDialog &dialog, const std::function<void()> &act, bool acceptAfter = true)
-{
-    QTimer::singleShot(0, &dialog, [&] {
-        act();
-        if (!dialog.isVisible())
-            return;
-        if (acceptAfter)
-            dialog.accept();
-        else
-            dialog.reject();
-    });
-    return dialog.exec();
-}
+using ZebTest::runDialog;
 
 template <class T> T *child(QObject &parent, const char *name)
 {

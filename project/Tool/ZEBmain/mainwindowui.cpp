@@ -1,6 +1,7 @@
 #include "mainwindowui.h"
 
 #include "about.h"
+#include "dataviewerframe.h"
 #include "dialogblocksearch.h"
 #include "dialogcrossreference.h"
 #include "dialogprojectanalysis.h"
@@ -570,9 +571,31 @@ void MainWindowUI::connectCommands()
     if (GraphScene *scene = screenGraphics.graphScene())
         connect(scene, &GraphScene::showCrossReferenceDialog, this,
                 &MainWindowUI::slotShowCrossReferenceDialog);
-    // The data-logger viewer comes with the device data tools: until then
-    // its action stays, disabled.
-    ui->actionViewValueRecorder->setEnabled(false);
+}
+
+// The data-logger viewer: a window of its own that the action's tick
+// follows; clearing the tick closes it.
+void MainWindowUI::on_actionViewValueRecorder_triggered()
+{
+    if (!ui->actionViewValueRecorder->isChecked()) {
+        if (dataViewerFrame)
+            dataViewerFrame->close();
+        return;
+    }
+    if (dataViewerFrame) {
+        dataViewerFrame->raise();
+        return;
+    }
+    dataViewerFrame = new DataViewerFrame(this);
+    dataViewerFrame->setAttribute(Qt::WA_DeleteOnClose);
+    dataViewerFrame->show();
+    connect(dataViewerFrame, &QObject::destroyed, this, &MainWindowUI::slotDataViewerDestroyed);
+}
+
+void MainWindowUI::slotDataViewerDestroyed(QObject *)
+{
+    dataViewerFrame = nullptr;
+    ui->actionViewValueRecorder->setChecked(false);
 }
 
 void MainWindowUI::initCommandDialogs()

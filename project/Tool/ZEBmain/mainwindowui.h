@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QString>
 
+class DataViewerFrame;
 class DialogBlockSearch;
 class DialogCrossReference;
 class DialogProjectAnalysis;
@@ -114,6 +115,8 @@ public slots:
     void slotCrossReferenceDialogFinished(int result);
     void slotBlockSearchDialogFinished(int result);
     void slotProjectAnalysisDialogFinished(int result);
+    void on_actionViewValueRecorder_triggered();
+    void slotDataViewerDestroyed(QObject *object);
 
     // Debugging and device operations.
     void on_actionDebug_triggered();
@@ -202,6 +205,7 @@ private:
     QString argFileName;
     bool started = false;
     DialogCrossReference *crossReferenceDialog = nullptr;
+    DataViewerFrame *dataViewerFrame = nullptr;
     DialogBlockSearch *blockSearchDialog = nullptr;
     DialogProjectAnalysis *projectAnalysisDialog = nullptr;
 };

@@ -284,6 +284,14 @@ bool ZebCommonLib::isCurveDesignerInstalled()
     return QFileInfo::exists(QDir(location).filePath(QStringLiteral("ZEB-CurveDesigner")));
 }
 
+bool ZebCommonLib::isExternalSimulationInstalled()
+{
+    QSettings rorIvi(QSettings::IniFormat, QSettings::UserScope,
+                     QStringLiteral("Quelb Messtechnik/ZEB"), QStringLiteral("RorIvi"));
+    const QString appPath = rorIvi.value(QStringLiteral("RorIvi/AppPath")).toString();
+    return !appPath.isEmpty() && QFileInfo::exists(appPath);
+}
+
 QString ZebCommonLib::tempPath()
 {
     const QString path = plainTempPath();

@@ -56,6 +56,9 @@ public:
     static bool isPnx();
     static bool isQ5();
     static bool isCurveDesignerInstalled();
+    // The external simulation program is installed: "AppPath" in group
+    // "RorIvi" of its own per-user INI file names an existing file.
+    static bool isExternalSimulationInstalled();
 
     static QString tempPath();
     static QString createTempPath();

@@ -65,10 +65,12 @@ void TestApplicationProcess::run()
     QVERIFY(finished);
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-
     // The tool left through its own exit: logged, and its temporary folder gone.
     const QByteArray lines = onlyLog(home);
     QVERIFY(lines.contains("ZEB init"));
+    // Every library's English catalogue is there to load.
+    QVERIFY2(!lines.contains("error loading translator") && !output.contains("error loading translator"),
+             lines.constData());
     QVERIFY(lines.indexOf("ZEB exit") > lines.indexOf("ZEB init"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("%1/Quelb-ZEB-%2").arg(tmp).arg(pid)));
 
@@ -155,6 +157,7 @@ private slots:
     void userRoad();
     void deviceEdits();
     void designedScreens();
+    void dataLogger();
     void menuAndPrograms();
     void dataLoggerFiles();
 };
@@ -243,6 +246,17 @@ void TestApplicationUserRoad::deviceEdits()
         return;
     for (const char *test : {"uploadShowsTheProject", "appliedDebugEditMarksTheProject"})
         QVERIFY2(output.contains(QByteArray("PASS   : TestShellDeviceEdits::") + test + "()"), output.constData());
+}
+
+// The device's data-logger file in the viewer, as a new user gets there
+// (the child's TestDataLoggerRoad).
+void TestApplicationUserRoad::dataLogger()
+{
+    QByteArray output;
+    runWithDevice(QStringLiteral("TestDataLoggerRoad"), false, &output);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(output.contains("PASS   : TestDataLoggerRoad::road()"), output.constData());
 }
 
 // The designed screens on the device's display, as a new user sees them

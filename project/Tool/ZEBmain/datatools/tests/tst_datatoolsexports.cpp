@@ -14,9 +14,15 @@ private slots:
         QVERIFY(!exports.isEmpty());
         const QStringList classes{"PlotString",     "Scaler",     "CheckCellWidget",      "ColorCellWidget",
                                   "TableItem",      "TrendTable", "ValueTable",           "TableContainerWidget",
-                                  "DataViewer",     "registerPlotResources", "ScrollBar", "ScrollZoomer", "Zoomer",
+                                  "10DataViewer",   "15DataViewerFrame", "registerPlotResources", "ScrollBar", "ScrollZoomer", "Zoomer",
                                   "PlotAnalog", "PlotDigital", "PlotOverlay", "PlotCursor", "EmptyScaleDraw",
-                                  "ContainerWidget", "OnlineTrendWiring"};
+                                  "ContainerWidget", "OnlineTrendWiring",
+                                  // The viewer's window and dialogs; the device link's own
+                                  // CommunicationDialog must stay the only one shown.
+                                  "FileSelectDialog", "CommunicationDialog", "11TableWidget", "N8Language",
+                                  "10LastCsvDir"};
+        // The viewer's language object.
+        QVERIFY(!exports.contains(QStringLiteral("language")));
         for (const QString &name : exports) {
             for (const QString &own : classes)
                 QVERIFY2(!name.contains(own), qPrintable(name));

@@ -2,15 +2,17 @@
 
 #include "qoxtranslator.h"
 
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void registerDataViewerResources()
+// Outside any namespace, as Q_INIT_RESOURCE requires; registering twice
+// keeps one copy.
+void registerDataViewerResources()
 {
+    Q_INIT_RESOURCE(dataviewer);
     Q_INIT_RESOURCE(DataViewer_translations);
 }
 
 bool DataViewer::installTranslator(const QString &language)
 {
-    // Each part of the viewer that brings resources registers them here.
     registerDataViewerResources();
-    return QoxTranslator::install(QStringLiteral("DataViewer"), language);
+    QoxTranslator::install(QStringLiteral("DataViewer"), language);
+    return true;
 }

@@ -10,3 +10,6 @@ public:
     // ":/DataViewer/data/res/DataViewer_en.qm", for "en".
     static bool installTranslator(const QString &language);
 };
+
+// The viewer's resources (":/DataViewer/..."): icons and catalogue.
+void registerDataViewerResources();

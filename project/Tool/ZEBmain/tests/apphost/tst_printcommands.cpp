@@ -19,6 +19,9 @@
 #include "qoxsettings.h"
 
 #include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QLineEdit>
@@ -505,7 +508,8 @@ private slots:
     void newProjectClosesSearchAndCrossReference();
     void resolveMacrosTwiceReturns();
     void enumTableOfTheProgramsTypes();
-    void laterCommandsStayDisabled();
+    void commandsEnabled();
+    void dataLoggerWindowFollowsItsAction();
 
 private:
     QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
@@ -677,13 +681,48 @@ void TestAnalysisCommands::enumTableOfTheProgramsTypes()
     QCOMPARE(rows, (QStringList{"196 store 0=nein", "196 store 1=ja"}));
 }
 
-void TestAnalysisCommands::laterCommandsStayDisabled()
+void TestAnalysisCommands::commandsEnabled()
 {
-    // Each comes with the issue that brings its work; the timer keeps them off.
+    // The UI timer leaves them on.
     QTest::qWait(450);
-    QVERIFY(!action("actionViewValueRecorder")->isEnabled());
+    QVERIFY(action("actionViewValueRecorder")->isEnabled());
     QVERIFY(action("actionExportText")->isEnabled());
     QVERIFY(action("actionExportDownloaderFile")->isEnabled());
+}
+
+// "Data-Logger" opens the viewer as a window of its own; the tick follows
+// the window, and clearing it closes the window. The viewer's class is
+// hidden in the application library: it is found by its object name.
+void TestAnalysisCommands::dataLoggerWindowFollowsItsAction()
+{
+    QAction *dataLogger = action("actionViewValueRecorder");
+    auto viewer = [this]() -> QMainWindow * {
+        return window->findChild<QMainWindow *>(QStringLiteral("DataViewerFrame"), Qt::FindDirectChildrenOnly);
+    };
+    QVERIFY(!viewer());
+    dataLogger->trigger();
+    QVERIFY(dataLogger->isChecked());
+    QPointer<QMainWindow> opened = viewer();
+    QVERIFY(opened);
+    QVERIFY(opened->isWindow());
+    QVERIFY(opened->isVisible());
+    QVERIFY(opened->testAttribute(Qt::WA_DeleteOnClose));
+    // Inside the tool the language and help menus are not shown.
+    QVERIFY(!opened->findChild<QMenu *>(QStringLiteral("menuExtras"))->menuAction()->isVisible());
+    QVERIFY(!opened->findChild<QMenu *>(QStringLiteral("menuHelp"))->menuAction()->isVisible());
+
+    // The window's own close clears the tick.
+    opened->close();
+    QTRY_VERIFY(!opened);
+    QVERIFY(!dataLogger->isChecked());
+
+    // Clearing the tick closes the window.
+    dataLogger->trigger();
+    opened = viewer();
+    QVERIFY(opened && dataLogger->isChecked());
+    dataLogger->trigger();
+    QTRY_VERIFY(!opened);
+    QVERIFY(!dataLogger->isChecked());
 }
 
 APP_TEST_CLASS(TestAnalysisCommands)

@@ -134,7 +134,9 @@ private slots:
         QVERIFY(typeOnPad(run, screen, {"-", "6", "0", "OK"}));
         QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s13f")), -60.0, 5000);
         QVERIFY(typeOnPad(run, screen, {"7", "OK"}));
-        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s14f")), 7.0, 5000);
+        // The entry becomes the zero point in use; the entry itself is
+        // cleared once the block has stored, which a slow read may miss.
+        QTRY_COMPARE_WITH_TIMEOUT(run.readValue(instance, QStringLiteral("s12f")), 7.0, 15000);
         // The block stores the values and asks for the date; the screen answers with today's.
         const int today = pythonToday();
         QVERIFY(today > 0);

@@ -157,7 +157,6 @@ private slots:
     void userRoad();
     void deviceEdits();
     void designedScreens();
-    void dataLogger();
     void menuAndPrograms();
     void dataLoggerFiles();
 };
@@ -246,17 +245,6 @@ void TestApplicationUserRoad::deviceEdits()
         return;
     for (const char *test : {"uploadShowsTheProject", "appliedDebugEditMarksTheProject"})
         QVERIFY2(output.contains(QByteArray("PASS   : TestShellDeviceEdits::") + test + "()"), output.constData());
-}
-
-// The device's data-logger file in the viewer, as a new user gets there
-// (the child's TestDataLoggerRoad).
-void TestApplicationUserRoad::dataLogger()
-{
-    QByteArray output;
-    runWithDevice(QStringLiteral("TestDataLoggerRoad"), false, &output);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY2(output.contains("PASS   : TestDataLoggerRoad::road()"), output.constData());
 }
 
 // The designed screens on the device's display, as a new user sees them

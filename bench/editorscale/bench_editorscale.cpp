@@ -11,8 +11,8 @@
 // the window is drawn again and the event loop is free.
 //
 // The parent runs a child per size and run (1,000, 10,000 and 50,000 blocks,
-// or the sizes given as arguments; three runs, or --runs N), each with a home
-// folder of its own and the simulated device on free ports, and prints each
+// or the sizes given as arguments; three runs, or --runs N, the sizes taking
+// turns within each run), each with a home folder of its own and the simulated device on free ports, and prints each
 // step's median beside the aims: 10,000 blocks open and switch in under 1 s,
 // 50,000 in under 5 s; delete all of 50,000 in under 1 s; 10,000 blocks
 // download in under 3 s; from 10,000 to 50,000 blocks each step grows at most
@@ -479,20 +479,24 @@ QMap<QString, double> medians(const QList<QMap<QString, double>> &runs)
 
 int parentMain(const QList<int> &sizes, int runs)
 {
-    QList<QMap<QString, double>> columns;
-    for (int size : sizes) {
-        QList<QMap<QString, double>> results;
-        for (int run = 0; run < runs; ++run) {
+    // The sizes take turns within each run: a machine whose speed drifts
+    // while the runs go on weighs on every size alike, not on the last one.
+    QVector<QList<QMap<QString, double>>> results(sizes.size());
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < sizes.size(); ++i) {
+            const int size = sizes.at(i);
             std::printf("running %d blocks (%d of %d) ...\n", size, run + 1, runs);
             std::fflush(stdout);
-            results.append(runChild(size));
-            if (results.last().isEmpty()) {
+            results[i].append(runChild(size));
+            if (results[i].last().isEmpty()) {
                 std::fprintf(stderr, "the run of %d blocks failed\n", size);
                 return 1;
             }
         }
-        columns.append(medians(results));
     }
+    QList<QMap<QString, double>> columns;
+    for (const auto &sizeResults : qAsConst(results))
+        columns.append(medians(sizeResults));
     std::printf("\nmedian of %d run%s:", runs, runs == 1 ? "" : "s");
     const int at10k = sizes.indexOf(10000);
     const int at50k = sizes.indexOf(50000);

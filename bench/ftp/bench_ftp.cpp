@@ -96,8 +96,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     std::printf("%d uploads each, alternated; aim: ratio >= %.1f, slowest QoxFtp <= %.1f x curl's median\n",
                 Uploads, AimRatio, AimSlowest);
-    std::printf("%6s %14s %12s %8s %14s %12s %16s %6s\n", "MiB", "QoxFtp MiB/s", "curl MiB/s", "ratio",
-                "QoxFtp max ms", "curl max ms", "max/curl median", "aim");
+    // The last figure but one is curl's own slowest upload over its median:
+    // how far the machine alone spreads the uploads in this run.
+    std::printf("%6s %14s %12s %8s %14s %12s %16s %16s %6s\n", "MiB", "QoxFtp MiB/s", "curl MiB/s", "ratio",
+                "QoxFtp max ms", "curl max ms", "max/curl median", "curl max/median", "aim");
     for (int mib : {n, 10 * n}) {
         QByteArray data(mib * 1048576, Qt::Uninitialized);
         QRandomGenerator generator(42);
@@ -132,8 +134,9 @@ int main(int argc, char **argv)
         const double ratio = curlMedian / oursMedian;
         const bool met = ratio >= AimRatio && slowest <= AimSlowest * curlMedian;
         const double curlSlowest = *std::max_element(theirs.begin(), theirs.end());
-        std::printf("%6d %14.1f %12.1f %8.2f %14.1f %12.1f %16.2f %6s\n", mib, mib / oursMedian, mib / curlMedian,
-                    ratio, slowest * 1000, curlSlowest * 1000, slowest / curlMedian, met ? "met" : "MISSED");
+        std::printf("%6d %14.1f %12.1f %8.2f %14.1f %12.1f %16.2f %16.2f %6s\n", mib, mib / oursMedian,
+                    mib / curlMedian, ratio, slowest * 1000, curlSlowest * 1000, slowest / curlMedian,
+                    curlSlowest / curlMedian, met ? "met" : "MISSED");
         for (const auto &row : {std::make_pair("QoxFtp", &ours), std::make_pair("curl", &theirs)}) {
             std::printf("%6s %-7s ms:", "", row.first);
             for (double s : *row.second)

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
 #include <QtTest>
 
 namespace RoadInput {
@@ -62,6 +64,22 @@ bool takeScreen(QWidget *window)
 QString translated(const char *context, const char *text)
 {
     return QCoreApplication::translate(context, text);
+}
+
+NextFileDialog::NextFileDialog(std::function<void(QFileDialog *)> answer, int intervalMs)
+    : answer(std::move(answer))
+{
+    connect(&timer, &QTimer::timeout, this, [this]() { poll(); });
+    timer.start(intervalMs);
+}
+
+void NextFileDialog::poll()
+{
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
+        return;
+    timer.stop();
+    answer(dialog);
 }
 
 } // namespace RoadInput

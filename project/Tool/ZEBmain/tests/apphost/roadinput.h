@@ -2,9 +2,15 @@
 // The hand of the user roads: the real pointer and keyboard (xdotool) on
 // the private X server that AppHostRun starts.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
 
 class QAbstractItemView;
+class QFileDialog;
 class QModelIndex;
 class QPoint;
 class QWidget;
@@ -28,4 +34,29 @@ bool takeScreen(QWidget *window);
 // A text as the installed catalogues show it.
 QString translated(const char *context, const char *text);
 
+// Hands the next modal file dialog, once, to `answer`: looked for every
+// `intervalMs`, since the dialog runs its own event loop inside the step that
+// opens it.
+class NextFileDialog : public QObject
+{
+public:
+    explicit NextFileDialog(std::function<void(QFileDialog *)> answer, int intervalMs = 20);
+
+private:
+    void poll();
+
+    std::function<void(QFileDialog *)> answer;
+    QTimer timer;
+};
+
 } // namespace RoadInput
+
+// The start of a road's test class: skips away from the private X server,
+// waits for the started tool and gives its main window the whole screen.
+#define ROADINPUT_TAKE_STARTED_WINDOW(window)                                                             \
+    do {                                                                                                   \
+        if (!RoadInput::onPrivateScreen())                                                                 \
+            QSKIP("a road on the private X server of AppHostRun only");                                    \
+        QTRY_VERIFY((window) && (window)->isStarted());                                                    \
+        QVERIFY(RoadInput::takeScreen(window));                                                            \
+    } while (false)

@@ -1,10 +1,12 @@
 #include "shellroad.h"
 
+#include "description.h"
 #include "dialoganswerer.h"
 #include "graphblock.h"
 #include "graphscene.h"
 #include "mainapp.h"
 #include "mainwindowui.h"
+#include "projectmodel.h"
 #include "qoxlocalports.h"
 #include "roadinput.h"
 #include "simulationports.h"
@@ -140,6 +142,16 @@ QString dataToSimulation(MainWindowUI *window, DialogAnswerer *answerer, const Q
     if (messages.trimmed().endsWith(QStringLiteral("Erfolgreich abgeschlossen.")))
         return QString();
     return messages + answerer->boxes().join(QLatin1Char('\n'));
+}
+
+int coreTypeWithParameters(ProjectModel *model, int parameters, bool withOutputs)
+{
+    for (int type : model->description()->types()) {
+        if (type < 900 && model->parameterList(type, false).filter(QStringLiteral(";p#")).size() >= parameters
+            && (!withOutputs || !model->outputList(type).isEmpty()))
+            return type;
+    }
+    return 0;
 }
 
 } // namespace ShellRoad

@@ -13,6 +13,7 @@ class MainApp;
 class MainWindowUI;
 class QObject;
 class GraphModelBlock;
+class ProjectModel;
 class GraphScene;
 class QSignalSpy;
 class QString;
@@ -46,6 +47,10 @@ GraphBlock *itemOf(GraphScene *scene, const GraphModelBlock *block);
 // The first widget below parent of the class named: the data tools' classes
 // are compiled into the application library and not reachable by type.
 QWidget *childOfClass(QWidget *parent, const char *className);
+// The first type of the core catalogues (below 900) with at least
+// `parameters` parameters of the device's menu, and with outputs where
+// asked; 0 when there is none.
+int coreTypeWithParameters(ProjectModel *model, int parameters, bool withOutputs);
 // The true ticks a spy on debugCycle(bool)/onlineCycle(bool) has seen.
 int ticks(const QSignalSpy &spy);
 // Waits tick by tick (each at most timeoutMs) until the condition holds,

@@ -31,9 +31,13 @@ void queueBatchDialog(DialogAnswerer *answerer, QString *messages)
     answerer->queueDialog([messages](QDialog *dialog) {
         auto *buttons = dialog->findChild<QDialogButtonBox *>();
         QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-        QTest::qWaitFor([ok] { return !ok || ok->isEnabled(); }, 30000);
+        // A batch that never ends leaves the log as it stands, which the
+        // test then reads as the failure.
+        const bool ended = QTest::qWaitFor([ok] { return !ok || ok->isEnabled(); }, 30000);
         if (auto *log = dialog->findChild<QTextEdit *>())
             *messages = log->toPlainText();
+        if (!ended)
+            *messages += QStringLiteral("\n(the batch did not end within 30 s)");
         return int(QDialog::Accepted);
     });
 }

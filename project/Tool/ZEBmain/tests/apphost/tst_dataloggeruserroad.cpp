@@ -32,7 +32,6 @@
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 #include <QtTest>
@@ -120,53 +119,30 @@ QString openFromListing(QDialog *dialog, QStringList *listed)
     return closes(dialog) ? QString() : QStringLiteral("\"Öffnen\" did not close the listing");
 }
 
-// Types `path` into the next save dialog's name field and presses Return.
-class SaveDialogTyping : public QObject
+// Types `path` into the save dialog's name field and presses Return: empty,
+// else what went wrong.
+QString typeIntoSaveDialog(QFileDialog *dialog, const QString &path)
 {
-public:
-    explicit SaveDialogTyping(const QString &path)
-        : path(path)
-    {
-        connect(&timer, &QTimer::timeout, this, [this]() { poll(); });
-        timer.start(50);
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!ready(dialog) || !name) {
+        dialog->reject();
+        return QStringLiteral("no name field in the save dialog");
     }
-    QString failed = QStringLiteral("no save dialog");
-
-private:
-    void poll()
-    {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog == answered)
-            return;
-        answered = dialog;
-        timer.stop();
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!ready(dialog) || !name) {
-            failed = QStringLiteral("no name field in the save dialog");
-            dialog->reject();
-            return;
-        }
-        click(name);
-        if (!QTest::qWaitFor([name] { return name->hasFocus(); }, 5000)) {
-            failed = QStringLiteral("the name field did not take the keyboard");
-            dialog->reject();
-            return;
-        }
-        keys(QStringLiteral("ctrl+a"));
-        type(path);
-        if (!QTest::qWaitFor([this, name] { return name->text() == path; }, 10000)) {
-            failed = QStringLiteral("typed: ") + name->text();
-            dialog->reject();
-            return;
-        }
-        keys(QStringLiteral("Return"));
-        failed = closes(dialog) ? QString() : QStringLiteral("Return did not close the save dialog");
+    click(name);
+    if (!QTest::qWaitFor([name] { return name->hasFocus(); }, 5000)) {
+        dialog->reject();
+        return QStringLiteral("the name field did not take the keyboard");
     }
-
-    QString path;
-    QTimer timer;
-    QPointer<QFileDialog> answered;
-};
+    keys(QStringLiteral("ctrl+a"));
+    type(path);
+    if (!QTest::qWaitFor([&path, name] { return name->text() == path; }, 10000)) {
+        const QString typed = name->text();
+        dialog->reject();
+        return QStringLiteral("typed: ") + typed;
+    }
+    keys(QStringLiteral("Return"));
+    return closes(dialog) ? QString() : QStringLiteral("Return did not close the save dialog");
+}
 
 } // namespace
 
@@ -265,10 +241,12 @@ void TestDataLoggerUserRoad::road()
     QTRY_VERIFY(save->isEnabled());
     const QString saved = elsewhere.filePath(QStringLiteral("copy.csv"));
     {
-        SaveDialogTyping typing(saved);
+        QString failed = QStringLiteral("no save dialog");
+        NextFileDialog typing([&failed, &saved](QFileDialog *dialog) { failed = typeIntoSaveDialog(dialog, saved); },
+                              50);
         QVERIFY(click(button("actionFileSave")));
-        QTRY_VERIFY_WITH_TIMEOUT(!typing.failed.startsWith(QLatin1String("no save dialog")), 15000);
-        QVERIFY2(typing.failed.isEmpty(), qPrintable(typing.failed));
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.startsWith(QLatin1String("no save dialog")), 15000);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     QTRY_VERIFY(QFileInfo::exists(saved));
     const QByteArray bytes = readAll(saved);

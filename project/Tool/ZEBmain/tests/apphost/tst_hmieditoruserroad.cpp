@@ -107,11 +107,8 @@ private:
 
 void TestHmiEditorUserRoad::initTestCase()
 {
-    if (!onPrivateScreen())
-        QSKIP("a road on the private X server of AppHostRun only");
     QVERIFY(folder.isValid());
-    QTRY_VERIFY(window() && window()->isStarted());
-    QVERIFY(takeScreen(window()));
+    ROADINPUT_TAKE_STARTED_WINDOW(window());
     table = window()->findChild<HmiParameter *>();
     list = window()->findChild<HmiElements *>();
     QVERIFY(table && list);

@@ -18,7 +18,6 @@
 #include "projectmodel.h"
 #include "qoxstandarditemmodel.h"
 #include "viewpointer.h"
-#include "zebtest.h"
 #include "graphmodelblock.h"
 
 #include <QAbstractItemView>
@@ -75,7 +74,6 @@ private:
     MainWindowUI *window() const { return app()->mainWindowUI(); }
     void showInterfaceScreen();
     QStringList rows() const;
-    int typeWithParameters() const;
 
     InterfaceTable *table = nullptr;
     InterfaceTree *tree = nullptr;
@@ -84,21 +82,8 @@ private:
 
 void TestInterfaceUserRoad::initTestCase()
 {
-    if (!RoadInput::onPrivateScreen())
-        QSKIP("a road on the private X server of AppHostRun only");
     QVERIFY(folder.isValid());
-    QTRY_VERIFY(window() && window()->isStarted());
-    QVERIFY(RoadInput::takeScreen(window()));
-}
-
-int TestInterfaceUserRoad::typeWithParameters() const
-{
-    ProjectModel *model = app()->projectModel();
-    for (int type : model->description()->types()) {
-        if (type < 900 && model->parameterList(type, false).filter(QStringLiteral(";p#")).size() >= 3)
-            return type;
-    }
-    return 0;
+    ROADINPUT_TAKE_STARTED_WINDOW(window());
 }
 
 void TestInterfaceUserRoad::showInterfaceScreen()
@@ -123,7 +108,7 @@ void TestInterfaceUserRoad::road()
 {
     DialogAnswerer answerer;
     ProjectModel *model = app()->projectModel();
-    const int type = typeWithParameters();
+    const int type = ShellRoad::coreTypeWithParameters(model, 3, false);
     QVERIFY(type > 0);
     const QString path = folder.filePath(QStringLiteral("interface.qtf"));
     {

@@ -21,12 +21,10 @@
 #include "onlinetree.h"
 #include "projectmodel.h"
 #include "viewpointer.h"
-#include "zebtest.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -63,8 +61,6 @@ private slots:
 private:
     MainWindowUI *window() const { return app()->mainWindowUI(); }
     void showMenuScreen();
-    // The first type of the core catalogs with parameters and outputs.
-    int typeWithParameters() const;
 
     MenuTable *table = nullptr;
     MenuTree *tree = nullptr;
@@ -73,22 +69,8 @@ private:
 
 void TestMenuEditorUserRoad::initTestCase()
 {
-    if (!RoadInput::onPrivateScreen())
-        QSKIP("a road on the private X server of AppHostRun only");
     QVERIFY(folder.isValid());
-    QTRY_VERIFY(window() && window()->isStarted());
-    QVERIFY(RoadInput::takeScreen(window()));
-}
-
-int TestMenuEditorUserRoad::typeWithParameters() const
-{
-    ProjectModel *model = app()->projectModel();
-    for (int type : model->description()->types()) {
-        if (type < 900 && !model->parameterList(type, false).filter(QStringLiteral(";p#")).isEmpty()
-            && !model->outputList(type).isEmpty())
-            return type;
-    }
-    return 0;
+    ROADINPUT_TAKE_STARTED_WINDOW(window());
 }
 
 void TestMenuEditorUserRoad::showMenuScreen()
@@ -106,7 +88,7 @@ void TestMenuEditorUserRoad::road()
 {
     DialogAnswerer answerer;
     ProjectModel *model = app()->projectModel();
-    const int type = typeWithParameters();
+    const int type = ShellRoad::coreTypeWithParameters(model, 1, true);
     QVERIFY(type > 0);
     const QString blockId = QStringLiteral("{5a5a5a5a-0000-4000-8000-000000000001}");
     const QString path = folder.filePath(QStringLiteral("menu.qtf"));

@@ -16,7 +16,6 @@
 #include "projectmodel.h"
 #include "roadinput.h"
 #include "viewpointer.h"
-#include "zebtest.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -72,12 +71,8 @@ private:
 
 void TestParameterUserRoad::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("a road on the private X server of AppHostRun only");
-    QVERIFY(!ZebTest::requireProgram(QStringLiteral("xdotool")).isEmpty());
     QVERIFY(folder.isValid());
-    QTRY_VERIFY(window() && window()->isStarted());
-    QVERIFY(takeScreen(window()));
+    ROADINPUT_TAKE_STARTED_WINDOW(window());
 }
 
 void TestParameterUserRoad::road()

@@ -75,11 +75,8 @@ private:
 
 void TestProfileUserRoad::initTestCase()
 {
-    if (!onPrivateScreen())
-        QSKIP("a road on the private X server of AppHostRun only");
     QVERIFY(folder.isValid());
-    QTRY_VERIFY(window() && window()->isStarted());
-    QVERIFY(takeScreen(window()));
+    ROADINPUT_TAKE_STARTED_WINDOW(window());
     tree = window()->findChild<ProfileTree *>();
     graph = window()->findChild<ProfileGraph *>();
     QVERIFY(tree && graph);

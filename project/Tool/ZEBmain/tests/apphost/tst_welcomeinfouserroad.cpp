@@ -18,17 +18,14 @@
 #include "roadinput.h"
 #include "viewpointer.h"
 #include "welcome.h"
-#include "zebtest.h"
 
 #include <QAction>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -62,38 +59,16 @@ QString shownText(const QLabel *label)
 
 // Answers the next save dialog with a file in `folder` under the name the
 // dialog proposes, which goes into `proposed`.
-class SaveDialogAnswer : public QObject
+void answerSaveDialog(QFileDialog *dialog, const QString &folder, QString *proposed)
 {
-public:
-    SaveDialogAnswer(const QString &folder, QString *proposed)
-        : folder(folder)
-        , proposed(proposed)
-    {
-        connect(&timer, &QTimer::timeout, this, [this]() { poll(); });
-        timer.start(20);
-    }
-
-private:
-    void poll()
-    {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog == answered)
-            return;
-        answered = dialog;
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        *proposed = name ? name->text() : QFileInfo(dialog->selectedFiles().value(0)).fileName();
-        const QString path = QDir(folder).filePath(*proposed);
-        dialog->selectFile(path);
-        if (name)
-            name->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    }
-
-    QString folder;
-    QString *proposed;
-    QTimer timer;
-    QPointer<QFileDialog> answered;
-};
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    *proposed = name ? name->text() : QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    const QString path = QDir(folder).filePath(*proposed);
+    dialog->selectFile(path);
+    if (name)
+        name->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -133,12 +108,8 @@ private:
 
 void TestWelcomeInfoUserRoad::initTestCase()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("a road on the private X server of AppHostRun only");
     QVERIFY(folder.isValid());
-    QVERIFY(RoadInput::onPrivateScreen());
-    QTRY_VERIFY(window() && window()->isStarted());
-    QVERIFY(RoadInput::takeScreen(window()));
+    ROADINPUT_TAKE_STARTED_WINDOW(window());
 }
 
 void TestWelcomeInfoUserRoad::road()
@@ -180,7 +151,9 @@ void TestWelcomeInfoUserRoad::road()
     // Saved under the name the dialog proposes: the name typed.
     QString proposed;
     {
-        SaveDialogAnswer answer(folder.path(), &proposed);
+        const QString where = folder.path();
+        RoadInput::NextFileDialog answer(
+            [&where, &proposed](QFileDialog *dialog) { answerSaveDialog(dialog, where, &proposed); });
         QVERIFY(shortcut(window(), QStringLiteral("ctrl+s")));
         QTRY_VERIFY(!window()->fileMenu()->isModified());
     }

@@ -10,6 +10,7 @@
 //   100 KiB and 1 MiB.
 // Each figure is the median of the runs; aim: 0.9 of the peer's rate.
 #include "batchworker.h"
+#include "curlpeer.h"
 #include "devicecredentials.h"
 #include "fileserviceresponder.h"
 #include "ftpclient.h"
@@ -27,7 +28,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -89,21 +89,12 @@ double workerSeconds(BatchWorker *worker, const QStringList &lines, const QStrin
     return ok ? seconds : -1;
 }
 
-double curlSeconds(quint16 port, const QString &name, const QString &target)
+// Seconds of one download by curl, as curl measured it; negative on failure.
+double curlDownload(quint16 port, const QString &name, const QString &target)
 {
     QThread::msleep(100);
-    QProcess curl;
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-sS"), QStringLiteral("-o"), target, QStringLiteral("-w"),
-                QStringLiteral("%{time_total}"), QStringLiteral("-u"), QStringLiteral("tool:604173"),
-                QStringLiteral("ftp://127.0.0.1:%1/%2").arg(port).arg(name)});
-    if (!curl.waitForFinished(120000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
-        std::fprintf(stderr, "curl: %s\n", curl.readAllStandardError().constData());
-        return -1;
-    }
-    bool ok = false;
-    const double seconds = curl.readAllStandardOutput().trimmed().toDouble(&ok);
-    return ok && seconds > 0 ? seconds : -1;
+    return curlSeconds({QStringLiteral("-o"), target, QStringLiteral("-u"), QStringLiteral("tool:604173"),
+                        QStringLiteral("ftp://127.0.0.1:%1/%2").arg(port).arg(name)});
 }
 
 template<class Worker>
@@ -157,7 +148,7 @@ bool ftpRows(double n, const QString &program)
                          QStringLiteral("get\tLOG.CSV\t") + local.filePath(QStringLiteral("ours.csv")),
                          QStringLiteral("close")},
                 QStringLiteral("get")));
-            theirs.push_back(curlSeconds(server.port(), QStringLiteral("LOG.CSV"),
+            theirs.push_back(curlDownload(server.port(), QStringLiteral("LOG.CSV"),
                                          local.filePath(QStringLiteral("theirs.csv"))));
             if (ours.back() < 0 || theirs.back() < 0) {
                 endWorker(worker);

@@ -6,6 +6,7 @@
 // Aim: the median rate at least 0.9 × curl's, and no single upload slower
 // than 1.5 × curl's median time.
 
+#include "curlpeer.h"
 #include "ftptestserver.h"
 #include "qoxftp.h"
 
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -60,18 +60,9 @@ double qoxFtpUpload(quint16 port, const QByteArray &data)
 // Seconds of one upload by curl, as curl measured it; negative on failure.
 double curlUpload(quint16 port, const QString &file)
 {
-    QProcess curl;
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
-                QStringLiteral("%{time_total}"), QStringLiteral("-u"), QStringLiteral("bench:bench"),
-                QStringLiteral("-T"), file, QStringLiteral("ftp://127.0.0.1:%1/curl.bin").arg(port)});
-    if (!curl.waitForFinished(120000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
-        std::fprintf(stderr, "curl: %s\n", curl.readAllStandardError().constData());
-        return -1;
-    }
-    bool ok = false;
-    const double seconds = curl.readAllStandardOutput().trimmed().toDouble(&ok);
-    return ok && seconds > 0 ? seconds : -1;
+    return curlSeconds({QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-u"),
+                        QStringLiteral("bench:bench"), QStringLiteral("-T"), file,
+                        QStringLiteral("ftp://127.0.0.1:%1/curl.bin").arg(port)});
 }
 
 double median(std::vector<double> values)

@@ -3,7 +3,6 @@
 // the private X server that AppHostRun starts.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 

@@ -213,6 +213,8 @@ private slots:
         else
             QFile::remove(manualFile);
         qApp->setProperty(code == "en" ? "oemHelpManualFileEnglish" : "oemHelpManualFile", manualFile);
+        // The chosen language sets the program's default locale.
+        DefaultLocaleGuard locale;
         Language chooser;
         chooser.init(code);
         language = &chooser;

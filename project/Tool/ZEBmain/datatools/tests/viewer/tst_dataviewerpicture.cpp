@@ -29,7 +29,8 @@ QImage picture(QWidget &widget)
 } // namespace
 
 // The window drawn with a file loaded, and its zoom-back action following
-// the plot's zoom; DejaVu Sans in Berlin time, as the plots' goldens.
+// the plot's zoom; DejaVu Sans in Berlin time, as the plots' goldens, and
+// the tool's German numbers.
 class TestDataViewerPicture : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ private slots:
     {
         QVERIFY(settings.setUp());
         QVERIFY2(useViewerFont(), "DejaVu Sans (fonts-dejavu-core) is not installed");
+        useToolLocale();
         recording = files.filePath("boiler.csv");
         QFile file(recording);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -94,8 +96,6 @@ private slots:
                 break;
             image = next;
         }
-        // The golden is the picture of the whole program's run, as CTest runs
-        // it: run alone, this class draws the left axis a few pixels wider.
         QString message;
         QVERIFY2(ZebTest::matchesGolden(image, QStringLiteral(DATATOOLS_GOLDENS "/viewer-zoomed.png"),
                                         QDir::tempPath(), &message),

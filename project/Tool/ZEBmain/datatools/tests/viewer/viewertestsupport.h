@@ -7,6 +7,7 @@
 #include <QFont>
 
 #include <QDir>
+#include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -26,6 +27,26 @@ inline bool useViewerFont()
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     return true;
 }
+
+// Numbers as the tool's German windows write them, without group
+// separators: a zoomed axis keeps room for the label of 1000.
+inline void useToolLocale()
+{
+    QLocale locale(QLocale::German, QLocale::Germany);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(locale);
+}
+
+// Puts the default locale back when it goes, as a language chosen in a test
+// sets it for the whole program.
+class DefaultLocaleGuard
+{
+public:
+    ~DefaultLocaleGuard() { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+};
 
 // Each test class's per-user settings: a folder of its own, emptied before
 // every case.

@@ -57,6 +57,14 @@ bool matchesGolden(const QImage &image, const QString &golden, const QString &ou
     return true;
 }
 
+QImage widgetPicture(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image);
+    return image;
+}
+
 bool widgetMatchesGolden(QWidget *widget, const QString &golden, QString *message)
 {
     QTemporaryDir out;

@@ -15,6 +15,10 @@ namespace ZebTest {
 bool matchesGolden(const QImage &image, const QString &golden, const QString &outputDir,
                    QString *message);
 
+// The widget drawn into a picture of its size on white, children included,
+// shown or not.
+QImage widgetPicture(QWidget &widget);
+
 // The widget as it is drawn, compared like that; on a mismatch the picture
 // and the difference stay in a temporary folder that message names.
 bool widgetMatchesGolden(QWidget *widget, const QString &golden, QString *message);

@@ -85,14 +85,6 @@ void drag(QwtPlot &plot, const QPoint &from, const QPoint &to)
     send(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
-QImage picture(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    widget.render(&image);
-    return image;
-}
-
 } // namespace
 
 class TestTrendPlots : public QObject
@@ -753,7 +745,7 @@ private slots:
         }
         QTest::qWait(50);
         QString message;
-        QVERIFY2(ZebTest::matchesGolden(picture(plots), QStringLiteral(DATATOOLS_PLOT_GOLDENS "/") + golden,
+        QVERIFY2(ZebTest::matchesGolden(ZebTest::widgetPicture(plots), QStringLiteral(DATATOOLS_PLOT_GOLDENS "/") + golden,
                                         QDir::tempPath(), &message),
                  qPrintable(message));
     }

@@ -15,19 +15,6 @@
 
 #include "zoomer.h"
 
-
-namespace {
-
-QImage picture(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    widget.render(&image);
-    return image;
-}
-
-} // namespace
-
 // The window drawn with a file loaded, and its zoom-back action following
 // the plot's zoom; DejaVu Sans in Berlin time, as the plots' goldens, and
 // the tool's German numbers.
@@ -88,10 +75,10 @@ private slots:
 
         // The axes take their zoomed widths through posted layout requests:
         // the picture once two in a row agree.
-        QImage image = picture(window);
+        QImage image = ZebTest::widgetPicture(window);
         for (int i = 0; i < 40; ++i) {
             QTest::qWait(50);
-            const QImage next = picture(window);
+            const QImage next = ZebTest::widgetPicture(window);
             if (next == image)
                 break;
             image = next;
